@@ -6,6 +6,8 @@
 #include <QtCore/QString>
 #include <QtCore/QTimer>
 
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
 #include <QtGui/QImage>
 
 #include <memory>
@@ -19,6 +21,7 @@ class QLocalSocket;
 
 namespace vn::core_standin {
 class LiveCapture;
+class LiveInput;
 }
 
 namespace vn::w8_box {
@@ -54,6 +57,11 @@ class W8BoxServer final : public QObject {
   // The remote display's latest picture scaled onto the frame; false while there is none (no
   // display named in the environment, or it went away), so the pattern is drawn instead.
   bool drawDisplay(int width, int height, qint64 stride);
+  // The computer on the box gets the pointer and the keys: XTest on the remote display, positions
+  // 0..32767 across its pixels. Nothing without a display.
+  void inject(const QString& method, const QJsonObject& arguments);
+  // Keys still held when the box is unplugged go up, as the box's USB keyboard leaving would.
+  void releaseHeldKeys();
 
   W8Box _box;
   std::unique_ptr<QLocalServer> _server;
@@ -74,6 +82,9 @@ class W8BoxServer final : public QObject {
   std::mutex _latestLock;
   QImage _latest;
   bool _captureLost = false;
+  std::unique_ptr<vn::core_standin::LiveInput> _input;
+  bool _inputTried = false;
+  QList<int> _heldKeys;
 };
 
 }  // namespace vn::w8_box

@@ -5,9 +5,13 @@
 #include <QtCore/QHash>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPointingDevice>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
@@ -79,11 +83,26 @@ class ScriptedBox final : public UikitW8Platform {
   QCoro::Task<> normalColor() override { co_return; }
   QCoro::Task<> bestColor() override { co_return; }
   QCoro::Task<bool> initKmProxy() override { co_return true; }
-  QCoro::Task<> mouseMove(int, int) override { co_return; }
-  QCoro::Task<> mouseEventButtons(QString, int, int) override { co_return; }
-  QCoro::Task<> mouseWheel(int, int, int) override { co_return; }
-  QCoro::Task<> keyDown(int) override { co_return; }
-  QCoro::Task<> keyUp(int) override { co_return; }
+  QCoro::Task<> mouseMove(int x, int y) override {
+    calls << u"mouseMove %1 %2"_s.arg(x).arg(y);
+    co_return;
+  }
+  QCoro::Task<> mouseEventButtons(QString type, int x, int y) override {
+    calls << u"%1 %2 %3"_s.arg(type).arg(x).arg(y);
+    co_return;
+  }
+  QCoro::Task<> mouseWheel(int x, int y, int delta) override {
+    calls << u"mouseWheel %1 %2 %3"_s.arg(x).arg(y).arg(delta);
+    co_return;
+  }
+  QCoro::Task<> keyDown(int key) override {
+    calls << u"keyDown %1"_s.arg(key);
+    co_return;
+  }
+  QCoro::Task<> keyUp(int key) override {
+    calls << u"keyUp %1"_s.arg(key);
+    co_return;
+  }
   QCoro::Task<> setLedStatus(int status) override {
     calls << u"setLedStatus %1"_s.arg(status);
     co_return;
@@ -507,6 +526,156 @@ TEST_F(W8VideoTest, TheWindowIsPhotographedWindowedAndFullScreen) {
     }
     delete video;
   }
+}
+
+TEST(W8RemotePointTest, PositionsMapOntoTheBoxsRangeAcrossThePicture) {
+  struct Case {
+    double position;
+    double size;
+    int expected;
+  };
+  for (const Case& c : {Case{611.9, 1223, 16370}, Case{0, 1223, 0}, Case{1223, 1223, 32767},
+                        Case{1500, 1223, 32767}, Case{-5, 1223, 0}, Case{100, 0, 0}, Case{344, 688.9, 16384}}) {
+    const QPoint point = W8DesktopView::calculateRemotePoint({c.position, c.position}, {c.size, c.size});
+    EXPECT_EQ(point.x(), c.expected) << c.position << " of " << c.size;
+    EXPECT_EQ(point.y(), c.expected) << c.position << " of " << c.size;
+  }
+}
+
+class W8ForwardingTest : public W8VideoTest {
+ protected:
+  W8DesktopView& view() {
+    auto& desktop = make<W8DesktopView>(vn_texture_registry_create());
+    desktop.resize(1223, 688);
+    desktop.show();
+    box->calls.clear();
+    return desktop;
+  }
+  static void mouse(QWidget& target, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, target.mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &event);
+  }
+  static void wheel(QWidget& target, QPoint pixels, QPoint angle, const QPointingDevice* device) {
+    QWheelEvent event(QPointF(611.9, 344), target.mapToGlobal(QPointF(611.9, 344)), pixels, angle, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized, device);
+    QCoreApplication::sendEvent(&target, &event);
+  }
+};
+
+TEST_F(W8ForwardingTest, PressesReleasesAndMovesReachTheBoxWithTheButtonOfThePress) {
+  W8DesktopView& desktop = view();
+  mouse(desktop, QEvent::MouseMove, {611.9, 0}, Qt::NoButton, Qt::NoButton);
+  mouse(desktop, QEvent::MouseButtonPress, {0, 688}, Qt::LeftButton, Qt::LeftButton);
+  mouse(desktop, QEvent::MouseButtonRelease, {1223, 688}, Qt::LeftButton, Qt::NoButton);
+  mouse(desktop, QEvent::MouseButtonPress, {0, 0}, Qt::RightButton, Qt::RightButton);
+  mouse(desktop, QEvent::MouseButtonRelease, {0, 0}, Qt::RightButton, Qt::NoButton);
+  mouse(desktop, QEvent::MouseButtonPress, {0, 0}, Qt::MiddleButton, Qt::MiddleButton);
+  mouse(desktop, QEvent::MouseButtonRelease, {0, 0}, Qt::MiddleButton, Qt::NoButton);
+  EXPECT_EQ(box->calls, (QStringList{u"mouseMove 16370 0"_s, u"lbdown 0 32767"_s, u"lbup 32767 32767"_s,
+                                     u"rbdown 0 0"_s, u"rbup 0 0"_s, u"mbdown 0 0"_s, u"mbup 0 0"_s}));
+  // Two buttons at once, a back button, a release without a press: nothing.
+  box->calls.clear();
+  mouse(desktop, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton | Qt::RightButton);
+  mouse(desktop, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::RightButton);
+  mouse(desktop, QEvent::MouseButtonRelease, {5, 5}, Qt::RightButton, Qt::NoButton);
+  mouse(desktop, QEvent::MouseButtonPress, {5, 5}, Qt::BackButton, Qt::BackButton);
+  mouse(desktop, QEvent::MouseButtonRelease, {5, 5}, Qt::BackButton, Qt::NoButton);
+  mouse(desktop, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_TRUE(box->calls.isEmpty()) << box->calls.join(u" | "_s).toStdString();
+}
+
+TEST_F(W8ForwardingTest, TheWheelScrollsAndTheTrackpadPansAtMostEveryHundredMilliseconds) {
+  W8DesktopView& desktop = view();
+  const QPointingDevice* mouseDevice = QPointingDevice::primaryPointingDevice();
+  wheel(desktop, {}, {0, -120}, mouseDevice);
+  wheel(desktop, {}, {0, 120}, mouseDevice);
+  EXPECT_EQ(box->calls, (QStringList{u"mouseWheel 16370 16384 -100"_s, u"mouseWheel 16370 16384 100"_s}));
+  box->calls.clear();
+  const QPointingDevice pad(u"pad"_s, 77, QInputDevice::DeviceType::TouchPad, QPointingDevice::PointerType::Finger,
+                            QInputDevice::Capability::Position | QInputDevice::Capability::Scroll |
+                                QInputDevice::Capability::PixelScroll,
+                            2, 0);
+  // Within the first 100 ms of the view: dropped.
+  wheel(desktop, {0, 2}, {0, 16}, &pad);
+  EXPECT_TRUE(box->calls.isEmpty());
+  QTest::qWait(120);
+  wheel(desktop, {0, 2}, {0, 16}, &pad);
+  QTest::qWait(50);
+  wheel(desktop, {0, 40}, {0, 320}, &pad);  // 50 ms later: dropped
+  QTest::qWait(70);
+  wheel(desktop, {0, -2}, {0, -16}, &pad);
+  QTest::qWait(120);
+  wheel(desktop, {0, 20}, {0, 160}, &pad);
+  EXPECT_EQ(box->calls, (QStringList{u"mouseWheel 16370 16384 1"_s, u"mouseWheel 16370 16384 -1"_s,
+                                     u"mouseWheel 16370 16384 6"_s}));
+}
+
+TEST_F(W8ForwardingTest, KeysGoToTheBoxAndHeldOnesAreReleasedWhenThePointerLeaves) {
+  auto& video = make<UbwBadgeW8Widget>();
+  box->calls.clear();
+  auto key = [&](int code, bool down) {
+    return window->send(u"keyboardEvent"_s, QCborMap{{u"keyCode"_s, code}, {u"isDown"_s, down}});
+  };
+  EXPECT_EQ(key(65, true), QCborValue(true));
+  EXPECT_EQ(key(65, false), QCborValue(true));
+  EXPECT_EQ(box->calls, (QStringList{u"keyDown 65"_s, u"keyUp 65"_s}));
+  EXPECT_TRUE(video.heldKeys().isEmpty());
+  box->calls.clear();
+  key(162, true);
+  key(67, true);
+  key(67, true);  // a repeat goes again
+  EXPECT_EQ(video.heldKeys().size(), 2);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&video, &leave);
+  EXPECT_EQ(box->calls, (QStringList{u"keyDown 162"_s, u"keyDown 67"_s, u"keyDown 67"_s, u"keyUp 162"_s, u"keyUp 67"_s}));
+  EXPECT_TRUE(video.heldKeys().isEmpty());
+  box->calls.clear();
+  QCoreApplication::sendEvent(&video, &leave);
+  EXPECT_TRUE(box->calls.isEmpty());
+  // A code no key has: nothing held or sent, no answer.
+  EXPECT_TRUE(key(9999, true).isUndefined());
+  // A release of a key not held still goes.
+  key(66, false);
+  EXPECT_EQ(box->calls, QStringList{u"keyUp 66"_s});
+}
+
+TEST_F(W8ForwardingTest, WithoutASignalThePanelExplainsItAndTheCursorStays) {
+  W8DesktopView& desktop = view();
+  W8DesktopVM& vm = W8DesktopVM::share();
+  EXPECT_FALSE(desktop.showsNoSignal());
+  EXPECT_EQ(desktop.cursor().shape(), Qt::BlankCursor);
+  vm.showLocalMouse = true;
+  Q_EMIT vm.changed();
+  EXPECT_EQ(desktop.cursor().shape(), Qt::ArrowCursor);
+  vm.showLocalMouse = false;
+  window->send(u"hdmiStatusChanged"_s, QCborMap{{u"hdmin_status"_s, u"0"_s}});
+  EXPECT_TRUE(desktop.showsNoSignal());
+  EXPECT_FALSE(desktop.texture()->isVisibleTo(&desktop));
+  // Whatever the local-mouse setting, the cursor shows over the panel.
+  EXPECT_EQ(desktop.cursor().shape(), Qt::ArrowCursor);
+  QStringList shown;
+  for (QLabel* label : desktop.noSignalPanel()->findChildren<QLabel*>()) shown << label->text();
+  const QString all = shown.join(u" "_s);
+  for (const QString& text : {u"No video signal detected"_s, u"Possible reasons:"_s, u"1. Check wiring"_s,
+                              u"3. Check if remote host is in sleep mode"_s,
+                              u"Please follow the steps above to check and adjust"_s}) {
+    EXPECT_TRUE(all.contains(text)) << text.toStdString() << " missing from " << all.toStdString();
+  }
+  auto* method = desktop.noSignalPanel()->findChild<QLabel*>(u"w8PossibleMethod"_s);
+  ASSERT_NE(method, nullptr);
+  EXPECT_TRUE(method->text().contains(u">Learn more</a>"_s)) << method->text().toStdString();
+  EXPECT_EQ(method->accessibleName(), u"Learn more"_s);
+  desktop.resize(1280, 720);
+  QCoreApplication::sendPostedEvents();
+  const QImage picture = desktop.grab().toImage();
+  QDir().mkpath(u"w8_video_pictures"_s);
+  picture.save(u"w8_video_pictures/no_signal.png"_s);
+  EXPECT_EQ(picture.pixel(5, 5), qRgb(0, 0, 0));
+  EXPECT_GT(colourCount(picture), 10) << "the panel is blank";
+  // The signal back: the picture again.
+  window->send(u"hdmiStatusChanged"_s, QCborMap{{u"hdmin_status"_s, u"1"_s}});
+  EXPECT_FALSE(desktop.showsNoSignal());
+  EXPECT_TRUE(desktop.texture()->isVisibleTo(&desktop));
 }
 
 }  // namespace

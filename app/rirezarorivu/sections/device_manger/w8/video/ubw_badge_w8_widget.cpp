@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include "app_localizations.h"
 #include "custom_title_bar.h"
 #include "l10n.h"
+#include "pexa_keyboard_define.h"
 #include "uikit_w8.h"
 #include "vn_logger.h"
 #include "w8_bubble_menu_vm.h"
@@ -161,6 +163,11 @@ UbwBadgeW8Widget::UbwBadgeW8Widget(QString title, QWidget* parent) : QWidget(par
     co_return QCborValue(QCborValue::Null);
   });
   detach(services().setCanHook(true), u"setCanHook"_s);
+  services().addHandler(u"keyboardEvent"_s, [this, alive](QCborMap arguments) -> QCoro::Task<QCborValue> {
+    if (alive.expired()) co_return QCborValue(QCborValue::Undefined);
+    const QCborValue answer = keyboardEvent(arguments);
+    co_return answer;
+  });
   detach(readDevInfo(), u"getW8DevInfo"_s);
   vn::toolkit::WindowManagement::instance().addListener(this);
   rebuild();
@@ -172,6 +179,7 @@ UbwBadgeW8Widget::~UbwBadgeW8Widget() {
   services().removeHandler(u"w8MsgUpdateW8FullScreen"_s);
   services().removeHandler(u"w8MsgVideoQualityChanged"_s);
   services().removeHandler(u"w8MsgVideoTitleChanged"_s);
+  services().removeHandler(u"keyboardEvent"_s);
 }
 
 QCoro::Task<> UbwBadgeW8Widget::lookUpHandle() {
@@ -277,6 +285,34 @@ QCoro::Task<> UbwBadgeW8Widget::closeWindow() {
     co_await std::move(sound);
   }
   services().track(u"W0.8远程桌面_结束远控"_s);
+}
+
+QCborValue UbwBadgeW8Widget::keyboardEvent(const QCborMap& arguments) {
+  const int code = int(arguments.value(u"keyCode"_s).toInteger(0));
+  const bool down = arguments.value(u"isDown"_s).toBool(false);
+  qint64 key = 0;
+  try {
+    key = pexa_keyboard_define::getLogicalKeyFromPexaKey(code);
+  } catch (const std::invalid_argument&) {
+    return QCborValue(QCborValue::Undefined);
+  }
+  if (down && !_heldKeys.contains(key)) _heldKeys.append(key);
+  if (!down) _heldKeys.removeAll(key);
+  const int sent = pexa_keyboard_define::getPexaKey(key);
+  // A repeat of a held key goes again as a press; a release of a key not held still goes.
+  detach(down ? w8Instance().keyDown(sent) : w8Instance().keyUp(sent), down ? u"keyDown"_s : u"keyUp"_s);
+  return QCborValue(true);
+}
+
+void UbwBadgeW8Widget::releaseHeldKeys() {
+  const QList<qint64> held = std::exchange(_heldKeys, {});
+  for (const qint64 key : held) detach(w8Instance().keyUp(pexa_keyboard_define::getPexaKey(key)), u"keyUp"_s);
+}
+
+void UbwBadgeW8Widget::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  // Keys held as the pointer leaves would stay down on the computer on the box.
+  releaseHeldKeys();
 }
 
 void UbwBadgeW8Widget::onWindowMinimize() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QtCore/QCborMap>
+#include <QtCore/QCborValue>
+#include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
@@ -66,6 +69,12 @@ class UbwBadgeW8Widget final : public QWidget, public vn::toolkit::WindowManagem
   void setTitle(const QString& title);
   // The close as the title bar's close button and the system close run it.
   QCoro::Task<> closeWindow();
+  // A key of the window's keyboard hook ("keyboardEvent" {"keyCode", "isDown"}): forwarded to the
+  // box and kept while held; a code no key has gets no answer (an undefined value).
+  QCborValue keyboardEvent(const QCborMap& arguments);
+  // Every held key goes up on the box, as when the pointer leaves the window.
+  void releaseHeldKeys();
+  const QList<qint64>& heldKeys() const { return _heldKeys; }
 
   void onWindowMinimize() override;
   void onWindowRestore() override;
@@ -73,6 +82,7 @@ class UbwBadgeW8Widget final : public QWidget, public vn::toolkit::WindowManagem
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -84,6 +94,8 @@ class UbwBadgeW8Widget final : public QWidget, public vn::toolkit::WindowManagem
 
   QString _title;
   qint64 _handle = 0;
+  // Logical keys held down, each once, in the order pressed.
+  QList<qint64> _heldKeys;
   CustomTitleBar* _titleBar = nullptr;
   BigVideoWidget* _video = nullptr;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

@@ -3,15 +3,27 @@
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtGui/QPaintEvent>
+#include <QtGui/QInputDevice>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QResizeEvent>
+#include <QtGui/QWheelEvent>
 #include <QtCore/QCborMap>
 #include <QtCore/QCborValue>
+#include <QtCore/QUrl>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
 
+#include <QtCore/QDateTime>
+
+#include <cmath>
 #include <exception>
 #include <utility>
 
 #include "app_localizations.h"
+#include "asset_paths.h"
+#include "install_settings.h"
+#include "text/kit_url_opener.h"
 #include "l10n.h"
 #include "texture_view.h"
 #include "uikit_w8.h"
@@ -60,6 +72,77 @@ QLabel* centredText(QWidget* parent, const QString& name) {
   return label;
 }
 
+// On black, centred: the picture with its caption, and the box of possible reasons with the link
+// to the help page.
+QWidget* buildNoSignalPanel(QWidget* parent) {
+  const AppLocalizations& texts = getLocalizations(parent);
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(u"w8NoSignalPanel"_s);
+  panel->setAutoFillBackground(true);
+  QPalette palette = panel->palette();
+  palette.setColor(QPalette::Window, Qt::black);
+  panel->setPalette(palette);
+  auto* column = new QVBoxLayout(panel);
+  column->setAlignment(Qt::AlignCenter);
+  column->setSpacing(0);
+  auto* picture = new QLabel(panel);
+  picture->setObjectName(u"w8NoSignalPicture"_s);
+  picture->setFixedSize(246, 246);
+  const QPixmap background(vn::platform::assetPath(u"assets/images/no_vga_bg.png"_s));
+  if (!background.isNull()) {
+    // The app's no-signal picture is 3:2: shown whole in the square, where cropping would cut
+    // the screen it draws.
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setPixmap(background.scaled(picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  }
+  auto* caption = new QLabel(texts.w8NoVideoSignal(), picture);
+  caption->setObjectName(u"w8NoVideoSignal"_s);
+  caption->setAlignment(Qt::AlignCenter);
+  caption->setStyleSheet(u"color: #d9d9d9; background: transparent; font-size: 14px;"_s);
+  caption->setGeometry(0, 246 - 25 - 20, 246, 20);
+  column->addWidget(picture, 0, Qt::AlignHCenter);
+  column->addSpacing(26);
+  auto* reasons = new QWidget(panel);
+  reasons->setObjectName(u"w8NoSignalReasons"_s);
+  reasons->setStyleSheet(u"#w8NoSignalReasons { border: 1px solid rgba(255, 255, 255, 60); }"
+                         u"QLabel { color: #e5e5e5; font-size: 14px; background: transparent; }"_s);
+  reasons->setAttribute(Qt::WA_StyledBackground);
+  reasons->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  auto* lines = new QVBoxLayout(reasons);
+  lines->setContentsMargins(40, 40, 40, 40);
+  lines->setSpacing(8);
+  auto* content = new QWidget(reasons);
+  content->setFixedWidth(340);
+  content->setMinimumHeight(170);
+  auto* rows = new QVBoxLayout(content);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->addWidget(new QLabel(texts.kvmNoVgaReason(), content));
+  auto* why = new QLabel(content);
+  why->setObjectName(u"w8PossibleReasonDes"_s);
+  why->setTextFormat(Qt::RichText);
+  // Line height 1.8 between the three reasons.
+  why->setText(u"<div style=\"line-height: 180%;\">"_s +
+               texts.w8PossibleReasonDes().toHtmlEscaped().replace(u"\r\n"_s, u"<br>"_s) + u"</div>"_s);
+  rows->addWidget(why);
+  // The method and its link on one centred line, wrapped when the language needs more room.
+  auto* method = new QLabel(content);
+  method->setObjectName(u"w8PossibleMethod"_s);
+  method->setTextFormat(Qt::RichText);
+  method->setWordWrap(true);
+  method->setAlignment(Qt::AlignCenter);
+  method->setText(texts.w8PossibleMethod().toHtmlEscaped() +
+                  u" <a href=\"help\" style=\"color: #2b7cff; text-decoration: none;\">"_s +
+                  texts.w8KnowMore().toHtmlEscaped() + u"</a>"_s);
+  method->setAccessibleName(texts.w8KnowMore());
+  QObject::connect(method, &QLabel::linkActivated, method, [](const QString&) { W8DesktopView::openNoSignalHelp(); });
+  rows->addWidget(method);
+  rows->addStretch(1);
+  lines->addWidget(content);
+  column->addWidget(reasons, 0, Qt::AlignHCenter);
+  panel->hide();
+  return panel;
+}
+
 }  // namespace
 
 // ---- CameraTextureWidget ----
@@ -79,6 +162,16 @@ W8DesktopView::W8DesktopView(qint64 textureId, QWidget* parent) : QWidget(parent
   _texture->setObjectName(u"w8DesktopSurface"_s);
   _texture->setGeometry(rect());
   desktopkey() = _texture;
+  // Every pointer event over the picture is the view's.
+  _texture->setAttribute(Qt::WA_TransparentForMouseEvents);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  // A pan right at the start is dropped, as one within the gap of the last.
+  _lastPanMs = QDateTime::currentMSecsSinceEpoch();
+  _panel = buildNoSignalPanel(this);
+  connect(&W8DesktopVM::share(), &W8DesktopVM::changed, this, &W8DesktopView::refresh);
+  refresh();
+  QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
   // The float window tells the video window the box's signal with every device-information tick,
   // and the box manager asks for the local cursor when it hides the window; a later view of the
   // window takes both over.
@@ -111,6 +204,130 @@ W8DesktopView::~W8DesktopView() {
 void W8DesktopView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   _texture->setGeometry(rect());
+  _panel->setGeometry(rect());
+}
+
+bool W8DesktopView::showsNoSignal() const { return _panel->isVisibleTo(this); }
+
+void W8DesktopView::refresh() {
+  const W8DesktopVM& vm = W8DesktopVM::share();
+  _texture->setVisible(vm.hdmiStatus);
+  _panel->setVisible(!vm.hdmiStatus);
+  _panel->setGeometry(rect());
+  // Without a signal there is nothing to point at: this PC's cursor stays.
+  setCursor(vm.showLocalMouse || !vm.hdmiStatus ? Qt::ArrowCursor : Qt::BlankCursor);
+}
+
+bool W8DesktopView::openNoSignalHelp() {
+  const QString address = vn::platform::installSetting(u"w8"_s, u"no_signal_help_url"_s);
+  const QUrl url(address, QUrl::StrictMode);
+  if (address.isEmpty() || !url.isValid()) return false;
+  return vn::kit::openInBrowser(address);
+}
+
+QPoint W8DesktopView::calculateRemotePoint(QPointF localPosition, QSizeF size) {
+  auto axis = [](double position, double extent) {
+    const int s = int(extent);
+    if (s == 0) return 0;
+    const int p = std::clamp(int(position), 0, s);
+    return int(double(p) * 32767 / s + 0.5);
+  };
+  return {axis(localPosition.x(), size.width()), axis(localPosition.y(), size.height())};
+}
+
+QSizeF W8DesktopView::referenceSize() const {
+  if (_texture->isVisible()) return QSizeF(_texture->size());
+  return W8DesktopVM::share().surfaceViewSize();
+}
+
+namespace {
+
+// The box's names of a press's buttons (a primary, secondary or middle press alone).
+QString buttonName(int buttons, bool down) {
+  switch (buttons) {
+    case 1: return down ? u"lbdown"_s : u"lbup"_s;
+    case 2: return down ? u"rbdown"_s : u"rbup"_s;
+    case 4: return down ? u"mbdown"_s : u"mbup"_s;
+    default: return {};
+  }
+}
+
+int buttonsValue(Qt::MouseButtons buttons) {
+  int value = 0;
+  if (buttons & Qt::LeftButton) value |= 1;
+  if (buttons & Qt::RightButton) value |= 2;
+  if (buttons & Qt::MiddleButton) value |= 4;
+  if (buttons & ~(Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)) value |= 8;
+  return value;
+}
+
+void fire(QCoro::Task<> task) {
+  [](QCoro::Task<> run) -> QCoro::Task<> {
+    try {
+      co_await std::move(run);
+    } catch (const std::exception& error) {
+      VnLogger::debug(u"[w8_draw_video_widget] input not sent: "_s + QString::fromUtf8(error.what()));
+    }
+  }(std::move(task));
+}
+
+}  // namespace
+
+void W8DesktopView::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  // One press per pointer until all its buttons are up: a second button joins the first.
+  if (_downmaps.contains(0)) return;
+  const int buttons = buttonsValue(event->buttons());
+  _downmaps.insert(0, buttons);
+  const QPointF global = event->globalPosition();
+  VnLogger::debug(u"[w8_draw_video_widget] [_onMouseDown] Mouse Down: ("_s + QString::number(global.x()) + u", "_s +
+                  QString::number(global.y()) + u")"_s);
+  setFocus(Qt::MouseFocusReason);
+  const QPoint remote = calculateRemotePoint(event->position(), referenceSize());
+  const QString name = buttonName(buttons, true);
+  if (!name.isEmpty()) fire(w8Instance().mouseEventButtons(name, remote.x(), remote.y()));
+}
+
+void W8DesktopView::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->buttons() != Qt::NoButton) return;
+  const auto press = _downmaps.find(0);
+  if (press == _downmaps.end()) return;
+  const int buttons = press.value();
+  _downmaps.erase(press);
+  const QPointF global = event->globalPosition();
+  VnLogger::debug(u"[w8_draw_video_widget] [_onMouseDown] Mouse Up: ("_s + QString::number(global.x()) + u", "_s +
+                  QString::number(global.y()) + u")"_s);
+  const QPoint remote = calculateRemotePoint(event->position(), referenceSize());
+  const QString name = buttonName(buttons, false);
+  if (!name.isEmpty()) fire(w8Instance().mouseEventButtons(name, remote.x(), remote.y()));
+}
+
+void W8DesktopView::mouseMoveEvent(QMouseEvent* event) {
+  event->accept();
+  const QPoint remote = calculateRemotePoint(event->position(), referenceSize());
+  fire(w8Instance().mouseMove(remote.x(), remote.y()));
+}
+
+void W8DesktopView::wheelEvent(QWheelEvent* event) {
+  event->accept();
+  const QPoint remote = calculateRemotePoint(event->position(), referenceSize());
+  const bool trackpad = event->device() != nullptr && event->device()->type() == QInputDevice::DeviceType::TouchPad;
+  if (trackpad) {
+    // The two-finger pan: at most one every 100 ms, scaled, never 0, not turned round.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - _lastPanMs < kTrackpadGapMs) return;
+    _lastPanMs = now;
+    const double pan = event->pixelDelta().isNull() ? event->angleDelta().y() / 8.0 : event->pixelDelta().y();
+    int delta = int(pan * kTrackpadScale);
+    if (delta == 0) delta = pan > 0 ? 1 : -1;
+    fire(w8Instance().mouseWheel(remote.x(), remote.y(), delta));
+    return;
+  }
+  // A wheel notch is 120 here and a scroll of 100 on the box's side; scrolling down is negative.
+  const double scroll = -event->angleDelta().y() * 100.0 / 120.0;
+  if (scroll == 0) return;
+  fire(w8Instance().mouseWheel(remote.x(), remote.y(), -int(scroll)));
 }
 
 // ---- W8TextureWidget ----
