@@ -131,6 +131,22 @@ class DemoW8BoxE2eTest : public vn::test::DemoAppTest {
                             "PNG")
         .convertToFormat(QImage::Format_RGB32);
   }
+  // Where the remote display's pointer is.
+  QPoint remotePointer() const {
+    QProcess process;
+    QProcessEnvironment remote = environment;
+    remote.insert(u"DISPLAY"_s, environment.value(u"VN_DEMO_REMOTE_DISPLAY"_s));
+    remote.insert(u"XAUTHORITY"_s, environment.value(u"VN_DEMO_REMOTE_XAUTHORITY"_s));
+    process.setProcessEnvironment(remote);
+    process.start(u"xdotool"_s, {u"getmouselocation"_s, u"--shell"_s});
+    process.waitForFinished(20000);
+    QPoint at(-1, -1);
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+      if (line.startsWith("X=")) at.setX(line.mid(2).toInt());
+      if (line.startsWith("Y=")) at.setY(line.mid(2).toInt());
+    }
+    return at;
+  }
   // The remote display as its own user sees it.
   QImage remoteScreenshot() const {
     QProcess process;
@@ -406,6 +422,39 @@ TEST_F(DemoW8BoxE2eTest, ThePreviewAndTheVideoWindowShowTheComputerOnTheBox) {
   ASSERT_TRUE(shown) << "the video window does not show the remote display (mean difference " << difference << "); "
                      << windowLines(control);
   EXPECT_EQ(full.size(), QSize(1600, 1000)) << "not over the whole screen";
+  {
+    // A click lands on the remote display at the same point of the picture.
+    QRect surface;
+    for (int y = 0; y < full.height(); ++y) {
+      for (int x = 0; x < full.width(); x += 4) {
+        if (qGray(full.pixel(x, y)) > 8) surface |= QRect(x, y, 1, 1);
+      }
+    }
+    const QPoint at(surface.left() + surface.width() / 4, surface.top() + surface.height() / 2);
+    xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y())});
+    xdotool({u"click"_s, u"1"_s});
+    const QImage remote = remoteScreenshot();
+    const QPoint expected(int(double(at.x() - surface.left()) / surface.width() * remote.width()),
+                          int(double(at.y() - surface.top()) / surface.height() * remote.height()));
+    QPoint landed;
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          landed = remotePointer();
+          return std::abs(landed.x() - expected.x()) <= 3 && std::abs(landed.y() - expected.y()) <= 3;
+        },
+        10000))
+        << "the remote pointer is at " << landed.x() << ", " << landed.y() << ", not " << expected.x() << ", "
+        << expected.y();
+    EXPECT_FALSE(boxCallArguments(u"mouseEventButtons"_s).isEmpty());
+    // Typed into the video window, a command runs in the remote shell the click focused.
+    const QString marker = runtimeDir() + u"/w8-typed-ok"_s;
+    QFile::remove(marker);
+    xdotool({u"type"_s, u"--delay"_s, u"60"_s, u"touch "_s + marker});
+    xdotool({u"key"_s, u"Return"_s});
+    EXPECT_TRUE(vn::test::waitUntil([&] { return QFile::exists(marker); }, 10000))
+        << "the typed command did not run on the computer on the box; keys sent: "
+        << boxCallArguments(u"keyDown"_s).size();
+  }
   ASSERT_TRUE(vn::test::waitUntil([&] { return !floatShown(floating) && !badgeShown(badge); }, 10000));
   {
     const QList<QJsonObject> lights = boxCallArguments(u"setLedStatus"_s);

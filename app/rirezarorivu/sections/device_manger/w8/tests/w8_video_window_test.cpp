@@ -172,6 +172,7 @@ class FakeWindow final : public W8VideoServices {
     co_return;
   }
   void postRestore() override { log << u"postRestore"_s; }
+  void reportHookedKeys() override { log << u"reportHookedKeys"_s; }
   QCoro::Task<int> circleFloatWinId() override { co_return 11; }
   QCoro::Task<> showWindowOnRoot(qint64 id) override {
     log << u"showWindowOnRoot %1"_s.arg(id);
@@ -351,7 +352,7 @@ TEST_F(W8VideoTest, TheWindowStartsOffTheTaskbarHookedAndTitledWithTheBoxName) {
   auto& video = make<UbwBadgeW8Widget>();
   video.resize(1280, 720);
   ASSERT_TRUE(waitUntil([&] { return video.titleBar() != nullptr; }));
-  for (const QString& step : {u"setSkipTaskbar 1"_s, u"excludeFromCapture"_s, u"setCanHook 1"_s}) {
+  for (const QString& step : {u"setSkipTaskbar 1"_s, u"excludeFromCapture"_s, u"setCanHook 1"_s, u"reportHookedKeys"_s}) {
     EXPECT_TRUE(window->log.contains(step)) << step.toStdString() << window->log.join(u" | "_s).toStdString();
   }
   for (const QString& method : {u"w8MsgUpdateW8FullScreen"_s, u"w8MsgVideoQualityChanged"_s, u"w8MsgVideoTitleChanged"_s}) {

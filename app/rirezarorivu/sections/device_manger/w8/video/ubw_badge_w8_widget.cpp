@@ -163,6 +163,7 @@ UbwBadgeW8Widget::UbwBadgeW8Widget(QString title, QWidget* parent) : QWidget(par
     co_return QCborValue(QCborValue::Null);
   });
   detach(services().setCanHook(true), u"setCanHook"_s);
+  services().reportHookedKeys();
   services().addHandler(u"keyboardEvent"_s, [this, alive](QCborMap arguments) -> QCoro::Task<QCborValue> {
     if (alive.expired()) co_return QCborValue(QCborValue::Undefined);
     const QCborValue answer = keyboardEvent(arguments);

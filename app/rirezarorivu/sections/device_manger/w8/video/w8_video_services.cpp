@@ -1,10 +1,15 @@
 #include "w8_video_services.h"
 
+#include <QtGui/QKeyEvent>
+
 #include <utility>
 
 #include "app_sub_windows_listener_manager.h"
 #include "app_window_create_manager.h"
+#include "hardware_keyboard.h"
+#include "keyboard_hook.h"
 #include "multi_window.h"
+#include "pexa_keyboard_define.h"
 #include "track_log.h"
 #include "w8_widget_mgr.h"
 #include "window_management.h"
@@ -67,6 +72,20 @@ class ProductVideoServices final : public W8VideoServices {
     const qint64 id = own().windowId();
     auto run = host().windowOperation(id, u"excludeFromCapture"_s, std::move(arguments));
     co_await std::move(run);
+  }
+  void reportHookedKeys() override {
+    vn::toolkit::KeyboardHook::setKeyReporter([](const QKeyEvent& event) {
+      const LogicalKeyId key = HardwareKeyboard::logicalKeyOf(event);
+      const int keyCode = key == 0 ? 0 : pexa_keyboard_define::getPexaKey(key);
+      if (keyCode == 0) return false;
+      // X repeats a held key as a release and a press; the release would let go of a key still down.
+      if (event.type() == QEvent::KeyRelease && event.isAutoRepeat()) return true;
+      QCborMap payload;
+      payload.insert(u"keyCode"_s, keyCode);
+      payload.insert(u"isDown"_s, event.type() == QEvent::KeyPress);
+      AppSubWindowsListenerManager::share().dispatchMessage(u"keyboardEvent"_s, payload, notConfigTarget());
+      return true;
+    });
   }
   void postRestore() override {
     [](vn::toolkit::WindowManagement& management) -> QCoro::Task<> {

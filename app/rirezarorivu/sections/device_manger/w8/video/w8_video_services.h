@@ -27,6 +27,9 @@ class W8VideoServices {
   // Takes the whole keyboard while the window is active (the box gets every key).
   virtual QCoro::Task<> setCanHook(bool on) = 0;
   virtual QCoro::Task<> excludeFromCapture() = 0;
+  // The keys the hook takes while it holds the keyboard reach this engine as "keyboardEvent"
+  // {"keyCode", "isDown"} window messages.
+  virtual void reportHookedKeys() = 0;
   // The system's restore, posted to the window itself.
   virtual void postRestore() = 0;
   virtual QCoro::Task<int> circleFloatWinId() = 0;
