@@ -199,6 +199,7 @@ void W8BoxServer::inject(const QString& method, const QJsonObject& arguments) {
   if (!_input || !_input->alive()) return;
   const int x = std::clamp(arguments.value(u"x"_s).toInt(), 0, 32767);
   const int y = std::clamp(arguments.value(u"y"_s).toInt(), 0, 32767);
+  ++_injected;
   if (method == u"mouseMove"_s) {
     _input->moveTo(x, y, false);
   } else if (method == u"mouseEventButtons"_s) {

@@ -42,6 +42,8 @@ class W8BoxServer final : public QObject {
   void setFrameIntervalMs(int ms) { _frameTimer.setInterval(ms); }
   // Frames drawn from the remote display so far (the rest were the pattern).
   qint64 displayFrames() const { return _displayFrames; }
+  // Pointer and key operations injected on the remote display so far.
+  qint64 injectedInputs() const { return _injected; }
 
   Q_DISABLE_COPY_MOVE(W8BoxServer)
 
@@ -74,6 +76,7 @@ class W8BoxServer final : public QObject {
   QList<QPointer<QLocalSocket>> _frameSinks;
   QTimer _frameTimer;
   qint64 _displayFrames = 0;
+  qint64 _injected = 0;
 
   // The remote display's capture, started with the first display frame; its thread keeps the
   // latest picture here.
