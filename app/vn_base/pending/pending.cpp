@@ -19,7 +19,7 @@ const QList<PendingEntry>& Pending::entries() {
        u"the benefits page's customer-service ticket opens nothing"_s, u"customer-service ticket"_s},
       {u"AccountCentreHooks.openVornshopInAppPage"_s, u"VornshopInAppPage"_s, u"Account centre and messages"_s,
        u"a shop link of the benefits page opens nothing"_s, u"in-app shop page"_s},
-      {u"AboutPage.checkVersion"_s, u"W8UpgradeMgr"_s, u"KVM box"_s,
+      {u"AboutPage.checkVersion"_s, u"W8DownloadVM"_s, u"KVM box"_s,
        u"the KVM box's about page shows its firmware version with a disabled \"Check version\""_s,
        u"the KVM box's screens"_s},
       {u"RemoteDesktopVMServices.startUploadLogReporter"_s, u"RdUploadLogSession"_s, u"Remote desktop session"_s,
