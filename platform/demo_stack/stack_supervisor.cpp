@@ -222,7 +222,11 @@ bool StackSupervisor::writeInstallSettings(QString* error) {
 bool StackSupervisor::startW8Box(QString* error) {
   const QString socket = _runtimeDir + u"/w8-box.sock"_s;
   const Child* box = launch(u"w8box"_s, _paths.program(u"vn-w8-standin"_s), {}, error,
-                            {{u"VN_W8_SOCKET"_s, socket}, {u"VN_W8_LOG"_s, _runtimeDir + u"/w8-box-calls.jsonl"_s}});
+                            {{u"VN_W8_SOCKET"_s, socket},
+                             {u"VN_W8_LOG"_s, _runtimeDir + u"/w8-box-calls.jsonl"_s},
+                             // The box's HDMI input shows the remote display, as the live hosts do.
+                             {u"VN_DEMO_REMOTE_DISPLAY"_s, _display.value(u"display"_s).toString()},
+                             {u"VN_DEMO_REMOTE_XAUTHORITY"_s, _display.value(u"xauthority"_s).toString()}});
   if (!box) return false;
   QElapsedTimer waited;
   waited.start();

@@ -2,7 +2,8 @@
 // "/hardware/know-more.html" (behind "Learn More" of the empty hardware page) and
 // "/hardware/help.html" (behind "Help Docs" of a device's information panel) and
 // "/hardware/temp-hum-sensor.html" (behind a power strip's missing-sensor warning) and
-// "/hardware/ac-recovery.html" (behind the power-on guide's AC-recovery step). Each serving
+// "/hardware/ac-recovery.html" (behind the power-on guide's AC-recovery step) and
+// "/hardware/w8-no-signal.html" (behind "Learn more" of the KVM box's missing-signal panel). Each serving
 // is logged as {"route":"hardware_page","page","served"}.
 
 #include "standin_routes.h"
@@ -37,7 +38,10 @@ void registerHardwarePageRoutes(StandinRoutes& routes) {
        u"Plug the sensor into the power strip's sensor port; its readings appear within a minute."_s},
       {u"/hardware/ac-recovery.html"_s, u"ac-recovery"_s, u"Enable AC Recovery"_s,
        u"Open the computer's firmware settings at start-up, find the power management page and set the "
-       u"behaviour after a power loss to Power On; save and restart."_s}};
+       u"behaviour after a power loss to Power On; save and restart."_s},
+      {u"/hardware/w8-no-signal.html"_s, u"w8-no-signal"_s, u"No Video Signal on the W0.8"_s,
+       u"Check the HDMI cable between the computer and the box, set the computer to a resolution the box "
+       u"takes (1920 x 1080 or 1280 x 720) and wake it if it sleeps."_s}};
   for (const Page& entry : pages) {
     routes.add(u"GET"_s, entry.path, [entry](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
       call.log.append({{u"route"_s, u"hardware_page"_s}, {u"page"_s, entry.name}, {u"served"_s, call.host}});

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "demo_app_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -117,6 +120,71 @@ class DemoW8BoxE2eTest : public vn::test::DemoAppTest {
     if (window == 0) return false;
     const auto texts = shownTexts(window);
     return find(texts, u"About"_s).has_value() || find(texts, u"关于"_s).has_value();
+  }
+  // What window `window` of the hub shows now; null while it shows nothing.
+  QImage grab(qint64 window) const {
+    const QJsonArray grabs =
+        QJsonDocument::fromJson(ctl({u"invoke"_s, QString::number(window), u"testSeamGrab"_s, u"{}"_s}).out.toUtf8())
+            .array();
+    if (grabs.isEmpty()) return {};
+    return QImage::fromData(QByteArray::fromBase64(grabs.first().toObject().value(u"$bytes"_s).toString().toLatin1()),
+                            "PNG")
+        .convertToFormat(QImage::Format_RGB32);
+  }
+  // Where the remote display's pointer is.
+  QPoint remotePointer() const {
+    QProcess process;
+    QProcessEnvironment remote = environment;
+    remote.insert(u"DISPLAY"_s, environment.value(u"VN_DEMO_REMOTE_DISPLAY"_s));
+    remote.insert(u"XAUTHORITY"_s, environment.value(u"VN_DEMO_REMOTE_XAUTHORITY"_s));
+    process.setProcessEnvironment(remote);
+    process.start(u"xdotool"_s, {u"getmouselocation"_s, u"--shell"_s});
+    process.waitForFinished(20000);
+    QPoint at(-1, -1);
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+      if (line.startsWith("X=")) at.setX(line.mid(2).toInt());
+      if (line.startsWith("Y=")) at.setY(line.mid(2).toInt());
+    }
+    return at;
+  }
+  // The remote display as its own user sees it.
+  QImage remoteScreenshot() const {
+    QProcess process;
+    QProcessEnvironment remote = environment;
+    remote.insert(u"DISPLAY"_s, environment.value(u"VN_DEMO_REMOTE_DISPLAY"_s));
+    remote.insert(u"XAUTHORITY"_s, environment.value(u"VN_DEMO_REMOTE_XAUTHORITY"_s));
+    process.setProcessEnvironment(remote);
+    process.start(u"xwd"_s, {u"-root"_s, u"-silent"_s});
+    process.waitForFinished(20000);
+    return vn::test::readXwd(process.readAllStandardOutput()).convertToFormat(QImage::Format_RGB32);
+  }
+  // The largest mean difference of one colour channel between `area` of `picture` and `reference`
+  // (of the area's size), leaving out the rows `skipTop` to `skipBottom` of the area.
+  static double meanDifference(const QImage& picture, QRect area, const QImage& reference, int skipTop = -1,
+                               int skipBottom = -1) {
+    double sums[3] = {0, 0, 0};
+    qint64 count = 0;
+    for (int y = 0; y < area.height(); ++y) {
+      if (y >= skipTop && y <= skipBottom) continue;
+      for (int x = 0; x < area.width(); ++x) {
+        const QRgb a = picture.pixel(area.left() + x, area.top() + y);
+        const QRgb b = reference.pixel(x, y);
+        sums[0] += std::abs(qRed(a) - qRed(b));
+        sums[1] += std::abs(qGreen(a) - qGreen(b));
+        sums[2] += std::abs(qBlue(a) - qBlue(b));
+        ++count;
+      }
+    }
+    if (count == 0) return 255;
+    return std::max({sums[0], sums[1], sums[2]}) / double(count);
+  }
+  // The visible window of exactly that size (the float window has no title of its own).
+  quint32 windowOfSize(QSize size) const {
+    for (const QString& line : xdotoolOutput({u"search"_s, u"--onlyvisible"_s, u"--name"_s, u""_s}).split(u'\n')) {
+      const quint32 xid = line.trimmed().toUInt();
+      if (xid != 0 && display.grabWindow(xid).size() == size) return xid;
+    }
+    return 0;
   }
   // A user's click on the middle of the badge.
   void clickBadge() const {
@@ -271,6 +339,160 @@ TEST_F(DemoW8BoxE2eTest, PluggingTheBoxShowsItsBadgeAndUnpluggingHidesItAndRepor
   ASSERT_EQ(boxCtl({u"plug"_s}).code, 0);
   ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 20000)) << boxLines();
   EXPECT_EQ(sessionWindow(u"badgeW8CircleFloatWndView"_s), badge);
+}
+
+// The box's HDMI input is the remote display: the float window's preview shows it, "Fullscreen
+// display" opens the video window over the whole screen with it, and closing that window hides it
+// and brings the badge back; without a signal the preview shows the no-video picture.
+TEST_F(DemoW8BoxE2eTest, ThePreviewAndTheVideoWindowShowTheComputerOnTheBox) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  ASSERT_FALSE(environment.value(u"VN_DEMO_REMOTE_DISPLAY"_s).isEmpty()) << "the stack has no remote display";
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_NO_FATAL_FAILURE(waitForDetection());
+  ASSERT_EQ(boxCtl({u"plug"_s}).code, 0);
+  qint64 badge = 0;
+  qint64 floating = 0;
+  qint64 control = 0;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (badge = sessionWindow(u"badgeW8CircleFloatWndView"_s)) != 0; }, 30000))
+      << boxLines();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (floating = sessionWindow(u"badgeW8FloatWndView"_s)) != 0; }, 30000))
+      << boxLines();
+  // The float window's first initialisation makes the video window, hidden, which binds its texture.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (control = sessionWindow(u"badgeW8ControlView"_s)) != 0; }, 30000))
+      << windowLines(floating);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return boxCallArguments(u"bindTexture"_s).size() >= 1; }, 30000))
+      << windowLines(control);
+  EXPECT_TRUE(grab(control).isNull()) << "the video window shows before it is asked to";
+  ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 20000)) << boxLines();
+
+  // The preview: the remote display, under the full-screen button.
+  ASSERT_NO_FATAL_FAILURE(clickBadge());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return floatShown(floating); }, 20000)) << windowLines(badge);
+  const QRect preview(12, 55, 320, 180);
+  QImage picture;
+  double difference = 255;
+  const bool live = vn::test::waitUntil(
+      [&] {
+        picture = grab(floating);
+        if (picture.width() < 345 || picture.height() < 240) return false;
+        const QImage remote = remoteScreenshot().scaled(preview.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // The button's rows left out.
+        difference = meanDifference(picture, preview, remote, 70, 110);
+        return difference <= 8;
+      },
+      20000);
+  vn::test::saveScreen(picture, u"DemoW8BoxE2eTest_preview"_s);
+  vn::test::saveScreen(remoteScreenshot(), u"DemoW8BoxE2eTest_remote"_s);
+  ASSERT_TRUE(live) << "the preview is not the remote display (mean difference " << difference << "); "
+                    << windowLines(floating);
+
+  // "Fullscreen display": the video window over the whole screen, the small windows hidden.
+  std::optional<ShownText> button;
+  for (const QString& text : {u"Fullscreen display"_s, u"全屏显示"_s}) {
+    if (!button) button = find(shownTexts(floating), text);
+  }
+  ASSERT_TRUE(button.has_value()) << joined(shownTexts(floating)).toStdString();
+  const quint32 floatXid = windowOfSize(QSize(345, 240));
+  ASSERT_NE(floatXid, 0u) << "no window of the float window's size";
+  xdotool({u"mousemove"_s, u"--window"_s, QString::number(floatXid), QString::number(button->area.center().x()),
+           QString::number(button->area.center().y()), u"click"_s, u"1"_s});
+  QImage full;
+  difference = 255;
+  const bool shown = vn::test::waitUntil(
+      [&] {
+        full = grab(control);
+        if (full.width() < 800) return false;
+        // The surface: the picture fitted into the screen between black bands.
+        QRect surface;
+        for (int y = 0; y < full.height(); y += 2) {
+          for (int x = 0; x < full.width(); x += 2) {
+            if (qGray(full.pixel(x, y)) > 8) surface |= QRect(x, y, 1, 1);
+          }
+        }
+        if (surface.width() < 400) return false;
+        const QImage remote = remoteScreenshot().scaled(surface.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        difference = meanDifference(full, surface, remote);
+        return difference <= 8;
+      },
+      30000);
+  vn::test::saveScreen(full, u"DemoW8BoxE2eTest_video_full_screen"_s);
+  ASSERT_TRUE(shown) << "the video window does not show the remote display (mean difference " << difference << "); "
+                     << windowLines(control);
+  EXPECT_EQ(full.size(), QSize(1600, 1000)) << "not over the whole screen";
+  {
+    // A click lands on the remote display at the same point of the picture.
+    QRect surface;
+    for (int y = 0; y < full.height(); ++y) {
+      for (int x = 0; x < full.width(); x += 4) {
+        if (qGray(full.pixel(x, y)) > 8) surface |= QRect(x, y, 1, 1);
+      }
+    }
+    const QPoint at(surface.left() + surface.width() / 4, surface.top() + surface.height() / 2);
+    xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y())});
+    xdotool({u"click"_s, u"1"_s});
+    const QImage remote = remoteScreenshot();
+    const QPoint expected(int(double(at.x() - surface.left()) / surface.width() * remote.width()),
+                          int(double(at.y() - surface.top()) / surface.height() * remote.height()));
+    QPoint landed;
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          landed = remotePointer();
+          return std::abs(landed.x() - expected.x()) <= 3 && std::abs(landed.y() - expected.y()) <= 3;
+        },
+        10000))
+        << "the remote pointer is at " << landed.x() << ", " << landed.y() << ", not " << expected.x() << ", "
+        << expected.y();
+    EXPECT_FALSE(boxCallArguments(u"mouseEventButtons"_s).isEmpty());
+    // Typed into the video window, a command runs in the remote shell the click focused.
+    const QString marker = runtimeDir() + u"/w8-typed-ok"_s;
+    QFile::remove(marker);
+    xdotool({u"type"_s, u"--delay"_s, u"60"_s, u"touch "_s + marker});
+    xdotool({u"key"_s, u"Return"_s});
+    EXPECT_TRUE(vn::test::waitUntil([&] { return QFile::exists(marker); }, 10000))
+        << "the typed command did not run on the computer on the box; keys sent: "
+        << boxCallArguments(u"keyDown"_s).size();
+  }
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !floatShown(floating) && !badgeShown(badge); }, 10000));
+  {
+    const QList<QJsonObject> lights = boxCallArguments(u"setLedStatus"_s);
+    ASSERT_FALSE(lights.isEmpty());
+    EXPECT_EQ(lights.last().value(u"ledStatus"_s).toInteger(), 1);
+  }
+
+  // Closed as its user closes it: hidden, the light off, the badge back.
+  ASSERT_EQ(ctl({u"close-request"_s, QString::number(control)}).code, 0);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return grab(control).isNull(); }, 10000)) << windowLines(control);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 10000)) << windowLines(control);
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<QJsonObject> lights = boxCallArguments(u"setLedStatus"_s);
+        return !lights.isEmpty() && lights.last().value(u"ledStatus"_s).toInteger() == 0;
+      },
+      10000));
+  EXPECT_NE(sessionWindow(u"badgeW8ControlView"_s), 0) << "the video window was closed, not hidden";
+
+  // No signal: the preview shows the no-video picture within the next device-information ticks.
+  ASSERT_EQ(boxCtl({u"hdmi"_s, u"0"_s}).code, 0);
+  ASSERT_NO_FATAL_FAILURE(clickBadge());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return floatShown(floating); }, 20000));
+  const bool noVideo = vn::test::waitUntil(
+      [&] {
+        picture = grab(floating);
+        if (picture.width() < 345) return false;
+        const QImage remote = remoteScreenshot().scaled(preview.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return meanDifference(picture, preview, remote, 70, 110) > 20;
+      },
+      8000);
+  vn::test::saveScreen(picture, u"DemoW8BoxE2eTest_preview_no_signal"_s);
+  EXPECT_TRUE(noVideo) << "the preview still shows the remote display without a signal; " << boxLines() << "\n"
+                       << boxCalls().mid(std::max<qsizetype>(0, boxCalls().size() - 30)).join(u' ').toStdString()
+                       << "\n" << [&] {
+                            QFile log(runtimeDir() + u"/w8-box-calls.jsonl"_s);
+                            return log.open(QIODevice::ReadOnly) ? log.readAll().right(2500).toStdString() : std::string();
+                          }();
 }
 
 // A report the back end fails keeps the record in the box's store; the next start of the app sends

@@ -2,6 +2,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include "temp_dir_test.h"
 #include "uikit_w8.h"
 #include "uikit_w8_native.h"
+#include "virtual_display.h"
 #include "vn_texture_registry.h"
 #include "w8_box_server.h"
 #include "wait_until.h"
@@ -147,4 +150,52 @@ TEST_F(UikitW8BoxTest, SlowReleaseAnswersLateWithoutBlockingOtherCalls) {
   EXPECT_FALSE(released);
   awaitTask(std::move(pending));
   EXPECT_TRUE(released);
+}
+
+// The box's HDMI input shows the remote display: its picture, scaled to the opened size, reaches
+// the texture; a display that cannot be reached leaves the moving pattern.
+TEST_F(UikitW8BoxTest, FramesShowTheRemoteDisplayScaledToTheOpenedSize) {
+  vn::test::VirtualDisplay remote;
+  ASSERT_FALSE(remote.display().isEmpty()) << "Xvfb did not start";
+  QProcess paint;
+  paint.setProcessEnvironment(remote.environmentFor());
+  paint.start(u"xsetroot"_s, {u"-solid"_s, u"#3366cc"_s});
+  ASSERT_TRUE(paint.waitForFinished(10000));
+  ASSERT_EQ(paint.exitCode(), 0);
+  const vn::test::ScopedEnv displayEnv("VN_DEMO_REMOTE_DISPLAY", remote.display().toUtf8());
+  const vn::test::ScopedEnv authorityEnv("VN_DEMO_REMOTE_XAUTHORITY", QByteArray());
+  vn::w8_box::W8BoxServer& server = startBox();
+  server.box().control(u"plug"_s, {});
+  UikitW8& w8 = w8Instance();
+  EXPECT_TRUE(awaitTask(w8.open(u"1080P"_s)));
+  const int64_t texture = awaitTask(w8.createTexture());
+  awaitTask(w8.bindTexture(texture));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return server.displayFrames() >= 2; }, 10000))
+      << "no frame came from the remote display";
+  ASSERT_TRUE(vn::test::waitUntil([&] {
+    const QImage frame = vn::toolkit::TextureRegistry::frame(texture);
+    return !frame.isNull() && frame.pixel(960, 540) == qRgb(0x33, 0x66, 0xcc);
+  }));
+  const QImage frame = vn::toolkit::TextureRegistry::frame(texture);
+  EXPECT_EQ(frame.size(), QSize(1920, 1080));
+  EXPECT_EQ(frame.pixel(0, 0), qRgb(0x33, 0x66, 0xcc));
+  EXPECT_EQ(frame.pixel(1919, 1079), qRgb(0x33, 0x66, 0xcc));
+
+  // The numbered pattern on request.
+  server.box().control(u"source"_s, {{u"kind"_s, u"pattern"_s}});
+  const quint64 before = vn::toolkit::TextureRegistry::frameCount(texture);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return vn::toolkit::TextureRegistry::frameCount(texture) >= before + 2; }));
+  EXPECT_NE(vn::toolkit::TextureRegistry::frame(texture).pixel(960, 540), qRgb(0x33, 0x66, 0xcc));
+}
+
+TEST_F(UikitW8BoxTest, WithoutARemoteDisplayTheDisplaySourceDrawsThePattern) {
+  const vn::test::ScopedEnv displayEnv("VN_DEMO_REMOTE_DISPLAY", QByteArray());
+  vn::w8_box::W8BoxServer& server = startBox();
+  server.box().control(u"plug"_s, {});
+  UikitW8& w8 = w8Instance();
+  EXPECT_TRUE(awaitTask(w8.open(u"720P"_s)));
+  const int64_t texture = awaitTask(w8.createTexture());
+  awaitTask(w8.bindTexture(texture));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return vn::toolkit::TextureRegistry::frameCount(texture) >= 2; }));
+  EXPECT_EQ(server.displayFrames(), 0);
 }

@@ -98,6 +98,7 @@ QWidget* SubWindowHelper::getBodyWidget(UBRootType rootType, const QCborMap& arg
       return noticeRootOrPending(rootType, argument, windowController);
     case UBRootType::circleFloatView:
     case UBRootType::attachView:
+    case UBRootType::controlView:
       return w8RootOrPending(rootType, argument, windowController);
     default:
       return new UnknownRootTypePage();

@@ -47,7 +47,11 @@ class W8BoxProgramsTest : public vn::test::TempDirTest {
     EXPECT_TRUE(socket.waitForConnected(2000));
     socket.write(QJsonDocument(QJsonObject{{u"id"_s, 7}, {u"method"_s, method}, {u"arguments"_s, arguments}})
                      .toJson(QJsonDocument::Compact) + '\n');
-    EXPECT_TRUE(vn::test::waitUntil([&] { return socket.canReadLine() || !socket.waitForReadyRead(10); }));
+    // The whole answer line, however long a loaded machine takes to send it.
+    EXPECT_TRUE(vn::test::waitUntil([&] {
+      if (!socket.canReadLine()) socket.waitForReadyRead(50);
+      return socket.canReadLine();
+    }));
     return QJsonDocument::fromJson(socket.readLine()).object();
   }
 

@@ -35,6 +35,7 @@
 #include "w8_desktop_vm.h"
 #include "w8_dev_info.h"
 #include "w8_float_services.h"
+#include "w8_texture_widget.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -239,17 +240,32 @@ VideoPage::VideoPage(W8DevInfo& devInfo, bool noVideo, W8DesktopVM& desktopVM, Q
 
 bool VideoPage::showsFailure() const { return _desktopVM.noVideo; }
 
+bool VideoPage::showsLive() const { return _live != nullptr && _live->isVisible(); }
+
 void VideoPage::refresh() {
   _failure->setVisible(_desktopVM.noVideo);
   _fullScreen->setVisible(!_desktopVM.noVideo);
+  const bool live = !_desktopVM.noVideo && _devInfo.hdmiStatus == u"1"_s;
+  // The texture is made the first time there is a picture to show: by then the capture is open.
+  if (live && _live == nullptr) {
+    // Making the texture changes the model, which brings this refresh back before the view is
+    // kept: that one must not make a second view.
+    if (_makingLive) return;
+    _makingLive = true;
+    _live = new W8TextureWidget(false, _desktopVM, this);
+    _makingLive = false;
+    _live->setGeometry(rect());
+  }
+  if (_live != nullptr) {
+    _live->setVisible(live);
+    _live->lower();
+  }
+  _fullScreen->raise();
   update();
 }
 
 void VideoPage::paintEvent(QPaintEvent*) {
   if (_desktopVM.noVideo) return;
-  // The live picture is the video window's texture; until it lands every state shows the
-  // no-video picture under the button.
-  if (_devInfo.hdmiStatus == u"1"_s) vn::Pending::reached(u"VideoPage.W8TextureWidget"_s);
   QPainter painter(this);
   const QPixmap picture(vn::platform::assetPath(getLocalizations(this).w8Novide0()));
   if (picture.isNull()) return;

@@ -17,6 +17,7 @@ class QRadioButton;
 class QTimer;
 class W8DesktopVM;
 class W8DevInfo;
+class W8TextureWidget;
 
 // The box's name in the about page: the name on one line (cut with an ellipsis past 148 px, the
 // full name then a tooltip) and an edit button; editing is a field of at most 20 characters whose
@@ -62,8 +63,8 @@ class TextFieldExample final : public QWidget {
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
-// The float window's preview: the failure lines when the capture failed, else the no-video
-// picture with the full-screen button.
+// The float window's preview: the failure lines when the capture failed, else the full-screen
+// button over the box's live picture, or over the no-video picture while there is no signal.
 class VideoPage final : public QWidget {
   Q_OBJECT
 
@@ -72,6 +73,9 @@ class VideoPage final : public QWidget {
 
   QPushButton* fullScreenButton() const { return _fullScreen; }
   bool showsFailure() const;
+  // The box's live picture is shown (a video signal and an open capture).
+  bool showsLive() const;
+  W8TextureWidget* liveView() const { return _live; }
 
  Q_SIGNALS:
   void fullScreenRequested();
@@ -86,6 +90,8 @@ class VideoPage final : public QWidget {
   W8DesktopVM& _desktopVM;
   QLabel* _failure = nullptr;
   QPushButton* _fullScreen = nullptr;
+  W8TextureWidget* _live = nullptr;
+  bool _makingLive = false;
 };
 
 // The float window's details: model, name, serial number, firmware version and output resolution.

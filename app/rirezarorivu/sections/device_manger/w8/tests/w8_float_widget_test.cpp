@@ -29,6 +29,8 @@
 #include "w8_desktop_vm.h"
 #include "w8_dev_info.h"
 #include "w8_float_services.h"
+#include "vn_texture_registry.h"
+#include "w8_texture_widget.h"
 #include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -68,7 +70,11 @@ class ScriptedBox final : public UikitW8Platform {
   }
   QCoro::Task<> release() override { co_return; }
   QCoro::Task<QSize> getSize() override { co_return {}; }
-  QCoro::Task<int64_t> createTexture() override { co_return 0; }
+  int64_t texture = 0;
+  QCoro::Task<int64_t> createTexture() override {
+    const int64_t id = texture;
+    co_return id;
+  }
   QCoro::Task<> bindTexture(int64_t) override { co_return; }
   QCoro::Task<> normalColor() override {
     calls << u"normalColor"_s;
@@ -312,6 +318,52 @@ TEST_F(W8FloatWidgetTest, ACaptureThatCannotOpenShowsTheFailureLines) {
     if (c.fails) photograph(floatWindow, u"failure"_s);
   }
   photograph(floatWindow, u"no_video"_s);
+}
+
+// The box's picture stands under the full-screen button only while the box has a signal and the
+// capture is open; the texture is made the first time there is one.
+TEST_F(W8FloatWidgetTest, ThePreviewShowsTheBoxsPictureOnlyWithASignal) {
+  UbwBadgeW8FloatWidget& floatWindow = make();
+  VideoPage* page = floatWindow.videoPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->showsLive());
+  EXPECT_EQ(page->liveView(), nullptr) << "a texture was made without a picture";
+  W8DevInfo::share().updateFromList({u"W0.8"_s, u"SN123"_s, u"1"_s, u"1.0.0"_s});
+  EXPECT_TRUE(page->showsLive());
+  ASSERT_NE(page->liveView(), nullptr);
+  EXPECT_EQ(page->liveView()->geometry(), page->rect());
+  EXPECT_TRUE(page->fullScreenButton()->isVisible());
+  W8DesktopVM::share().noVideo = true;
+  Q_EMIT W8DesktopVM::share().changed();
+  EXPECT_FALSE(page->showsLive());
+  EXPECT_TRUE(page->showsFailure());
+  W8DesktopVM::share().noVideo = false;
+  Q_EMIT W8DesktopVM::share().changed();
+  EXPECT_TRUE(page->showsLive());
+  W8DevInfo::share().updateFromList({u"W0.8"_s, u"SN123"_s, u"0"_s, u"1.0.0"_s});
+  EXPECT_FALSE(page->showsLive());
+  EXPECT_TRUE(page->fullScreenButton()->isVisible());
+}
+
+// What the preview paints: the box's frames with a signal, the no-video picture without.
+TEST_F(W8FloatWidgetTest, ThePreviewPaintsTheBoxsFramesOrTheNoVideoPicture) {
+  box->texture = vn_texture_registry_create();
+  QImage frame(1920, 1080, QImage::Format_ARGB32);
+  frame.fill(qRgb(250, 220, 40));
+  ASSERT_EQ(vn_texture_registry_write(box->texture, frame.constBits(), 1920, 1080, int32_t(frame.bytesPerLine())), 0);
+  W8DevInfo::share().updateFromList({u"W0.8"_s, u"SN123"_s, u"1"_s, u"1.0.0"_s});
+  UbwBadgeW8FloatWidget& floatWindow = make();
+  VideoPage* page = floatWindow.videoPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return page->showsLive() && !page->liveView()->creating(); }));
+  // One view of the picture, however often the model changed while its texture was made.
+  EXPECT_EQ(page->findChildren<W8TextureWidget*>().size(), 1);
+  QImage painted = page->grab().toImage();
+  EXPECT_EQ(painted.pixel(20, 20), qRgb(250, 220, 40));
+  W8DevInfo::share().updateFromList({u"W0.8"_s, u"SN123"_s, u"0"_s, u"1.0.0"_s});
+  painted = page->grab().toImage();
+  EXPECT_NE(painted.pixel(20, 20), qRgb(250, 220, 40));
+  EXPECT_LT(qGray(painted.pixel(20, 20)), 80) << "not the dark no-video picture";
 }
 
 TEST_F(W8FloatWidgetTest, TheDeviceInformationTickFeedsTheControlViewAndReinitialisesOnEmptyReads) {

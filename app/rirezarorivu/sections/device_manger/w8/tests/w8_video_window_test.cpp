@@ -1,0 +1,682 @@
+// The box's video window and texture views against a scripted box, a recording window layer and
+// an in-memory settings store in the main window's place.
+#include <QtCore/QCborMap>
+#include <QtCore/QDir>
+#include <QtCore/QHash>
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPointingDevice>
+#include <QtGui/QWheelEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+
+#include "app_main_windows_listener_manager.h"
+#include <qcoro/qcorotimer.h>
+
+#include "await_task.h"
+#include "custom_title_bar.h"
+#include "kit_test_support.h"
+#include "l10n_locale.h"
+#include "localization_scope.h"
+#include "qstring_print.h"
+#include "texture_view.h"
+#include "ubw_badge_w8_widget.h"
+#include "uikit_w8.h"
+#include "vn_texture_registry.h"
+#include "w8_desktop_vm.h"
+#include "w8_dev_info.h"
+#include "w8_texture_widget.h"
+#include "w8_video_services.h"
+#include "wait_until.h"
+
+using namespace Qt::Literals::StringLiterals;
+using vn::test::awaitTask;
+using vn::test::waitUntil;
+
+namespace {
+
+// The box: a call log and the answers a test sets.
+class ScriptedBox final : public UikitW8Platform {
+ public:
+  QStringList calls;
+  std::optional<int64_t> texture;  // none: createTexture throws
+  bool bindFails = false;
+  QSize size{1920, 1080};
+  QStringList info{u"Lab box"_s, u"SN123"_s, u"1"_s, u"2.1.0"_s};
+  int infoDelayMs = 0;
+
+  int count(const QString& call) const { return int(calls.count(call)); }
+
+  QCoro::Task<bool> isVidPidExist() override { co_return true; }
+  QCoro::Task<QStringList> getDeviceList() override { co_return {}; }
+  QCoro::Task<bool> open(QString) override { co_return true; }
+  QCoro::Task<bool> setVideoQuality(QString) override { co_return true; }
+  QCoro::Task<> release() override { co_return; }
+  QCoro::Task<QSize> getSize() override {
+    calls << u"getSize"_s;
+    const QSize answer = size;
+    co_return answer;
+  }
+  QCoro::Task<int64_t> createTexture() override {
+    calls << u"createTexture"_s;
+    if (!texture) throw std::runtime_error("no W0.8 box on this machine");
+    const int64_t id = *texture;
+    co_return id;
+  }
+  QCoro::Task<> bindTexture(int64_t id) override {
+    calls << u"bindTexture %1"_s.arg(id);
+    if (bindFails) throw std::runtime_error("the capture is closed");
+    co_return;
+  }
+  QCoro::Task<> normalColor() override { co_return; }
+  QCoro::Task<> bestColor() override { co_return; }
+  QCoro::Task<bool> initKmProxy() override { co_return true; }
+  QCoro::Task<> mouseMove(int x, int y) override {
+    calls << u"mouseMove %1 %2"_s.arg(x).arg(y);
+    co_return;
+  }
+  QCoro::Task<> mouseEventButtons(QString type, int x, int y) override {
+    calls << u"%1 %2 %3"_s.arg(type).arg(x).arg(y);
+    co_return;
+  }
+  QCoro::Task<> mouseWheel(int x, int y, int delta) override {
+    calls << u"mouseWheel %1 %2 %3"_s.arg(x).arg(y).arg(delta);
+    co_return;
+  }
+  QCoro::Task<> keyDown(int key) override {
+    calls << u"keyDown %1"_s.arg(key);
+    co_return;
+  }
+  QCoro::Task<> keyUp(int key) override {
+    calls << u"keyUp %1"_s.arg(key);
+    co_return;
+  }
+  QCoro::Task<> setLedStatus(int status) override {
+    calls << u"setLedStatus %1"_s.arg(status);
+    co_return;
+  }
+  QCoro::Task<> playRemoteSound(bool play) override {
+    calls << u"playRemoteSound %1"_s.arg(play);
+    co_return;
+  }
+  QCoro::Task<QStringList> getW8DevInfo() override {
+    calls << u"getW8DevInfo"_s;
+    if (infoDelayMs > 0) {
+      QTimer later;
+      later.setSingleShot(true);
+      later.start(infoDelayMs);
+      co_await later;
+    }
+    const QStringList list = info;
+    co_return list;
+  }
+  QCoro::Task<int> setW8DevInfo(QString) override { co_return 0; }
+  QCoro::Task<int> reqUpgradeFirmware(QString) override { co_return 0; }
+  QCoro::Task<QList<int>> getUpgradeProgress() override { co_return {}; }
+  QCoro::Task<int64_t> writeW8DataToDB(QString, QString, QString) override { co_return 0; }
+  QCoro::Task<QString> readAllW8UnUploadDataFromDB(QString) override { co_return {}; }
+  QCoro::Task<bool> updateDbW8UnUploadData(int64_t) override { co_return false; }
+};
+
+// The video window's own window (native handle `handle`, 0: not yet) and the badge, window 11.
+class FakeWindow final : public W8VideoServices {
+ public:
+  qint64 handle = 4242;
+  bool minimized = false;
+  QStringList log;
+  QStringList events;
+  QHash<QString, Handler> handlers;
+
+  QCoro::Task<qint64> nativeHandle() override {
+    const qint64 answer = handle;
+    co_return answer;
+  }
+  QCoro::Task<> hide() override {
+    log << u"hide"_s;
+    co_return;
+  }
+  QCoro::Task<> setSkipTaskbar(bool on) override {
+    log << u"setSkipTaskbar %1"_s.arg(on);
+    co_return;
+  }
+  QCoro::Task<> showOnRoot(bool restore) override {
+    log << u"showOnRoot restore=%1"_s.arg(restore);
+    co_return;
+  }
+  QCoro::Task<bool> isMinimized() override {
+    const bool answer = minimized;
+    co_return answer;
+  }
+  QCoro::Task<> setFullScreen(bool on) override {
+    log << u"setFullScreen %1"_s.arg(on);
+    co_return;
+  }
+  QCoro::Task<> setCanHook(bool on) override {
+    log << u"setCanHook %1"_s.arg(on);
+    co_return;
+  }
+  QCoro::Task<> excludeFromCapture() override {
+    log << u"excludeFromCapture"_s;
+    co_return;
+  }
+  void postRestore() override { log << u"postRestore"_s; }
+  void reportHookedKeys() override { log << u"reportHookedKeys"_s; }
+  QCoro::Task<int> circleFloatWinId() override { co_return 11; }
+  QCoro::Task<> showWindowOnRoot(qint64 id) override {
+    log << u"showWindowOnRoot %1"_s.arg(id);
+    co_return;
+  }
+  void addHandler(QString method, Handler handler) override { handlers.insert(method, std::move(handler)); }
+  void removeHandler(QString method) override { handlers.remove(method); }
+  void track(QString action) override { events << action; }
+
+  QCborValue send(const QString& method, QCborMap payload = {}) {
+    return awaitTask(handlers.value(method)(std::move(payload)));
+  }
+};
+
+// The main window's stored settings of the box.
+class SettingsStore {
+ public:
+  static inline const QStringList kKeys{u"w8_play_remote_sound"_s, u"w8_local_mouse"_s, u"check_w8_exist"_s,
+                                        u"w8_video_type"_s,        u"w8_color_type"_s,  u"w8_video_quality"_s};
+  SettingsStore() {
+    for (const QString& key : kKeys) {
+      AppMainWindowsListenerManager::share().addMethodListener(key, [this, key](QCborMap payload) -> QCoro::Task<QCborValue> {
+        if (payload.value(u"type"_s) == QCborValue(u"set"_s)) {
+          stored.insert(key, payload.value(key));
+          co_return QCborMap();
+        }
+        co_return QCborMap{{key, stored.value(key, key == u"w8_color_type"_s ? QCborValue(1) : QCborValue(0))}};
+      });
+    }
+  }
+  ~SettingsStore() {
+    for (const QString& key : kKeys) AppMainWindowsListenerManager::share().removeMethodListener(key);
+  }
+  QHash<QString, QCborValue> stored;
+};
+
+void resetModel() {
+  W8DesktopVM& vm = W8DesktopVM::share();
+  vm.configLoaded = false;
+  vm.playRemoteSound = false;
+  vm.videoFitMode = VideoDrawType::auto_;
+  vm.setBigVideoFullScreen(false);
+  vm.setWidgetTextureId(-1);
+  vm.setShowScrollbars(false);
+  vm.setSurfaceViewSize({0, 0});
+  vm.setVideoSourceSize({0, 0});
+  vm.hdmiStatus = true;
+  vm.showLocalMouse = false;
+  W8DevInfo& info = W8DevInfo::share();
+  info.deviceName = u"W0.8"_s;
+  info.sn.clear();
+  info.hdmiStatus = u"0"_s;
+  info.hwVersion = u"1.0.0"_s;
+}
+
+int colourCount(const QImage& image) {
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 3) {
+    for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
+  }
+  return int(colours.size());
+}
+
+class W8VideoTest : public vn::kit::test::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
+    UikitW8Platform::setInstance(box);
+    W8VideoServices::install(window);
+    resetModel();
+  }
+  void TearDown() override {
+    widgets.clear();
+    W8VideoServices::install(nullptr);
+    UikitW8Platform::setInstance(nullptr);
+    resetModel();
+    KitTest::TearDown();
+  }
+  template <typename T, typename... Args>
+  T& make(Args&&... args) {
+    auto* widget = new T(std::forward<Args>(args)...);
+    widgets.emplace_back(widget);
+    return *widget;
+  }
+  // A frame of one colour in the texture, as the native side writes it.
+  static void writeFrame(qint64 texture, QRgb colour, QSize size = {1920, 1080}) {
+    QImage frame(size, QImage::Format_ARGB32);
+    frame.fill(colour);
+    ASSERT_EQ(vn_texture_registry_write(texture, frame.constBits(), size.width(), size.height(),
+                                        int32_t(frame.bytesPerLine())),
+              0);
+  }
+
+  LocalizationScope english{vn::l10n::Locale(u"en"_s)};
+  SettingsStore store;
+  std::shared_ptr<ScriptedBox> box = std::make_shared<ScriptedBox>();
+  std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>();
+  std::vector<std::unique_ptr<QWidget>> widgets;
+};
+
+TEST_F(W8VideoTest, TheTextureIsMadeOnceBoundToTheBoxAndItsViewKeptForTheSameId) {
+  const qint64 texture = vn_texture_registry_create();
+  box->texture = texture;
+  auto& big = make<W8TextureWidget>(true, W8DesktopVM::share());
+  big.resize(640, 360);
+  ASSERT_TRUE(waitUntil([&] { return !big.creating(); }));
+  EXPECT_EQ(box->calls, (QStringList{u"createTexture"_s, u"bindTexture %1"_s.arg(texture)}));
+  EXPECT_EQ(W8DesktopVM::share().widgetTextureId(), texture);
+  auto* desktop = qobject_cast<W8DesktopView*>(big.shownView());
+  ASSERT_NE(desktop, nullptr);
+  EXPECT_EQ(desktop->textureId(), texture);
+  // The surface the pointer mapping and the screenshot read.
+  EXPECT_EQ(desktopkey().data(), desktop->texture());
+  // The float window's signal reports and the manager's cursor request reach the window's model.
+  W8DesktopVM& vm = W8DesktopVM::share();
+  EXPECT_EQ(window->send(u"hdmiStatusChanged"_s, QCborMap{{u"hdmin_status"_s, u"0"_s}}), QCborValue(true));
+  EXPECT_FALSE(vm.hdmiStatus);
+  EXPECT_EQ(window->send(u"hdmiStatusChanged"_s, QCborMap{{u"hdmin_status"_s, u"1"_s}}), QCborValue(true));
+  EXPECT_TRUE(vm.hdmiStatus);
+  vm.showLocalMouse = false;
+  window->send(u"forceShowLocalMouse"_s);
+  EXPECT_TRUE(vm.showLocalMouse);
+  // Another change of the model keeps the view (and what it painted).
+  W8DesktopVM::share().setSurfaceViewSize({640, 360});
+  EXPECT_EQ(big.shownView(), desktop);
+
+  // The preview of the same engine uses the texture made, at 320 × 180.
+  auto& small = make<W8TextureWidget>(false, W8DesktopVM::share());
+  small.resize(320, 180);
+  auto* camera = qobject_cast<CameraTextureWidget*>(small.shownView());
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->textureId(), texture);
+  EXPECT_EQ(camera->size(), QSize(320, 180));
+  EXPECT_EQ(box->count(u"createTexture"_s), 1);
+
+  // A frame of the box reaches what the window paints.
+  small.show();
+  writeFrame(texture, qRgb(200, 30, 40));
+  ASSERT_TRUE(waitUntil([&] { return camera->texture()->paintedFrames() > 0 || QTest::qWaitForWindowExposed(&small); }));
+  const QImage painted = small.grab().toImage();
+  EXPECT_EQ(QColor(painted.pixel(160, 90)).red(), 200);
+}
+
+TEST_F(W8VideoTest, ATextureThatCannotBeMadeShowsWhyAndIsNotTriedAgain) {
+  struct Case {
+    const char* name;
+    std::optional<int64_t> texture;
+    bool bindFails;
+    bool failureShown;
+  };
+  for (const Case& c : {Case{"negative id", -3, false, true}, Case{"createTexture throws", std::nullopt, false, true},
+                        Case{"bindTexture throws", 9, true, true}, Case{"id 0", 0, false, false}}) {
+    SCOPED_TRACE(c.name);
+    resetModel();
+    box->calls.clear();
+    box->texture = c.texture;
+    box->bindFails = c.bindFails;
+    auto widget = std::make_unique<W8TextureWidget>(true, W8DesktopVM::share());
+    widget->resize(400, 300);
+    ASSERT_TRUE(waitUntil([&] { return !widget->creating(); }));
+    ASSERT_NE(widget->shownView(), nullptr);
+    if (c.failureShown) {
+      EXPECT_EQ(widget->failureText(), u"Failed to create video texture!"_s);
+      EXPECT_EQ(widget->shownView()->objectName(), u"w8TextureFailed"_s);
+    } else {
+      EXPECT_EQ(widget->shownView()->objectName(), u"w8TextureEmpty"_s);
+    }
+    // No retry on the next change.
+    W8DesktopVM::share().setSurfaceViewSize({10, 10});
+    EXPECT_EQ(box->count(u"createTexture"_s), 1);
+  }
+}
+
+TEST_F(W8VideoTest, TheWindowStartsOffTheTaskbarHookedAndTitledWithTheBoxName) {
+  box->texture = vn_texture_registry_create();
+  auto& video = make<UbwBadgeW8Widget>();
+  video.resize(1280, 720);
+  ASSERT_TRUE(waitUntil([&] { return video.titleBar() != nullptr; }));
+  for (const QString& step : {u"setSkipTaskbar 1"_s, u"excludeFromCapture"_s, u"setCanHook 1"_s, u"reportHookedKeys"_s}) {
+    EXPECT_TRUE(window->log.contains(step)) << step.toStdString() << window->log.join(u" | "_s).toStdString();
+  }
+  for (const QString& method : {u"w8MsgUpdateW8FullScreen"_s, u"w8MsgVideoQualityChanged"_s, u"w8MsgVideoTitleChanged"_s}) {
+    EXPECT_TRUE(window->handlers.contains(method)) << method.toStdString();
+  }
+  EXPECT_EQ(video.title(), u"Lab box"_s);
+  EXPECT_EQ(video.titleBar()->titleLabel()->text(), u"Lab box"_s);
+  window->send(u"w8MsgVideoTitleChanged"_s, QCborMap{{u"title_name"_s, u"Desk"_s}});
+  EXPECT_EQ(video.titleBar()->titleLabel()->text(), u"Desk"_s);
+  EXPECT_EQ(W8DevInfo::share().deviceName, u"Desk"_s);
+  widgets.clear();
+  EXPECT_TRUE(window->handlers.isEmpty());
+}
+
+TEST_F(W8VideoTest, TheWindowReadsVideoWindowUntilTheBoxNamesIt) {
+  box->infoDelayMs = 200;
+  auto& video = make<UbwBadgeW8Widget>();
+  video.resize(1280, 720);
+  ASSERT_TRUE(waitUntil([&] { return video.titleBar() != nullptr; }));
+  EXPECT_EQ(video.titleBar()->titleLabel()->text(), u"W0.8 Video Window"_s);
+  ASSERT_TRUE(waitUntil([&] { return video.titleBar()->titleLabel()->text() == u"Lab box"_s; }));
+  EXPECT_EQ(W8DevInfo::share().sn, u"SN123"_s);
+}
+
+TEST_F(W8VideoTest, TheSurfaceFitsTheWindowOrKeepsThePicturesPixelsWithScrollbars) {
+  box->texture = vn_texture_registry_create();
+  auto& video = make<UbwBadgeW8Widget>();
+  video.resize(1280, 720);
+  ASSERT_TRUE(waitUntil([&] { return video.titleBar() != nullptr; }));
+  window->send(u"w8MsgVideoQualityChanged"_s);
+  W8DesktopVM& vm = W8DesktopVM::share();
+  EXPECT_EQ(vm.videoSourceSize(), QSizeF(1920, 1080));
+  EXPECT_NEAR(vm.surfaceViewSize().width(), 1920.0 * 688 / 1080, 0.01);
+  EXPECT_DOUBLE_EQ(vm.surfaceViewSize().height(), 688);
+  EXPECT_FALSE(vm.showScrollbars());
+  BigVideoWidget* area = video.videoArea();
+  EXPECT_EQ(area->geometry(), QRect(0, 32, 1280, 688));
+  EXPECT_FALSE(area->horizontalBar()->isVisibleTo(&video));
+  // Centred across, from the top (the 10 px gap below overflows the area).
+  EXPECT_EQ(area->surfaceGeometry(), QRect((1280 - 1233) / 2, 0, 1223, 688));
+
+  vm.videoFitMode = VideoDrawType::origin;
+  window->send(u"w8MsgVideoQualityChanged"_s);
+  EXPECT_EQ(vm.surfaceViewSize(), QSizeF(1920, 1080));
+  EXPECT_TRUE(vm.showScrollbars());
+  EXPECT_TRUE(area->horizontalBar()->isVisibleTo(&video));
+  EXPECT_TRUE(area->verticalBar()->isVisibleTo(&video));
+  EXPECT_EQ(area->horizontalBar()->maximum(), 1930 - 1280);
+  EXPECT_EQ(area->verticalBar()->maximum(), 1090 - 688);
+  area->horizontalBar()->setValue(100);
+  area->verticalBar()->setValue(40);
+  EXPECT_EQ(area->surfaceGeometry().topLeft(), QPoint(-100, -40));
+
+  // A size of 0 keeps the last good one.
+  box->size = QSize(0, 720);
+  window->send(u"w8MsgVideoQualityChanged"_s);
+  EXPECT_EQ(vm.videoSourceSize(), QSizeF(1920, 1080));
+  EXPECT_EQ(vm.surfaceViewSize(), QSizeF(1920, 1080));
+}
+
+TEST_F(W8VideoTest, FullScreenShowsTheWindowOnlyOnceItsHandleIsKnown) {
+  window->handle = 0;
+  auto& video = make<UbwBadgeW8Widget>();
+  video.resize(1280, 720);
+  window->log.clear();
+  EXPECT_EQ(window->send(u"w8MsgUpdateW8FullScreen"_s, QCborMap{{u"full_screen"_s, true}}), QCborValue(false));
+  EXPECT_TRUE(window->log.isEmpty()) << window->log.join(u" | "_s).toStdString();
+  EXPECT_FALSE(W8DesktopVM::share().bigVideoFullScreen());
+
+  window->handle = 4242;
+  window->minimized = true;
+  W8DesktopVM::share().playRemoteSound = true;
+  EXPECT_EQ(window->send(u"w8MsgUpdateW8FullScreen"_s, QCborMap{{u"full_screen"_s, true}}), QCborValue(true));
+  EXPECT_EQ(window->log, (QStringList{u"setSkipTaskbar 0"_s, u"showOnRoot restore=1"_s, u"setFullScreen 1"_s,
+                                      u"setCanHook 1"_s}));
+  EXPECT_TRUE(W8DesktopVM::share().bigVideoFullScreen());
+  EXPECT_TRUE(box->calls.contains(u"playRemoteSound 1"_s));
+  ASSERT_TRUE(waitUntil([&] { return video.videoArea()->geometry() == QRect(0, 0, 1280, 720); }));
+  EXPECT_TRUE(video.titleBar() == nullptr || !video.titleBar()->isVisible());
+
+  window->log.clear();
+  window->minimized = false;
+  EXPECT_EQ(window->send(u"w8MsgUpdateW8FullScreen"_s, QCborMap{{u"full_screen"_s, false}}), QCborValue(true));
+  EXPECT_TRUE(window->log.contains(u"setFullScreen 0"_s));
+  EXPECT_TRUE(window->log.contains(u"showOnRoot restore=0"_s));
+  EXPECT_FALSE(W8DesktopVM::share().bigVideoFullScreen());
+  ASSERT_TRUE(waitUntil([&] { return video.titleBar() != nullptr && video.titleBar()->isVisibleTo(&video); }));
+  EXPECT_EQ(video.videoArea()->geometry(), QRect(0, 32, 1280, 688));
+}
+
+TEST_F(W8VideoTest, ClosingHidesTheWindowTurnsTheLightOffAndBringsTheBadgeBack) {
+  for (bool sound : {false, true}) {
+    SCOPED_TRACE(sound ? "sound on" : "sound off");
+    widgets.clear();
+    resetModel();
+    box->calls.clear();
+    window->events.clear();
+    auto& video = make<UbwBadgeW8Widget>();
+    W8DesktopVM::share().playRemoteSound = sound;
+    window->log.clear();
+    awaitTask(video.closeWindow());
+    EXPECT_EQ(window->log, (QStringList{u"postRestore"_s, u"hide"_s, u"setSkipTaskbar 1"_s, u"showWindowOnRoot 11"_s}));
+    EXPECT_TRUE(box->calls.contains(u"setLedStatus 0"_s));
+    EXPECT_EQ(box->calls.contains(u"playRemoteSound 0"_s), sound);
+    EXPECT_EQ(window->events, QStringList{u"W0.8远程桌面_结束远控"_s});
+  }
+}
+
+TEST_F(W8VideoTest, MinimisingAndRestoringSwitchTheRemoteSoundOnlyWhileItPlays) {
+  auto& video = make<UbwBadgeW8Widget>();
+  box->calls.clear();
+  video.onWindowMinimize();
+  video.onWindowRestore();
+  EXPECT_FALSE(box->calls.contains(u"playRemoteSound 0"_s));
+  W8DesktopVM::share().playRemoteSound = true;
+  video.onWindowMinimize();
+  video.onWindowRestore();
+  ASSERT_TRUE(waitUntil([&] { return box->calls.contains(u"playRemoteSound 1"_s); }));
+  EXPECT_EQ(box->calls.indexOf(u"playRemoteSound 0"_s) < box->calls.indexOf(u"playRemoteSound 1"_s), true);
+}
+
+// Windowed and full screen, light and dark, the box's picture inside.
+TEST_F(W8VideoTest, TheWindowIsPhotographedWindowedAndFullScreen) {
+  const qint64 texture = vn_texture_registry_create();
+  box->texture = texture;
+  for (PexaThemeMode mode : {PexaThemeMode::light, PexaThemeMode::dark}) {
+    setMode(mode);
+    const QString look = mode == PexaThemeMode::light ? u"light"_s : u"dark"_s;
+    widgets.clear();
+    resetModel();
+    auto* video = new UbwBadgeW8Widget(QString(), root());
+    root()->resize(1280, 720);
+    video->resize(1280, 720);
+    showRoot();
+    ASSERT_TRUE(waitUntil([&] { return video->titleBar() != nullptr; }));
+    window->send(u"w8MsgVideoQualityChanged"_s);
+    // A picture with a bright frame and a dark inside, so a cut edge shows.
+    QImage frame(1920, 1080, QImage::Format_ARGB32);
+    frame.fill(qRgb(30, 90, 160));
+    for (int y = 0; y < 1080; ++y) {
+      for (int x = 0; x < 1920; ++x) {
+        if (x < 40 || y < 40 || x >= 1880 || y >= 1040) frame.setPixel(x, y, qRgb(250, 220, 40));
+      }
+    }
+    ASSERT_EQ(vn_texture_registry_write(texture, frame.constBits(), 1920, 1080, int32_t(frame.bytesPerLine())), 0);
+    QTest::qWait(50);
+    for (bool full : {false, true}) {
+      window->send(u"w8MsgUpdateW8FullScreen"_s, QCborMap{{u"full_screen"_s, full}});
+      QCoreApplication::sendPostedEvents();
+      const QImage picture = video->grab().toImage();
+      const QString name = (full ? u"full_screen_"_s : u"windowed_"_s) + look;
+      QDir().mkpath(u"w8_video_pictures"_s);
+      picture.save(u"w8_video_pictures/"_s + name + u".png"_s);
+      EXPECT_EQ(picture.size(), QSize(1280, 720));
+      EXPECT_GE(colourCount(picture), 2) << name.toStdString();
+      const QRect surface = video->videoArea()->surfaceGeometry().translated(video->videoArea()->pos());
+      // The picture's frame at both ends across and along the top: nothing cut.
+      const int top = surface.top() + 5;
+      EXPECT_EQ(QColor(picture.pixel(surface.left() + 5, top + 40)).green(), 220) << name.toStdString();
+      EXPECT_EQ(QColor(picture.pixel(surface.right() - 5, top + 40)).green(), 220) << name.toStdString();
+      EXPECT_EQ(QColor(picture.pixel(surface.center())).blue(), 160) << name.toStdString();
+      if (full) {
+        // A 16:9 picture fills a 16:9 screen.
+        EXPECT_EQ(surface, QRect(0, 0, 1280, 720));
+      } else {
+        // Black beside the picture fitted under the title bar.
+        EXPECT_EQ(picture.pixel(3, 400), qRgb(0, 0, 0)) << name.toStdString();
+        // The title bar reads the box's name.
+        EXPECT_EQ(video->titleBar()->titleLabel()->text(), u"Lab box"_s);
+        EXPECT_NE(picture.pixel(600, 16), qRgb(0, 0, 0));
+      }
+    }
+    delete video;
+  }
+}
+
+TEST(W8RemotePointTest, PositionsMapOntoTheBoxsRangeAcrossThePicture) {
+  struct Case {
+    double position;
+    double size;
+    int expected;
+  };
+  for (const Case& c : {Case{611.9, 1223, 16370}, Case{0, 1223, 0}, Case{1223, 1223, 32767},
+                        Case{1500, 1223, 32767}, Case{-5, 1223, 0}, Case{100, 0, 0}, Case{344, 688.9, 16384}}) {
+    const QPoint point = W8DesktopView::calculateRemotePoint({c.position, c.position}, {c.size, c.size});
+    EXPECT_EQ(point.x(), c.expected) << c.position << " of " << c.size;
+    EXPECT_EQ(point.y(), c.expected) << c.position << " of " << c.size;
+  }
+}
+
+class W8ForwardingTest : public W8VideoTest {
+ protected:
+  W8DesktopView& view() {
+    auto& desktop = make<W8DesktopView>(vn_texture_registry_create());
+    desktop.resize(1223, 688);
+    desktop.show();
+    box->calls.clear();
+    return desktop;
+  }
+  static void mouse(QWidget& target, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, target.mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &event);
+  }
+  static void wheel(QWidget& target, QPoint pixels, QPoint angle, const QPointingDevice* device) {
+    QWheelEvent event(QPointF(611.9, 344), target.mapToGlobal(QPointF(611.9, 344)), pixels, angle, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized, device);
+    QCoreApplication::sendEvent(&target, &event);
+  }
+};
+
+TEST_F(W8ForwardingTest, PressesReleasesAndMovesReachTheBoxWithTheButtonOfThePress) {
+  W8DesktopView& desktop = view();
+  mouse(desktop, QEvent::MouseMove, {611.9, 0}, Qt::NoButton, Qt::NoButton);
+  mouse(desktop, QEvent::MouseButtonPress, {0, 688}, Qt::LeftButton, Qt::LeftButton);
+  mouse(desktop, QEvent::MouseButtonRelease, {1223, 688}, Qt::LeftButton, Qt::NoButton);
+  mouse(desktop, QEvent::MouseButtonPress, {0, 0}, Qt::RightButton, Qt::RightButton);
+  mouse(desktop, QEvent::MouseButtonRelease, {0, 0}, Qt::RightButton, Qt::NoButton);
+  mouse(desktop, QEvent::MouseButtonPress, {0, 0}, Qt::MiddleButton, Qt::MiddleButton);
+  mouse(desktop, QEvent::MouseButtonRelease, {0, 0}, Qt::MiddleButton, Qt::NoButton);
+  EXPECT_EQ(box->calls, (QStringList{u"mouseMove 16370 0"_s, u"lbdown 0 32767"_s, u"lbup 32767 32767"_s,
+                                     u"rbdown 0 0"_s, u"rbup 0 0"_s, u"mbdown 0 0"_s, u"mbup 0 0"_s}));
+  // Two buttons at once, a back button, a release without a press: nothing.
+  box->calls.clear();
+  mouse(desktop, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton | Qt::RightButton);
+  mouse(desktop, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::RightButton);
+  mouse(desktop, QEvent::MouseButtonRelease, {5, 5}, Qt::RightButton, Qt::NoButton);
+  mouse(desktop, QEvent::MouseButtonPress, {5, 5}, Qt::BackButton, Qt::BackButton);
+  mouse(desktop, QEvent::MouseButtonRelease, {5, 5}, Qt::BackButton, Qt::NoButton);
+  mouse(desktop, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_TRUE(box->calls.isEmpty()) << box->calls.join(u" | "_s).toStdString();
+}
+
+TEST_F(W8ForwardingTest, TheWheelScrollsAndTheTrackpadPansAtMostEveryHundredMilliseconds) {
+  W8DesktopView& desktop = view();
+  const QPointingDevice* mouseDevice = QPointingDevice::primaryPointingDevice();
+  wheel(desktop, {}, {0, -120}, mouseDevice);
+  wheel(desktop, {}, {0, 120}, mouseDevice);
+  EXPECT_EQ(box->calls, (QStringList{u"mouseWheel 16370 16384 -100"_s, u"mouseWheel 16370 16384 100"_s}));
+  box->calls.clear();
+  const QPointingDevice pad(u"pad"_s, 77, QInputDevice::DeviceType::TouchPad, QPointingDevice::PointerType::Finger,
+                            QInputDevice::Capability::Position | QInputDevice::Capability::Scroll |
+                                QInputDevice::Capability::PixelScroll,
+                            2, 0);
+  // Within the first 100 ms of the view: dropped.
+  wheel(desktop, {0, 2}, {0, 16}, &pad);
+  EXPECT_TRUE(box->calls.isEmpty());
+  QTest::qWait(120);
+  wheel(desktop, {0, 2}, {0, 16}, &pad);
+  QTest::qWait(50);
+  wheel(desktop, {0, 40}, {0, 320}, &pad);  // 50 ms later: dropped
+  QTest::qWait(70);
+  wheel(desktop, {0, -2}, {0, -16}, &pad);
+  QTest::qWait(120);
+  wheel(desktop, {0, 20}, {0, 160}, &pad);
+  EXPECT_EQ(box->calls, (QStringList{u"mouseWheel 16370 16384 1"_s, u"mouseWheel 16370 16384 -1"_s,
+                                     u"mouseWheel 16370 16384 6"_s}));
+}
+
+TEST_F(W8ForwardingTest, KeysGoToTheBoxAndHeldOnesAreReleasedWhenThePointerLeaves) {
+  auto& video = make<UbwBadgeW8Widget>();
+  box->calls.clear();
+  auto key = [&](int code, bool down) {
+    return window->send(u"keyboardEvent"_s, QCborMap{{u"keyCode"_s, code}, {u"isDown"_s, down}});
+  };
+  EXPECT_EQ(key(65, true), QCborValue(true));
+  EXPECT_EQ(key(65, false), QCborValue(true));
+  EXPECT_EQ(box->calls, (QStringList{u"keyDown 65"_s, u"keyUp 65"_s}));
+  EXPECT_TRUE(video.heldKeys().isEmpty());
+  box->calls.clear();
+  key(162, true);
+  key(67, true);
+  key(67, true);  // a repeat goes again
+  EXPECT_EQ(video.heldKeys().size(), 2);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&video, &leave);
+  EXPECT_EQ(box->calls, (QStringList{u"keyDown 162"_s, u"keyDown 67"_s, u"keyDown 67"_s, u"keyUp 162"_s, u"keyUp 67"_s}));
+  EXPECT_TRUE(video.heldKeys().isEmpty());
+  box->calls.clear();
+  QCoreApplication::sendEvent(&video, &leave);
+  EXPECT_TRUE(box->calls.isEmpty());
+  // A code no key has: nothing held or sent, no answer.
+  EXPECT_TRUE(key(9999, true).isUndefined());
+  // A release of a key not held still goes.
+  key(66, false);
+  EXPECT_EQ(box->calls, QStringList{u"keyUp 66"_s});
+}
+
+TEST_F(W8ForwardingTest, WithoutASignalThePanelExplainsItAndTheCursorStays) {
+  W8DesktopView& desktop = view();
+  W8DesktopVM& vm = W8DesktopVM::share();
+  EXPECT_FALSE(desktop.showsNoSignal());
+  EXPECT_EQ(desktop.cursor().shape(), Qt::BlankCursor);
+  vm.showLocalMouse = true;
+  Q_EMIT vm.changed();
+  EXPECT_EQ(desktop.cursor().shape(), Qt::ArrowCursor);
+  vm.showLocalMouse = false;
+  window->send(u"hdmiStatusChanged"_s, QCborMap{{u"hdmin_status"_s, u"0"_s}});
+  EXPECT_TRUE(desktop.showsNoSignal());
+  EXPECT_FALSE(desktop.texture()->isVisibleTo(&desktop));
+  // Whatever the local-mouse setting, the cursor shows over the panel.
+  EXPECT_EQ(desktop.cursor().shape(), Qt::ArrowCursor);
+  QStringList shown;
+  for (QLabel* label : desktop.noSignalPanel()->findChildren<QLabel*>()) shown << label->text();
+  const QString all = shown.join(u" "_s);
+  for (const QString& text : {u"No video signal detected"_s, u"Possible reasons:"_s, u"1. Check wiring"_s,
+                              u"3. Check if remote host is in sleep mode"_s,
+                              u"Please follow the steps above to check and adjust"_s}) {
+    EXPECT_TRUE(all.contains(text)) << text.toStdString() << " missing from " << all.toStdString();
+  }
+  auto* method = desktop.noSignalPanel()->findChild<QLabel*>(u"w8PossibleMethod"_s);
+  ASSERT_NE(method, nullptr);
+  EXPECT_TRUE(method->text().contains(u">Learn more</a>"_s)) << method->text().toStdString();
+  EXPECT_EQ(method->accessibleName(), u"Learn more"_s);
+  desktop.resize(1280, 720);
+  QCoreApplication::sendPostedEvents();
+  const QImage picture = desktop.grab().toImage();
+  QDir().mkpath(u"w8_video_pictures"_s);
+  picture.save(u"w8_video_pictures/no_signal.png"_s);
+  EXPECT_EQ(picture.pixel(5, 5), qRgb(0, 0, 0));
+  EXPECT_GT(colourCount(picture), 10) << "the panel is blank";
+  // The signal back: the picture again.
+  window->send(u"hdmiStatusChanged"_s, QCborMap{{u"hdmin_status"_s, u"1"_s}});
+  EXPECT_FALSE(desktop.showsNoSignal());
+  EXPECT_TRUE(desktop.texture()->isVisibleTo(&desktop));
+}
+
+}  // namespace
