@@ -339,6 +339,14 @@ TEST_F(AddDevicePageTest, InPortraitTheSimEntryTakesThePlaceOfOk) {
   QTest::mouseClick(page->tabBar(), Qt::LeftButton, {}, page->tabBar()->tabRect(0).center());
   EXPECT_FALSE(page->simEntry()->isVisible());
   EXPECT_TRUE(page->okButton()->isVisible());
+
+  // The app bar's back icon closes the page.
+  ASSERT_NE(page->closeButton(), nullptr);
+  EXPECT_EQ(page->closeButton()->accessibleName(), u"Back"_s);
+  EXPECT_LT(page->closeButton()->geometry().right(), page->okButton()->geometry().left());
+  QSignalSpy closed(page, &AddDevicePage::closed);
+  click(page->closeButton());
+  EXPECT_EQ(closed.count(), 1);
 }
 
 TEST(SmartDeviceListControllerTest, RunsTheListsHandlerOnlyWhileOneIsSet) {

@@ -29,7 +29,9 @@
 #include "custom_rich_text.h"
 #include "fast_code_utils.h"
 #include "global.h"
+#include "hover/pexa_icon_button.h"
 #include "icon/glyph_icon.h"
+#include "icon/pexa_icon_data.h"
 #include "icon/pexa_icon_fonts.h"
 #include "input/input_format.h"
 #include "input/pexa_input.h"
@@ -56,6 +58,7 @@ constexpr QRgb kBrand = 0xFF3773F5;
 constexpr QRgb kWarningText = 0xFFF53F3F;
 constexpr int kTitleHeight = 52;
 constexpr int kTabBarHeight = 40;
+constexpr int kBackGlyph = 0xE67E;
 
 QLabel* label(const QString& text, int pixelSize, QWidget* parent, bool bold = false) {
   auto* item = new QLabel(text, parent);
@@ -352,7 +355,13 @@ QWidget* AddDevicePage::buildTitleRow(QWidget* parent) {
     _close->setObjectName(u"addDeviceClose"_s);
     layout->addWidget(_close);
   } else {
-    _close = new CloseButton([this] { closePage(); }, row);
+    // Portrait has an app bar: a back icon, not the card's round close button.
+    const QColor ink = PexaThemeFunction::theme(parent).text1;
+    auto* back = new PexaIconButton(
+        {.icon = new GlyphIcon({.icon = PexaIconData(kBackGlyph), .size = 20, .color = ink}), .onTap = [this] { closePage(); }});
+    back->setObjectName(u"addDeviceBack"_s);
+    back->setAccessibleName(texts.goBack());
+    _close = back;
     layout->addWidget(_close);
     layout->addStretch(1);
     QLabel* title = label(texts.addDevice(), 16, row, true);
