@@ -1,5 +1,5 @@
 // add-device-gallery: the add-device page over a grey main window, as the screen test photographs
-// it. VN_ADD_DEVICE_GALLERY_STATE picks "fs", "pc", "mobile" or "history", each optionally
+// it. VN_ADD_DEVICE_GALLERY_STATE picks "fs", "pc", "mobile", "smart" (opened past the last tab) or "history", each optionally
 // followed by "-dark". Prints the window-relative geometry of the parts as one JSON line.
 // With --scanner, or a state starting with "scan-", it shows the QR scanner over an account page
 // instead (scanner_gallery.cpp).
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         {u"tabIndex"_s, 0}, {u"width"_s, 400}, {u"height"_s, 412}, {u"showTabBar"_s, false}, {u"title"_s, u"Add ID Device"_s},
         {u"fastcodeTab"_s, QVariantMap{{u"fastcode"_s, u"639104725"_s}, {u"remark"_s, u"Lab"_s}, {u"goToList"_s, true}}}});
   } else {
-    params.initialIndex = state == u"pc"_s ? 1 : state == u"mobile"_s ? 2 : 0;
+    params.initialIndex = state == u"pc"_s ? 1 : state == u"mobile"_s ? 2 : state == u"smart"_s ? 3 : 0;
   }
   auto* page = new AddDevicePage(std::move(params), &window);
   layout->addWidget(page);
@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
                        {u"glyphs"_s, rectsOf(page->findChildren<QWidget*>(u"guideGlyph"_s), &window)},
                        {u"pictures"_s, rectsOf(page->findChildren<QWidget*>(u"guidePicture"_s), &window)}};
     if (page->tabBar() != nullptr) report.insert(u"tabBar"_s, rectOf(page->tabBar(), &window));
+    if (page->simEntry() != nullptr && page->simEntry()->isVisible()) report.insert(u"simEntry"_s, rectOf(page->simEntry(), &window));
     if (page->fastcodeInput() != nullptr && page->fastcodeInput()->isVisible()) {
       report.insert(u"tips"_s, rectOf(page->tipsBox(), &window));
       report.insert(u"tip3"_s, rectOf(page->findChild<QWidget*>(u"addDeviceTip3"_s), &window));

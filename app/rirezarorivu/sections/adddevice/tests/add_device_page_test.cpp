@@ -17,6 +17,7 @@
 #include "button/pexa_button.h"
 #include "custom_indicator.h"
 #include "custom_rich_text.h"
+#include "global.h"
 #include "input/pexa_input.h"
 #include "l10n_locale.h"
 #include "localization_scope.h"
@@ -279,6 +280,87 @@ TEST_F(AddDevicePageTest, ATabTapSwitchesTheKindAndAGuideTabsAddClosesThePage) {
   Q_UNUSED(adding)
   EXPECT_EQ(closed.count(), 1);
   EXPECT_TRUE(services->calls.isEmpty()) << "no request from a guide tab";
+}
+
+// Opened past its last tab, the page's kind is the smart hardware's: the title row offers the
+// SIM activation, which goes to the smart-hardware list's handler, and a tab tap takes it away.
+TEST_F(AddDevicePageTest, TheSmartHardwareKindOffersSimActivationUntilATabIsTapped) {
+  struct Case {
+    int index;
+    bool offered;
+  };
+  for (const Case& c : {Case{0, false}, Case{1, false}, Case{2, false}, Case{3, true}, Case{7, true}}) {
+    SCOPED_TRACE(c.index);
+    AddDevicePage::Params params;
+    params.initialIndex = c.index;
+    auto page = open(std::move(params));
+    ASSERT_NE(page->simEntry(), nullptr);
+    EXPECT_EQ(page->simEntry()->isVisible(), c.offered);
+    if (!c.offered) continue;
+    EXPECT_EQ(page->simEntry()->options().text, u"SIM card activation"_s);
+    EXPECT_EQ(page->simEntry()->accessibleName(), u"SIM card activation"_s);
+    EXPECT_EQ(page->pages()->currentIndex(), 2) << "the last tab is shown";
+    const QRect entry = page->simEntry()->geometry();
+    const QRect close = page->closeButton()->geometry();
+    EXPECT_LT(entry.right(), close.left()) << "between the title and the close button";
+
+    // Without a list there is no handler: nothing opens and the page stays.
+    QSignalSpy closed(page, &AddDevicePage::closed);
+    click(page->simEntry());
+    EXPECT_EQ(closed.count(), 0);
+
+    int opened = 0;
+    page->smartDeviceListController().setOpenActiveSimList([&opened] { ++opened; });
+    click(page->simEntry());
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(closed.count(), 0);
+
+    QTest::mouseClick(page->tabBar(), Qt::LeftButton, {}, page->tabBar()->tabRect(0).center());
+    EXPECT_EQ(page->currentType(), AddedType::fsDevice);
+    EXPECT_FALSE(page->simEntry()->isVisible());
+  }
+}
+
+// In portrait the one action at the right is the SIM entry for the smart hardware, else OK.
+TEST_F(AddDevicePageTest, InPortraitTheSimEntryTakesThePlaceOfOk) {
+  Global::setLandscapeForTest(false);
+  AddDevicePage::Params params;
+  params.initialIndex = 3;
+  auto page = open(std::move(params));
+  Global::setLandscapeForTest(true);
+  ASSERT_NE(page->simEntry(), nullptr);
+  ASSERT_NE(page->okButton(), nullptr);
+  EXPECT_TRUE(page->simEntry()->isVisible());
+  EXPECT_FALSE(page->okButton()->isVisible());
+  int opened = 0;
+  page->smartDeviceListController().setOpenActiveSimList([&opened] { ++opened; });
+  click(page->simEntry());
+  EXPECT_EQ(opened, 1);
+  QTest::mouseClick(page->tabBar(), Qt::LeftButton, {}, page->tabBar()->tabRect(0).center());
+  EXPECT_FALSE(page->simEntry()->isVisible());
+  EXPECT_TRUE(page->okButton()->isVisible());
+
+  // The app bar's back icon closes the page.
+  ASSERT_NE(page->closeButton(), nullptr);
+  EXPECT_EQ(page->closeButton()->accessibleName(), u"Back"_s);
+  EXPECT_LT(page->closeButton()->geometry().right(), page->okButton()->geometry().left());
+  QSignalSpy closed(page, &AddDevicePage::closed);
+  click(page->closeButton());
+  EXPECT_EQ(closed.count(), 1);
+}
+
+TEST(SmartDeviceListControllerTest, RunsTheListsHandlerOnlyWhileOneIsSet) {
+  SmartDeviceListController controller;
+  controller.openActiveSimList();
+  int opened = 0;
+  controller.setOpenActiveSimList([&opened] { ++opened; });
+  controller.openActiveSimList();
+  controller.openActiveSimList();
+  EXPECT_EQ(opened, 2);
+  controller.setOpenActiveSimList({});
+  EXPECT_FALSE(controller.hasOpenActiveSimList());
+  controller.openActiveSimList();
+  EXPECT_EQ(opened, 2);
 }
 
 TEST_F(AddDevicePageTest, TheHistoryFormShowsTheIdDisabledAndFormattedWithoutTabs) {

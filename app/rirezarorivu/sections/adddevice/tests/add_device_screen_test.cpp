@@ -138,6 +138,25 @@ TEST_F(AddDeviceScreenTest, TheGuideTabsShowTwoNumberedStepsWithTheirPictures) {
   }
 }
 
+TEST_F(AddDeviceScreenTest, TheSmartHardwareKindShowsTheSimEntryInTheTitleRow) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  for (const Theme& theme : kThemes) {
+    SCOPED_TRACE(theme.suffix);
+    const vn::test::SceneShot shot = photograph(display, u"smart"_s + QString::fromLatin1(theme.suffix));
+    ASSERT_TRUE(shot.report.contains(u"simEntry"_s)) << "no SIM entry";
+    const QRect card = rectFromReport(shot.report.value(u"card"_s).toObject());
+    const QRect entry = rectFromReport(shot.report.value(u"simEntry"_s).toObject());
+    const QRect close = rectFromReport(shot.report.value(u"close"_s).toObject());
+    EXPECT_TRUE(card.contains(entry));
+    EXPECT_LT(entry.bottom(), rectFromReport(shot.report.value(u"tabBar"_s).toObject()).top()) << "in the title row";
+    EXPECT_LT(entry.right(), close.left());
+    EXPECT_GT(entry.width(), 80) << "the whole text";
+    // The text is drawn, in the brand colour of a text action.
+    EXPECT_GT(countPixels(shot.picture, isAccent, entry), 40);
+    EXPECT_EQ(shot.report.value(u"current"_s).toInt(), 2) << "the last tab is shown";
+  }
+}
+
 TEST_F(AddDeviceScreenTest, TheHistoryFormHasNoTabsAndShowsTheIdFormatted) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   for (const Theme& theme : kThemes) {

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <utility>
 
 #include "add_device_services.h"
 #include "add_fastcode_handler.h"
@@ -27,7 +29,9 @@
 #include "custom_rich_text.h"
 #include "fast_code_utils.h"
 #include "global.h"
+#include "hover/pexa_icon_button.h"
 #include "icon/glyph_icon.h"
+#include "icon/pexa_icon_data.h"
 #include "icon/pexa_icon_fonts.h"
 #include "input/input_format.h"
 #include "input/pexa_input.h"
@@ -37,6 +41,7 @@
 #include "layout/keep_alive_wrapper.h"
 #include "mobile_compatible_constraints.h"
 #include "notice/notification_bar.h"
+#include "pending.h"
 #include "pexa_navigator.h"
 #include "pexa_router.h"
 #include "pexa_theme_extension.h"
@@ -53,6 +58,7 @@ constexpr QRgb kBrand = 0xFF3773F5;
 constexpr QRgb kWarningText = 0xFFF53F3F;
 constexpr int kTitleHeight = 52;
 constexpr int kTabBarHeight = 40;
+constexpr int kBackGlyph = 0xE67E;
 
 QLabel* label(const QString& text, int pixelSize, QWidget* parent, bool bold = false) {
   auto* item = new QLabel(text, parent);
@@ -181,6 +187,17 @@ QLabel* guidePicture(const adddevice::RowModel& row, QWidget* parent) {
   return picture;
 }
 
+PexaButton* simEntryButton(const QString& text, std::function<void()> onTap, QWidget* parent) {
+  PexaButtonOptions options;
+  options.text = text;
+  options.type = BtnType::noborder;
+  options.onTap = std::move(onTap);
+  auto* button = new PexaButton(std::move(options), parent);
+  button->setObjectName(u"addDeviceSimEntry"_s);
+  button->setAccessibleName(text);
+  return button;
+}
+
 QList<AddedType> typesFrom(const QVariant& value) {
   QList<AddedType> types;
   for (const QVariant& item : value.toList()) {
@@ -270,6 +287,7 @@ AddDevicePage::AddDevicePage(Params params, QWidget* parent) : QWidget(parent), 
     column->setContentsMargins(16, 0, 16, 16);
   }
   column->setSpacing(8);
+  _notifications = new NotificationBarController(this);
   column->addWidget(buildTitleRow(host));
 
   auto* body = new QWidget(host);
@@ -301,6 +319,8 @@ AddDevicePage::AddDevicePage(Params params, QWidget* parent) : QWidget(parent), 
         content = buildGuide(_provider.mobileRows(), _pages);
         break;
       case AddedType::aiDevice:
+        // The smart-hardware list, bound to `_notifications` and `_smartDevices`, is not built yet.
+        vn::Pending::reached(u"AddDevicePage.SmartDeviceList"_s);
         content = new QWidget(_pages);
         break;
     }
@@ -310,9 +330,9 @@ AddDevicePage::AddDevicePage(Params params, QWidget* parent) : QWidget(parent), 
   bodyColumn->addWidget(_pages, 1);
   column->addWidget(new MobileCompatibleConstraints(body, host), 1);
 
-  _notifications = new NotificationBarController(this);
   _notificationBar = new NotificationBar(_notifications, 300, QEasingCurve::OutCubic, this);
 
+  updateTitleActions();
   QTimer::singleShot(0, this, [this] { applyPrefill(); });
 }
 
@@ -329,11 +349,19 @@ QWidget* AddDevicePage::buildTitleRow(QWidget* parent) {
     title->setObjectName(u"addDeviceTitle"_s);
     layout->addWidget(title);
     layout->addStretch(1);
+    _simEntry = simEntryButton(texts.activeSimListTitle(), [this] { openActiveSimList(); }, row);
+    layout->addWidget(_simEntry);
     _close = new CloseButton([this] { closePage(); }, row);
     _close->setObjectName(u"addDeviceClose"_s);
     layout->addWidget(_close);
   } else {
-    _close = new CloseButton([this] { closePage(); }, row);
+    // Portrait has an app bar: a back icon, not the card's round close button.
+    const QColor ink = PexaThemeFunction::theme(parent).text1;
+    auto* back = new PexaIconButton(
+        {.icon = new GlyphIcon({.icon = PexaIconData(kBackGlyph), .size = 20, .color = ink}), .onTap = [this] { closePage(); }});
+    back->setObjectName(u"addDeviceBack"_s);
+    back->setAccessibleName(texts.goBack());
+    _close = back;
     layout->addWidget(_close);
     layout->addStretch(1);
     QLabel* title = label(texts.addDevice(), 16, row, true);
@@ -346,6 +374,8 @@ QWidget* AddDevicePage::buildTitleRow(QWidget* parent) {
     ok.onTap = [this] { runAdd(); };
     _ok = new PexaButton(std::move(ok), row);
     layout->addWidget(_ok);
+    _simEntry = simEntryButton(texts.activeSimListTitle(), [this] { openActiveSimList(); }, row);
+    layout->addWidget(_simEntry);
   }
   return row;
 }
@@ -559,6 +589,20 @@ void AddDevicePage::selectTab(int index) {
   _current = tabs.at(index).type;
   if (_tabBar != nullptr) _tabBar->setCurrent(index);
   _pages->setCurrentIndex(index);
+  updateTitleActions();
+}
+
+void AddDevicePage::updateTitleActions() {
+  const bool smartHardware = _current == AddedType::aiDevice;
+  if (_simEntry != nullptr) _simEntry->setVisible(smartHardware);
+  // In portrait the one action at the right is either the SIM entry or OK.
+  if (!_landscape && _ok != nullptr) _ok->setVisible(!smartHardware);
+}
+
+void AddDevicePage::openActiveSimList() {
+  // The handler comes from the smart-hardware list, which is not built yet.
+  if (!_smartDevices.hasOpenActiveSimList()) vn::Pending::reached(u"AddDevicePage.SmartDeviceList"_s);
+  _smartDevices.openActiveSimList();
 }
 
 void AddDevicePage::runAdd() {

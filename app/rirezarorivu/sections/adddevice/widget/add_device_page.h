@@ -12,6 +12,7 @@
 
 #include "add_device_provider.h"
 #include "home_history_services.h"
+#include "smart_device_list_controller.h"
 
 class AddDeviceTabBar;
 class NotificationBar;
@@ -64,6 +65,9 @@ class AddDevicePage final : public QWidget {
   QWidget* tipsBox() const { return _tipsBox; }
   NotificationBarController* notificationController() const { return _notifications; }
   NotificationBar* notificationBar() const { return _notificationBar; }
+  SmartDeviceListController& smartDeviceListController() { return _smartDevices; }
+  // The "SIM card activation" action, shown while the current kind is `aiDevice`.
+  PexaButton* simEntry() const { return _simEntry; }
   QString typedFastCode() const { return _fastCode; }
 
   // Tapping tab `index`.
@@ -85,6 +89,8 @@ class AddDevicePage final : public QWidget {
   QWidget* buildTitleRow(QWidget* parent);
   void applyPrefill();
   void runAdd();
+  void openActiveSimList();
+  void updateTitleActions();
 
   Params _params;
   AddDeviceProvider _provider;
@@ -103,10 +109,12 @@ class AddDevicePage final : public QWidget {
   PexaInput* _noteInput = nullptr;
   PexaButton* _ok = nullptr;
   PexaButton* _cancel = nullptr;
+  PexaButton* _simEntry = nullptr;
   QWidget* _close = nullptr;
   QWidget* _tipsBox = nullptr;
   NotificationBarController* _notifications = nullptr;
   NotificationBar* _notificationBar = nullptr;
+  SmartDeviceListController _smartDevices;
 
   Q_DISABLE_COPY_MOVE(AddDevicePage)
 };
