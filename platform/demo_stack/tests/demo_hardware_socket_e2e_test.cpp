@@ -2,7 +2,7 @@
 // to the demo account, the hardware tab opened from the rail and a socket's card clicked, as a user
 // does. The study socket's power button asks about the host bound to it: "Forced Power-off" switches
 // the socket off at the device simulator, with the ripple running at least two seconds however soon
-// the device answers; the host's own shut-down takes the user to that host on the device page and
+// the device answers (a refusal leaves it on); the host's own shut-down takes the user to that host on the device page and
 // switches nothing. The store socket, disabled in the seed, shows offline with the refresh tip and no
 // switch or tabs; a socket whose indicator light is off shows the light-off badge, which opens the
 // device's settings. Texts are looked up by what they say; painted buttons by their colour.
@@ -218,14 +218,27 @@ TEST_F(DemoHardwareSocketE2eTest, TheStudySocketsSwitchAsksAboutItsHostForcedPow
   QRect button = switchOnAtTheDevice(panel);
   ASSERT_GE(button.width(), 50) << "the power button did not turn on; " << consoleTail().toStdString();
 
-  // A tap asks what to do about the bound host; "Forced Power-off" (left of the filled
-  // "关机并断电") switches the socket off at once. The device answers in 300 ms, the ripple runs on
-  // for two seconds before the button shows it off.
-  ASSERT_EQ(script(u"demo-stack"_s, {u"hardware"_s, u"answer"_s, kStudySn, u"300"_s}).code, 0);
-  const qsizetype switchesBefore = switchCalls().size();
+  // A tap asks what to do about the bound host; "Forced Power-off" sits left of the filled
+  // "关机并断电". A device that refuses the switch leaves the socket on, on the device and on screen.
+  ASSERT_EQ(script(u"demo-stack"_s, {u"hardware"_s, u"answer"_s, kStudySn, u"0"_s, u"5"_s}).code, 0);
+  const qsizetype refusedBefore = switchCalls().size();
   QImage beforeTap = mainWindow().second;
   click(button.center());
   QRect sure = dialogSureButton(beforeTap);
+  ASSERT_GT(sure.width(), 40) << "no dialog with its filled button; " << consoleTail().toStdString();
+  click(QPoint(sure.left() - 30, sure.center().y()));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return switchCalls().size() > refusedBefore; }, 15000))
+      << "Forced Power-off sent no switch; " << consoleTail().toStdString();
+  QThread::msleep(2600);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_refused"_s);
+  EXPECT_GE(blueBox(mainWindow().second, panel).width(), 50) << "a refused switch shows the socket off";
+
+  // Now the device answers in 300 ms: the socket goes off, and the ripple runs on for two seconds.
+  ASSERT_EQ(script(u"demo-stack"_s, {u"hardware"_s, u"answer"_s, kStudySn, u"300"_s}).code, 0);
+  const qsizetype switchesBefore = switchCalls().size();
+  beforeTap = mainWindow().second;
+  click(button.center());
+  sure = dialogSureButton(beforeTap);
   vn::test::saveScreen(mainWindow().second, suite() + u"_hostDialog"_s);
   ASSERT_GT(sure.width(), 40) << "no dialog with its filled button; " << [&] {
     QStringList lines;
