@@ -211,9 +211,20 @@ TEST_F(DemoHardwareSocketE2eTest, TheStudySocketsSwitchAsksAboutItsHostForcedPow
       30000);
   ASSERT_TRUE(framed) << "the panel's tabs or bound host: " << joined(texts).toStdString();
 
+  // The electricity tab holds the statistics page that is still to come; Details brings the switch back.
+  const ShownText details = *exactly(texts, {u"Details"_s, u"详情"_s});
+  const std::optional<ShownText> electric = exactly(texts, {u"electric"_s, u"电量统计"_s});
+  ASSERT_TRUE(electric) << "no electricity tab: " << joined(texts).toStdString();
+  click(electric->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return exactly(panelTexts(*title), {u"ElectricStatisticsWidget"_s}).has_value(); },
+                                  15000))
+      << "the electricity tab shows no page: " << joined(panelTexts(*title)).toStdString();
+  vn::test::saveScreen(mainWindow().second, suite() + u"_electricTab"_s);
+  click(details.area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !exactly(panelTexts(*title), {u"ElectricStatisticsWidget"_s}); }, 15000));
+
   // On at the device: the button turns blue. It lies below the tabs (the edit link above them is
   // blue too).
-  const ShownText details = *exactly(texts, {u"Details"_s, u"详情"_s});
   const QRect panel(title->area.left() - 40, details.area.bottom() + 4, 10000, 10000);
   QRect button = switchOnAtTheDevice(panel);
   ASSERT_GE(button.width(), 50) << "the power button did not turn on; " << consoleTail().toStdString();
