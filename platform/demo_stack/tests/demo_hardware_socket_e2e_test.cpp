@@ -376,4 +376,106 @@ TEST_F(DemoHardwareSocketE2eTest, TheDisabledStoreSocketShowsOfflineAndALightOff
   EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
 }
 
+// A countdown as a user sets one on the count down tab: 1 h 5 min picked by tapping the rows below
+// the middle one, started on the device, shown on the details tab as the time until the socket
+// (off in the seed) turns on, and cancelled on the device.
+TEST_F(DemoHardwareSocketE2eTest, ACountdownPickedOnTheCountDownTabRunsOnTheDeviceShowsItsTipAndIsCancelled) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  openHardwareTab();
+  if (HasFatalFailure()) return;
+  const std::optional<ShownText> title = openPanel(kStudySocket);
+  ASSERT_TRUE(title) << "no panel of the study socket: " << joined(shownTexts()).toStdString();
+  std::optional<ShownText> details;
+  std::optional<ShownText> countDown;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> texts = panelTexts(*title);
+        details = exactly(texts, {u"Details"_s, u"详情"_s});
+        countDown = exactly(texts, {u"count down"_s, u"倒计时"_s});
+        return details && countDown && backendLogged("plug_cntdown_get");
+      },
+      30000))
+      << joined(panelTexts(*title)).toStdString();
+  click(countDown->area.center());
+
+  std::optional<ShownText> hours;
+  std::optional<ShownText> minutes;
+  std::optional<ShownText> start;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> texts = panelTexts(*title);
+        hours = exactly(texts, {u"h"_s, u"小时"_s});
+        minutes = exactly(texts, {u"min"_s, u"分钟"_s});
+        start = exactly(texts, {u"Start countdown"_s, u"开始倒计时"_s});
+        return hours && minutes && start;
+      },
+      15000))
+      << "the count down tab shows no picker: " << joined(panelTexts(*title)).toStdString();
+  // A tap on a row below the middle one selects it: one row for the hour, 2 + 2 + 1 for the minutes.
+  const auto tapRowsBelow = [&](const ShownText& column, int rows) {
+    click(QPoint(column.area.center().x(), column.area.center().y() + rows * 44));
+    QThread::msleep(600);
+  };
+  tapRowsBelow(*hours, 1);
+  tapRowsBelow(*minutes, 2);
+  tapRowsBelow(*minutes, 2);
+  tapRowsBelow(*minutes, 1);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_picked"_s);
+  click(start->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("plug_cntdown_add"); }, 15000))
+      << "no countdown was started; " << consoleTail().toStdString();
+  QByteArray added;
+  QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+  ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+  for (const QByteArray& line : calls.readAll().split('\n')) {
+    if (line.contains("plug_cntdown_add")) added = line;
+  }
+  EXPECT_TRUE(added.contains("count=3900") && added.contains("action=1")) << added.toStdString();
+
+  // The details tab tells when the socket turns on.
+  click(details->area.center());
+  const QStringList tips{u"Turn on in 1h 5min"_s, u"Turn on in 1h 4min"_s, u"1小时5分钟后开启"_s, u"1小时4分钟后开启"_s};
+  std::optional<ShownText> tip;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        tip.reset();
+        for (const ShownText& shown : panelTexts(*title)) {
+          if (tips.contains(shown.text)) tip = shown;
+        }
+        return tip.has_value();
+      },
+      15000))
+      << "no countdown tip: " << joined(panelTexts(*title)).toStdString();
+  vn::test::saveScreen(mainWindow().second, suite() + u"_tip"_s);
+
+  // Cancelled on the count down tab: deleted on the device, and the tip goes.
+  click(countDown->area.center());
+  std::optional<ShownText> cancel;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        cancel = exactly(panelTexts(*title), {u"Cancel"_s, u"取消"_s});
+        return cancel.has_value();
+      },
+      15000))
+      << "no cancel on the running countdown: " << joined(panelTexts(*title)).toStdString();
+  vn::test::saveScreen(mainWindow().second, suite() + u"_running"_s);
+  click(cancel->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("plug_cntdown_del"); }, 15000))
+      << "the countdown was not cancelled on the device";
+  click(details->area.center());
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        for (const ShownText& shown : panelTexts(*title)) {
+          if (tips.contains(shown.text)) return false;
+        }
+        return true;
+      },
+      15000))
+      << "the tip stays after the cancel";
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
 }  // namespace
