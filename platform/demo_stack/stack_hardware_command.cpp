@@ -1,6 +1,7 @@
 // vn-demo-stack hardware: a device of the demo account switched at the device itself, through the
 // back end's device simulator, which pushes the switch to the signed-in app; its indicator light
-// turned on or off; its next answer to a switch by the app held back or refused.
+// turned on or off; its next answer to a switch by the app held back or refused; the devices'
+// clock moved on.
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -20,7 +21,7 @@ namespace {
 
 const QString kHardwareUsage =
     u"hardware switch <serial number> <outlet from 0> on|off | led <serial number> on|off | "
-    u"answer <serial number> <delay ms> [result code]"_s;
+    u"answer <serial number> <delay ms> [result code] | clock <seconds>"_s;
 
 void hardwareComplaint(const QString& text) { std::fprintf(stderr, "demo-stack: %s\n", text.toUtf8().constData()); }
 
@@ -42,6 +43,13 @@ std::optional<QJsonObject> hardwareBackendCommand(const QStringList& arguments, 
     return std::nullopt;
   };
   const QString verb = arguments.value(0);
+  if (verb == u"clock"_s) {
+    // The devices' own clock, for every device: countdowns and timers fall due as time passes.
+    bool ok = false;
+    const int seconds = arguments.value(1).toInt(&ok);
+    if (arguments.size() != 2 || !ok || seconds < 0) return refused();
+    return QJsonObject{{u"cmd"_s, u"hardware.clock"_s}, {u"seconds"_s, seconds}};
+  }
   const QString sn = arguments.value(1).trimmed();
   if (sn.isEmpty()) return refused();
   QJsonObject command{{u"sn"_s, sn}};

@@ -378,7 +378,8 @@ TEST_F(DemoHardwareSocketE2eTest, TheDisabledStoreSocketShowsOfflineAndALightOff
 
 // A countdown as a user sets one on the count down tab: 1 h 5 min picked by tapping the rows below
 // the middle one, started on the device, shown on the details tab as the time until the socket
-// (off in the seed) turns on, and cancelled on the device.
+// (off in the seed) turns on, and cancelled on the device; started again and run out on the
+// device's clock, which switches the socket on.
 TEST_F(DemoHardwareSocketE2eTest, ACountdownPickedOnTheCountDownTabRunsOnTheDeviceShowsItsTipAndIsCancelled) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   openHardwareTab();
@@ -472,6 +473,55 @@ TEST_F(DemoHardwareSocketE2eTest, ACountdownPickedOnTheCountDownTabRunsOnTheDevi
       },
       15000))
       << "the tip stays after the cancel";
+
+  // Picked and started again, then run out on the device's clock: the device switches the socket
+  // on and pushes it, and the details tab shows it on without the tip.
+  click(countDown->area.center());
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> texts = panelTexts(*title);
+        hours = exactly(texts, {u"h"_s, u"小时"_s});
+        minutes = exactly(texts, {u"min"_s, u"分钟"_s});
+        start = exactly(texts, {u"Start countdown"_s, u"开始倒计时"_s});
+        return hours && minutes && start;
+      },
+      15000));
+  tapRowsBelow(*hours, 1);
+  tapRowsBelow(*minutes, 2);
+  tapRowsBelow(*minutes, 2);
+  tapRowsBelow(*minutes, 1);
+  // The button takes taps again once the cancel has settled; a tap before that is given again.
+  bool restarted = false;
+  for (int attempt = 0; attempt < 3 && !restarted; ++attempt) {
+    click(start->area.center());
+    restarted = vn::test::waitUntil([&] { return backendCount("plug_cntdown_add") >= 2; }, 5000);
+  }
+  vn::test::saveScreen(mainWindow().second, suite() + u"_restarted"_s);
+  ASSERT_TRUE(restarted) << "the second countdown was not started";
+  click(details->area.center());
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        for (const ShownText& shown : panelTexts(*title)) {
+          if (tips.contains(shown.text)) return true;
+        }
+        return false;
+      },
+      15000))
+      << "no tip for the second countdown";
+  const QRect below(title->area.left() - 40, details->area.bottom() + 4, 10000, 10000);
+  ASSERT_EQ(script(u"demo-stack"_s, {u"hardware"_s, u"clock"_s, u"3900"_s}).code, 0);
+  const bool ranOut = vn::test::waitUntil(
+      [&] {
+        if (blueBox(mainWindow().second, below).width() < 50) return false;
+        for (const ShownText& shown : panelTexts(*title)) {
+          if (tips.contains(shown.text)) return false;
+        }
+        return true;
+      },
+      20000);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_ranOut"_s);
+  EXPECT_TRUE(ranOut) << "the countdown run out on the device does not show the socket on without the tip: "
+                      << joined(panelTexts(*title)).toStdString();
 
   app.terminate();
   ASSERT_TRUE(app.waitForFinished(20000));

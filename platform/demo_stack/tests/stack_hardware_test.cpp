@@ -41,6 +41,9 @@ TEST(StackHardwareTest, TheLightAndTheNextAnswerNameTheDevice) {
   const auto refused = hardwareBackendCommand({u"answer"_s, u"H4B2A0007001"_s, u"300"_s, u"7"_s}, {}, &error);
   ASSERT_TRUE(refused) << error.toStdString();
   EXPECT_EQ(refused->value(u"code"_s).toInt(), 7);
+  const auto later = hardwareBackendCommand({u"clock"_s, u"3900"_s}, u"300001"_s, &error);
+  ASSERT_TRUE(later) << error.toStdString();
+  EXPECT_EQ(*later, (QJsonObject{{u"cmd"_s, u"hardware.clock"_s}, {u"seconds"_s, 3900}}));
 }
 
 TEST(StackHardwareTest, ArgumentsThatNameNoSwitchAreRefusedWithTheUsage) {
@@ -62,12 +65,16 @@ TEST(StackHardwareTest, ArgumentsThatNameNoSwitchAreRefusedWithTheUsage) {
       {u"answer"_s, u"H4B2A0007001"_s, u"soon"_s},
       {u"answer"_s, u"H4B2A0007001"_s, u"300"_s, u"seven"_s},
       {u"answer"_s, u"H4B2A0007001"_s, u"300"_s, u"7"_s, u"extra"_s},
+      {u"clock"_s},
+      {u"clock"_s, u"-1"_s},
+      {u"clock"_s, u"soon"_s},
+      {u"clock"_s, u"60"_s, u"H4B2A0007001"_s},
   };
   for (const QStringList& arguments : bad) {
     QString error;
     EXPECT_FALSE(hardwareBackendCommand(arguments, u"300001"_s, &error)) << arguments.join(u' ').toStdString();
     EXPECT_EQ(error, u"hardware switch <serial number> <outlet from 0> on|off | led <serial number> on|off | "
-                     u"answer <serial number> <delay ms> [result code]"_s);
+                     u"answer <serial number> <delay ms> [result code] | clock <seconds>"_s);
   }
 }
 
