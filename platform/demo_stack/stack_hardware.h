@@ -15,8 +15,8 @@ namespace vn::demo_stack {
 
 // The back end's control command for `hardware switch <sn> <outlet> on|off` (outlets count from
 // 0), `hardware led <sn> on|off`, `hardware answer <sn> <delay ms> [result code]` and
-// `hardware clock <seconds>`, for the devices of the account `userId`; none (with `error`) for
-// other arguments.
+// `hardware clock <seconds>` and `hardware reply <sn> <device api> <body> [times]`, for the
+// devices of the account `userId`; none (with `error`) for other arguments.
 std::optional<QJsonObject> hardwareBackendCommand(const QStringList& arguments, const QString& userId, QString* error);
 
 // `vn-demo-stack hardware switch|led|answer ...`: the command sent to the running stack's back

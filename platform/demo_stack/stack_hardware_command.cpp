@@ -1,7 +1,7 @@
 // vn-demo-stack hardware: a device of the demo account switched at the device itself, through the
 // back end's device simulator, which pushes the switch to the signed-in app; its indicator light
 // turned on or off; its next answer to a switch by the app held back or refused; the devices'
-// clock moved on.
+// clock moved on; its next answers to an operation replaced by a text.
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -21,7 +21,8 @@ namespace {
 
 const QString kHardwareUsage =
     u"hardware switch <serial number> <outlet from 0> on|off | led <serial number> on|off | "
-    u"answer <serial number> <delay ms> [result code] | clock <seconds>"_s;
+    u"answer <serial number> <delay ms> [result code] | clock <seconds> | "
+    u"reply <serial number> <device api> <body> [times]"_s;
 
 void hardwareComplaint(const QString& text) { std::fprintf(stderr, "demo-stack: %s\n", text.toUtf8().constData()); }
 
@@ -66,6 +67,18 @@ std::optional<QJsonObject> hardwareBackendCommand(const QStringList& arguments, 
     if (arguments.size() != 3 || (state != u"on"_s && state != u"off"_s)) return refused();
     command.insert(u"cmd"_s, u"hardware.state"_s);
     command.insert(u"led"_s, state == u"on"_s ? 1 : 0);
+  } else if (verb == u"reply"_s) {
+    // The device's next answers to one of its operations replaced by a text of the caller's, as a
+    // device or gateway answering garbage would.
+    bool timesOk = true;
+    const int times = arguments.size() == 5 ? arguments.at(4).toInt(&timesOk) : 1;
+    const QString api = arguments.value(2).trimmed();
+    if (arguments.size() < 4 || arguments.size() > 5 || api.isEmpty() || !timesOk || times < 1) return refused();
+    return QJsonObject{{u"cmd"_s, u"script"_s},
+                       {u"rule"_s, QJsonObject{{u"path"_s, u"/plug"_s},
+                                               {u"field"_s, QJsonObject{{u"_api"_s, api}, {u"sn"_s, sn}}},
+                                               {u"body"_s, arguments.at(3)},
+                                               {u"times"_s, times}}}};
   } else if (verb == u"answer"_s) {
     bool delayOk = false;
     bool codeOk = true;

@@ -3,7 +3,8 @@
 // does. The study socket's power button asks about the host bound to it: "Forced Power-off" switches
 // the socket off at the device simulator, with the ripple running at least two seconds however soon
 // the device answers (a refusal leaves it on); the host's own shut-down takes the user to that host on the device page and
-// switches nothing. The store socket, disabled in the seed, shows offline with the refresh tip and no
+// switches nothing. A garbled status answer shows a socket offline until a refresh reads it again;
+// the store socket, disabled in the seed, shows offline with the refresh tip and no
 // switch or tabs; a socket whose indicator light is off shows the light-off badge, which opens the
 // device's settings. Texts are looked up by what they say; painted buttons by their colour.
 
@@ -319,15 +320,44 @@ TEST_F(DemoHardwareSocketE2eTest, TheStudySocketsSwitchAsksAboutItsHostForcedPow
   EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
 }
 
-TEST_F(DemoHardwareSocketE2eTest, TheDisabledStoreSocketShowsOfflineAndALightOffSocketsBadgeOpensItsSettings) {
+TEST_F(DemoHardwareSocketE2eTest, AGarbledOrDisabledSocketShowsOfflineAndALightOffSocketsBadgeOpensItsSettings) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   openHardwareTab();
   if (HasFatalFailure()) return;
 
-  // Disabled in the seed: the offline notice and tip with a refresh button, and nothing to operate.
-  std::optional<ShownText> title = openPanel(kStoreSocket);
-  ASSERT_TRUE(title) << "no panel of the store socket: " << joined(shownTexts()).toStdString();
+  // A status answer that is not JSON (a gateway's page) shows the study socket offline with the
+  // refresh button; the refresh reads the device's real answer and the socket is online.
+  ASSERT_EQ(script(u"demo-stack"_s, {u"hardware"_s, u"reply"_s, kStudySn, u"get_plug_status"_s, u"<html>gateway</html>"_s})
+                .code,
+            0);
+  std::optional<ShownText> title = openPanel(kStudySocket);
+  ASSERT_TRUE(title) << "no panel of the study socket: " << joined(shownTexts()).toStdString();
   QList<ShownText> texts;
+  std::optional<ShownText> refresh;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        texts = panelTexts(*title);
+        refresh = exactly(texts, {u"Refresh"_s, u"刷新"_s});
+        return refresh && exactly(texts, {u"Device Offline"_s, u"设备已离线"_s});
+      },
+      30000))
+      << "a garbled status does not show the socket offline: " << joined(texts).toStdString();
+  vn::test::saveScreen(mainWindow().second, suite() + u"_garbled"_s);
+  EXPECT_FALSE(exactly(texts, {u"Details"_s, u"详情"_s})) << "tabs on a socket read as offline";
+  const qsizetype reads = backendCount("get_plug_status");
+  click(refresh->area.center());
+  const bool online = vn::test::waitUntil(
+      [&] {
+        texts = panelTexts(*title);
+        return backendCount("get_plug_status") > reads && exactly(texts, {u"Details"_s, u"详情"_s}) &&
+               !exactly(texts, {u"Device Offline"_s, u"设备已离线"_s});
+      },
+      30000);
+  ASSERT_TRUE(online) << "the refresh did not bring the socket online: " << joined(texts).toStdString();
+
+  // Disabled in the seed: the offline notice and tip with a refresh button, and nothing to operate.
+  title = openPanel(kStoreSocket);
+  ASSERT_TRUE(title) << "no panel of the store socket: " << joined(shownTexts()).toStdString();
   const bool offline = vn::test::waitUntil(
       [&] {
         texts = panelTexts(*title);

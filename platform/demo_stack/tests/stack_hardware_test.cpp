@@ -44,6 +44,17 @@ TEST(StackHardwareTest, TheLightAndTheNextAnswerNameTheDevice) {
   const auto later = hardwareBackendCommand({u"clock"_s, u"3900"_s}, u"300001"_s, &error);
   ASSERT_TRUE(later) << error.toStdString();
   EXPECT_EQ(*later, (QJsonObject{{u"cmd"_s, u"hardware.clock"_s}, {u"seconds"_s, 3900}}));
+  const auto garbage = hardwareBackendCommand({u"reply"_s, u"H4B2A0007001"_s, u"get_plug_status"_s, u"<html>"_s}, {}, &error);
+  ASSERT_TRUE(garbage) << error.toStdString();
+  EXPECT_EQ(*garbage, (QJsonObject{{u"cmd"_s, u"script"_s},
+                                   {u"rule"_s, QJsonObject{{u"path"_s, u"/plug"_s},
+                                                           {u"field"_s, QJsonObject{{u"_api"_s, u"get_plug_status"_s},
+                                                                                    {u"sn"_s, u"H4B2A0007001"_s}}},
+                                                           {u"body"_s, u"<html>"_s},
+                                                           {u"times"_s, 1}}}}));
+  EXPECT_EQ(hardwareBackendCommand({u"reply"_s, u"H4B2A0007001"_s, u"get_plug_status"_s, u"{}"_s, u"3"_s}, {}, &error)
+                ->value(u"rule"_s)[u"times"_s].toInt(),
+            3);
 }
 
 TEST(StackHardwareTest, ArgumentsThatNameNoSwitchAreRefusedWithTheUsage) {
@@ -69,12 +80,17 @@ TEST(StackHardwareTest, ArgumentsThatNameNoSwitchAreRefusedWithTheUsage) {
       {u"clock"_s, u"-1"_s},
       {u"clock"_s, u"soon"_s},
       {u"clock"_s, u"60"_s, u"H4B2A0007001"_s},
+      {u"reply"_s, u"H4B2A0007001"_s, u"get_plug_status"_s},
+      {u"reply"_s, u"H4B2A0007001"_s, u" "_s, u"x"_s},
+      {u"reply"_s, u"H4B2A0007001"_s, u"get_plug_status"_s, u"x"_s, u"0"_s},
+      {u"reply"_s, u"H4B2A0007001"_s, u"get_plug_status"_s, u"x"_s, u"twice"_s},
   };
   for (const QStringList& arguments : bad) {
     QString error;
     EXPECT_FALSE(hardwareBackendCommand(arguments, u"300001"_s, &error)) << arguments.join(u' ').toStdString();
     EXPECT_EQ(error, u"hardware switch <serial number> <outlet from 0> on|off | led <serial number> on|off | "
-                     u"answer <serial number> <delay ms> [result code] | clock <seconds>"_s);
+                     u"answer <serial number> <delay ms> [result code] | clock <seconds> | "
+                     u"reply <serial number> <device api> <body> [times]"_s);
   }
 }
 
