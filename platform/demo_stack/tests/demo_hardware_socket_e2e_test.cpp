@@ -406,6 +406,44 @@ TEST_F(DemoHardwareSocketE2eTest, AGarbledOrDisabledSocketShowsOfflineAndALightO
   EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
 }
 
+// Answers of the wrong shape from the device: a status without "response" shows the socket online
+// and off (although it is on at the device), a countdown whose count is not a number shows none.
+TEST_F(DemoHardwareSocketE2eTest, AStatusWithoutResponseShowsTheSocketOffAndAnOddCountdownShowsNone) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  openHardwareTab();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(script(u"demo-stack"_s, {u"hardware"_s, u"switch"_s, kStudySn, u"0"_s, u"on"_s}).code, 0);
+  for (const QStringList& reply : {QStringList{u"get_plug_status"_s, uR"({"result":0})"_s, u"5"_s},
+                                   QStringList{u"plug_cntdown_get"_s, uR"({"result":0,"count":"x","action":1})"_s, u"5"_s}}) {
+    ASSERT_EQ(script(u"demo-stack"_s, QStringList{u"hardware"_s, u"reply"_s, kStudySn} + reply).code, 0);
+  }
+  const std::optional<ShownText> title = openPanel(kStudySocket);
+  ASSERT_TRUE(title) << "no panel of the study socket: " << joined(shownTexts()).toStdString();
+  QList<ShownText> texts;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        texts = panelTexts(*title);
+        return exactly(texts, {u"Details"_s, u"详情"_s}) && backendLogged("plug_cntdown_get");
+      },
+      30000))
+      << "the socket is not shown online: " << joined(texts).toStdString();
+  QThread::msleep(1500);
+  texts = panelTexts(*title);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_oddAnswers"_s);
+  const ShownText details = *exactly(texts, {u"Details"_s, u"详情"_s});
+  const QRect below(title->area.left() - 40, details.area.bottom() + 4, 10000, 10000);
+  EXPECT_LT(blueBox(mainWindow().second, below).width(), 50) << "a status without outlets shows the socket on";
+  EXPECT_FALSE(exactly(texts, {u"Device Offline"_s, u"设备已离线"_s})) << "read as offline";
+  for (const ShownText& shown : texts) {
+    EXPECT_FALSE(shown.text.contains(u"Turn on in"_s) || shown.text.contains(u"后开启"_s)) << "a countdown tip: "
+                                                                                          << shown.text.toStdString();
+  }
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
 // A countdown as a user sets one on the count down tab: 1 h 5 min picked by tapping the rows below
 // the middle one, started on the device, shown on the details tab as the time until the socket
 // (off in the seed) turns on, and cancelled on the device; started again and run out on the
