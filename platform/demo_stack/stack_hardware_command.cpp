@@ -1,5 +1,7 @@
 // vn-demo-stack hardware: a device of the demo account switched at the device itself, through the
-// back end's device simulator, which pushes the switch to the signed-in app.
+// back end's device simulator, which pushes the switch to the signed-in app; its indicator light
+// turned on or off; its next answer to a switch by the app held back or refused; the devices'
+// clock moved on; its next answers to an operation replaced by a text.
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -17,7 +19,10 @@ namespace vn::demo_stack {
 
 namespace {
 
-const QString kHardwareUsage = u"hardware switch <serial number> <outlet from 0> on|off"_s;
+const QString kHardwareUsage =
+    u"hardware switch <serial number> <outlet from 0> on|off | led <serial number> on|off | "
+    u"answer <serial number> <delay ms> [result code] | clock <seconds> | "
+    u"reply <serial number> <device api> <body> [times]"_s;
 
 void hardwareComplaint(const QString& text) { std::fprintf(stderr, "demo-stack: %s\n", text.toUtf8().constData()); }
 
@@ -34,16 +39,60 @@ QString seedUserId(const QString& seedPath, const QString& name) {
 }  // namespace
 
 std::optional<QJsonObject> hardwareBackendCommand(const QStringList& arguments, const QString& userId, QString* error) {
-  bool ok = false;
-  const int outlet = arguments.value(2).toInt(&ok);
-  const QString state = arguments.value(3);
-  if (arguments.size() != 4 || arguments.at(0) != u"switch"_s || arguments.at(1).trimmed().isEmpty() || !ok ||
-      outlet < 0 || (state != u"on"_s && state != u"off"_s)) {
+  const auto refused = [error]() -> std::optional<QJsonObject> {
     if (error != nullptr) *error = kHardwareUsage;
     return std::nullopt;
+  };
+  const QString verb = arguments.value(0);
+  if (verb == u"clock"_s) {
+    // The devices' own clock, for every device: countdowns and timers fall due as time passes.
+    bool ok = false;
+    const int seconds = arguments.value(1).toInt(&ok);
+    if (arguments.size() != 2 || !ok || seconds < 0) return refused();
+    return QJsonObject{{u"cmd"_s, u"hardware.clock"_s}, {u"seconds"_s, seconds}};
   }
-  QJsonObject command{{u"cmd"_s, u"hardware.switch"_s}, {u"sn"_s, arguments.at(1).trimmed()}, {u"outlet"_s, outlet},
-                      {u"status"_s, state == u"on"_s ? 1 : 0}};
+  const QString sn = arguments.value(1).trimmed();
+  if (sn.isEmpty()) return refused();
+  QJsonObject command{{u"sn"_s, sn}};
+  if (verb == u"switch"_s) {
+    bool ok = false;
+    const int outlet = arguments.value(2).toInt(&ok);
+    const QString state = arguments.value(3);
+    if (arguments.size() != 4 || !ok || outlet < 0 || (state != u"on"_s && state != u"off"_s)) return refused();
+    command.insert(u"cmd"_s, u"hardware.switch"_s);
+    command.insert(u"outlet"_s, outlet);
+    command.insert(u"status"_s, state == u"on"_s ? 1 : 0);
+  } else if (verb == u"led"_s) {
+    const QString state = arguments.value(2);
+    if (arguments.size() != 3 || (state != u"on"_s && state != u"off"_s)) return refused();
+    command.insert(u"cmd"_s, u"hardware.state"_s);
+    command.insert(u"led"_s, state == u"on"_s ? 1 : 0);
+  } else if (verb == u"reply"_s) {
+    // The device's next answers to one of its operations replaced by a text of the caller's, as a
+    // device or gateway answering garbage would.
+    bool timesOk = true;
+    const int times = arguments.size() == 5 ? arguments.at(4).toInt(&timesOk) : 1;
+    const QString api = arguments.value(2).trimmed();
+    if (arguments.size() < 4 || arguments.size() > 5 || api.isEmpty() || !timesOk || times < 1) return refused();
+    return QJsonObject{{u"cmd"_s, u"script"_s},
+                       {u"rule"_s, QJsonObject{{u"path"_s, u"/plug"_s},
+                                               {u"field"_s, QJsonObject{{u"_api"_s, api}, {u"sn"_s, sn}}},
+                                               {u"body"_s, arguments.at(3)},
+                                               {u"times"_s, times}}}};
+  } else if (verb == u"answer"_s) {
+    bool delayOk = false;
+    bool codeOk = true;
+    const int delay = arguments.value(2).toInt(&delayOk);
+    const int code = arguments.size() == 4 ? arguments.at(3).toInt(&codeOk) : 0;
+    if (arguments.size() < 3 || arguments.size() > 4 || !delayOk || !codeOk || delay < 0 || delay > 60000) {
+      return refused();
+    }
+    command.insert(u"cmd"_s, u"hardware.answer"_s);
+    command.insert(u"delayMs"_s, delay);
+    if (arguments.size() == 4) command.insert(u"code"_s, code);
+  } else {
+    return refused();
+  }
   if (!userId.isEmpty()) command.insert(u"userid"_s, userId);
   return command;
 }

@@ -7,7 +7,9 @@
 // "smartplug/device_offline". Control: {"cmd":"hardware.clock","seconds":N} moves the clock on;
 // {"cmd":"hardware.devices","userid","devices":[...]} replaces an account's devices;
 // {"cmd":"hardware.offline","sn","offline":bool} makes a device unreachable or back;
-// {"cmd":"hardware.state","sn"} gives its outlets and switch log. Every switch (by the app, a
+// {"cmd":"hardware.state","sn"[,"led":0|1]} gives its outlets and switch log (and first sets its
+// indicator light); {"cmd":"hardware.answer","sn","delayMs"[,"code"]} holds the device's next
+// switch answer that long and, with a code other than 0, refuses that switch with it. Every switch (by the app, a
 // countdown or a timer) is logged; "smart-plug/get-status-logs" pages the log 20 at a time.
 // Every switch is pushed as "smartplug/OutletStatus" and "smartplug/EnergySensor" when the push
 // stand-in's control socket is known; {"cmd":"hardware.push","sn"[,"userid"]} pushes a device's
@@ -28,6 +30,8 @@
 #include <QtCore/QTimer>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "hardware_push_link.h"
 #include "host_routes_state.h"
@@ -53,6 +57,7 @@ struct Device {
   qint64 deviceId = 0;
   bool strip = false;  // a power strip or PDU: protection limits apply
   bool enabled = true;  // a disabled device is never reachable
+  int led = 1;          // the indicator light
   QList<int> outlets;
   QHash<int, Countdown> countdowns;
   QHash<int, QJsonArray> timers;
@@ -63,6 +68,11 @@ struct Device {
   std::optional<QJsonObject> currentProtect;  // none until saved
   QJsonObject powerRule;                      // the whole-device rule of a strip
   QJsonArray alarmLog;                        // newest first
+  struct SwitchAnswer {
+    int delayMs = 0;
+    int code = 0;
+  };
+  std::optional<SwitchAnswer> nextSwitchAnswer;  // scripted by command, for one switch by the app
 };
 
 struct State {
@@ -279,7 +289,7 @@ QJsonObject statusBody(const Device& device) {
                                {u"status"_s, device.outlets.at(i)},
                                {u"timer"_s, device.timers.value(static_cast<int>(i))}});
   }
-  return QJsonObject{{u"response"_s, outlets}, {u"led"_s, 1}, {u"def_st"_s, 0}};
+  return QJsonObject{{u"response"_s, outlets}, {u"led"_s, device.led}, {u"def_st"_s, 0}};
 }
 
 // One "/plug" operation on a device of the caller's account.
@@ -301,8 +311,12 @@ StandinAnswer operate(State& state, const QJsonObject& record, const QUrlQuery& 
     if (!query.hasQueryItem(u"status"_s)) return result(4);
     const auto status = wholeNumber(query.queryItemValue(u"status"_s));
     if (!status || (*status != 0 && *status != 1)) return result(5);
-    switchOutlet(state, device, outlet, *status, u"app"_s);
-    return result(0);
+    const std::optional<Device::SwitchAnswer> scripted = std::exchange(device.nextSwitchAnswer, std::nullopt);
+    StandinAnswer answer = result(scripted ? scripted->code : 0);
+    if (scripted) answer.delayMs = scripted->delayMs;
+    // A refused switch leaves the outlet as it was.
+    if (!scripted || scripted->code == 0) switchOutlet(state, device, outlet, *status, u"app"_s);
+    return answer;
   }
   if (api == u"plug_cntdown_get"_s) {
     const auto found = device.countdowns.constFind(outlet);
@@ -675,14 +689,35 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     }
     return QJsonObject{{u"ok"_s, true}};
   });
-  routes.addCommand(u"hardware.state"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
-    const auto found = state->devices.find(request.value(u"sn"_s).toString());
-    if (found == state->devices.end()) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"no such device in use"_s}};
+  routes.addCommand(u"hardware.state"_s, [state, commanded, commandRefused](const QJsonObject& request,
+                                                                      const QHash<QString, quint16>&) {
+    Device* found = commanded(request);
+    if (found == nullptr) return commandRefused(u"no such device in use"_s);
+    if (request.contains(u"led"_s)) {
+      const QJsonValue led = request.value(u"led"_s);
+      if (!led.isDouble() || (led.toDouble() != 0 && led.toDouble() != 1)) return commandRefused(u"led must be 0 or 1"_s);
+      found->led = led.toInt();
+    }
     settle(*state, *found);
     QJsonArray outlets;
     for (int status : found->outlets) outlets.append(status);
     return QJsonObject{{u"ok"_s, true}, {u"outlets"_s, outlets}, {u"switchLog"_s, found->switchLog},
                        {u"nowMs"_s, state->nowMs()}};
+  });
+  routes.addCommand(u"hardware.answer"_s, [commanded, commandRefused](const QJsonObject& request,
+                                                                 const QHash<QString, quint16>&) {
+    Device* device = commanded(request);
+    if (device == nullptr) return commandRefused(u"no such device in use"_s);
+    const QJsonValue delay = request.value(u"delayMs"_s);
+    const QJsonValue code = request.value(u"code"_s);
+    if (!delay.isDouble() || delay.toDouble() != delay.toInt() || delay.toInt() < 0 || delay.toInt() > 60000) {
+      return commandRefused(u"delayMs must be a number from 0 to 60000"_s);
+    }
+    if (!code.isUndefined() && (!code.isDouble() || code.toDouble() != code.toInt())) {
+      return commandRefused(u"code must be a whole number"_s);
+    }
+    device->nextSwitchAnswer = Device::SwitchAnswer{delay.toInt(), code.toInt(0)};
+    return QJsonObject{{u"ok"_s, true}};
   });
   using Route = std::function<StandinAnswer(SeedAccountData&, const StandinRouteCall&)>;
   const auto add = [&](const QString& method, const QString& path, Route route) {

@@ -2,6 +2,7 @@
 // app drive it: sign in with the demo password, then page through the account's hosts and groups.
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -657,6 +658,54 @@ TEST_F(HostRoutesTest, ASwitchAtTheDeviceIsLoggedAndPushedAndRefusedWhereNoPress
   EXPECT_EQ(pushesAfter(3, 300).size(), 2) << "a refused press pushed something";
   EXPECT_EQ(standin->command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, u"H4B2A0007001"_s}}).value(u"outlets"_s).toArray(),
             QJsonArray{1});
+}
+
+// The device's indicator light and its next switch answer, set from the control socket: the light
+// reads back in the status answer; a held answer comes late and switches, a scripted code refuses
+// the switch and leaves the outlet; each script serves one switch.
+TEST_F(HostRoutesTest, TheLightAndTheNextSwitchAnswerAreScriptedPerDevice) {
+  const QJsonObject device{{u"sn"_s, u"H4B2A0007001"_s}, {u"userid"_s, u"300001"_s}};
+  const auto command = [&](const QString& cmd, const QJsonObject& more) {
+    QJsonObject request = device;
+    request.insert(u"cmd"_s, cmd);
+    for (auto it = more.begin(); it != more.end(); ++it) request.insert(it.key(), it.value());
+    return standin->command(request);
+  };
+  const auto outlet = [&] {
+    return standin->command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, u"H4B2A0007001"_s}}).value(u"outlets"_s)[0].toInt();
+  };
+  EXPECT_EQ(get(u"/plug?_api=get_plug_status&sn=H4B2A0007001"_s).body.value(u"led"_s).toInt(), 1);
+  EXPECT_TRUE(command(u"hardware.state"_s, {{u"led"_s, 0}}).value(u"ok"_s).toBool());
+  EXPECT_EQ(get(u"/plug?_api=get_plug_status&sn=H4B2A0007001"_s).body.value(u"led"_s).toInt(), 0);
+  for (const QJsonValue& bad : {QJsonValue(2), QJsonValue(u"0"_s), QJsonValue()}) {
+    EXPECT_THROW(command(u"hardware.state"_s, {{u"led"_s, bad}}), std::runtime_error);
+  }
+
+  const int before = outlet();
+  const int wanted = 1 - before;
+  const QString setTo = u"/plug?_api=set_plug_status&sn=H4B2A0007001&index=0&status="_s + QString::number(wanted);
+  ASSERT_TRUE(command(u"hardware.answer"_s, {{u"delayMs"_s, 700}}).value(u"ok"_s).toBool());
+  QElapsedTimer held;
+  held.start();
+  EXPECT_EQ(get(setTo).body.value(u"result"_s).toInt(), 0);
+  EXPECT_GE(held.elapsed(), 650);
+  EXPECT_EQ(outlet(), wanted);
+
+  ASSERT_TRUE(command(u"hardware.answer"_s, {{u"delayMs"_s, 0}, {u"code"_s, 5}}).value(u"ok"_s).toBool());
+  const QString back = u"/plug?_api=set_plug_status&sn=H4B2A0007001&index=0&status="_s + QString::number(before);
+  EXPECT_EQ(get(back).body.value(u"result"_s).toInt(), 5);
+  EXPECT_EQ(outlet(), wanted) << "a refused switch switched";
+  held.restart();
+  EXPECT_EQ(get(back).body.value(u"result"_s).toInt(), 0) << "the script served a second switch";
+  EXPECT_LT(held.elapsed(), 650);
+  EXPECT_EQ(outlet(), before);
+
+  for (const QJsonObject& bad : {QJsonObject{{u"delayMs"_s, -1}}, QJsonObject{{u"delayMs"_s, u"300"_s}},
+                                 QJsonObject{{u"delayMs"_s, 300}, {u"code"_s, u"7"_s}}, QJsonObject{}}) {
+    EXPECT_THROW(command(u"hardware.answer"_s, bad), std::runtime_error) << QJsonDocument(bad).toJson().toStdString();
+  }
+  EXPECT_THROW(standin->command({{u"cmd"_s, u"hardware.answer"_s}, {u"sn"_s, u"NOPE"_s}, {u"delayMs"_s, 0}}),
+               std::runtime_error);
 }
 
 }  // namespace

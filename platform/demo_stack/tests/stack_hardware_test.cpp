@@ -1,5 +1,6 @@
-// The back-end command behind `demo-stack hardware switch`: the device, outlet and state as the
-// simulator takes them, for the stack's account, and the arguments refused with the usage.
+// The back-end commands behind `demo-stack hardware switch|led|answer`: the device, outlet, state,
+// light and scripted answer as the simulator takes them, for the stack's account, and the arguments
+// refused with the usage.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,36 @@ TEST(StackHardwareTest, ASwitchNamesTheDeviceOutletStateAndAccount) {
   EXPECT_FALSE(off->contains(u"userid"_s));
 }
 
+TEST(StackHardwareTest, TheLightAndTheNextAnswerNameTheDevice) {
+  QString error;
+  const auto dark = hardwareBackendCommand({u"led"_s, u"H4B2A0007001"_s, u"off"_s}, u"300001"_s, &error);
+  ASSERT_TRUE(dark) << error.toStdString();
+  EXPECT_EQ(*dark, (QJsonObject{{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, u"H4B2A0007001"_s}, {u"led"_s, 0},
+                                {u"userid"_s, u"300001"_s}}));
+  EXPECT_EQ(hardwareBackendCommand({u"led"_s, u"H4B2A0007001"_s, u"on"_s}, {}, &error)->value(u"led"_s).toInt(), 1);
+  const auto held = hardwareBackendCommand({u"answer"_s, u"H4B2A0007001"_s, u"3000"_s}, u"300001"_s, &error);
+  ASSERT_TRUE(held) << error.toStdString();
+  EXPECT_EQ(*held, (QJsonObject{{u"cmd"_s, u"hardware.answer"_s}, {u"sn"_s, u"H4B2A0007001"_s}, {u"delayMs"_s, 3000},
+                                {u"userid"_s, u"300001"_s}}));
+  const auto refused = hardwareBackendCommand({u"answer"_s, u"H4B2A0007001"_s, u"300"_s, u"7"_s}, {}, &error);
+  ASSERT_TRUE(refused) << error.toStdString();
+  EXPECT_EQ(refused->value(u"code"_s).toInt(), 7);
+  const auto later = hardwareBackendCommand({u"clock"_s, u"3900"_s}, u"300001"_s, &error);
+  ASSERT_TRUE(later) << error.toStdString();
+  EXPECT_EQ(*later, (QJsonObject{{u"cmd"_s, u"hardware.clock"_s}, {u"seconds"_s, 3900}}));
+  const auto garbage = hardwareBackendCommand({u"reply"_s, u"H4B2A0007001"_s, u"get_plug_status"_s, u"<html>"_s}, {}, &error);
+  ASSERT_TRUE(garbage) << error.toStdString();
+  EXPECT_EQ(*garbage, (QJsonObject{{u"cmd"_s, u"script"_s},
+                                   {u"rule"_s, QJsonObject{{u"path"_s, u"/plug"_s},
+                                                           {u"field"_s, QJsonObject{{u"_api"_s, u"get_plug_status"_s},
+                                                                                    {u"sn"_s, u"H4B2A0007001"_s}}},
+                                                           {u"body"_s, u"<html>"_s},
+                                                           {u"times"_s, 1}}}}));
+  EXPECT_EQ(hardwareBackendCommand({u"reply"_s, u"H4B2A0007001"_s, u"get_plug_status"_s, u"{}"_s, u"3"_s}, {}, &error)
+                ->value(u"rule"_s)[u"times"_s].toInt(),
+            3);
+}
+
 TEST(StackHardwareTest, ArgumentsThatNameNoSwitchAreRefusedWithTheUsage) {
   const QList<QStringList> bad{
       {},
@@ -37,11 +68,29 @@ TEST(StackHardwareTest, ArgumentsThatNameNoSwitchAreRefusedWithTheUsage) {
       {u"switch"_s, u" "_s, u"0"_s, u"on"_s},
       {u"switch"_s, u"H4B2A0007001"_s, u"0"_s, u"on"_s, u"extra"_s},
       {u"toggle"_s, u"H4B2A0007001"_s, u"0"_s, u"on"_s},
+      {u"led"_s, u"H4B2A0007001"_s},
+      {u"led"_s, u"H4B2A0007001"_s, u"0"_s},
+      {u"led"_s, u""_s, u"off"_s},
+      {u"answer"_s, u"H4B2A0007001"_s},
+      {u"answer"_s, u"H4B2A0007001"_s, u"-5"_s},
+      {u"answer"_s, u"H4B2A0007001"_s, u"soon"_s},
+      {u"answer"_s, u"H4B2A0007001"_s, u"300"_s, u"seven"_s},
+      {u"answer"_s, u"H4B2A0007001"_s, u"300"_s, u"7"_s, u"extra"_s},
+      {u"clock"_s},
+      {u"clock"_s, u"-1"_s},
+      {u"clock"_s, u"soon"_s},
+      {u"clock"_s, u"60"_s, u"H4B2A0007001"_s},
+      {u"reply"_s, u"H4B2A0007001"_s, u"get_plug_status"_s},
+      {u"reply"_s, u"H4B2A0007001"_s, u" "_s, u"x"_s},
+      {u"reply"_s, u"H4B2A0007001"_s, u"get_plug_status"_s, u"x"_s, u"0"_s},
+      {u"reply"_s, u"H4B2A0007001"_s, u"get_plug_status"_s, u"x"_s, u"twice"_s},
   };
   for (const QStringList& arguments : bad) {
     QString error;
     EXPECT_FALSE(hardwareBackendCommand(arguments, u"300001"_s, &error)) << arguments.join(u' ').toStdString();
-    EXPECT_EQ(error, u"hardware switch <serial number> <outlet from 0> on|off"_s);
+    EXPECT_EQ(error, u"hardware switch <serial number> <outlet from 0> on|off | led <serial number> on|off | "
+                     u"answer <serial number> <delay ms> [result code] | clock <seconds> | "
+                     u"reply <serial number> <device api> <body> [times]"_s);
   }
 }
 

@@ -77,6 +77,8 @@ void CountDownColumn::setVisualRow(int row) {
 void CountDownColumn::setUnit(const QString& unit, double digitWidth) {
   _unit = unit;
   _digitWidth = digitWidth;
+  // The column paints its rows: assistive tools know it by its unit (the never row has none).
+  if (!unit.isEmpty()) setAccessibleName(unit);
   update();
 }
 

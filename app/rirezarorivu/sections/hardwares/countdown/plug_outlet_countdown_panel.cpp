@@ -258,6 +258,7 @@ void PlugOutletCountdownPanel::redraw() {
     QCoro::Task<> acting = isRunning ? self->_cancelCountDown() : self->_startCountDown();
     Q_UNUSED(acting);
   };
+  _button->setAccessibleName(button.text);
   _button->setOptions(button);
   _cover->setVisible(!_loaded);
   _cover->setGeometry(rect());

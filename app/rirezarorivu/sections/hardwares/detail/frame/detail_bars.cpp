@@ -80,6 +80,7 @@ class LedFloatBadge final : public LedTapBox {
     text.style = vn::kit::KitTextLook{.size = 12, .color = std::nullopt, .weight = QFont::Normal, .height = 1.6667};
     auto* label = new vn::kit::KitText(text, this);
     label->setObjectName(u"ledFloatBadgeText"_s);
+    setAccessibleName(kLedOffText);
     row->addWidget(label, 0, Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   }
@@ -149,6 +150,26 @@ DetailUnderlineTabBar::DetailUnderlineTabBar(DetailUnderlineTabBarLayout layout,
   setFixedHeight(kBarHeight + 1);
   setCursor(Qt::PointingHandCursor);
   if (_controller) connect(_controller, &DetailTabController::indexChanged, this, [this] { update(); });
+  for (const QString& tab : std::as_const(_tabs)) {
+    auto* name = new QWidget(this);
+    name->setObjectName(u"detailTabName"_s);
+    name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    name->setAccessibleName(tab);
+    _tabNames.append(name);
+  }
+  placeTabNames();
+}
+
+void DetailUnderlineTabBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeTabNames();
+}
+
+void DetailUnderlineTabBar::placeTabNames() {
+  const QList<QRectF> boxes = labelBoxes();
+  for (qsizetype i = 0; i < _tabNames.size() && i < boxes.size(); ++i) {
+    _tabNames[i]->setGeometry(boxes[i].toAlignedRect());
+  }
 }
 
 QSize DetailUnderlineTabBar::sizeHint() const { return {QWIDGETSIZE_MAX, kBarHeight + 1}; }
@@ -246,10 +267,12 @@ LedSwitchCloseNotcieWidget::LedSwitchCloseNotcieWidget(std::function<void()> onT
     text.style = vn::kit::KitTextLook{
         .size = 12, .color = QColor(kWarningOrange), .weight = QFont::Normal, .height = std::nullopt};
     row->addWidget(new vn::kit::KitText(text, action));
+    action->setAccessibleName(kLedGoSeeText);
     _body = new PexaNotice(
         {.title = kLedOffText, .content = std::nullopt, .type = NoticeType::warning, .showClose = false, .onClose = {},
          .action = action},
         this);
+    _body->setAccessibleName(kLedOffText);
   }
   layout->addWidget(_body);
 }

@@ -85,13 +85,17 @@ class DetailUnderlineTabBar final : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QList<QRectF> labelBoxes() const;
+  void placeTabNames();
 
   DetailUnderlineTabBarLayout _layout;
   QPointer<DetailTabController> _controller;
   QStringList _tabs;
+  // One unpainted box per label, named by it, for assistive tools (the bar paints its labels).
+  QList<QWidget*> _tabNames;
 };
 
 // The notice that the device's indicator light is off: a corner badge against the page's right

@@ -138,6 +138,7 @@ void DetailOperateListWidget::rebuild() {
     auto* label = text(item.label, {.size = 12, .color = std::nullopt, .weight = QFont::Normal, .height = 1.3333},
                        Qt::AlignCenter, 1, cell);
     label->setObjectName(u"detailOperateLabel"_s);
+    cell->setAccessibleName(item.label);
     column->addWidget(label);
     if (item.secondLine) {
       column->addWidget(text(*item.secondLine, {.size = 10, .color = std::nullopt, .weight = QFont::Normal, .height = 1.1667},
@@ -234,6 +235,8 @@ DetailTipsWidget::DetailTipsWidget(const QString& tip, std::function<void()> onR
   row->addWidget(new GlyphIcon(glyph, this));
   _tip = text(tip, {.size = 14, .color = tipColor(), .weight = QFont::Normal, .height = 1.5714}, Qt::AlignCenter, 0,
               this);
+  // Painted texts name themselves for assistive tools.
+  _tip->setAccessibleName(tip);
   row->addWidget(_tip, 0);
   row->addStretch(1);
   column->addLayout(row);
@@ -254,5 +257,6 @@ HardwareOfflineNoticeWidget::HardwareOfflineNoticeWidget(QWidget* parent) : QWid
   options.type = NoticeType::error;
   options.showClose = false;
   _notice = new PexaNotice(options, this);
+  _notice->setAccessibleName(options.title.value_or(QString()));
   column->addWidget(_notice);
 }

@@ -290,6 +290,7 @@ FigmaRefreshButton::FigmaRefreshButton(std::function<void()> onTap, QWidget* par
                 &PexaThemeExtension::text1, Qt::AlignLeft | Qt::AlignVCenter, content, QColor(kBlue));
   row->addWidget(_label);
   row->addStretch(1);
+  setAccessibleName(getLocalizations(this).commonRefresh());
 }
 
 QRect FigmaRefreshButton::pillRect() const { return {kShadowRoom, kShadowRoom, 86, 32}; }

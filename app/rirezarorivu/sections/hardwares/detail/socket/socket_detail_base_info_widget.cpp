@@ -173,7 +173,10 @@ void SocketDetailBaseInfoWidget::refreshCountdown() {
   _switch->setOptions(power);
   const bool showTip = isActiveCountdown(record) && live > 0;
   _countdownTipText = showTip ? record->getCountDownTimeTips(getLocalizations(this), live) : QString();
-  if (_countdownTip->tipText()) _countdownTip->tipText()->setText(_countdownTipText);
+  if (_countdownTip->tipText()) {
+    _countdownTip->tipText()->setText(_countdownTipText);
+    _countdownTip->tipText()->setAccessibleName(_countdownTipText);
+  }
   _countdownTip->setVisible(showTip);
 }
 

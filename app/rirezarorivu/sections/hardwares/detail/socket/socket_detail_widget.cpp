@@ -74,6 +74,7 @@ QWidget* detailSubPagePlaceholder(const QString& pageName, const std::shared_ptr
   column->addStretch(1);
   auto* name = plainText(pageName, 14, page);
   name->setObjectName(u"detailSubPageName"_s);
+  name->setAccessibleName(pageName);
   column->addWidget(name);
   auto* deviceName = plainText(device ? device->name : QString(), 12, page, &PexaThemeExtension::text2);
   column->addWidget(deviceName);
@@ -96,6 +97,7 @@ QWidget* HardwareSettingOpenMixin::settingPagePlaceholder(const std::shared_ptr<
   column->addStretch(1);
   auto* name = plainText(u"HardwareSettingWidget"_s, 14, page);
   name->setObjectName(u"detailSubPageName"_s);
+  name->setAccessibleName(u"HardwareSettingWidget"_s);
   column->addWidget(name);
   auto* deviceName = plainText(device ? device->name : QString(), 12, page, &PexaThemeExtension::text2);
   column->addWidget(deviceName);
@@ -291,6 +293,7 @@ QWidget* SocketDetailWidget::buildBindSubtitle(QWidget* parent) {
       .size = 12, .color = PexaThemeFunction::currentTheme().text2, .weight = QFont::Normal, .height = 1.8333};
   auto* text = new PexaSmartTooltipText(label, line);
   text->setObjectName(u"socketBindText"_s);
+  text->setAccessibleName(label.text);
   // A long host name is cut (its tooltip shows it whole); the link follows the text 8 further.
   text->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
   row->addWidget(text, 0);
@@ -303,6 +306,7 @@ QWidget* SocketDetailWidget::buildBindSubtitle(QWidget* parent) {
   };
   auto* action = new PexaLink(link, line);
   action->setObjectName(u"socketBindLink"_s);
+  action->setAccessibleName(link.title);
   row->addWidget(action, 0);
   row->addStretch(1);
   return line;
@@ -524,19 +528,21 @@ QList<DetailTabItem> SocketDetailWidget::operateItems() const {
 SocketDetailWidget::Builders SocketDetailWidget::stackPageBuilders() const {
   auto* self = const_cast<SocketDetailWidget*>(this);
   const QPointer<SocketDetailWidget> guard(self);
-  const std::shared_ptr<WakeupDeviceItem> device = _options.device;
+  // Each sub-page is built for the device shown when it opens: another socket chosen in the side
+  // panel is handed to this page, whose builders outlive the first device.
+  auto current = [guard, first = _options.device]() { return guard ? guard->_options.device : first; };
   auto back = [guard] {
     if (guard) guard->hideStackPage();
   };
-  auto placeholder = [device, back](const QString& name) {
-    return [device, back, name]() -> QWidget* { return detailSubPagePlaceholder(name, device, back); };
+  auto placeholder = [current, back](const QString& name) {
+    return [current, back, name]() -> QWidget* { return detailSubPagePlaceholder(name, current(), back); };
   };
   return {
-      {SocketStackPageType::setting, [device, back]() -> QWidget* { return settingPagePlaceholder(device, back); }},
+      {SocketStackPageType::setting, [current, back]() -> QWidget* { return settingPagePlaceholder(current(), back); }},
       {SocketStackPageType::firmwareUpgrade, placeholder(u"FirmwareUpgradeWidget"_s)},
       {SocketStackPageType::bindDevice,
-       [device, back, guard]() -> QWidget* {
-         return new BindDeviceListWidget({.device = device,
+       [current, back, guard]() -> QWidget* {
+         return new BindDeviceListWidget({.device = current(),
                                           .index = 0,
                                           .onBack = back,
                                           .onBound =
@@ -549,8 +555,8 @@ SocketDetailWidget::Builders SocketDetailWidget::stackPageBuilders() const {
                                           .detail = guard ? guard->_detail.data() : nullptr});
        }},
       {SocketStackPageType::unbindDevice,
-       [device, guard]() -> QWidget* {
-         return new UnBindDeviceListWidget({.device = device,
+       [current, guard]() -> QWidget* {
+         return new UnBindDeviceListWidget({.device = current(),
                                             .index = 0,
                                             .onBack =
                                                 [guard] {
@@ -563,11 +569,11 @@ SocketDetailWidget::Builders SocketDetailWidget::stackPageBuilders() const {
                                             .detail = guard ? guard->_detail.data() : nullptr});
        }},
       {SocketStackPageType::timingList,
-       [device, back, guard]() -> QWidget* {
+       [current, back, guard]() -> QWidget* {
          TimeListWidget::Options options;
          options.onBack = back;
          options.isPortrait = guard && guard->_options.isPortrait;
-         options.hardware = device;
+         options.hardware = current();
          options.index = 0;
          options.showNav = true;
          return new TimeListWidget(std::move(options));
@@ -575,7 +581,7 @@ SocketDetailWidget::Builders SocketDetailWidget::stackPageBuilders() const {
       {SocketStackPageType::electricQuantity, placeholder(u"ElectricStatisticsWidget"_s)},
       {SocketStackPageType::electricLog, placeholder(u"ElectricLogWidget"_s)},
       {SocketStackPageType::timingAdd,
-       [device, guard]() -> QWidget* {
+       [current, guard]() -> QWidget* {
          // Back, added and updated all end the same way: the editor closes and the tab reloads.
          auto done = [guard] {
            if (!guard) return;
@@ -585,7 +591,7 @@ SocketDetailWidget::Builders SocketDetailWidget::stackPageBuilders() const {
            });
          };
          TimeAddWidget::Options options;
-         options.hardware = device;
+         options.hardware = current();
          options.index = 0;
          options.timing = guard ? guard->_editedTiming : std::nullopt;
          options.onBack = done;

@@ -68,6 +68,21 @@ TEST_F(DetailBarsTest, TheTabBarSelectsByTapAndSharesTheWidthInFullWidth) {
   EXPECT_EQ(inset.index(), 1);
   inset.setIndex(9);
   EXPECT_EQ(inset.index(), 1) << "clamped";
+
+  // The painted labels are named for assistive tools by boxes over them, which follow a resize and
+  // leave the taps to the bar.
+  const auto names = [](const DetailUnderlineTabBar* of) {
+    QList<QWidget*> found = of->findChildren<QWidget*>(u"detailTabName"_s);
+    return found;
+  };
+  ASSERT_EQ(names(bar).size(), 4);
+  bar->setGeometry(0, 0, 400, bar->sizeHint().height());
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(names(bar)[i]->accessibleName(), bar->tabs()[i]);
+    EXPECT_EQ(names(bar)[i]->geometry(), bar->labelBox(i).toAlignedRect()) << i;
+  }
+  click(bar, bar->labelBox(0).center().toPoint());
+  EXPECT_EQ(controller.index(), 0) << "a tap on a named label still selects";
 }
 
 TEST_F(DetailBarsTest, TheLightOffNoticeRunsItsActionInBothForms) {
@@ -87,6 +102,10 @@ TEST_F(DetailBarsTest, TheLightOffNoticeRunsItsActionInBothForms) {
   ASSERT_NE(goSee, nullptr);
   click(goSee);
   EXPECT_EQ(taps, 2);
+  // Both forms paint their texts and carry them as their names.
+  EXPECT_EQ(badge->body()->accessibleName(), u"指示灯已关闭"_s);
+  EXPECT_EQ(notice->accessibleName(), u"指示灯已关闭"_s);
+  EXPECT_EQ(goSee->accessibleName(), u"去查看"_s);
 }
 
 TEST_F(DetailBarsTest, TheSettingButtonDotFollowsTheHostsFirmwareModel) {

@@ -12,6 +12,7 @@
 #include "detail_frame_widgets.h"
 #include "hardware_detail_view_model.h"
 #include "hardware_runtime_cache.h"
+#include "kit/kit_text.h"
 #include "pexa_router.h"
 #include "root_dialog_fixture.h"
 #include "socket_detail_base_info_widget.h"
@@ -290,6 +291,25 @@ TEST_F(SocketDetailTest, AManualSwitchDeletesTheRunningCountdownThenReReads) {
   delete info;
 }
 
+// A user's click lands where the widgets lie, not on a widget picked by the test: nothing of the
+// page may lie over its power button.
+TEST_F(SocketDetailTest, ThePowerButtonIsWhatAClickOnItReaches) {
+  for (const bool portrait : {false, true}) {
+    auto device = socket(u"H3Pro"_s, true);
+    setOn(true);
+    open(device, portrait);
+    WakeupSwitchWidget* power = page->findChild<WakeupSwitchWidget*>();
+    ASSERT_NE(power, nullptr);
+    ASSERT_TRUE(power->isVisibleTo(page));
+    const QPoint centre = power->mapTo(page, power->buttonRect().center());
+    QWidget* hit = page->childAt(centre);
+    EXPECT_EQ(hit, power) << (portrait ? "portrait: " : "landscape: ")
+                          << (hit ? hit->metaObject()->className() + (" " + hit->objectName().toStdString())
+                                  : std::string("nothing"));
+    delete page;
+  }
+}
+
 TEST_F(SocketDetailTest, TheLightOffBadgeSlidesTheSettingsPageIn) {
   auto device = socket(u"H3Pro"_s, true);
   HardwareRuntimeCache::of(device)->led = 0;
@@ -330,6 +350,35 @@ TEST_F(SocketDetailTest, AnotherDeviceWhileTheSettingsAreOpenKeepsThemAndRaisesN
   EXPECT_FALSE(page->shownStackPage().has_value());
   ASSERT_NE(page->tabBar(), nullptr);
   EXPECT_EQ(page->tabBar()->tabs().value(3), u"electric"_s) << "the new model's tabs";
+}
+
+// Another socket chosen in the side panel is handed to the shown page: the sub-pages opened after
+// that are the new socket's, not the first one's.
+TEST_F(SocketDetailTest, SubPagesOpenedAfterADeviceChangeAreTheNewDevices) {
+  auto first = socket(u"H3Pro"_s, false);
+  first->name = u"门店插座 Store socket"_s;
+  open(first, false);
+  auto other = socket(u"H4"_s, true);
+  detail->setSelectedHardware(other);
+  page->setDevice(other);
+  const auto names = [this] {
+    QStringList shown;
+    if (QWidget* stacked = page->stackPage()->currentStacked()) {
+      for (auto* text : stacked->findChildren<vn::kit::KitText*>()) shown << text->options().text;
+    }
+    return shown;
+  };
+  for (const SocketStackPageType type : {SocketStackPageType::setting, SocketStackPageType::firmwareUpgrade}) {
+    page->showStackPage(type);
+    advance(400);
+    router_test::settle();
+    ASSERT_EQ(page->shownStackPage(), type);
+    EXPECT_TRUE(names().contains(other->name)) << names().join(u" | "_s).toStdString();
+    EXPECT_FALSE(names().contains(first->name)) << "the first device's page";
+    page->hideStackPage();
+    advance(400);
+    router_test::settle();
+  }
 }
 
 // The full page: the bind page is a route that pops with true once a host is bound; the bound-host

@@ -1,0 +1,599 @@
+// The socket detail panel on real data: the app on the demo stack under a virtual display, signed in
+// to the demo account, the hardware tab opened from the rail and a socket's card clicked, as a user
+// does. The study socket's power button asks about the host bound to it: "Forced Power-off" switches
+// the socket off at the device simulator, with the ripple running at least two seconds however soon
+// the device answers (a refusal leaves it on); the host's own shut-down takes the user to that host on the device page and
+// switches nothing. A garbled status answer shows a socket offline until a refresh reads it again;
+// the store socket, disabled in the seed, shows offline with the refresh tip and no
+// switch or tabs; a socket whose indicator light is off shows the light-off badge, which opens the
+// device's settings. Texts are looked up by what they say; painted buttons by their colour.
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QStringList>
+#include <QtCore/QThread>
+#include <QtGui/QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+
+#include "demo_app_fixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr QRgb kBrandBlue = 0xFF3773F5;
+const QString kStudySocket = u"书房插座 Study socket"_s;
+const QString kStudySn = u"H4B2A0007001"_s;
+const QString kStoreSocket = u"门店插座 Store socket"_s;
+// The host the study socket is bound to in the seed.
+const QString kStudyHost = u"会议室大屏 2"_s;
+
+class DemoHardwareSocketE2eTest : public vn::test::DemoAppTest {
+ protected:
+  static std::optional<ShownText> exactly(const QList<ShownText>& texts, std::initializer_list<QString> wanted) {
+    for (const ShownText& shown : texts) {
+      for (const QString& text : wanted) {
+        if (shown.text == text) return shown;
+      }
+    }
+    return std::nullopt;
+  }
+  static int countOf(const QList<ShownText>& texts, const QString& wanted) {
+    return static_cast<int>(std::count_if(texts.begin(), texts.end(), [&](const ShownText& t) { return t.text == wanted; }));
+  }
+  // The box of the brand-blue disc inside `area`: rows with at least 24 blue pixels (the socket's
+  // picture has a small blue light, the links blue text), empty when there are none.
+  static QRect blueBox(const QImage& picture, const QRect& area) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = area.intersected(rgb.rect());
+    QRect box;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+      QRect row;
+      for (int x = inside.left(); x <= inside.right(); ++x) {
+        if (vn::test::nearColor(rgb.pixel(x, y), kBrandBlue, 6)) row |= QRect(x, y, 1, 1);
+      }
+      if (row.width() >= 24) box |= row;
+    }
+    return box;
+  }
+  // Pixels of the ripple's rings round the button at `button`: bluish ones in the ring around it.
+  static qsizetype ripplePixels(const QImage& picture, const QRect& button) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    const QRect outer = button.adjusted(-36, -36, 36, 36).intersected(rgb.rect());
+    const QRect inner = button.adjusted(-2, -2, 2, 2);
+    qsizetype count = 0;
+    for (int y = outer.top(); y <= outer.bottom(); ++y) {
+      for (int x = outer.left(); x <= outer.right(); ++x) {
+        if (inner.contains(x, y)) continue;
+        const QRgb pixel = rgb.pixel(x, y);
+        count += qBlue(pixel) - qRed(pixel) > 25 && qBlue(pixel) > 60 ? 1 : 0;
+      }
+    }
+    return count;
+  }
+  static qsizetype bluePixels(const QImage& picture, const QRect& area) {
+    return vn::test::countPixels(picture, [](QRgb pixel) { return vn::test::nearColor(pixel, kBrandBlue, 6); }, area);
+  }
+  QString suite() const { return QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_suite()->name()); }
+
+  // Signed in with the demo account, the rail's hardware entry clicked until its page shows, and
+  // the account's devices listed.
+  void openHardwareTab() {
+    const QString password = startStack();
+    ASSERT_FALSE(password.isEmpty());
+    openApp();
+    signIn(password);
+    if (::testing::Test::HasFatalFailure()) return;
+    std::optional<ShownText> entry;
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          entry = exactly(shownTexts(), {u"Hardware"_s, u"硬件"_s});
+          return entry.has_value() && backendLogged("remotes");
+        },
+        60000))
+        << "no Hardware entry: " << joined(shownTexts()).toStdString();
+    const auto pageShown = [&] { return exactly(shownTexts(), {u"All Hardware"_s, u"全部硬件"_s}).has_value(); };
+    for (int attempt = 0; attempt < 4 && !pageShown(); ++attempt) {
+      click(entry->area.center());
+      vn::test::waitUntil(pageShown, 10000);
+    }
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          const QList<ShownText> texts = shownTexts();
+          return countOf(texts, kStudySocket) > 0 && countOf(texts, kStoreSocket) > 0;
+        },
+        60000))
+        << "the demo devices are not listed: " << joined(shownTexts()).toStdString();
+  }
+  // Clicks the card of `name` and waits for its panel, titled with the name right of the list; the
+  // panel's title.
+  std::optional<ShownText> openPanel(const QString& name) {
+    const std::optional<ShownText> card = exactly(shownTexts(), {name});
+    if (!card) return std::nullopt;
+    click(card->area.center());
+    std::optional<ShownText> title;
+    vn::test::waitUntil(
+        [&] {
+          title.reset();
+          QList<ShownText> named;
+          for (const ShownText& shown : shownTexts()) {
+            if (shown.text == name) named << shown;
+          }
+          if (named.size() < 2) return false;
+          std::sort(named.begin(), named.end(),
+                    [](const ShownText& a, const ShownText& b) { return a.area.left() < b.area.left(); });
+          title = named.last();
+          return true;
+        },
+        30000);
+    return title;
+  }
+  static QRect panelArea(const ShownText& title) {
+    return QRect(title.area.left() - 40, title.area.top(), 10000, 10000);
+  }
+  // Texts shown in the panel right of the list.
+  QList<ShownText> panelTexts(const ShownText& title) const {
+    QList<ShownText> inside;
+    for (const ShownText& shown : shownTexts()) {
+      if (shown.area.left() >= title.area.left() - 40) inside << shown;
+    }
+    return inside;
+  }
+  // The socket switched at the device until the panel's button shows it on: the box of its blue.
+  QRect switchOnAtTheDevice(const QRect& panel) {
+    QRect button;
+    for (int press = 0; press < 3 && button.width() < 50; ++press) {
+      const ScriptRun run = script(u"demo-stack"_s, {u"hardware"_s, u"switch"_s, kStudySn, u"0"_s, u"on"_s});
+      EXPECT_EQ(run.code, 0) << run.err.toStdString();
+      vn::test::waitUntil(
+          [&] {
+            button = blueBox(mainWindow().second, panel);
+            return button.width() >= 50 && button.height() >= 50;
+          },
+          10000);
+    }
+    return button;
+  }
+  // The dialog's filled (blue) button: the blue that was not there in `before`, the window before the tap.
+  QRect dialogSureButton(const QImage& before) {
+    const QImage was = before.convertToFormat(QImage::Format_RGB32);
+    QRect sure;
+    vn::test::waitUntil(
+        [&] {
+          const QImage rgb = mainWindow().second.convertToFormat(QImage::Format_RGB32);
+          sure = QRect();
+          for (int y = 0; y < rgb.height(); ++y) {
+            for (int x = 0; x < rgb.width(); ++x) {
+              if (!vn::test::nearColor(rgb.pixel(x, y), kBrandBlue, 24)) continue;
+              if (was.rect().contains(x, y) && vn::test::nearColor(was.pixel(x, y), kBrandBlue, 24)) continue;
+              sure |= QRect(x, y, 1, 1);
+            }
+          }
+          return sure.width() > 40 && sure.height() > 20 && sure.width() < 300 && sure.height() < 80;
+        },
+        10000);
+    return sure;
+  }
+  QList<QByteArray> switchCalls() const {
+    QList<QByteArray> found;
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    if (!calls.open(QIODevice::ReadOnly)) return found;
+    for (const QByteArray& line : calls.readAll().split('\n')) {
+      if (line.contains("set_plug_status")) found << line;
+    }
+    return found;
+  }
+};
+
+TEST_F(DemoHardwareSocketE2eTest, TheStudySocketsSwitchAsksAboutItsHostForcedPowerOffSwitchesItAndTheHostsShutDownOpensTheHost) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  openHardwareTab();
+  if (HasFatalFailure()) return;
+  const std::optional<ShownText> title = openPanel(kStudySocket);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_panel"_s);
+  ASSERT_TRUE(title) << "no panel of the study socket: " << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("get_plug_status"); }, 30000));
+
+  // The tabs and the bound host with its edit link.
+  QList<ShownText> texts;
+  const bool framed = vn::test::waitUntil(
+      [&] {
+        texts = panelTexts(*title);
+        return exactly(texts, {u"Details"_s, u"详情"_s}) && exactly(texts, {u"count down"_s, u"倒计时"_s}) &&
+               exactly(texts, {u"timing"_s, u"定时"_s}) &&
+               exactly(texts, {u"Bound："_s + kStudyHost, u"已绑定："_s + kStudyHost}) &&
+               exactly(texts, {u"Edit"_s, u"修改"_s});
+      },
+      30000);
+  ASSERT_TRUE(framed) << "the panel's tabs or bound host: " << joined(texts).toStdString();
+
+  // The electricity tab holds the statistics page that is still to come; Details brings the switch back.
+  const ShownText details = *exactly(texts, {u"Details"_s, u"详情"_s});
+  const std::optional<ShownText> electric = exactly(texts, {u"electric"_s, u"电量统计"_s});
+  ASSERT_TRUE(electric) << "no electricity tab: " << joined(texts).toStdString();
+  click(electric->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return exactly(panelTexts(*title), {u"ElectricStatisticsWidget"_s}).has_value(); },
+                                  15000))
+      << "the electricity tab shows no page: " << joined(panelTexts(*title)).toStdString();
+  vn::test::saveScreen(mainWindow().second, suite() + u"_electricTab"_s);
+  click(details.area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !exactly(panelTexts(*title), {u"ElectricStatisticsWidget"_s}); }, 15000));
+
+  // On at the device: the button turns blue. It lies below the tabs (the edit link above them is
+  // blue too).
+  const QRect panel(title->area.left() - 40, details.area.bottom() + 4, 10000, 10000);
+  QRect button = switchOnAtTheDevice(panel);
+  ASSERT_GE(button.width(), 50) << "the power button did not turn on; " << consoleTail().toStdString();
+
+  // A tap asks what to do about the bound host; "Forced Power-off" sits left of the filled
+  // "关机并断电". A device that refuses the switch leaves the socket on, on the device and on screen.
+  ASSERT_EQ(script(u"demo-stack"_s, {u"hardware"_s, u"answer"_s, kStudySn, u"0"_s, u"5"_s}).code, 0);
+  const qsizetype refusedBefore = switchCalls().size();
+  QImage beforeTap = mainWindow().second;
+  click(button.center());
+  QRect sure = dialogSureButton(beforeTap);
+  ASSERT_GT(sure.width(), 40) << "no dialog with its filled button; " << consoleTail().toStdString();
+  click(QPoint(sure.left() - 30, sure.center().y()));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return switchCalls().size() > refusedBefore; }, 15000))
+      << "Forced Power-off sent no switch; " << consoleTail().toStdString();
+  QThread::msleep(2600);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_refused"_s);
+  EXPECT_GE(blueBox(mainWindow().second, panel).width(), 50) << "a refused switch shows the socket off";
+
+  // Now the device answers in 300 ms: the socket goes off, and the ripple runs on for two seconds.
+  ASSERT_EQ(script(u"demo-stack"_s, {u"hardware"_s, u"answer"_s, kStudySn, u"300"_s}).code, 0);
+  const qsizetype switchesBefore = switchCalls().size();
+  beforeTap = mainWindow().second;
+  click(button.center());
+  sure = dialogSureButton(beforeTap);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_hostDialog"_s);
+  ASSERT_GT(sure.width(), 40) << "no dialog with its filled button; " << [&] {
+    QStringList lines;
+    for (const QString& line : consoleTail(3000).split(u'\n')) {
+      if (line.contains(u"_switch"_s, Qt::CaseInsensitive) || line.contains(u"dialog"_s, Qt::CaseInsensitive) ||
+          line.contains(u"router"_s, Qt::CaseInsensitive) || line.contains(u"warn"_s, Qt::CaseInsensitive) ||
+          line.contains(u"error"_s, Qt::CaseInsensitive))
+        lines << line;
+    }
+    return lines.join(u'\n');
+  }().toStdString();
+  QElapsedTimer sinceForced;
+  click(QPoint(sure.left() - 30, sure.center().y()));
+  sinceForced.start();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return switchCalls().size() > switchesBefore; }, 15000))
+      << "Forced Power-off sent no switch; " << consoleTail().toStdString();
+  const QByteArray sent = switchCalls().last();
+  EXPECT_TRUE(sent.contains("index=0") && sent.contains("status=0")) << sent.toStdString();
+  // The rings run round the button until two seconds have passed, however soon the device
+  // answered (the device's push may show the button off before that).
+  const qsizetype calm = ripplePixels(beforeTap, button);
+  const bool rippled = vn::test::waitUntil([&] { return ripplePixels(mainWindow().second, button) > calm + 100; }, 5000);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_ripple"_s);
+  ASSERT_TRUE(rippled) << "no ripple round the button";
+  // Rings fade and grow again within a sweep: the ripple has ended once none showed for a second.
+  qint64 rippleFor = sinceForced.elapsed();
+  const bool settled = vn::test::waitUntil(
+      [&] {
+        if (ripplePixels(mainWindow().second, button) > calm + 20) rippleFor = sinceForced.elapsed();
+        return sinceForced.elapsed() - rippleFor > 1000;
+      },
+      15000);
+  ASSERT_TRUE(settled) << "the ripple does not end";
+  // It runs two seconds from the tap; its last rings may have faded a sweep before that, but it runs
+  // on well past the device's answer at 300 ms.
+  EXPECT_GE(rippleFor, 1500) << "the ripple ended with the device's answer, not after two seconds";
+  EXPECT_LT(rippleFor, 6000) << "the ripple ran on long after the 300 ms answer";
+  vn::test::saveScreen(mainWindow().second, suite() + u"_off"_s);
+  EXPECT_LT(bluePixels(mainWindow().second, button), 200) << "the button stays on after Forced Power-off";
+  // It stays off: the device's push and any re-read agree.
+  QThread::msleep(1500);
+  EXPECT_LT(bluePixels(mainWindow().second, button), 200) << "the button turned on again";
+  EXPECT_EQ(switchCalls().size(), switchesBefore + 1) << "more than one switch was sent";
+
+  // On again at the device; this time "关机并断电": nothing is switched, and the device page opens
+  // with the bound host selected and its detail shown.
+  button = switchOnAtTheDevice(panel);
+  ASSERT_GE(button.width(), 50) << "the power button did not turn on again";
+  beforeTap = mainWindow().second;
+  click(button.center());
+  sure = dialogSureButton(beforeTap);
+  ASSERT_GT(sure.width(), 40) << "no dialog the second time";
+  click(sure.center());
+  const bool hostShown = vn::test::waitUntil(
+      [&] {
+        texts = shownTexts();
+        return !exactly(texts, {u"All Hardware"_s, u"全部硬件"_s}) && countOf(texts, kStudyHost) >= 1;
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_boundHost"_s);
+  ASSERT_TRUE(hostShown) << "the bound host is not shown on the device page: " << joined(texts).toStdString();
+  QThread::msleep(1000);
+  EXPECT_EQ(switchCalls().size(), switchesBefore + 1) << "the host's shut-down switched the socket";
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
+TEST_F(DemoHardwareSocketE2eTest, AGarbledOrDisabledSocketShowsOfflineAndALightOffSocketsBadgeOpensItsSettings) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  openHardwareTab();
+  if (HasFatalFailure()) return;
+
+  // A status answer that is not JSON (a gateway's page) shows the study socket offline with the
+  // refresh button; the refresh reads the device's real answer and the socket is online.
+  ASSERT_EQ(script(u"demo-stack"_s, {u"hardware"_s, u"reply"_s, kStudySn, u"get_plug_status"_s, u"<html>gateway</html>"_s})
+                .code,
+            0);
+  std::optional<ShownText> title = openPanel(kStudySocket);
+  ASSERT_TRUE(title) << "no panel of the study socket: " << joined(shownTexts()).toStdString();
+  QList<ShownText> texts;
+  std::optional<ShownText> refresh;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        texts = panelTexts(*title);
+        refresh = exactly(texts, {u"Refresh"_s, u"刷新"_s});
+        return refresh && exactly(texts, {u"Device Offline"_s, u"设备已离线"_s});
+      },
+      30000))
+      << "a garbled status does not show the socket offline: " << joined(texts).toStdString();
+  vn::test::saveScreen(mainWindow().second, suite() + u"_garbled"_s);
+  EXPECT_FALSE(exactly(texts, {u"Details"_s, u"详情"_s})) << "tabs on a socket read as offline";
+  const qsizetype reads = backendCount("get_plug_status");
+  click(refresh->area.center());
+  const bool online = vn::test::waitUntil(
+      [&] {
+        texts = panelTexts(*title);
+        return backendCount("get_plug_status") > reads && exactly(texts, {u"Details"_s, u"详情"_s}) &&
+               !exactly(texts, {u"Device Offline"_s, u"设备已离线"_s});
+      },
+      30000);
+  ASSERT_TRUE(online) << "the refresh did not bring the socket online: " << joined(texts).toStdString();
+
+  // Disabled in the seed: the offline notice and tip with a refresh button, and nothing to operate.
+  title = openPanel(kStoreSocket);
+  ASSERT_TRUE(title) << "no panel of the store socket: " << joined(shownTexts()).toStdString();
+  const bool offline = vn::test::waitUntil(
+      [&] {
+        texts = panelTexts(*title);
+        return exactly(texts, {u"Please check if the socket is powered and the network is available"_s,
+                               u"请检查插座是否通电、网络是否正常"_s}) &&
+               exactly(texts, {u"Device Offline"_s, u"设备已离线"_s}) && exactly(texts, {u"Refresh"_s, u"刷新"_s});
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_offline"_s);
+  ASSERT_TRUE(offline) << "the store socket's panel: " << joined(texts).toStdString();
+  EXPECT_FALSE(exactly(texts, {u"Details"_s, u"详情"_s})) << "tabs on an offline socket";
+  EXPECT_FALSE(exactly(texts, {u"count down"_s, u"倒计时"_s})) << "operations on an offline socket";
+  EXPECT_LT(bluePixels(mainWindow().second, panelArea(*title)), 500) << "a switch on an offline socket";
+
+  // The study socket with its light turned off at the device: the badge, whose tap slides in the
+  // device's settings.
+  ASSERT_EQ(script(u"demo-stack"_s, {u"hardware"_s, u"led"_s, kStudySn, u"off"_s}).code, 0);
+  title = openPanel(kStudySocket);
+  ASSERT_TRUE(title) << "no panel of the study socket: " << joined(shownTexts()).toStdString();
+  std::optional<ShownText> badge;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        badge = exactly(panelTexts(*title), {u"指示灯已关闭"_s});
+        return badge.has_value();
+      },
+      30000))
+      << "no light-off badge: " << joined(panelTexts(*title)).toStdString();
+  vn::test::saveScreen(mainWindow().second, suite() + u"_ledBadge"_s);
+  click(badge->area.center());
+  const bool settings = vn::test::waitUntil(
+      [&] {
+        texts = panelTexts(*title);
+        return exactly(texts, {u"HardwareSettingWidget"_s}).has_value();
+      },
+      15000);
+  ASSERT_TRUE(settings) << "the badge opened no settings page: " << joined(texts).toStdString();
+  // Slid in, the settings of the socket shown (the panel showed the store socket before).
+  QThread::msleep(600);
+  texts = panelTexts(*title);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_settings"_s);
+  EXPECT_GE(countOf(texts, kStudySocket), 2) << "the settings page is not the study socket's: " << joined(texts).toStdString();
+  EXPECT_EQ(countOf(texts, kStoreSocket), 0) << "the settings page of the socket shown before: " << joined(texts).toStdString();
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
+// Answers of the wrong shape from the device: a status without "response" shows the socket online
+// and off (although it is on at the device), a countdown whose count is not a number shows none.
+TEST_F(DemoHardwareSocketE2eTest, AStatusWithoutResponseShowsTheSocketOffAndAnOddCountdownShowsNone) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  openHardwareTab();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(script(u"demo-stack"_s, {u"hardware"_s, u"switch"_s, kStudySn, u"0"_s, u"on"_s}).code, 0);
+  for (const QStringList& reply : {QStringList{u"get_plug_status"_s, uR"({"result":0})"_s, u"5"_s},
+                                   QStringList{u"plug_cntdown_get"_s, uR"({"result":0,"count":"x","action":1})"_s, u"5"_s}}) {
+    ASSERT_EQ(script(u"demo-stack"_s, QStringList{u"hardware"_s, u"reply"_s, kStudySn} + reply).code, 0);
+  }
+  const std::optional<ShownText> title = openPanel(kStudySocket);
+  ASSERT_TRUE(title) << "no panel of the study socket: " << joined(shownTexts()).toStdString();
+  QList<ShownText> texts;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        texts = panelTexts(*title);
+        return exactly(texts, {u"Details"_s, u"详情"_s}) && backendLogged("plug_cntdown_get");
+      },
+      30000))
+      << "the socket is not shown online: " << joined(texts).toStdString();
+  QThread::msleep(1500);
+  texts = panelTexts(*title);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_oddAnswers"_s);
+  const ShownText details = *exactly(texts, {u"Details"_s, u"详情"_s});
+  const QRect below(title->area.left() - 40, details.area.bottom() + 4, 10000, 10000);
+  EXPECT_LT(blueBox(mainWindow().second, below).width(), 50) << "a status without outlets shows the socket on";
+  EXPECT_FALSE(exactly(texts, {u"Device Offline"_s, u"设备已离线"_s})) << "read as offline";
+  for (const ShownText& shown : texts) {
+    EXPECT_FALSE(shown.text.contains(u"Turn on in"_s) || shown.text.contains(u"后开启"_s)) << "a countdown tip: "
+                                                                                          << shown.text.toStdString();
+  }
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
+// A countdown as a user sets one on the count down tab: 1 h 5 min picked by tapping the rows below
+// the middle one, started on the device, shown on the details tab as the time until the socket
+// (off in the seed) turns on, and cancelled on the device; started again and run out on the
+// device's clock, which switches the socket on.
+TEST_F(DemoHardwareSocketE2eTest, ACountdownPickedOnTheCountDownTabRunsOnTheDeviceShowsItsTipAndIsCancelled) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  openHardwareTab();
+  if (HasFatalFailure()) return;
+  const std::optional<ShownText> title = openPanel(kStudySocket);
+  ASSERT_TRUE(title) << "no panel of the study socket: " << joined(shownTexts()).toStdString();
+  std::optional<ShownText> details;
+  std::optional<ShownText> countDown;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> texts = panelTexts(*title);
+        details = exactly(texts, {u"Details"_s, u"详情"_s});
+        countDown = exactly(texts, {u"count down"_s, u"倒计时"_s});
+        return details && countDown && backendLogged("plug_cntdown_get");
+      },
+      30000))
+      << joined(panelTexts(*title)).toStdString();
+  click(countDown->area.center());
+
+  std::optional<ShownText> hours;
+  std::optional<ShownText> minutes;
+  std::optional<ShownText> start;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> texts = panelTexts(*title);
+        hours = exactly(texts, {u"h"_s, u"小时"_s});
+        minutes = exactly(texts, {u"min"_s, u"分钟"_s});
+        start = exactly(texts, {u"Start countdown"_s, u"开始倒计时"_s});
+        return hours && minutes && start;
+      },
+      15000))
+      << "the count down tab shows no picker: " << joined(panelTexts(*title)).toStdString();
+  // A tap on a row below the middle one selects it: one row for the hour, 2 + 2 + 1 for the minutes.
+  const auto tapRowsBelow = [&](const ShownText& column, int rows) {
+    click(QPoint(column.area.center().x(), column.area.center().y() + rows * 44));
+    QThread::msleep(600);
+  };
+  tapRowsBelow(*hours, 1);
+  tapRowsBelow(*minutes, 2);
+  tapRowsBelow(*minutes, 2);
+  tapRowsBelow(*minutes, 1);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_picked"_s);
+  click(start->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("plug_cntdown_add"); }, 15000))
+      << "no countdown was started; " << consoleTail().toStdString();
+  QByteArray added;
+  QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+  ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+  for (const QByteArray& line : calls.readAll().split('\n')) {
+    if (line.contains("plug_cntdown_add")) added = line;
+  }
+  EXPECT_TRUE(added.contains("count=3900") && added.contains("action=1")) << added.toStdString();
+
+  // The details tab tells when the socket turns on.
+  click(details->area.center());
+  const QStringList tips{u"Turn on in 1h 5min"_s, u"Turn on in 1h 4min"_s, u"1小时5分钟后开启"_s, u"1小时4分钟后开启"_s};
+  std::optional<ShownText> tip;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        tip.reset();
+        for (const ShownText& shown : panelTexts(*title)) {
+          if (tips.contains(shown.text)) tip = shown;
+        }
+        return tip.has_value();
+      },
+      15000))
+      << "no countdown tip: " << joined(panelTexts(*title)).toStdString();
+  vn::test::saveScreen(mainWindow().second, suite() + u"_tip"_s);
+
+  // Cancelled on the count down tab: deleted on the device, and the tip goes.
+  click(countDown->area.center());
+  std::optional<ShownText> cancel;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        cancel = exactly(panelTexts(*title), {u"Cancel"_s, u"取消"_s});
+        return cancel.has_value();
+      },
+      15000))
+      << "no cancel on the running countdown: " << joined(panelTexts(*title)).toStdString();
+  vn::test::saveScreen(mainWindow().second, suite() + u"_running"_s);
+  click(cancel->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("plug_cntdown_del"); }, 15000))
+      << "the countdown was not cancelled on the device";
+  click(details->area.center());
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        for (const ShownText& shown : panelTexts(*title)) {
+          if (tips.contains(shown.text)) return false;
+        }
+        return true;
+      },
+      15000))
+      << "the tip stays after the cancel";
+
+  // Picked and started again, then run out on the device's clock: the device switches the socket
+  // on and pushes it, and the details tab shows it on without the tip.
+  click(countDown->area.center());
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> texts = panelTexts(*title);
+        hours = exactly(texts, {u"h"_s, u"小时"_s});
+        minutes = exactly(texts, {u"min"_s, u"分钟"_s});
+        start = exactly(texts, {u"Start countdown"_s, u"开始倒计时"_s});
+        return hours && minutes && start;
+      },
+      15000));
+  tapRowsBelow(*hours, 1);
+  tapRowsBelow(*minutes, 2);
+  tapRowsBelow(*minutes, 2);
+  tapRowsBelow(*minutes, 1);
+  // The button takes taps again once the cancel has settled; a tap before that is given again.
+  bool restarted = false;
+  for (int attempt = 0; attempt < 3 && !restarted; ++attempt) {
+    click(start->area.center());
+    restarted = vn::test::waitUntil([&] { return backendCount("plug_cntdown_add") >= 2; }, 5000);
+  }
+  vn::test::saveScreen(mainWindow().second, suite() + u"_restarted"_s);
+  ASSERT_TRUE(restarted) << "the second countdown was not started";
+  click(details->area.center());
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        for (const ShownText& shown : panelTexts(*title)) {
+          if (tips.contains(shown.text)) return true;
+        }
+        return false;
+      },
+      15000))
+      << "no tip for the second countdown";
+  const QRect below(title->area.left() - 40, details->area.bottom() + 4, 10000, 10000);
+  ASSERT_EQ(script(u"demo-stack"_s, {u"hardware"_s, u"clock"_s, u"3900"_s}).code, 0);
+  const bool ranOut = vn::test::waitUntil(
+      [&] {
+        if (blueBox(mainWindow().second, below).width() < 50) return false;
+        for (const ShownText& shown : panelTexts(*title)) {
+          if (tips.contains(shown.text)) return false;
+        }
+        return true;
+      },
+      20000);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_ranOut"_s);
+  EXPECT_TRUE(ranOut) << "the countdown run out on the device does not show the socket on without the tip: "
+                      << joined(panelTexts(*title)).toStdString();
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
+}  // namespace
