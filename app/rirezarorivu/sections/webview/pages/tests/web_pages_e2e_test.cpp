@@ -1,0 +1,205 @@
+// The app's own web pages in real web views on the back-end stand-in's kit pages: each page opens
+// signed in (the stand-in checks the token), is given its parameters in order, and its page's
+// events reach the app; no log line of the stand-in carries the token or the client data.
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../../tests/bridge_settings.h"
+#include "backend_standin_process.h"
+#include "cloud_storage_guide_dialog.h"
+#include "notification_page.h"
+#include "pexa_ssl_cert.h"
+#include "pexa_theme.h"
+#include "rire_dedodir_webview.h"
+#include "theme_utils.h"
+#include "toolkit_page.h"
+#include "wait_until.h"
+#include "web_page_services.h"
+#include "web_tab_page_services.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const bool kPrepared = [] {
+  RireDedodir::prepareProcess();
+  return true;
+}();
+
+constexpr int kPageWaitMs = 30000;
+
+class WebPagesE2eTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    _dir = std::make_unique<QTemporaryDir>();
+    _standin = std::make_unique<vn::backend::BackendStandinProcess>(QString::fromUtf8(VN_BACKEND_STANDIN_PATH),
+                                                                    _dir->path(), QStringList{u"web=https"_s});
+  }
+  static void TearDownTestSuite() {
+    _standin.reset();
+    _dir.reset();
+  }
+  void SetUp() override {
+    ASSERT_TRUE(kPrepared);
+    QFile ca(_standin->caPem());
+    ASSERT_TRUE(ca.open(QIODevice::ReadOnly));
+    PexaSslCert::setDeploymentRoots(ca.readAll());
+    _standin->reset();
+    _standin->clearLog();
+    const QString web = _standin->authority(u"web"_s);
+    ASSERT_TRUE(writeBridgeSettings(_dir->filePath(u"install-settings.ini"_s),
+                                    {{u"web_pages/bridge_hosts"_s, web}, {u"client_web/host"_s, web},
+                                     {u"web_console/host"_s, web}}));
+    ASSERT_TRUE(_standin->command({{u"cmd"_s, u"account.addUser"_s}, {u"name"_s, u"demo"_s}, {u"password"_s, u"pw"_s},
+                                   {u"userid"_s, u"u-demo"_s}})
+                    .value(u"ok"_s)
+                    .toBool());
+    token = _standin->command({{u"cmd"_s, u"account.issue"_s}, {u"name"_s, u"demo"_s}}).value(u"access_token"_s).toString();
+    ASSERT_FALSE(token.isEmpty());
+    WebPageServices::reset();
+    WebPageServices& services = WebPageServices::instance();
+    services.accessToken = [this]() -> QCoro::Task<QString> {
+      QString issued = token;
+      co_return issued;
+    };
+    services.refreshedToken = services.accessToken;
+    services.userid = [] { return u"u-demo"_s; };
+    services.language = [] { return u"en_US"_s; };
+    services.clientId = []() -> QCoro::Task<QString> { co_return u"cid-7"_s; };
+    WebTabPageServices::reset();
+    WebTabPageServices& tabs = WebTabPageServices::instance();
+    tabs.remoteId = [] { return u"r-9"_s; };
+    tabs.deviceName = []() -> QCoro::Task<QString> { co_return u"my-pc"_s; };
+    tabs.advertMessage = [] { return false; };
+    tabs.updateNotificationTotal = [this] { calls << u"updateNotificationTotal"_s; };
+    tabs.jumpToBlacklist = [this](QWidget*, const QString& url) { calls << u"blacklist:"_s + url; };
+    window = std::make_unique<QWidget>();
+    window->resize(900, 640);
+    new PexaTheme(window.get(), ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(), PexaThemeMode::light, true);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  void TearDown() override {
+    window.reset();
+    WebTabPageServices::reset();
+    WebPageServices::reset();
+    qunsetenv("VN_INSTALL_SETTINGS");
+  }
+  QList<QJsonObject> reports(const QString& event, const QString& pageName) const {
+    QList<QJsonObject> found;
+    for (const QJsonObject& call : _standin->calls()) {
+      if (call.value(u"route"_s) == u"webtest"_s && call.value(u"event"_s) == event &&
+          call.value(u"page"_s).toString() == pageName) {
+        found << call;
+      }
+    }
+    return found;
+  }
+  bool signedIn(const QString& pageName) const {
+    for (const QJsonObject& report : reports(u"auth"_s, pageName)) {
+      if (report.value(u"data"_s).toObject().value(u"ok"_s).toBool()) return true;
+    }
+    return false;
+  }
+  void act(const QJsonObject& action, const QString& pageName) {
+    _standin->command({{u"cmd"_s, u"webtest.action"_s}, {u"action"_s, action}, {u"page"_s, pageName}});
+  }
+  void post(const QString& pageName, const QJsonObject& message) {
+    act({{u"kind"_s, u"post"_s}, {u"text"_s, QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact))}},
+        pageName);
+  }
+  // Nothing the stand-in wrote down holds the token or the client data in the clear.
+  void expectNoSecretsLogged() const {
+    for (const QJsonObject& call : _standin->calls()) {
+      const QString line = QString::fromUtf8(QJsonDocument(call).toJson(QJsonDocument::Compact));
+      EXPECT_FALSE(line.contains(token)) << line.toStdString();
+      EXPECT_FALSE(QRegularExpression(u"clientData=(?!sha256:)[A-Za-z0-9%]"_s).match(line).hasMatch()) << line.toStdString();
+    }
+  }
+
+  static inline std::unique_ptr<QTemporaryDir> _dir;
+  static inline std::unique_ptr<vn::backend::BackendStandinProcess> _standin;
+  std::unique_ptr<QWidget> window;
+  QString token;
+  QStringList calls;
+};
+
+TEST_F(WebPagesE2eTest, TheToolkitOpensSignedInWithItsClientDataAndItsPageIsHeard) {
+  auto* page = new ToolkitPage(window.get());
+  window->layout()->addWidget(page);
+  window->show();
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"toolkit"_s); }, kPageWaitMs))
+      << "the toolkit page was not signed in";
+  const QJsonObject params = reports(u"params"_s, u"toolkit"_s).first().value(u"data"_s).toObject();
+  EXPECT_EQ(params.value(u"names"_s).toArray(),
+            (QJsonArray{u"theme"_s, u"lang"_s, u"userid"_s, u"clientData"_s, u"showMarketAdv"_s}));
+  EXPECT_EQ(params.value(u"values"_s).toObject().value(u"userid"_s).toString(), u"u-demo"_s);
+  EXPECT_EQ(params.value(u"values"_s).toObject().value(u"showMarketAdv"_s).toString(), u"0"_s);
+  const QJsonObject clientData = params.value(u"decoded"_s).toObject();
+  EXPECT_EQ(clientData.value(u"order"_s).toArray(),
+            (QJsonArray{u"lang"_s, u"remoteInfo"_s, u"theme"_s, u"userInfo"_s}));
+  EXPECT_EQ(clientData.value(u"remoteOrder"_s).toArray(),
+            (QJsonArray{u"clientid"_s, u"cloudStorageIsOpen"_s, u"remoteName"_s, u"remoteid"_s}));
+  EXPECT_EQ(clientData.value(u"remoteInfo"_s).toObject().value(u"clientid"_s).toString(), u"cid-7"_s);
+  EXPECT_EQ(clientData.value(u"userOrder"_s).toArray(), (QJsonArray{u"account"_s, u"token"_s}));
+  EXPECT_TRUE(clientData.value(u"signed"_s).toBool());
+  // A route entry with a target before the page asked: loaded on the page's "pageLoaded".
+  page->handleRouteEntry(QVariantMap{{u"targetName"_s, u"myToolkit"_s}});
+  ASSERT_TRUE(vn::test::waitUntil([page] { return !page->currentUrl().contains(u"target=myToolkit"_s) ? false : true; },
+                                  kPageWaitMs));
+  post(u"toolkit"_s, {{u"event"_s, u"pageLoaded"_s}, {u"data"_s, QJsonObject()}});
+  ASSERT_TRUE(vn::test::waitUntil(
+      [this] {
+        for (const QJsonObject& report : reports(u"params"_s, u"toolkit"_s)) {
+          if (report.value(u"data"_s).toObject().value(u"values"_s).toObject().value(u"target"_s) == u"myToolkit"_s) return true;
+        }
+        return false;
+      },
+      kPageWaitMs))
+      << "the target was not loaded";
+  expectNoSecretsLogged();
+}
+
+TEST_F(WebPagesE2eTest, TheMessageCentreOpensSignedInAndItsEventsReachTheTopBarAndTheBlacklist) {
+  auto* page = new NotificationPage(window.get());
+  window->layout()->addWidget(page);
+  window->show();
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"messages"_s); }, kPageWaitMs));
+  const QJsonObject params = reports(u"params"_s, u"messages"_s).first().value(u"data"_s).toObject();
+  EXPECT_EQ(params.value(u"names"_s).toArray(), (QJsonArray{u"theme"_s, u"lang"_s, u"userid"_s, QString(), u"type"_s,
+                                                            u"alarmMesRemiStatus"_s, u"token"_s}));
+  EXPECT_EQ(params.value(u"values"_s).toObject().value(u"type"_s).toString(), u"0"_s);
+  post(u"messages"_s, {{u"event"_s, u"newsUnreadCountChanged"_s}, {u"data"_s, QJsonObject()}});
+  post(u"messages"_s, {{u"event"_s, u"inClientJump"_s}, {u"data"_s, QJsonObject()}, {u"url"_s, u"vncc://blacklist?tab=device"_s}});
+  ASSERT_TRUE(vn::test::waitUntil([this] { return calls.size() == 2; }, kPageWaitMs)) << calls.join(u", "_s).toStdString();
+  EXPECT_EQ(calls, (QStringList{u"updateNotificationTotal"_s, u"blacklist:vncc://blacklist?tab=device"_s}));
+  expectNoSecretsLogged();
+}
+
+TEST_F(WebPagesE2eTest, TheCloudGuideClosesOnlyOnItsCloseEvent) {
+  int closed = 0;
+  auto* dialog = new CloudStorageGuideDialog(QString(), 400, 212, [&closed] { ++closed; }, window.get());
+  window->layout()->addWidget(dialog);
+  window->show();
+  EXPECT_EQ(dialog->box()->size(), QSize(400, 212));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"toolkit"_s); }, kPageWaitMs));
+  const QJsonObject params = reports(u"params"_s, u"toolkit"_s).first().value(u"data"_s).toObject();
+  EXPECT_EQ(params.value(u"kind"_s).toString(), u"guide"_s);
+  EXPECT_EQ(params.value(u"decoded"_s).toObject().value(u"order"_s).toArray(),
+            (QJsonArray{u"theme"_s, u"lang"_s, u"userInfo"_s}));
+  post(u"toolkit"_s, {{u"event"_s, u"somethingElse"_s}, {u"data"_s, QJsonObject()}});
+  post(u"toolkit"_s, {{u"event"_s, u"closeWebPageDialog"_s}, {u"data"_s, QJsonObject()}});
+  ASSERT_TRUE(vn::test::waitUntil([&closed] { return closed > 0; }, kPageWaitMs));
+  EXPECT_EQ(closed, 1);
+  expectNoSecretsLogged();
+}
+
+}  // namespace
