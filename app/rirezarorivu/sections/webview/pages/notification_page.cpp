@@ -8,6 +8,7 @@
 #include "pexa_theme.h"
 #include "pexa_theme_mode.h"
 #include "theme_mode_value.h"
+#include "web/web_view_controller.h"
 #include "web_channel_handle.h"
 #include "web_page_hosts.h"
 #include "web_page_services.h"
