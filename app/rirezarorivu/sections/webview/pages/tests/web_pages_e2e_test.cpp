@@ -14,8 +14,15 @@
 
 #include "../../tests/bridge_settings.h"
 #include "backend_standin_process.h"
+#include "base_state.h"
 #include "cloud_storage_guide_dialog.h"
+#include "global.h"
+#include "pexa_router_view.h"
+#include "navigator_notifier.h"
 #include "notification_page.h"
+#include "pexa_material_page.h"
+#include "pexa_router_delegate.h"
+#include "theme_mode_value.h"
 #include "pexa_ssl_cert.h"
 #include "pexa_theme.h"
 #include "rire_dedodir_webview.h"
@@ -83,7 +90,7 @@ class WebPagesE2eTest : public ::testing::Test {
     tabs.jumpToBlacklist = [this](QWidget*, const QString& url) { calls << u"blacklist:"_s + url; };
     window = std::make_unique<QWidget>();
     window->resize(900, 640);
-    new PexaTheme(window.get(), ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(), PexaThemeMode::light, true);
+    theme = new PexaTheme(window.get(), ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(), PexaThemeMode::light, true);
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
   }
@@ -128,6 +135,7 @@ class WebPagesE2eTest : public ::testing::Test {
   static inline std::unique_ptr<QTemporaryDir> _dir;
   static inline std::unique_ptr<vn::backend::BackendStandinProcess> _standin;
   std::unique_ptr<QWidget> window;
+  PexaTheme* theme = nullptr;
   QString token;
   QStringList calls;
 };
@@ -200,6 +208,48 @@ TEST_F(WebPagesE2eTest, TheCloudGuideClosesOnlyOnItsCloseEvent) {
   ASSERT_TRUE(vn::test::waitUntil([&closed] { return closed > 0; }, kPageWaitMs));
   EXPECT_EQ(closed, 1);
   expectNoSecretsLogged();
+}
+
+// The toolkit as a destination: its view exists only while it is the active one, a return makes a
+// new view that the page hears the refresh in, and each change of the theme mode reloads it.
+TEST_F(WebPagesE2eTest, LeavingTheToolkitReleasesItsViewAndReturningOrAThemeChangeLoadsItAgain) {
+  NavigatorNotifier navigator;
+  auto* child = new PexaRouterDelegate(
+      {std::make_shared<PexaMaterialPage>([](QWidget* parent) { return new QWidget(parent); }, u"/home"_s, QVariant())},
+      u"child"_s, window.get());
+  NavigatorNotifier::setChildDelegate(child);
+  BaseState::setNavigatorForTest(&navigator);
+  // The engine's page, whose colours say the theme the addresses carry.
+  Global::setHomeRouterDelegate(child);
+  window->layout()->addWidget(child->build(window.get()));
+  auto* page = new ToolkitPage(window.get());
+  window->layout()->addWidget(page);
+  window->show();
+  EXPECT_EQ(page->viewsCreated(), 0);
+  navigator._changeTab(DestinationHandlerType::toolkit);
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"toolkit"_s); }, kPageWaitMs));
+  EXPECT_EQ(page->viewsCreated(), 1);
+  navigator._changeTab(DestinationHandlerType::home);
+  ASSERT_TRUE(vn::test::waitUntil([page] { return page->webview() == nullptr && !page->controller(); }, kPageWaitMs))
+      << "the view was kept while another destination showed";
+  navigator._changeTab(DestinationHandlerType::toolkit);
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !reports(u"refreshCrossBrandQuota"_s, u"toolkit"_s).isEmpty(); },
+                                  kPageWaitMs))
+      << "the page did not hear the refresh";
+  EXPECT_EQ(page->viewsCreated(), 2);
+  // light -> dark -> system: a reload each time.
+  const qsizetype loads = reports(u"params"_s, u"toolkit"_s).size();
+  for (PexaThemeMode mode : {PexaThemeMode::dark, PexaThemeMode::system}) {
+    theme->setExplicitMode(mode);
+    theme->modeChangeNotifier().setValue(mode);
+    const qsizetype wanted = loads + (mode == PexaThemeMode::dark ? 1 : 2);
+    ASSERT_TRUE(vn::test::waitUntil([&] { return reports(u"params"_s, u"toolkit"_s).size() >= wanted; }, kPageWaitMs))
+        << PexaThemeModes::modeName(mode).toStdString();
+  }
+  Global::setHomeRouterDelegate(nullptr);
+  window.reset();
+  BaseState::setNavigatorForTest(nullptr);
+  NavigatorNotifier::setChildDelegate(nullptr);
 }
 
 }  // namespace
