@@ -142,7 +142,12 @@ QCoro::Task<> WebTabPage::createView(int generation) {
 
 WebviewEventHandlerFactory WebTabPage::eventHandlerWith(std::function<void(const QUrl& url)> onFinish) {
   const std::weak_ptr<bool> alive = _alive;
-  const WebviewEventHandlerFactory standard = baseWebviewEventHandlerFactory(std::move(onFinish));
+  const QPointer<WebTabPage> self(this);
+  const WebviewEventHandlerFactory standard =
+      baseWebviewEventHandlerFactory([self, alive, onFinish = std::move(onFinish)](const QUrl& url) {
+        if (onFinish) onFinish(url);
+        if (self && !alive.expired()) Q_EMIT self->pageFinished();
+      });
   return [this, alive, standard](const std::shared_ptr<RireDedOdir2Controller>& controller) {
     if (!alive.expired()) _base->setController(controller);
     return standard(controller);

@@ -52,6 +52,8 @@ class WebTabPage : public QWidget {
 
  Q_SIGNALS:
   void webviewCreated();
+  // A page of the view finished loading (pages that pass their own finish handling).
+  void pageFinished();
 
  protected:
   WebTabPage(QString webViewId, DestinationHandlerType type, QString visibilityKey, QWidget* parent);
