@@ -6,6 +6,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 #include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,9 @@
 #include "pexa_router_view.h"
 #include "navigator_notifier.h"
 #include "notification_page.h"
+#include "pexa_activity_vorn_page.h"
+#include "vn_event_bus.h"
+#include "web_page_events.h"
 #include "pexa_material_page.h"
 #include "pexa_router_delegate.h"
 #include "theme_mode_value.h"
@@ -64,7 +68,7 @@ class WebPagesE2eTest : public ::testing::Test {
     const QString web = _standin->authority(u"web"_s);
     ASSERT_TRUE(writeBridgeSettings(_dir->filePath(u"install-settings.ini"_s),
                                     {{u"web_pages/bridge_hosts"_s, web}, {u"client_web/host"_s, web},
-                                     {u"web_console/host"_s, web}}));
+                                     {u"web_console/host"_s, web}, {u"web_pages/short_link_host"_s, web}}));
     ASSERT_TRUE(_standin->command({{u"cmd"_s, u"account.addUser"_s}, {u"name"_s, u"demo"_s}, {u"password"_s, u"pw"_s},
                                    {u"userid"_s, u"u-demo"_s}})
                     .value(u"ok"_s)
@@ -250,6 +254,26 @@ TEST_F(WebPagesE2eTest, LeavingTheToolkitReleasesItsViewAndReturningOrAThemeChan
   window.reset();
   BaseState::setNavigatorForTest(nullptr);
   NavigatorNotifier::setChildDelegate(nullptr);
+}
+
+// The activity: its short link opens the kit's activity page with the user id, and each request
+// of the rail's selection loads it once more.
+TEST_F(WebPagesE2eTest, TheActivityLoadsOncePerSelection) {
+  auto* page = new PexaActivityVornPage(window.get());
+  window->layout()->addWidget(page);
+  window->show();
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !reports(u"location"_s, u"activity"_s).isEmpty(); }, kPageWaitMs));
+  const QString first = reports(u"location"_s, u"activity"_s).first().value(u"data"_s).toString();
+  EXPECT_TRUE(first.contains(u"/webtest/activity.html?theme=light&lang=en_US&userid=u-demo"_s)) << first.toStdString();
+  // The page subscribes once it has finished; a selection then loads the address again, once.
+  ASSERT_TRUE(vn::test::waitUntil([page] { return page->isSubscribed(); }, kPageWaitMs));
+  VNEventBus::publish(PexaActivityVornPageEvent(WebviewCommonEventType::loadUrl));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return reports(u"location"_s, u"activity"_s).size() == 2; }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([page] { return page->isSubscribed(); }, kPageWaitMs));
+  VNEventBus::publish(PexaActivityVornPageEvent(WebviewCommonEventType::loadUrl));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return reports(u"location"_s, u"activity"_s).size() == 3; }, kPageWaitMs));
+  QTest::qWait(500);
+  EXPECT_EQ(reports(u"location"_s, u"activity"_s).size(), 3);
 }
 
 }  // namespace
