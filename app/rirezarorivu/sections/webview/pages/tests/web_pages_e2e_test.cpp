@@ -14,7 +14,9 @@
 #include <memory>
 
 #include "../../tests/bridge_settings.h"
+#include "account_rc_rules_pages.h"
 #include "backend_standin_process.h"
+#include "covered_web_page.h"
 #include "base_state.h"
 #include "cloud_storage_guide_dialog.h"
 #include "global.h"
@@ -274,6 +276,39 @@ TEST_F(WebPagesE2eTest, TheActivityLoadsOncePerSelection) {
   ASSERT_TRUE(vn::test::waitUntil([this] { return reports(u"location"_s, u"activity"_s).size() == 3; }, kPageWaitMs));
   QTest::qWait(500);
   EXPECT_EQ(reports(u"location"_s, u"activity"_s).size(), 3);
+}
+
+// The controlled records: the records window's page reloads with the theme mode's name, and the
+// compact settings' page is signed in for the handset layout and uncovered only after its finish.
+TEST_F(WebPagesE2eTest, TheRecordsPagesFollowTheThemeAndTheCompactOneStaysCoveredUntilLoaded) {
+  auto* records = new AccountRcRulesWebWidget({}, window.get());
+  window->layout()->addWidget(records);
+  window->show();
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"record"_s); }, kPageWaitMs));
+  const auto themes = [this] {
+    QStringList found;
+    for (const QJsonObject& report : reports(u"params"_s, u"record"_s)) {
+      found << report.value(u"data"_s).toObject().value(u"values"_s).toObject().value(u"theme"_s).toString();
+    }
+    return found;
+  };
+  EXPECT_EQ(themes(), QStringList{u"light"_s});
+  theme->modeChangeNotifier().setValue(PexaThemeMode::dark);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return themes().size() == 2; }, kPageWaitMs));
+  EXPECT_EQ(themes().last(), u"dark"_s);
+  EXPECT_TRUE(records->currentUrl().contains(u"theme=dark"_s));
+  delete records;
+
+  _standin->clearLog();
+  auto* compact = new AppAccountRcRulesWidget(window.get());
+  window->layout()->addWidget(compact);
+  EXPECT_FALSE(compact->page()->isLoaded());
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"record"_s); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([compact] { return compact->page()->isLoaded(); }, kPageWaitMs));
+  const QJsonObject params = reports(u"params"_s, u"record"_s).last().value(u"data"_s).toObject();
+  EXPECT_EQ(params.value(u"values"_s).toObject().value(u"platform"_s).toString(), u"mobile"_s);
+  EXPECT_EQ(params.value(u"names"_s).toArray().last().toString(), u"platform"_s);
+  expectNoSecretsLogged();
 }
 
 }  // namespace
