@@ -18,7 +18,9 @@
 #include "backend_standin_process.h"
 #include "covered_web_page.h"
 #include "base_state.h"
+#include "app_cloud_storage_environment.h"
 #include "cloud_storage_guide_dialog.h"
+#include "router_kit_bridge.h"
 #include "global.h"
 #include "pexa_router_view.h"
 #include "navigator_notifier.h"
@@ -309,6 +311,30 @@ TEST_F(WebPagesE2eTest, TheRecordsPagesFollowTheThemeAndTheCompactOneStaysCovere
   EXPECT_EQ(params.value(u"values"_s).toObject().value(u"platform"_s).toString(), u"mobile"_s);
   EXPECT_EQ(params.value(u"names"_s).toArray().last().toString(), u"platform"_s);
   expectNoSecretsLogged();
+}
+
+// The cloud disk's hooks show the guide as a dialog over the engine's page at the asked size and
+// close it again.
+TEST_F(WebPagesE2eTest, TheCloudDiskHooksShowAndCloseTheGuideDialog) {
+  RouterKitBridge::install();
+  auto* root = new PexaRouterDelegate(
+      {std::make_shared<PexaMaterialPage>([](QWidget* parent) { return new QWidget(parent); }, u"/root"_s, QVariant())},
+      u"rootDelegate"_s, window.get());
+  window->layout()->addWidget(root->build(window.get()));
+  Global::setHomeRouterDelegate(root);
+  window->show();
+  CloudStorageHooks hooks;
+  CloudStorageGuideDialog::installHooks(hooks);
+  ASSERT_TRUE(hooks.showGuideDialog && hooks.closeGuideDialog);
+  hooks.showGuideDialog(QString(), 400, 456);
+  ASSERT_TRUE(vn::test::waitUntil([] { return CloudStorageGuideDialog::openDialog() != nullptr; }, kPageWaitMs));
+  EXPECT_EQ(CloudStorageGuideDialog::openDialog()->box()->size(), QSize(400, 456));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"toolkit"_s); }, kPageWaitMs));
+  hooks.closeGuideDialog();
+  EXPECT_TRUE(vn::test::waitUntil([] { return CloudStorageGuideDialog::openDialog() == nullptr; }, kPageWaitMs))
+      << "the guide stayed open";
+  Global::setHomeRouterDelegate(nullptr);
+  window.reset();
 }
 
 }  // namespace
