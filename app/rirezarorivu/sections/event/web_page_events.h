@@ -11,6 +11,8 @@
 // the page as it is, load its current address (rebuilding it when needed), or load it with new
 // parameters. Their pages subscribe while they exist.
 enum class WebviewCommonEventType { reload, loadUrl, setUrlParams };
+// The earlier name, for publishers written against it.
+using WebPageEventType = WebviewCommonEventType;
 
 // The toolkit address's optional parts: the toolkit application's tab ("myToolkit" or
 // "recommend").
