@@ -19,6 +19,7 @@
 #include "main_start.h"
 #include "pending.h"
 #include "plugin_opener_startup.h"
+#include "account_rc_rules_pages.h"
 #include "inapp_web_login_host.h"
 #include "provider_register.h"
 #include "rire_dedodir_webview.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     // helper too; the single-instance lock and the hand-over stay with the main window's process.
     vn::plugins::shell_helper::install();
     installSubWindowWebLogin();
+    installAccountRcRulesWindowPage();
     installNoticeWindowRoots();
     installW8WindowRoots();
     AiConversationWebViewList::install();

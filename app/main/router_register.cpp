@@ -10,7 +10,10 @@
 
 #include "account_info_widget.h"
 #include "add_account_widget.h"
+#include "account_rc_rules_pages.h"
 #include "account_web_pages.h"
+#include "app_remote_backlist_widget.h"
+#include "benefits_page.h"
 #include "add_device_page.h"
 #include "app_setup_pages.h"
 #include "auth_verification_page.h"
@@ -19,6 +22,7 @@
 #include "control_setup_widget.h"
 #include "credit_qr_result_page.h"
 #include "device_widget.h"
+#include "device_grant_widget.h"
 #include "dialog_page.h"
 #include "hardware_detil_widget.h"
 #include "hardware_goto_utils.h"
@@ -34,6 +38,8 @@
 #include "message_widget.h"
 #include "miltiple_tab_plugin_connect_widget.h"
 #include "navigator_utils.h"
+#include "notification_page.h"
+#include "pexa_activity_vorn_page.h"
 #include "pexa_material_page.h"
 #include "pc_login_page.h"
 #include "pexa_router.h"
@@ -52,6 +58,10 @@
 #include "self_client_widgets.h"
 #include "setup_general_sections.h"
 #include "setup_widget.h"
+#include "single_point_mgr_model.h"
+#include "toolkit_page.h"
+#include "toolkit_utils.h"
+#include "index_page_services.h"
 #include "usbip_login_info.h"
 #include "vn_logger.h"
 #include "vn_unknown_page.h"
@@ -324,6 +334,40 @@ void RouterRegister::init() {
   IndexPage::setPageBuilder(u"/appSetup"_s, [](IndexPage&, QWidget* parent) -> QWidget* {
     return new SetupWidget(SetupWidget::productOptions(), parent);
   });
+  // The web pages of the main window's destinations, of the records and of the compact security
+  // settings; the destinations are also the index page's.
+  const QList<std::pair<QString, RouterRegister::Component>> webPages = {
+      {u"/toolkit"_s, [](QWidget* parent, const QVariant&) -> QWidget* { return new ToolkitPage(parent); }},
+      {u"/pcMessageCenter"_s, [](QWidget* parent, const QVariant&) -> QWidget* { return new NotificationPage(parent); }},
+      {u"/pexaActivityVorn"_s,
+       [](QWidget* parent, const QVariant&) -> QWidget* { return new PexaActivityVornPage(parent); }},
+      {u"/mybenefits"_s, [](QWidget* parent, const QVariant&) -> QWidget* { return new BenefitsPage(parent); }},
+      {u"/accountRcRule"_s, [](QWidget* parent, const QVariant&) -> QWidget* { return new AccountRcRulesH5Widget(parent); }},
+      {u"/appSetupAccountRcRules"_s,
+       [](QWidget* parent, const QVariant&) -> QWidget* { return new AppAccountRcRulesWidget(parent); }},
+      {u"/appRemoteBacklist"_s,
+       [](QWidget* parent, const QVariant&) -> QWidget* { return new AppRemoteBacklistWidget(parent); }},
+      {u"/appDeviceGrant"_s, [](QWidget* parent, const QVariant& arguments) -> QWidget* {
+         const std::optional<int> tab =
+             vn::tool::isInteger(arguments) ? std::optional<int>(arguments.toInt()) : std::nullopt;
+         return new AappDeviceGrantWidget(tab, parent);
+       }}};
+  for (const auto& [route, component] : webPages) {
+    if (!components().contains(route)) setComponent(route, component);
+  }
+  for (const QString& route : {u"/toolkit"_s, u"/pcMessageCenter"_s, u"/pexaActivityVorn"_s, u"/mybenefits"_s}) {
+    IndexPage::setPageBuilder(route, [route](IndexPage&, QWidget* parent) { return buildComponent(route, parent, {}); });
+  }
+  // The local service's data synchronised: the toolkit reloads its address once.
+  if (!IndexPageServices::hooks().markToolkitPendingReload) {
+    IndexPageServices::hooks().markToolkitPendingReload = [] { ToolkitUtils::setReloadRequested(true); };
+  }
+  // The device page shows the host-authorisation page while the single-point model asks for it.
+  DeviceWidget::grantPageBuilder() = [](QWidget* parent, SinglePointMgrModel& model) -> QWidget* {
+    auto* page = new DeviceGrantWidget(false, model.grantViewIndex(), {}, parent);
+    page->setModel(&model);
+    return page;
+  };
   PexaRoutersList::setRouters(routers());
   VnLogger::info(u"[router_register] [init] "_s + QString::number(routers().size()) + u" routes"_s);
 }

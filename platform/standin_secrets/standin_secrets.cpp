@@ -205,7 +205,8 @@ bool isSecretName(std::string_view name)
     for (std::string_view word : {"keyboard", "keycode", "passport", "bypass", "passive", "passthrough",
                                   "compass", "passless"})
         eraseAll(lower, word);
-    for (std::string_view part : {"pwd", "psw", "pass", "secret", "token", "credential", "key", "otp"}) {
+    // "clientdata" carries an access token inside its Base64 JSON.
+    for (std::string_view part : {"pwd", "psw", "pass", "secret", "token", "credential", "key", "otp", "clientdata"}) {
         if (contains(lower, part))
             return true;
     }

@@ -63,6 +63,95 @@ const char kAuthScript[] = R"JS(
 </script>
 )JS";
 
+const char kKitScript[] = R"JS(
+<div id="who">Checking your sign-in...</div><ul id="rows"></ul><div id="buttons"></div>
+<script>
+(function () {
+  var PAGE = document.documentElement.getAttribute('data-page');
+  function beacon(event, data) {
+    navigator.sendBeacon('/webtest/report', JSON.stringify({ page: PAGE, event: event, data: data, origin: location.origin }));
+  }
+  function pairs() {
+    var list = [];
+    function add(text) { if (!text) return; text.split('&').forEach(function (p) {
+      var at = p.indexOf('='); list.push([decodeURIComponent(at < 0 ? p : p.slice(0, at)), at < 0 ? '' : decodeURIComponent(p.slice(at + 1))]); }); }
+    add(location.search.slice(1));
+    var hash = location.hash || '', q = hash.indexOf('?');
+    if (q >= 0) add(hash.slice(q + 1));
+    return list;
+  }
+  function value(list, name) { for (var i = 0; i < list.length; ++i) if (list[i][0] === name) return list[i][1]; return null; }
+  function clientData(list) {
+    var raw = value(list, 'clientData');
+    if (!raw) return null;
+    try { var text = atob(raw); try { text = decodeURIComponent(text); } catch (e) {} return JSON.parse(text); } catch (e) { return null; }
+  }
+  function tokenOf(list, data) {
+    return value(list, 'token') || (data && data.userInfo && data.userInfo.token) || '';
+  }
+  var SAFE = ['theme', 'lang', 'userid', 'type', 'alarmMesRemiStatus', 'target', 'showMarketAdv', 'tab', 'platform', 'isEnt', 'isAdapt', 'clientid'];
+  var ROWS = { messages: ['Your host office-pc went online', 'Remote control blacklist updated'],
+               record: ['office-pc controlled by 10.0.0.7 for 12 min', 'home-pc controlled by 10.0.0.9 for 3 min'],
+               blacklist: ['controller 100234', 'device 830021'], remote: ['office-pc', 'home-pc'] };
+  var BUTTONS = {
+    toolkit: [['pageLoaded', {}], ['openFeature', { isOpen: true }],
+              ['openDialogWebPage', { url: location.origin + '/app.html#/storage/guide', pageSize: { width: 400, height: 456 } }],
+              ['sureSwitchBindStorage', { productid: 1, clientid: 'c1', key: 'k1' }]],
+    guide: [['openCloudStorage', {}], ['sureSwitchBindStorage', { productid: 1, clientid: 'c1', key: 'k1' }], ['closeWebPageDialog', {}]],
+    messages: [['newsUnreadCountChanged', {}], ['inClientJump', null]],
+    remote: [['saveRemoteAccessSuccess', {}], ['returnToRemoteList', {}]]
+  };
+  function kind() {
+    if (PAGE === 'toolkit' && (location.hash || '').indexOf('#/storage/guide') === 0) return 'guide';
+    return PAGE;
+  }
+  function draw(ok) {
+    var rows = document.getElementById('rows'), buttons = document.getElementById('buttons');
+    rows.innerHTML = ''; buttons.innerHTML = '';
+    if (!ok) return;
+    (ROWS[kind()] || []).forEach(function (text) { var li = document.createElement('li'); li.textContent = text; rows.appendChild(li); });
+    (BUTTONS[kind()] || []).forEach(function (b) {
+      var button = document.createElement('button');
+      button.id = b[0]; button.textContent = b[0];
+      button.onclick = function () {
+        var message = { event: b[0], data: b[1] || {} };
+        if (b[0] === 'inClientJump') message.url = 'vncc://blacklist?tab=device';
+        window.WebChannel.postMessage(JSON.stringify(message));
+      };
+      buttons.appendChild(button);
+    });
+  }
+  function report() {
+    var list = pairs(), data = clientData(list), shown = {};
+    SAFE.forEach(function (n) { var v = value(list, n); if (v !== null) shown[n] = v; });
+    var cd = null;
+    if (data) {
+      cd = { order: Object.keys(data), theme: data.theme, lang: data.lang,
+             remoteOrder: data.remoteInfo ? Object.keys(data.remoteInfo) : null, remoteInfo: data.remoteInfo || null,
+             userOrder: data.userInfo ? Object.keys(data.userInfo) : null,
+             signed: !!(data.userInfo && data.userInfo.token) };
+    }
+    beacon('params', { names: list.map(function (p) { return p[0]; }), values: shown, decoded: cd, kind: kind(),
+                       path: location.pathname, hash: (location.hash || '').split('?')[0] });
+    return tokenOf(list, data);
+  }
+  function check() {
+    var token = report();
+    fetch('/accountpages/check', { method: 'POST', headers: { 'Content-Type': 'application/json' },
+                                   body: JSON.stringify({ token: token }) })
+      .then(function (r) {
+        var ok = r.status === 200;
+        document.getElementById('who').textContent = ok ? 'Signed in' : '401 Unauthorized';
+        draw(ok);
+        beacon('auth', { ok: ok, status: r.status });
+      });
+  }
+  check();
+  window.addEventListener('hashchange', check);
+})();
+</script>
+)JS";
+
 }  // namespace
 
 void registerAccountWebPageRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts) {
@@ -74,6 +163,24 @@ void registerAccountWebPageRoutes(StandinRoutes& routes, const std::shared_ptr<A
       return webTestPage(name, QString::fromLatin1(kAuthScript));
     });
   }
+  for (const auto& [path, page] : {std::pair{u"/app.html"_s, u"toolkit"_s},
+                                   std::pair{u"/subs/vncc-mobile-web/messages.html"_s, u"messages"_s},
+                                   std::pair{u"/subs/vncc-mobile-web/record.html"_s, u"record"_s},
+                                   std::pair{u"/subs/vncc-mobile-web/blacklist.html"_s, u"blacklist"_s},
+                                   std::pair{u"/remote.html"_s, u"remote"_s}}) {
+    const QString name = page;
+    routes.add(u"GET"_s, path, [name](const StandinRouteCall&) -> std::optional<StandinAnswer> {
+      return webTestPage(name, QString::fromLatin1(kKitScript));
+    });
+  }
+  routes.add(u"GET"_s, u"/aIrGZr"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+    StandinAnswer answer;
+    answer.status = 302;
+    answer.headers.append({u"Location"_s, u"/webtest/activity.html"_s + (call.request.query.isEmpty()
+                                                                            ? QString()
+                                                                            : u"?"_s + call.request.query)});
+    return answer;
+  });
   routes.add(u"POST"_s, u"/accountpages/check"_s, [accounts](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
     const QString token = QJsonDocument::fromJson(call.request.body).object().value(u"token"_s).toString();
     const StandinAccountUser* user = token.isEmpty() ? nullptr : accounts->userByAccessToken(token);

@@ -827,4 +827,70 @@ TEST_F(DemoDomainAccessE2eTest, TickedTheConsolePageSavesTheDomainShownThereAndU
   EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
 }
 
+// Host authorisation: the security page's "Edit grant" shows the client pages' grant page in place
+// of the device list, signed in and at its password-free tab; the page's save refreshes the
+// single-point status at the back end and brings the device list back.
+using DemoDeviceGrantE2eTest = DemoSecurityE2eTest;
+
+TEST_F(DemoDeviceGrantE2eTest, EditGrantShowsTheGrantPageAndItsSaveRefreshesTheSinglePointStatus) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_NO_FATAL_FAILURE(openSecurityPage());
+  const std::optional<ShownText> label = scrolledTo(u"授权指定主控发起免密远控"_s, u"Authorize host"_s);
+  ASSERT_TRUE(label.has_value()) << joined(shownTexts()).toStdString();
+  const QRect link = linkNear(label->area.center().y(), label->area.right());
+  ASSERT_FALSE(link.isEmpty()) << "no edit-grant link beside the grant line";
+  const auto reports = [this](const QString& event) {
+    QList<QJsonObject> found;
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    if (!calls.open(QIODevice::ReadOnly)) return found;
+    for (const QByteArray& line : calls.readAll().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      if (call.value(u"route"_s) == u"webtest"_s && call.value(u"page"_s) == u"remote"_s &&
+          call.value(u"event"_s) == event) {
+        found << call;
+      }
+    }
+    return found;
+  };
+  const auto switchAsks = [this] {
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    if (!calls.open(QIODevice::ReadOnly)) return 0;
+    return int(calls.readAll().count("\"path\":\"/remotes/switch/"));
+  };
+  click(link.center());
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (const QJsonObject& auth : reports(u"auth"_s)) {
+          if (auth.value(u"data"_s).toObject().value(u"ok"_s).toBool()) return true;
+        }
+        return false;
+      },
+      60000))
+      << "the grant page was not signed in; " << consoleTail().toStdString();
+  const QJsonObject params = reports(u"params"_s).first().value(u"data"_s).toObject();
+  EXPECT_EQ(params.value(u"hash"_s).toString(), u"#/access"_s);
+  EXPECT_EQ(params.value(u"names"_s).toArray(), (QJsonArray{u"tab"_s, u"isEnt"_s, u"theme"_s, u"lang"_s, u"userid"_s,
+                                                            u"clientid"_s, u"isAdapt"_s, u"token"_s}));
+  EXPECT_EQ(params.value(u"values"_s).toObject().value(u"tab"_s).toString(), u"1"_s);
+  EXPECT_EQ(params.value(u"values"_s).toObject().value(u"isAdapt"_s).toString(), u"1"_s);
+  EXPECT_FALSE(params.value(u"values"_s).toObject().value(u"clientid"_s).toString().isEmpty());
+  const int before = switchAsks();
+  const QJsonObject action{{u"cmd"_s, u"webtest.action"_s},
+                           {u"page"_s, u"remote"_s},
+                           {u"action"_s, QJsonObject{{u"kind"_s, u"post"_s},
+                                                     {u"text"_s, u"{\"event\":\"saveRemoteAccessSuccess\",\"data\":{}}"_s}}}};
+  QProcess ctl;
+  ctl.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-backend-ctl"_s,
+            {u"--socket"_s, stackState().value(u"backend"_s).toObject().value(u"control"_s).toString(),
+             QString::fromUtf8(QJsonDocument(action).toJson(QJsonDocument::Compact))});
+  ASSERT_TRUE(ctl.waitForFinished(20000));
+  ASSERT_EQ(ctl.exitCode(), 0) << ctl.readAllStandardError().toStdString();
+  EXPECT_TRUE(waitUntil([&] { return switchAsks() > before; }, 30000))
+      << "the single-point status was not asked again; " << consoleTail().toStdString();
+}
+
 }  // namespace

@@ -182,7 +182,7 @@ void IndexPage::_serviceSyncComplete() {
     IndexPageServices& services = IndexPageServices::hooks();
     if (services.notifySubWindowsUpdateService) services.notifySubWindowsUpdateService();
     if (services.markToolkitPendingReload) services.markToolkitPendingReload();
-    VNEventBus::publish(WebToolkitEvent(WebPageEventType::loadUrl));
+    VNEventBus::publish(WebToolkitEvent(WebviewCommonEventType::loadUrl));
   }(self);
 }
 

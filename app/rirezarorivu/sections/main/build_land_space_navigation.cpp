@@ -92,17 +92,17 @@ void BuildLandSpace::selectNavigation(DestinationHandlerType type, int index, bo
       NavigatorNotifier::changeTab(this, type);
       if (type == DestinationHandlerType::toolkit) {
         if (isInternational()) return;
-        VNEventBus::publish(WebToolkitEvent(WebPageEventType::loadUrl));
+        VNEventBus::publish(WebToolkitEvent(WebviewCommonEventType::loadUrl));
       }
       if (type == DestinationHandlerType::tarvelMCP) {
         if (!AppConfigProvider::isShowTarvelMCPPage()) return;
-        VNEventBus::publish(WebMcpEvent(WebPageEventType::loadUrl));
+        VNEventBus::publish(WebMcpEvent(WebviewCommonEventType::loadUrl));
       }
       if (type == DestinationHandlerType::pexaActivityVorn) {
         if (!AppConfigProvider::isShowPexaVornPage()) return;
-        VNEventBus::publish(PexaActivityVornPageEvent(WebPageEventType::loadUrl));
+        VNEventBus::publish(PexaActivityVornPageEvent(WebviewCommonEventType::loadUrl));
       }
-      if (type == DestinationHandlerType::benefit) VNEventBus::publish(WebBenefitsEvent(WebPageEventType::loadUrl));
+      if (type == DestinationHandlerType::benefit) VNEventBus::publish(WebBenefitsEvent(WebviewCommonEventType::loadUrl));
       if (!isAuto) {
         const NavigationRecord& record = NavigationRecord::_instance();
         if (type == DestinationHandlerType::home) {

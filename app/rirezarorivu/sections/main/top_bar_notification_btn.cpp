@@ -31,6 +31,8 @@ TopBarNotificationBtn::TopBarNotificationBtn(std::function<void()> onTap, QWidge
   _interaction->onTap = [this] { handleClickBtn(); };
   connect(_interaction, &vn::kit::KitInteraction::changed, this, qOverload<>(&QWidget::update));
   _tooltip = new vn::kit::KitHoverTooltip(this, {.message = getLocalizations(this).messageCenter(), .waitMs = 500});
+  // The button is painted; its name is what a screen reader (and the window seam) tells.
+  setAccessibleName(getLocalizations(this).messageCenter());
   _notifier = ProviderScope::maybeRead<NavigatorNotifier>();
   if (_notifier) connect(_notifier, &NavigatorNotifier::changed, this, qOverload<>(&QWidget::update));
   WindowManagement::instance().addListener(this);

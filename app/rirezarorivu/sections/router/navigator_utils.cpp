@@ -132,10 +132,10 @@ void NavigatorUtils::_handleMainWindowJump(const QUrl& uri, QWidget* context, co
     const QString target = queryValue(parseUri(text), u"target"_s);
     arguments.insert(u"targetName"_s, target.isEmpty() ? u"recommend"_s : target);
     NavigatorNotifier::changeTab(context, Type::toolkit, arguments);
-    if (!international()) VNEventBus::publish(WebToolkitEvent(WebPageEventType::loadUrl));
+    if (!international()) VNEventBus::publish(WebToolkitEvent(WebviewCommonEventType::loadUrl));
   } else if (is({u"vncc://mcp"})) {
     NavigatorNotifier::changeTab(context, Type::tarvelMCP, arguments);
-    if (showTarvelMCPPage()) VNEventBus::publish(WebMcpEvent(WebPageEventType::loadUrl));
+    if (showTarvelMCPPage()) VNEventBus::publish(WebMcpEvent(WebviewCommonEventType::loadUrl));
   } else if (is({u"vncc://goto_message_center", u"vornic://goto_message_center"})) {
     const bool toDevices = !queryValue(uri, u"remoteid"_s).isEmpty() &&
                            queryValue(uri, u"action"_s) == u"goto_device_list"_s;

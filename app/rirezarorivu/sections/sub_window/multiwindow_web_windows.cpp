@@ -101,5 +101,16 @@ MultiwindowAccountRcRules::MultiwindowAccountRcRules(vn::toolkit::WindowControll
                                                      QWidget* parent)
     : MultiwindowWebFrame(windowController, l10n().accountCtrledRules(), parent) {}
 
-// The control-records web page is not part of this build.
-QWidget* MultiwindowAccountRcRules::buildPage() { return new VNUnknownPage(this); }
+namespace {
+MultiwindowAccountRcRules::PageFactory& accountRcRulesPageFactory() {
+  static MultiwindowAccountRcRules::PageFactory factory;
+  return factory;
+}
+}  // namespace
+
+void MultiwindowAccountRcRules::setPageFactory(PageFactory factory) { accountRcRulesPageFactory() = std::move(factory); }
+
+QWidget* MultiwindowAccountRcRules::buildPage() {
+  if (const PageFactory& factory = accountRcRulesPageFactory()) return factory(this);
+  return new VNUnknownPage(this);
+}

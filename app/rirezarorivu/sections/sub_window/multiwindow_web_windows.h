@@ -75,6 +75,10 @@ class MultiwindowAccountRcRules final : public MultiwindowWebFrame {
   explicit MultiwindowAccountRcRules(vn::toolkit::WindowController* windowController,
                                      QWidget* parent = nullptr);
 
+  // Builds the records page; none installed shows the unknown-page notice.
+  using PageFactory = std::function<QWidget*(MultiwindowAccountRcRules* window)>;
+  static void setPageFactory(PageFactory factory);
+
  protected:
   QWidget* buildPage() override;
 };

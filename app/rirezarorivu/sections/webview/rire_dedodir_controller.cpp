@@ -8,6 +8,7 @@
 #include <QtWebEngineCore/QWebEnginePage>
 
 #include "vn_logger.h"
+#include "web/pexa_url_launcher.h"
 #include "web_page_hosts.h"
 #include "webview_controller.h"
 #include "webview_environment.h"
@@ -88,6 +89,16 @@ QCoro::Task<> RireDedOdir2Controller::run() {
   // The waiters resume from here on; the rest needs no answers from the view.
   if (_initCompleter) _initCompleter->complete(true);
   _webview->setPopupWindowPolicy(1);
+  if (_option->shouldOpenInDefaultBrowser) {
+    const std::function<bool(const QString&)> rule = _option->shouldOpenInDefaultBrowser;
+    _webview->setOpenOutsidePolicy([rule](const QUrl& url) {
+      if (!rule(url.toString())) return false;
+      if (!PexaUrlLauncher::isWebAddress(url)) return true;
+      QCoro::Task<> opening = PexaUrlLauncher::openBrowser(url);
+      Q_UNUSED(opening);
+      return true;
+    });
+  }
   _webview->setUserAgent(_option->base.userAgentSuffix);
   _webview->setBackgroundColor(_option->base.backgroundColor);
   subscribe();

@@ -13,7 +13,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QStringList& bridgeSecretNames() {
-  static const QStringList names{u"auth"_s, u"access_token"_s, u"refresh_token"_s, u"password"_s, u"token"_s};
+  static const QStringList names{u"auth"_s, u"access_token"_s, u"refresh_token"_s, u"password"_s, u"token"_s,
+                                     u"clientData"_s};
   return names;
 }
 

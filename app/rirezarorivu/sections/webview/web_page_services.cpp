@@ -7,6 +7,7 @@
 #include "console_upload_data.h"
 #include "sub_window_store.h"
 #include "token_refresh_utils.h"
+#include "token_utils.h"
 #include "upload_log_files_utils.h"
 #include "user_agent_utils.h"
 #include "vn_account.h"
@@ -67,3 +68,17 @@ WebPageServices& WebPageServices::instance() {
 }
 
 void WebPageServices::reset() { instance() = productServices(); }
+
+QCoro::Task<QString> webTabToken() {
+  const WebPageServices& services = WebPageServices::instance();
+  QString token;
+  if (services.accessToken) {
+    QCoro::Task<QString> reading = services.accessToken();
+    token = co_await std::move(reading);
+  }
+  if (!TokenUtils::isValidToken(token) && services.refreshedToken) {
+    QCoro::Task<QString> refreshing = services.refreshedToken();
+    token = co_await std::move(refreshing);
+  }
+  co_return token;
+}

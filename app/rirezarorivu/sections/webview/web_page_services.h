@@ -32,3 +32,7 @@ struct WebPageServices {
   // Back to the real owners.
   static void reset();
 };
+
+// The token of a signed-in page's address: the current one, refreshed when it expires within 30 s
+// (whatever the refresh gives, possibly "").
+QCoro::Task<QString> webTabToken();

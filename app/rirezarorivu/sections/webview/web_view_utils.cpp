@@ -220,7 +220,8 @@ QString normalizeVornshopAuthUrl(const QString& url) {
 }
 
 QString maskedUrl(const QString& url) {
-  static const QRegularExpression token(uR"(([?&]token=)[^&#]*)"_s);
+  // "clientData" carries the token inside its Base64 JSON.
+  static const QRegularExpression token(uR"(([?&](?:token|clientData)=)[^&#]*)"_s);
   QString masked = url;
   masked.replace(token, u"\\1***"_s);
   return masked;

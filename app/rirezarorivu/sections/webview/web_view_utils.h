@@ -56,8 +56,8 @@ void sendJsEvent(const std::shared_ptr<WebViewController>& controller, const QSt
 QString addQueryParameters(const QString& url, const QList<std::pair<QString, QString>>& parameters);
 // The address to load for `url`; the same address (no host is swapped here).
 QCoro::Task<QString> replaceDomainAsync(QString url);
-// The address as a log line may show it: the value of every "token" parameter, in the query and
-// in the fragment's query, replaced by "***".
+// The address as a log line may show it: the value of every "token" and "clientData" parameter,
+// in the query and in the fragment's query, replaced by "***".
 QString maskedUrl(const QString& url);
 
 }  // namespace WebViewUtils

@@ -18,6 +18,8 @@
 #include <QtWebEngineCore/QWebEngineSettings>
 #include <QtWebEngineWidgets/QWebEngineView>
 
+#include <memory>
+
 #include "kit/kit_future.h"
 #include "pexa_ssl_cert.h"
 #include "rire_dedodir_webview.h"
@@ -29,6 +31,27 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kBridgeObject = u"vnWebview"_s;
+
+// Navigations the page starts itself may go to the system browser instead; the app's own loads
+// (typed), reloads, history moves and server redirects always stay.
+class PolicyPage final : public QWebEnginePage {
+ public:
+  PolicyPage(QWebEngineProfile* profile, std::shared_ptr<std::function<bool(const QUrl&)>> openOutside, QObject* parent)
+      : QWebEnginePage(profile, parent), _openOutside(std::move(openOutside)) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+    if (!isMainFrame || !_openOutside || !*_openOutside) return true;
+    if (type == NavigationTypeTyped || type == NavigationTypeReload || type == NavigationTypeBackForward ||
+        type == NavigationTypeRedirect) {
+      return true;
+    }
+    return !(*_openOutside)(url);
+  }
+
+ private:
+  std::shared_ptr<std::function<bool(const QUrl&)>> _openOutside;
+};
 
 QString qwebchannelSource() {
   static const QString source = [] {
@@ -85,7 +108,7 @@ QCoro::Task<> WebviewController::initialize(int hasInputField, QString userAgent
   if (!self || _disposed || _initialized) co_return;
   _hasInputField = hasInputField;
   auto* view = new QWebEngineView();
-  auto* page = new QWebEnginePage(RireDedodir::profile(userAgentSuffix), view);
+  auto* page = new PolicyPage(RireDedodir::profile(userAgentSuffix), _openOutside, view);
   view->setPage(page);
   view->setContextMenuPolicy(Qt::NoContextMenu);
   // Text fields take the input method's composition only where the page asked for them.
@@ -125,6 +148,10 @@ QWebEnginePage* WebviewController::page() const { return _view ? _view->page() :
 
 void WebviewController::setCertificateErrorCallback(std::function<QCoro::Task<bool>(QString url)> callback) {
   _certificateCallback = std::move(callback);
+}
+
+void WebviewController::setOpenOutsidePolicy(std::function<bool(const QUrl& url)> openOutside) {
+  *_openOutside = std::move(openOutside);
 }
 
 void WebviewController::setPopupWindowPolicy(int policy) {

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "webview_error_status.h"
@@ -46,6 +47,9 @@ class WebviewController final : public QObject {
   void setCertificateErrorCallback(std::function<QCoro::Task<bool>(QString url)> callback);
 
   void setPopupWindowPolicy(int policy);
+  // Asked for each navigation of the main frame that the page starts (links, forms, scripts);
+  // true sends the address to the system browser and keeps the page where it is.
+  void setOpenOutsidePolicy(std::function<bool(const QUrl& url)> openOutside);
   void setUserAgent(const QString& suffix);
   void setBackgroundColor(const QColor& color);
   // The script runs in the main frame of every document from the next one on, before the page's.
@@ -88,4 +92,5 @@ class WebviewController final : public QObject {
   bool _ignoreCertificateErrors = false;
   int _hasInputField = 0;
   std::function<QCoro::Task<bool>(QString url)> _certificateCallback;
+  std::shared_ptr<std::function<bool(const QUrl&)>> _openOutside = std::make_shared<std::function<bool(const QUrl&)>>();
 };

@@ -71,7 +71,8 @@ struct WebViewOption {
   // "socks5://" in front for a SOCKS5 proxy; a proxy needs a host and a port other than 0.
   std::optional<QString> proxyHost;
   int proxyPort = 0;
-  // Kept for the pages that pass it; this host never asks it.
+  // Asked for each navigation the page starts in its main frame; true opens the address in the
+  // system browser (http and https only) and keeps the page.
   std::function<bool(const QString& url)> shouldOpenInDefaultBrowser;
   std::function<void(std::shared_ptr<RireDedOdir2Controller>)> onControllerCreated;
   bool enableDevTools = true;

@@ -180,7 +180,7 @@ void SetupContentWidget::_onSelectSetupNav(T type) {
   }
   if (type == T::upgrade && _services.checkAppNewVersion) _services.checkAppNewVersion();
   _model.setSelectedHandlerType(type);
-  if (type == T::setupMcp) VNEventBus::publish(WebMcpEvent(WebPageEventType::loadUrl));
+  if (type == T::setupMcp) VNEventBus::publish(WebMcpEvent(WebviewCommonEventType::loadUrl));
   syncPage();
 }
 

@@ -28,6 +28,7 @@
 #include "l10n.h"
 #include "pexa_router_delegate.h"
 #include "provider_scope.h"
+#include "single_point_mgr_model.h"
 #include "shell_events.h"
 #include "vn_config.h"
 #include "vn_event_bus.h"
@@ -128,6 +129,28 @@ struct DeviceWidgetHostListener final : IHostMgrListener {
   QPointer<DeviceWidget> page;
 };
 
+DeviceWidget::GrantPageBuilder& DeviceWidget::grantPageBuilder() {
+  static GrantPageBuilder builder;
+  return builder;
+}
+
+void DeviceWidget::_syncGrantView() {
+  auto* model = ProviderScope::maybeRead<SinglePointMgrModel>();
+  const bool show = model != nullptr && model->showGrantview() && grantPageBuilder();
+  if (show && !_grantPage) {
+    _grantPage = grantPageBuilder()(_main, *model);
+    if (_grantPage) {
+      _mainLayout->addWidget(_grantPage);
+      _mainLayout->setCurrentWidget(_grantPage);
+    }
+  } else if (!show && _grantPage) {
+    _mainLayout->removeWidget(_grantPage);
+    _grantPage->deleteLater();
+    _grantPage.clear();
+    if (_mainChild) _mainLayout->setCurrentWidget(_mainChild);
+  }
+}
+
 DeviceWidget* DeviceWidget::fromProviders(QWidget* parent) {
   auto* vm = ProviderScope::maybeRead<HostManagerVm>();
   auto* devices = ProviderScope::maybeRead<DeviceListViewModel>();
@@ -215,9 +238,14 @@ DeviceWidget::DeviceWidget(HostManagerVm& vm, DeviceListViewModel& devices, Grou
   connect(&_devices, &DeviceListViewModel::changed, this, &DeviceWidget::rebuild);
   connect(&_groups, &GroupViewModel::changed, this, &DeviceWidget::rebuild);
 
+  if (auto* singlePoint = ProviderScope::maybeRead<SinglePointMgrModel>()) {
+    connect(singlePoint, &SinglePointMgrModel::changed, this, &DeviceWidget::_syncGrantView);
+  }
+
   startDetached(_calculateConfigColumnTypeList(false));
   rebuildMain();
   rebuildPanel();
+  _syncGrantView();
   QTimer::singleShot(0, this, [self] {
     if (!self) return;
     self->initAdState();
@@ -507,7 +535,7 @@ void DeviceWidget::rebuildMain() {
       }
     }
     _mainLayout->addWidget(_mainChild);
-    _mainLayout->setCurrentWidget(_mainChild);
+    _mainLayout->setCurrentWidget(_grantPage ? _grantPage.data() : _mainChild);
     placeCornerAd();
   }
   if (_list) rebuildList();

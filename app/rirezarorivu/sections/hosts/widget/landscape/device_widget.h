@@ -23,6 +23,7 @@ class GroupListWidget;
 class GroupViewModel;
 class QHBoxLayout;
 class QStackedLayout;
+class SinglePointMgrModel;
 class VNEventSubscription;
 class VNHost;
 class VNHostMgr;
@@ -68,6 +69,12 @@ class DeviceWidget final : public QWidget, public IDeviceOpenPage, public Stretc
 
   // The view models of the engine's provider scope; none when the scope lacks them.
   static DeviceWidget* fromProviders(QWidget* parent);
+
+  // The host-authorisation page shown in place of the device list while the single-point model
+  // asks for it (start-up installs the web page's owner).
+  using GrantPageBuilder = std::function<QWidget*(QWidget* parent, SinglePointMgrModel& model)>;
+  static GrantPageBuilder& grantPageBuilder();
+  QWidget* grantPage() const { return _grantPage; }
 
   // IDeviceOpenPage
   QWidget* pageContext() override { return this; }
@@ -129,6 +136,8 @@ class DeviceWidget final : public QWidget, public IDeviceOpenPage, public Stretc
   QHBoxLayout* _row = nullptr;
   QWidget* _main = nullptr;
   QStackedLayout* _mainLayout = nullptr;
+  QPointer<QWidget> _grantPage;
+  void _syncGrantView();
   QWidget* _mainChild = nullptr;
   QWidget* _listArea = nullptr;
   QWidget* _groupBox = nullptr;

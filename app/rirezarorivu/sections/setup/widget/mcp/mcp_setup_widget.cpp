@@ -42,7 +42,7 @@ McpSetupWidget::McpSetupWidget(QWidget* parent) : QWidget(parent) {
     if (!self) return;
     self->_loadSubscription = VNEventBus::registerSubscription<WebMcpEvent>(
         u"inapp-web-mcp-event"_s, [self](const WebMcpEvent& event) {
-          if (!self || event.type != WebPageEventType::loadUrl) return;
+          if (!self || event.type != WebviewCommonEventType::loadUrl) return;
           QCoro::Task<> loading = self->_loadUrl();
           Q_UNUSED(loading)
         });

@@ -14,30 +14,91 @@
 #include "kit/kit_theme.h"
 #include "l10n.h"
 #include "notice/loading_widget.h"
-#include "pending.h"
 #include "pexa_router.h"
 #include "router_dialog.h"
 #include "safe_setup_models.h"
 #include "time_source.h"
 #include "vn_event_bus.h"
+#include "base_webview_event_handler.h"
+#include "rire_dedodir_webview.h"
+#include "web_channel_handle.h"
+#include "web_page_hosts.h"
+#include "web_page_services.h"
+#include "web_view_utils.h"
+#include "webview_option_utils.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// Until the security settings' owner installs the page: a line naming it, counted as loaded.
-void pendingPage(BlacklistWebviewWidget& frame, const QString& /*tab*/) {
-  vn::Pending::reached(u"BlacklistWebviewWidget.page"_s);
-  auto* placeholder = new QLabel(u"BlacklistWebviewWidget (not available yet)"_s);
-  placeholder->setAlignment(Qt::AlignCenter);
-  frame.setWebview(placeholder);
-  frame.setLoaded(true);
+QCoro::Task<QString> BlacklistWebviewWidget::getBlacklistUrl(QString tab) {
+  QString url = WebPageHosts::webConsoleOrigin() + QString::fromUtf16(kPagePath);
+  if (!tab.isEmpty()) url += u"?tab="_s + tab;
+  QCoro::Task<QString> common = WebViewUtils::getCommonUrlAsync(url);
+  QString address = co_await std::move(common);
+  co_return address;
 }
 
-}  // namespace
+QCoro::Task<RequestContext> BlacklistWebviewWidget::deviceGrantStateInterceptor(QString url,
+                                                                                QHash<QString, QString> headers) {
+  QString signedUrl = WebViewUtils::getCommonUrl(url);
+  // The account's identity goes to the web console only.
+  if (WebPageHosts::isTokenHost(url)) {
+    const WebPageServices& services = WebPageServices::instance();
+    QCoro::Task<QString> reading = webTabToken();
+    const QString token = co_await std::move(reading);
+    signedUrl += u"&userid="_s + (services.userid ? services.userid() : QString()) + u"&token="_s + token;
+  }
+  co_return RequestContext{signedUrl, std::move(headers)};
+}
+
+// The web console's blacklist page in the frame: the loaded mark 100 ms after each finish, the
+// blacklist events subscribed at the first one.
+void blacklistWebPage(BlacklistWebviewWidget& frame, const QString& tab) {
+  const QPointer<BlacklistWebviewWidget> self(&frame);
+  const std::weak_ptr<bool> alive = frame._alive;
+  [](QPointer<BlacklistWebviewWidget> page, std::weak_ptr<bool> alive, QString tab) -> QCoro::Task<> {
+    QCoro::Task<QString> building = BlacklistWebviewWidget::getBlacklistUrl(tab);
+    const QString url = co_await std::move(building);
+    if (!page || alive.expired()) co_return;
+    WebviewOptionUtils::Named named;
+    named.requestInterceptors = {&BlacklistWebviewWidget::deviceGrantStateInterceptor};
+    named.eventHandler = [page, alive](const std::shared_ptr<RireDedOdir2Controller>& controller) {
+      if (page && !alive.expired()) page->base().setController(controller);
+      return baseWebviewEventHandlerFactory([page, alive](const QUrl&) {
+        if (!page || alive.expired()) return;
+        if (!page->_subscribed) {
+          page->_subscribed = true;
+          const QPointer<BlacklistWebviewWidget> frame = page;
+          page->subscribe([frame](const SetupBlacklistEvent& event) {
+            if (!frame || !frame->base().controller()) return;
+            const QString tab = event.type == WebviewCommonEventType::setUrlParams && event.params ? event.params->tab
+                                                                                                  : QString();
+            [](QPointer<BlacklistWebviewWidget> target, QString tab) -> QCoro::Task<> {
+              QCoro::Task<QString> building = BlacklistWebviewWidget::getBlacklistUrl(tab);
+              const QString address = co_await std::move(building);
+              if (!target || !target->base().controller()) co_return;
+              target->_lastEventUrl = address;
+              target->base().controller()->loadUrl(address);
+            }(frame, tab);
+          });
+        }
+        [](QPointer<BlacklistWebviewWidget> target, std::weak_ptr<bool> alive) -> QCoro::Task<> {
+          QCoro::Task<> waiting = target->delayed().delayed();
+          co_await std::move(waiting);
+          if (target && !alive.expired()) target->setLoaded(true);
+        }(page, alive);
+      })(controller);
+    };
+    named.channels = {WebviewOptionUtils::buildWebChannel([page](const QJsonObject& message, const QUrl&) {
+      if (page) webChannelEventHandler(message, page->base().controller(), page.data());
+    })};
+    IWebviewPlatform* view = RireDedodir::createWebview(WebviewOptionUtils::buildWebViewOption(page, url, std::move(named)));
+    view->setObjectName(u"blacklist"_s);
+    page->setWebview(view);
+  }(self, alive, tab);
+}
 
 BlacklistWebviewWidget::PageBuilder& BlacklistWebviewWidget::pageBuilder() {
-  static PageBuilder builder = pendingPage;
+  static PageBuilder builder = blacklistWebPage;
   return builder;
 }
 
@@ -69,6 +130,7 @@ BlacklistWebviewWidget::BlacklistWebviewWidget(QString tab, std::function<void()
 }
 
 BlacklistWebviewWidget::~BlacklistWebviewWidget() {
+  _alive.reset();
   if (_subscription) _subscription->cancel();
   _delayed->cancel();
   _base->end();

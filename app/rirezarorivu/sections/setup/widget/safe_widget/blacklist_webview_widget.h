@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
@@ -7,17 +8,21 @@
 #include <functional>
 #include <memory>
 
+#include <qcoro/qcorotask.h>
+
+
 class BaseState;
 class CancellableDelayed;
 class LoadingWidget;
 class PexaAlertDialog;
 class SetupBlacklistEvent;
+struct RequestContext;
 class VNEventSubscription;
 
-// The frame of the blacklist web dialog: a 560-wide alert titled "Remote control blacklist" with
-// a close button, its 400-high body holding the page's web view over a centred spinner until
-// the page counts as loaded. The page itself (address, interceptor, web-channel messages, the
-// loaded mark) is its owner's, installed through pageBuilder().
+// The blacklist web dialog: a 560-wide alert titled "Remote control blacklist" with a close
+// button, its 400-high body holding the web console's blacklist page over a centred spinner
+// until 100 ms after the page finished. While it is open, "steup-web-blacklist-event" loads the
+// page at another tab in the same dialog.
 //
 // The dialog-open mark of BlacklistDialogManager is cleared by the close button and by the frame
 // going away (back action, or the dialog hidden by any other road), so that the next blacklist
@@ -32,6 +37,15 @@ class BlacklistWebviewWidget final : public QWidget {
   // Fills the frame for `tab`: setWebview, setLoaded and subscribe are the owner's tools.
   using PageBuilder = std::function<void(BlacklistWebviewWidget& frame, const QString& tab)>;
   static PageBuilder& pageBuilder();
+
+  static constexpr char16_t kPagePath[] = u"/subs/vncc-mobile-web/blacklist.html";
+  // The blacklist page, "?tab=" and the tab when it is not empty, then theme and lang.
+  static QCoro::Task<QString> getBlacklistUrl(QString tab);
+  // The address with the common parameters again, "&userid=" and "&token=" (the web console
+  // only; other addresses get the common parameters alone).
+  static QCoro::Task<RequestContext> deviceGrantStateInterceptor(QString url, QHash<QString, QString> headers);
+  // The page loaded by the last blacklist event ("" before one).
+  const QString& lastEventUrl() const { return _lastEventUrl; }
 
   BlacklistWebviewWidget(QString tab, std::function<void()> onClose, QWidget* parent = nullptr);
   ~BlacklistWebviewWidget() override;
@@ -73,4 +87,9 @@ class BlacklistWebviewWidget final : public QWidget {
   std::unique_ptr<BaseState> _base;
   std::unique_ptr<CancellableDelayed> _delayed;
   std::shared_ptr<VNEventSubscription> _subscription;
+  QString _lastEventUrl;
+  bool _subscribed = false;
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+
+  friend void blacklistWebPage(BlacklistWebviewWidget& frame, const QString& tab);
 };

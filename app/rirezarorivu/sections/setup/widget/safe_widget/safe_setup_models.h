@@ -7,6 +7,7 @@
 
 #include "hot_key.h"
 #include "vn_event_bus.h"
+#include "web_page_events.h"
 
 // The small records and enumerations of the security and remote-control pages.
 
@@ -29,10 +30,6 @@ struct KeyboardMapModel {
   KeyboardMapType type = KeyboardMapType::command;
   QString text;
 };
-
-// What a web page of the settings is told to do: load its page again, or load it with new
-// parameters.
-enum class WebviewCommonEventType { loadUrl, setUrlParams };
 
 // The blacklist page's parameters: its tab.
 struct SetupBlacklistParams {

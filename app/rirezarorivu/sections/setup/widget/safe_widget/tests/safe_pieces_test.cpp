@@ -297,6 +297,7 @@ class BlacklistDialogTest : public router_test::RouterTest {
     PexaIconFonts::ensureLoaded();
     BlacklistDialogManager::resetForTest();
     VNEventBus::resetForTest();
+    _productPage = BlacklistWebviewWidget::pageBuilder();
     BlacklistWebviewWidget::pageBuilder() = [this](BlacklistWebviewWidget& frame, const QString& tab) {
       tabs << tab;
       auto* page = new QLabel(u"blacklist page "_s + tab);
@@ -312,7 +313,7 @@ class BlacklistDialogTest : public router_test::RouterTest {
     router_test::settle();
   }
   void TearDown() override {
-    BlacklistWebviewWidget::pageBuilder() = {};
+    BlacklistWebviewWidget::pageBuilder() = _productPage;
     BlacklistDialogManager::resetForTest();
     VNEventBus::resetForTest();
     RouterTest::TearDown();
@@ -327,6 +328,7 @@ class BlacklistDialogTest : public router_test::RouterTest {
   // After the locale controller, whose own scope would otherwise take over.
   std::unique_ptr<LocalizationScope> english = englishScope();
   PexaRouterDelegate* delegate = nullptr;
+  BlacklistWebviewWidget::PageBuilder _productPage;
   QStringList tabs;
   QStringList events;
 };

@@ -1,0 +1,340 @@
+// The app's own web pages in real web views on the back-end stand-in's kit pages: each page opens
+// signed in (the stand-in checks the token), is given its parameters in order, and its page's
+// events reach the app; no log line of the stand-in carries the token or the client data.
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../../tests/bridge_settings.h"
+#include "account_rc_rules_pages.h"
+#include "backend_standin_process.h"
+#include "covered_web_page.h"
+#include "base_state.h"
+#include "app_cloud_storage_environment.h"
+#include "cloud_storage_guide_dialog.h"
+#include "router_kit_bridge.h"
+#include "global.h"
+#include "pexa_router_view.h"
+#include "navigator_notifier.h"
+#include "notification_page.h"
+#include "pexa_activity_vorn_page.h"
+#include "vn_event_bus.h"
+#include "web_page_events.h"
+#include "pexa_material_page.h"
+#include "pexa_router_delegate.h"
+#include "theme_mode_value.h"
+#include "pexa_ssl_cert.h"
+#include "pexa_theme.h"
+#include "rire_dedodir_webview.h"
+#include "theme_utils.h"
+#include "toolkit_page.h"
+#include "wait_until.h"
+#include "web_page_services.h"
+#include "web_tab_page_services.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const bool kPrepared = [] {
+  RireDedodir::prepareProcess();
+  return true;
+}();
+
+constexpr int kPageWaitMs = 30000;
+
+class WebPagesE2eTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    _dir = std::make_unique<QTemporaryDir>();
+    _standin = std::make_unique<vn::backend::BackendStandinProcess>(QString::fromUtf8(VN_BACKEND_STANDIN_PATH),
+                                                                    _dir->path(), QStringList{u"web=https"_s});
+  }
+  static void TearDownTestSuite() {
+    _standin.reset();
+    _dir.reset();
+  }
+  void SetUp() override {
+    ASSERT_TRUE(kPrepared);
+    QFile ca(_standin->caPem());
+    ASSERT_TRUE(ca.open(QIODevice::ReadOnly));
+    PexaSslCert::setDeploymentRoots(ca.readAll());
+    _standin->reset();
+    _standin->clearLog();
+    const QString web = _standin->authority(u"web"_s);
+    ASSERT_TRUE(writeBridgeSettings(_dir->filePath(u"install-settings.ini"_s),
+                                    {{u"web_pages/bridge_hosts"_s, web}, {u"client_web/host"_s, web},
+                                     {u"web_console/host"_s, web}, {u"web_pages/short_link_host"_s, web}}));
+    ASSERT_TRUE(_standin->command({{u"cmd"_s, u"account.addUser"_s}, {u"name"_s, u"demo"_s}, {u"password"_s, u"pw"_s},
+                                   {u"userid"_s, u"u-demo"_s}})
+                    .value(u"ok"_s)
+                    .toBool());
+    token = _standin->command({{u"cmd"_s, u"account.issue"_s}, {u"name"_s, u"demo"_s}}).value(u"access_token"_s).toString();
+    ASSERT_FALSE(token.isEmpty());
+    WebPageServices::reset();
+    WebPageServices& services = WebPageServices::instance();
+    services.accessToken = [this]() -> QCoro::Task<QString> {
+      QString issued = token;
+      co_return issued;
+    };
+    services.refreshedToken = services.accessToken;
+    services.userid = [] { return u"u-demo"_s; };
+    services.language = [] { return u"en_US"_s; };
+    services.clientId = []() -> QCoro::Task<QString> { co_return u"cid-7"_s; };
+    WebTabPageServices::reset();
+    WebTabPageServices& tabs = WebTabPageServices::instance();
+    tabs.remoteId = [] { return u"r-9"_s; };
+    tabs.deviceName = []() -> QCoro::Task<QString> { co_return u"my-pc"_s; };
+    tabs.advertMessage = [] { return false; };
+    tabs.updateNotificationTotal = [this] { calls << u"updateNotificationTotal"_s; };
+    tabs.jumpToBlacklist = [this](QWidget*, const QString& url) { calls << u"blacklist:"_s + url; };
+    window = std::make_unique<QWidget>();
+    window->resize(900, 640);
+    theme = new PexaTheme(window.get(), ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(), PexaThemeMode::light, true);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  void TearDown() override {
+    window.reset();
+    WebTabPageServices::reset();
+    WebPageServices::reset();
+    qunsetenv("VN_INSTALL_SETTINGS");
+  }
+  QList<QJsonObject> reports(const QString& event, const QString& pageName) const {
+    QList<QJsonObject> found;
+    for (const QJsonObject& call : _standin->calls()) {
+      if (call.value(u"route"_s) == u"webtest"_s && call.value(u"event"_s) == event &&
+          call.value(u"page"_s).toString() == pageName) {
+        found << call;
+      }
+    }
+    return found;
+  }
+  bool signedIn(const QString& pageName) const {
+    for (const QJsonObject& report : reports(u"auth"_s, pageName)) {
+      if (report.value(u"data"_s).toObject().value(u"ok"_s).toBool()) return true;
+    }
+    return false;
+  }
+  void act(const QJsonObject& action, const QString& pageName) {
+    _standin->command({{u"cmd"_s, u"webtest.action"_s}, {u"action"_s, action}, {u"page"_s, pageName}});
+  }
+  void post(const QString& pageName, const QJsonObject& message) {
+    act({{u"kind"_s, u"post"_s}, {u"text"_s, QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact))}},
+        pageName);
+  }
+  // Nothing the stand-in wrote down holds the token or the client data in the clear.
+  void expectNoSecretsLogged() const {
+    for (const QJsonObject& call : _standin->calls()) {
+      const QString line = QString::fromUtf8(QJsonDocument(call).toJson(QJsonDocument::Compact));
+      EXPECT_FALSE(line.contains(token)) << line.toStdString();
+      EXPECT_FALSE(QRegularExpression(u"clientData=(?!sha256:)[A-Za-z0-9%]"_s).match(line).hasMatch()) << line.toStdString();
+    }
+  }
+
+  static inline std::unique_ptr<QTemporaryDir> _dir;
+  static inline std::unique_ptr<vn::backend::BackendStandinProcess> _standin;
+  std::unique_ptr<QWidget> window;
+  PexaTheme* theme = nullptr;
+  QString token;
+  QStringList calls;
+};
+
+TEST_F(WebPagesE2eTest, TheToolkitOpensSignedInWithItsClientDataAndItsPageIsHeard) {
+  auto* page = new ToolkitPage(window.get());
+  window->layout()->addWidget(page);
+  window->show();
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"toolkit"_s); }, kPageWaitMs))
+      << "the toolkit page was not signed in";
+  const QJsonObject params = reports(u"params"_s, u"toolkit"_s).first().value(u"data"_s).toObject();
+  EXPECT_EQ(params.value(u"names"_s).toArray(),
+            (QJsonArray{u"theme"_s, u"lang"_s, u"userid"_s, u"clientData"_s, u"showMarketAdv"_s}));
+  EXPECT_EQ(params.value(u"values"_s).toObject().value(u"userid"_s).toString(), u"u-demo"_s);
+  EXPECT_EQ(params.value(u"values"_s).toObject().value(u"showMarketAdv"_s).toString(), u"0"_s);
+  const QJsonObject clientData = params.value(u"decoded"_s).toObject();
+  EXPECT_EQ(clientData.value(u"order"_s).toArray(),
+            (QJsonArray{u"lang"_s, u"remoteInfo"_s, u"theme"_s, u"userInfo"_s}));
+  EXPECT_EQ(clientData.value(u"remoteOrder"_s).toArray(),
+            (QJsonArray{u"clientid"_s, u"cloudStorageIsOpen"_s, u"remoteName"_s, u"remoteid"_s}));
+  EXPECT_EQ(clientData.value(u"remoteInfo"_s).toObject().value(u"clientid"_s).toString(), u"cid-7"_s);
+  EXPECT_EQ(clientData.value(u"userOrder"_s).toArray(), (QJsonArray{u"account"_s, u"token"_s}));
+  EXPECT_TRUE(clientData.value(u"signed"_s).toBool());
+  // A route entry with a target before the page asked: loaded on the page's "pageLoaded".
+  page->handleRouteEntry(QVariantMap{{u"targetName"_s, u"myToolkit"_s}});
+  ASSERT_TRUE(vn::test::waitUntil([page] { return !page->currentUrl().contains(u"target=myToolkit"_s) ? false : true; },
+                                  kPageWaitMs));
+  post(u"toolkit"_s, {{u"event"_s, u"pageLoaded"_s}, {u"data"_s, QJsonObject()}});
+  ASSERT_TRUE(vn::test::waitUntil(
+      [this] {
+        for (const QJsonObject& report : reports(u"params"_s, u"toolkit"_s)) {
+          if (report.value(u"data"_s).toObject().value(u"values"_s).toObject().value(u"target"_s) == u"myToolkit"_s) return true;
+        }
+        return false;
+      },
+      kPageWaitMs))
+      << "the target was not loaded";
+  expectNoSecretsLogged();
+}
+
+TEST_F(WebPagesE2eTest, TheMessageCentreOpensSignedInAndItsEventsReachTheTopBarAndTheBlacklist) {
+  auto* page = new NotificationPage(window.get());
+  window->layout()->addWidget(page);
+  window->show();
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"messages"_s); }, kPageWaitMs));
+  const QJsonObject params = reports(u"params"_s, u"messages"_s).first().value(u"data"_s).toObject();
+  EXPECT_EQ(params.value(u"names"_s).toArray(), (QJsonArray{u"theme"_s, u"lang"_s, u"userid"_s, QString(), u"type"_s,
+                                                            u"alarmMesRemiStatus"_s, u"token"_s}));
+  EXPECT_EQ(params.value(u"values"_s).toObject().value(u"type"_s).toString(), u"0"_s);
+  post(u"messages"_s, {{u"event"_s, u"newsUnreadCountChanged"_s}, {u"data"_s, QJsonObject()}});
+  post(u"messages"_s, {{u"event"_s, u"inClientJump"_s}, {u"data"_s, QJsonObject()}, {u"url"_s, u"vncc://blacklist?tab=device"_s}});
+  ASSERT_TRUE(vn::test::waitUntil([this] { return calls.size() == 2; }, kPageWaitMs)) << calls.join(u", "_s).toStdString();
+  EXPECT_EQ(calls, (QStringList{u"updateNotificationTotal"_s, u"blacklist:vncc://blacklist?tab=device"_s}));
+  expectNoSecretsLogged();
+}
+
+TEST_F(WebPagesE2eTest, TheCloudGuideClosesOnlyOnItsCloseEvent) {
+  int closed = 0;
+  auto* dialog = new CloudStorageGuideDialog(QString(), 400, 212, [&closed] { ++closed; }, window.get());
+  window->layout()->addWidget(dialog);
+  window->show();
+  EXPECT_EQ(dialog->box()->size(), QSize(400, 212));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"toolkit"_s); }, kPageWaitMs));
+  const QJsonObject params = reports(u"params"_s, u"toolkit"_s).first().value(u"data"_s).toObject();
+  EXPECT_EQ(params.value(u"kind"_s).toString(), u"guide"_s);
+  EXPECT_EQ(params.value(u"decoded"_s).toObject().value(u"order"_s).toArray(),
+            (QJsonArray{u"theme"_s, u"lang"_s, u"userInfo"_s}));
+  post(u"toolkit"_s, {{u"event"_s, u"somethingElse"_s}, {u"data"_s, QJsonObject()}});
+  post(u"toolkit"_s, {{u"event"_s, u"closeWebPageDialog"_s}, {u"data"_s, QJsonObject()}});
+  ASSERT_TRUE(vn::test::waitUntil([&closed] { return closed > 0; }, kPageWaitMs));
+  EXPECT_EQ(closed, 1);
+  expectNoSecretsLogged();
+}
+
+// The toolkit as a destination: its view exists only while it is the active one, a return makes a
+// new view that the page hears the refresh in, and each change of the theme mode reloads it.
+TEST_F(WebPagesE2eTest, LeavingTheToolkitReleasesItsViewAndReturningOrAThemeChangeLoadsItAgain) {
+  NavigatorNotifier navigator;
+  auto* child = new PexaRouterDelegate(
+      {std::make_shared<PexaMaterialPage>([](QWidget* parent) { return new QWidget(parent); }, u"/home"_s, QVariant())},
+      u"child"_s, window.get());
+  NavigatorNotifier::setChildDelegate(child);
+  BaseState::setNavigatorForTest(&navigator);
+  // The engine's page, whose colours say the theme the addresses carry.
+  Global::setHomeRouterDelegate(child);
+  window->layout()->addWidget(child->build(window.get()));
+  auto* page = new ToolkitPage(window.get());
+  window->layout()->addWidget(page);
+  window->show();
+  EXPECT_EQ(page->viewsCreated(), 0);
+  navigator._changeTab(DestinationHandlerType::toolkit);
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"toolkit"_s); }, kPageWaitMs));
+  EXPECT_EQ(page->viewsCreated(), 1);
+  navigator._changeTab(DestinationHandlerType::home);
+  ASSERT_TRUE(vn::test::waitUntil([page] { return page->webview() == nullptr && !page->controller(); }, kPageWaitMs))
+      << "the view was kept while another destination showed";
+  navigator._changeTab(DestinationHandlerType::toolkit);
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !reports(u"refreshCrossBrandQuota"_s, u"toolkit"_s).isEmpty(); },
+                                  kPageWaitMs))
+      << "the page did not hear the refresh";
+  EXPECT_EQ(page->viewsCreated(), 2);
+  // light -> dark -> system: a reload each time.
+  const qsizetype loads = reports(u"params"_s, u"toolkit"_s).size();
+  for (PexaThemeMode mode : {PexaThemeMode::dark, PexaThemeMode::system}) {
+    theme->setExplicitMode(mode);
+    theme->modeChangeNotifier().setValue(mode);
+    const qsizetype wanted = loads + (mode == PexaThemeMode::dark ? 1 : 2);
+    ASSERT_TRUE(vn::test::waitUntil([&] { return reports(u"params"_s, u"toolkit"_s).size() >= wanted; }, kPageWaitMs))
+        << PexaThemeModes::modeName(mode).toStdString();
+  }
+  Global::setHomeRouterDelegate(nullptr);
+  window.reset();
+  BaseState::setNavigatorForTest(nullptr);
+  NavigatorNotifier::setChildDelegate(nullptr);
+}
+
+// The activity: its short link opens the kit's activity page with the user id, and each request
+// of the rail's selection loads it once more.
+TEST_F(WebPagesE2eTest, TheActivityLoadsOncePerSelection) {
+  auto* page = new PexaActivityVornPage(window.get());
+  window->layout()->addWidget(page);
+  window->show();
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !reports(u"location"_s, u"activity"_s).isEmpty(); }, kPageWaitMs));
+  const QString first = reports(u"location"_s, u"activity"_s).first().value(u"data"_s).toString();
+  EXPECT_TRUE(first.contains(u"/webtest/activity.html?theme=light&lang=en_US&userid=u-demo"_s)) << first.toStdString();
+  // The page subscribes once it has finished; a selection then loads the address again, once.
+  ASSERT_TRUE(vn::test::waitUntil([page] { return page->isSubscribed(); }, kPageWaitMs));
+  VNEventBus::publish(PexaActivityVornPageEvent(WebviewCommonEventType::loadUrl));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return reports(u"location"_s, u"activity"_s).size() == 2; }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([page] { return page->isSubscribed(); }, kPageWaitMs));
+  VNEventBus::publish(PexaActivityVornPageEvent(WebviewCommonEventType::loadUrl));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return reports(u"location"_s, u"activity"_s).size() == 3; }, kPageWaitMs));
+  QTest::qWait(500);
+  EXPECT_EQ(reports(u"location"_s, u"activity"_s).size(), 3);
+}
+
+// The controlled records: the records window's page reloads with the theme mode's name, and the
+// compact settings' page is signed in for the handset layout and uncovered only after its finish.
+TEST_F(WebPagesE2eTest, TheRecordsPagesFollowTheThemeAndTheCompactOneStaysCoveredUntilLoaded) {
+  auto* records = new AccountRcRulesWebWidget({}, window.get());
+  window->layout()->addWidget(records);
+  window->show();
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"record"_s); }, kPageWaitMs));
+  const auto themes = [this] {
+    QStringList found;
+    for (const QJsonObject& report : reports(u"params"_s, u"record"_s)) {
+      found << report.value(u"data"_s).toObject().value(u"values"_s).toObject().value(u"theme"_s).toString();
+    }
+    return found;
+  };
+  EXPECT_EQ(themes(), QStringList{u"light"_s});
+  theme->modeChangeNotifier().setValue(PexaThemeMode::dark);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return themes().size() == 2; }, kPageWaitMs));
+  EXPECT_EQ(themes().last(), u"dark"_s);
+  EXPECT_TRUE(records->currentUrl().contains(u"theme=dark"_s));
+  delete records;
+
+  _standin->clearLog();
+  auto* compact = new AppAccountRcRulesWidget(window.get());
+  window->layout()->addWidget(compact);
+  EXPECT_FALSE(compact->page()->isLoaded());
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"record"_s); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([compact] { return compact->page()->isLoaded(); }, kPageWaitMs));
+  const QJsonObject params = reports(u"params"_s, u"record"_s).last().value(u"data"_s).toObject();
+  EXPECT_EQ(params.value(u"values"_s).toObject().value(u"platform"_s).toString(), u"mobile"_s);
+  EXPECT_EQ(params.value(u"names"_s).toArray().last().toString(), u"platform"_s);
+  expectNoSecretsLogged();
+}
+
+// The cloud disk's hooks show the guide as a dialog over the engine's page at the asked size and
+// close it again.
+TEST_F(WebPagesE2eTest, TheCloudDiskHooksShowAndCloseTheGuideDialog) {
+  RouterKitBridge::install();
+  auto* root = new PexaRouterDelegate(
+      {std::make_shared<PexaMaterialPage>([](QWidget* parent) { return new QWidget(parent); }, u"/root"_s, QVariant())},
+      u"rootDelegate"_s, window.get());
+  window->layout()->addWidget(root->build(window.get()));
+  Global::setHomeRouterDelegate(root);
+  window->show();
+  CloudStorageHooks hooks;
+  CloudStorageGuideDialog::installHooks(hooks);
+  ASSERT_TRUE(hooks.showGuideDialog && hooks.closeGuideDialog);
+  hooks.showGuideDialog(QString(), 400, 456);
+  ASSERT_TRUE(vn::test::waitUntil([] { return CloudStorageGuideDialog::openDialog() != nullptr; }, kPageWaitMs));
+  EXPECT_EQ(CloudStorageGuideDialog::openDialog()->box()->size(), QSize(400, 456));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"toolkit"_s); }, kPageWaitMs));
+  hooks.closeGuideDialog();
+  EXPECT_TRUE(vn::test::waitUntil([] { return CloudStorageGuideDialog::openDialog() == nullptr; }, kPageWaitMs))
+      << "the guide stayed open";
+  Global::setHomeRouterDelegate(nullptr);
+  window.reset();
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The main window's web destinations on the demo stack as a user meets them: signed in with the
+// demo account under a virtual display, the rail's toolkit entry opens the stand-in's toolkit page
+// signed in through its client data, and the top bar's message centre opens the web console's
+// notices, whose unread-count change and blacklist link reach the app. No log holds the token or
+// the client data in the clear (the fixture's leak check and the call log's masking).
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include "demo_app_fixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class DemoWebPagesE2eTest : public vn::test::DemoAppTest {
+ protected:
+  // The stand-in's web test reports of `page` under `event`, oldest first.
+  QList<QJsonObject> pageReports(const QString& page, const QString& event) const {
+    QList<QJsonObject> found;
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    if (!calls.open(QIODevice::ReadOnly)) return found;
+    for (const QByteArray& line : calls.readAll().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      const QJsonObject entry = call.contains(u"route"_s) ? call : call.value(u"entry"_s).toObject();
+      if (entry.value(u"route"_s).toString() == u"webtest"_s && entry.value(u"page"_s).toString() == page &&
+          entry.value(u"event"_s).toString() == event) {
+        found << entry;
+      }
+    }
+    return found;
+  }
+  bool signedIn(const QString& page) const {
+    for (const QJsonObject& report : pageReports(page, u"auth"_s)) {
+      if (report.value(u"data"_s).toObject().value(u"ok"_s).toBool()) return true;
+    }
+    return false;
+  }
+  void postToPage(const QString& page, const QJsonObject& message) const {
+    const QJsonObject action{{u"cmd"_s, u"webtest.action"_s},
+                             {u"page"_s, page},
+                             {u"action"_s, QJsonObject{{u"kind"_s, u"post"_s},
+                                                       {u"text"_s, QString::fromUtf8(QJsonDocument(message).toJson(
+                                                                      QJsonDocument::Compact))}}}};
+    QProcess ctl;
+    ctl.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-backend-ctl"_s,
+              {u"--socket"_s, stackState().value(u"backend"_s).toObject().value(u"control"_s).toString(),
+               QString::fromUtf8(QJsonDocument(action).toJson(QJsonDocument::Compact))});
+    ASSERT_TRUE(ctl.waitForFinished(20000));
+    ASSERT_EQ(ctl.exitCode(), 0) << ctl.readAllStandardError().toStdString();
+  }
+  void clickText(const QStringList& names) {
+    std::optional<ShownText> entry;
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          const QList<ShownText> texts = shownTexts();
+          for (const QString& name : names) {
+            if (!entry) entry = find(texts, name);
+          }
+          return entry.has_value();
+        },
+        30000))
+        << joined(shownTexts()).toStdString();
+    click(entry->area.center());
+  }
+  // No line of the back end's call log holds a client data value in the clear.
+  void expectClientDataMasked() const {
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(calls.readAll());
+    EXPECT_FALSE(QRegularExpression(u"clientData=(?!sha256)[A-Za-z0-9%]"_s).match(text).hasMatch());
+  }
+};
+
+TEST_F(DemoWebPagesE2eTest, TheRailsToolkitOpensSignedInWithThisPcsClientData) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_NO_FATAL_FAILURE(clickText({u"工具包"_s, u"Toolkit"_s}));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return signedIn(u"toolkit"_s); }, 60000))
+      << "the toolkit page was not signed in; " << consoleTail().toStdString();
+  const QJsonObject params = pageReports(u"toolkit"_s, u"params"_s).first().value(u"data"_s).toObject();
+  EXPECT_EQ(params.value(u"path"_s).toString(), u"/app.html"_s);
+  EXPECT_EQ(params.value(u"names"_s).toArray(),
+            (QJsonArray{u"theme"_s, u"lang"_s, u"userid"_s, u"clientData"_s, u"showMarketAdv"_s}));
+  EXPECT_EQ(params.value(u"values"_s).toObject().value(u"userid"_s).toString(), u"300001"_s);
+  const QJsonObject clientData = params.value(u"decoded"_s).toObject();
+  EXPECT_EQ(clientData.value(u"order"_s).toArray(), (QJsonArray{u"lang"_s, u"remoteInfo"_s, u"theme"_s, u"userInfo"_s}));
+  EXPECT_EQ(clientData.value(u"remoteOrder"_s).toArray(),
+            (QJsonArray{u"clientid"_s, u"cloudStorageIsOpen"_s, u"remoteName"_s, u"remoteid"_s}));
+  EXPECT_FALSE(clientData.value(u"remoteInfo"_s).toObject().value(u"clientid"_s).toString().isEmpty());
+  EXPECT_TRUE(clientData.value(u"signed"_s).toBool());
+  EXPECT_TRUE(consoleHas("[toolkit_page] [webToolkitInterceptor] loading toolkit page - url: https://"));
+  EXPECT_FALSE(consoleHas("clientData="));
+  expectClientDataMasked();
+}
+
+TEST_F(DemoWebPagesE2eTest, TheMessageCentreOpensSignedInAndItsUnreadCountAndBlacklistLinkReachTheApp) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_NO_FATAL_FAILURE(clickText({u"消息中心"_s, u"Message Center"_s}));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return signedIn(u"messages"_s); }, 60000))
+      << "the message centre was not signed in; " << consoleTail().toStdString();
+  const QJsonObject params = pageReports(u"messages"_s, u"params"_s).first().value(u"data"_s).toObject();
+  EXPECT_EQ(params.value(u"names"_s).toArray(), (QJsonArray{u"theme"_s, u"lang"_s, u"userid"_s, QString(), u"type"_s,
+                                                            u"alarmMesRemiStatus"_s, u"token"_s}));
+  EXPECT_EQ(params.value(u"values"_s).toObject().value(u"type"_s).toString(), u"0"_s);
+  EXPECT_EQ(params.value(u"values"_s).toObject().value(u"alarmMesRemiStatus"_s).toString(), u"1"_s);
+  // The page's blacklist link opens the settings' blacklist dialog over the stand-in's page.
+  postToPage(u"messages"_s, {{u"event"_s, u"inClientJump"_s},
+                             {u"data"_s, QJsonObject()},
+                             {u"url"_s, u"vncc://blacklist?tab=device"_s}});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return signedIn(u"blacklist"_s); }, 60000))
+      << "the blacklist page was not opened; " << consoleTail().toStdString();
+  const QJsonObject blacklist = pageReports(u"blacklist"_s, u"params"_s).first().value(u"data"_s).toObject();
+  EXPECT_EQ(blacklist.value(u"values"_s).toObject().value(u"tab"_s).toString(), u"device"_s);
+  EXPECT_EQ(blacklist.value(u"names"_s).toArray(),
+            (QJsonArray{u"tab"_s, u"theme"_s, u"lang"_s, u"userid"_s, u"token"_s}));
+  expectClientDataMasked();
+}
+
+}  // namespace
