@@ -9,6 +9,8 @@
 
 #include <optional>
 
+#include "bubble_anchor_point_scale.h"
+
 class QWidget;
 
 enum class VideoDrawType { auto_, origin };
@@ -20,12 +22,6 @@ QString toString(VideoDrawType type);
 QString toString(VideoColorType type);
 QString toString(VideoQualityType type);
 
-// The anchor of the box's toolbar, as fractions of the video window.
-struct BubbleAnchorPointScale {
-  double xPointScale = 0;
-  double yPointScale = 0;
-  bool operator==(const BubbleAnchorPointScale&) const = default;
-};
 
 // The KVM box's display settings and video sizes of one window engine. The stored settings live
 // in the main window's preferences: a read is the window message named by the key, answered with

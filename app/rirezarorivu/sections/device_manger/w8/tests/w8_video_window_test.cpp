@@ -3,6 +3,8 @@
 #include <QtCore/QCborMap>
 #include <QtCore/QDir>
 #include <QtCore/QHash>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
@@ -25,7 +27,10 @@
 #include "app_main_windows_listener_manager.h"
 #include <qcoro/qcorotimer.h>
 
+#include "app_localizations.h"
 #include "await_task.h"
+#include "app_localizations_delegate.h"
+#include "l10n.h"
 #include "custom_title_bar.h"
 #include "kit_test_support.h"
 #include "l10n_locale.h"
@@ -35,6 +40,10 @@
 #include "ubw_badge_w8_widget.h"
 #include "uikit_w8.h"
 #include "vn_texture_registry.h"
+#include "bubble_menu_item_model.h"
+#include "bubble_menu_services.h"
+#include "pexa_bubble_menu.h"
+#include "w8_bubble_menu.h"
 #include "w8_desktop_vm.h"
 #include "w8_dev_info.h"
 #include "w8_texture_widget.h"
@@ -80,8 +89,14 @@ class ScriptedBox final : public UikitW8Platform {
     if (bindFails) throw std::runtime_error("the capture is closed");
     co_return;
   }
-  QCoro::Task<> normalColor() override { co_return; }
-  QCoro::Task<> bestColor() override { co_return; }
+  QCoro::Task<> normalColor() override {
+    calls << u"normalColor"_s;
+    co_return;
+  }
+  QCoro::Task<> bestColor() override {
+    calls << u"bestColor"_s;
+    co_return;
+  }
   QCoro::Task<bool> initKmProxy() override { co_return true; }
   QCoro::Task<> mouseMove(int x, int y) override {
     calls << u"mouseMove %1 %2"_s.arg(x).arg(y);
@@ -161,6 +176,7 @@ class FakeWindow final : public W8VideoServices {
   }
   QCoro::Task<> setFullScreen(bool on) override {
     log << u"setFullScreen %1"_s.arg(on);
+    fullScreen = on;
     co_return;
   }
   QCoro::Task<> setCanHook(bool on) override {
@@ -178,9 +194,34 @@ class FakeWindow final : public W8VideoServices {
     log << u"showWindowOnRoot %1"_s.arg(id);
     co_return;
   }
+  // A message to itself reaches this window's own handlers, as through the window host.
+  QCoro::Task<QCborValue> sendToSelf(QString method, QCborMap payload) override {
+    log << u"sendToSelf "_s + method + u" "_s + QString::fromUtf8(QJsonDocument(payload.toJsonObject()).toJson(QJsonDocument::Compact));
+    if (!handlers.contains(method)) co_return QCborValue();
+    auto run = handlers.value(method)(std::move(payload));
+    const QCborValue answer = co_await std::move(run);
+    co_return answer;
+  }
+  QCoro::Task<int> floatWinId() override { co_return 12; }
+  QCoro::Task<> hideWindow(qint64 id) override {
+    log << u"hideWindow %1"_s.arg(id);
+    co_return;
+  }
+  QCoro::Task<bool> isFullScreen() override {
+    const bool answer = fullScreen;
+    co_return answer;
+  }
+  QCoro::Task<> setAspectRatio(bool on, int width, int height, int titleBar) override {
+    log << u"setAspectRatio %1 %2x%3 %4"_s.arg(on).arg(width).arg(height).arg(titleBar);
+    co_return;
+  }
   void addHandler(QString method, Handler handler) override { handlers.insert(method, std::move(handler)); }
   void removeHandler(QString method) override { handlers.remove(method); }
   void track(QString action) override { events << action; }
+  void trackEvent(QString page, QString action, QString value) override {
+    events << (value.isEmpty() ? QString(page + u"/"_s + action) : QString(page + u"/"_s + action + u"/"_s + value));
+  }
+  bool fullScreen = false;
 
   QCborValue send(const QString& method, QCborMap payload = {}) {
     return awaitTask(handlers.value(method)(std::move(payload)));
@@ -191,7 +232,8 @@ class FakeWindow final : public W8VideoServices {
 class SettingsStore {
  public:
   static inline const QStringList kKeys{u"w8_play_remote_sound"_s, u"w8_local_mouse"_s, u"check_w8_exist"_s,
-                                        u"w8_video_type"_s,        u"w8_color_type"_s,  u"w8_video_quality"_s};
+                                        u"w8_video_type"_s,        u"w8_color_type"_s,  u"w8_video_quality"_s,
+                                        u"w8_menu_info"_s};
   SettingsStore() {
     for (const QString& key : kKeys) {
       AppMainWindowsListenerManager::share().addMethodListener(key, [this, key](QCborMap payload) -> QCoro::Task<QCborValue> {
@@ -526,6 +568,216 @@ TEST_F(W8VideoTest, TheWindowIsPhotographedWindowedAndFullScreen) {
       }
     }
     delete video;
+  }
+}
+
+// ---- The toolbar ----
+
+namespace {
+
+const AppLocalizations& englishTexts() { return app_localizations_tables::en(); }
+
+QStringList titles(const BubbleMenuItemList& items) {
+  QStringList list;
+  for (const auto& item : items) list << item->titleDisplay(englishTexts()).value_or(u"-"_s);
+  return list;
+}
+
+std::shared_ptr<BubbleMenuItemModel> withTap(const BubbleMenuItemList& items, BubbleMenuTapType tap) {
+  for (const auto& item : items) {
+    if (item->tapType == tap) return item;
+    if (auto inner = withTap(item->subList, tap)) return inner;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// The monitor the toolbar reads, without a window host in the test.
+class FixedMonitorServices final : public BubbleMenuServices {
+ public:
+  QCoro::Task<QVariantMap> fullScreenMetrics(QWidget*) override {
+    co_return QVariantMap{{u"deviceWidth"_s, 1280}, {u"deviceHeight"_s, 720}};
+  }
+};
+
+class W8BubbleMenuTest : public W8VideoTest {
+ protected:
+  void SetUp() override {
+    W8VideoTest::SetUp();
+    BubbleMenuServices::install(std::make_shared<FixedMonitorServices>());
+  }
+  void TearDown() override {
+    W8VideoTest::TearDown();
+    BubbleMenuServices::install(nullptr);
+  }
+  UbwBadgeW8Widget& videoWindow() {
+    auto& video = make<UbwBadgeW8Widget>();
+    video.resize(1280, 720);
+    EXPECT_TRUE(waitUntil([&] { return video.titleBar() != nullptr; }));
+    W8DesktopVM::share().setVideoSourceSize({1920, 1080});
+    return video;
+  }
+  void tap(W8BubbleMenu& menu, BubbleMenuTapType kind, std::optional<QVariant> value = std::nullopt) {
+    const BubbleMenuData& data = menu.menuData();
+    auto item = withTap(data.menuList, kind);
+    if (!item) item = withTap(data.expandMenuIconList, kind);
+    ASSERT_NE(item, nullptr);
+    if (value) item->value = *value;
+    awaitTask(menu.handlingTapEvents(item));
+  }
+};
+
+TEST_F(W8BubbleMenuTest, TheMenusAndTheCollapsedIconsAreTheBoxsOwn) {
+  auto& video = videoWindow();
+  W8BubbleMenu* menu = video.bubbleMenu();
+  ASSERT_NE(menu, nullptr);
+  const BubbleMenuData& data = menu->menuData();
+  EXPECT_EQ(titles(data.menuList), (QStringList{u"Desktop"_s, u"More"_s, u"End Session"_s}));
+  ASSERT_EQ(data.menuList.size(), 3);
+  EXPECT_EQ(data.menuList[0]->iconData->codePoint(), 59229);
+  EXPECT_EQ(data.menuList[1]->iconData->codePoint(), 59225);
+  EXPECT_EQ(data.menuList[2]->iconData->codePoint(), 59227);
+  EXPECT_EQ(data.menuList[0]->subWidth, 288);
+  const BubbleMenuItemList& desktop = data.menuList[0]->subList;
+  ASSERT_EQ(desktop.size(), 4);
+  EXPECT_EQ(titles({desktop[0], desktop[2]}), (QStringList{u"Screen Ratio"_s, u"Video quality"_s}));
+  QStringList options;
+  for (const auto& section : {desktop[1], desktop[3]}) {
+    for (const BubbleMenuGroupModel& option : *section->list) options << option.labelDisplay(englishTexts()).value_or(u"-"_s);
+  }
+  EXPECT_EQ(options, (QStringList{u"Auto Fit"_s, u"Original Ratio"_s, u"Normal color"_s, u"Best color"_s}));
+  EXPECT_EQ(desktop[2]->background, QColor(Qt::black));
+  EXPECT_EQ(titles(data.menuList[1]->subList), (QStringList{u"Play remote device sound"_s, u"Show local mouse"_s}));
+  EXPECT_EQ(titles(data.expandMenuIconList), (QStringList{u"Desktop"_s, u"Full screen"_s}));
+  EXPECT_EQ(data.expandMenuIconList[0]->iconData->codePoint(), 59141);
+  EXPECT_EQ(data.expandMenuIconList[1]->iconData->codePoint(), 59138);
+  EXPECT_EQ(data.bodyTitleBarHeight, 32);
+  // The toolbar floats over the video area.
+  EXPECT_EQ(menu->toolbar()->parentWidget(), video.videoArea());
+}
+
+TEST_F(W8BubbleMenuTest, OriginalRatioStoresTheModeLiftsTheLockAndShowsThePictureWithScrollbars) {
+  auto& video = videoWindow();
+  W8BubbleMenu& menu = *video.bubbleMenu();
+  window->log.clear();
+  window->events.clear();
+  tap(menu, BubbleMenuTapType::screenSize, QVariant::fromValue(VideoDrawType::origin));
+  W8DesktopVM& vm = W8DesktopVM::share();
+  EXPECT_EQ(vm.videoFitMode, VideoDrawType::origin);
+  ASSERT_TRUE(waitUntil([&] { return store.stored.contains(u"w8_video_type"_s); }));
+  EXPECT_EQ(store.stored.value(u"w8_video_type"_s), QCborValue(1));
+  EXPECT_EQ(window->events, (QStringList{u"远程电脑桌面_桌面/屏幕尺寸/原始比例"_s, u"W0.8/W0.8远程桌面_桌面_尺寸/原始比例"_s}));
+  // The toolbar's next report of the window lifts the lock; the surface keeps the picture's pixels.
+  menu.refreshBubbleMenuData(menu.menuData().copyWith({.screenWidth = 1280.0, .screenHeight = 720.0}));
+  EXPECT_TRUE(window->log.contains(u"setAspectRatio 0 1920x1080 32"_s)) << window->log.join(u"; "_s).toStdString();
+  EXPECT_EQ(vm.surfaceViewSize(), QSizeF(1920, 1080));
+  EXPECT_TRUE(vm.showScrollbars());
+  // Back to fit: the lock is on again at the picture's ratio.
+  tap(menu, BubbleMenuTapType::screenSize, QVariant::fromValue(VideoDrawType::auto_));
+  menu.refreshBubbleMenuData(menu.menuData());
+  EXPECT_TRUE(window->log.contains(u"setAspectRatio 1 1920x1080 32"_s));
+  EXPECT_FALSE(vm.showScrollbars());
+}
+
+TEST_F(W8BubbleMenuTest, ColourSoundAndCursorReachTheBoxAndTheStoredSettings) {
+  auto& video = videoWindow();
+  W8BubbleMenu& menu = *video.bubbleMenu();
+  box->calls.clear();
+  window->events.clear();
+  tap(menu, BubbleMenuTapType::videoQualiy, QVariant::fromValue(VideoColorType::normal));
+  EXPECT_TRUE(box->calls.contains(u"normalColor"_s));
+  EXPECT_EQ(W8DesktopVM::share().videoColorType, VideoColorType::normal);
+  EXPECT_EQ(store.stored.value(u"w8_color_type"_s), QCborValue(0));
+  tap(menu, BubbleMenuTapType::videoQualiy, QVariant::fromValue(VideoColorType::best));
+  EXPECT_TRUE(box->calls.contains(u"bestColor"_s));
+  EXPECT_EQ(store.stored.value(u"w8_color_type"_s), QCborValue(1));
+  const bool mouseBefore = W8DesktopVM::share().showLocalMouse;
+  tap(menu, BubbleMenuTapType::playSound);
+  tap(menu, BubbleMenuTapType::showLocalMouse);
+  EXPECT_TRUE(box->calls.contains(u"playRemoteSound 1"_s));
+  EXPECT_EQ(store.stored.value(u"w8_play_remote_sound"_s), QCborValue(1));
+  EXPECT_EQ(W8DesktopVM::share().showLocalMouse, !mouseBefore);
+  EXPECT_EQ(window->events,
+            (QStringList{u"W0.8/W0.8远程桌面_桌面_画面质量/色彩稍弱"_s, u"W0.8/W0.8远程桌面_桌面_画面质量/色彩佳"_s,
+                         u"W0.8/W0.8远程桌面_更多_播放对方设备声音/开启"_s,
+                         (mouseBefore ? u"W0.8/W0.8远程桌面_更多_显示本地鼠标/关闭"_s : u"W0.8/W0.8远程桌面_更多_显示本地鼠标/开启"_s)}));
+}
+
+TEST_F(W8BubbleMenuTest, FullScreenGoesThroughTheWindowsOwnMessageAndHidesTheFloatAndTheBadge) {
+  auto& video = videoWindow();
+  W8BubbleMenu& menu = *video.bubbleMenu();
+  window->log.clear();
+  window->events.clear();
+  tap(menu, BubbleMenuTapType::menuFullscreen);
+  EXPECT_TRUE(W8DesktopVM::share().bigVideoFullScreen());
+  EXPECT_TRUE(window->log.contains(u"sendToSelf w8MsgUpdateW8FullScreen {\"full_screen\":true}"_s))
+      << window->log.join(u"; "_s).toStdString();
+  EXPECT_TRUE(window->log.contains(u"setFullScreen 1"_s));
+  EXPECT_TRUE(window->log.contains(u"hideWindow 12"_s));
+  EXPECT_TRUE(window->log.contains(u"hideWindow 11"_s));
+  EXPECT_EQ(window->events, (QStringList{u"W0.8菜单_最大化/全屏"_s, u"W0.8远程桌面_全屏"_s}));
+  // The menus are rebuilt with the exit icon and no title bar.
+  ASSERT_TRUE(waitUntil([&] { return menu.menuData().expandMenuIconList.value(1)->iconData->codePoint() == 59139; }));
+  EXPECT_EQ(menu.menuData().bodyTitleBarHeight, 0);
+  // Leaving brings the badge back.
+  window->log.clear();
+  tap(menu, BubbleMenuTapType::menuFullscreen);
+  EXPECT_FALSE(W8DesktopVM::share().bigVideoFullScreen());
+  EXPECT_TRUE(window->log.contains(u"showWindowOnRoot 11"_s));
+  EXPECT_FALSE(window->log.contains(u"hideWindow 11"_s));
+  ASSERT_TRUE(waitUntil([&] { return menu.menuData().expandMenuIconList.value(1)->iconData->codePoint() == 59138; }));
+}
+
+TEST_F(W8BubbleMenuTest, EndSessionHidesTheWindowTurnsTheLightOffAndShowsTheBadge) {
+  auto& video = videoWindow();
+  W8BubbleMenu& menu = *video.bubbleMenu();
+  W8DesktopVM::share().playRemoteSound = true;
+  window->log.clear();
+  window->events.clear();
+  box->calls.clear();
+  tap(menu, BubbleMenuTapType::quit);
+  EXPECT_TRUE(window->log.contains(u"hide"_s));
+  EXPECT_TRUE(window->log.contains(u"showWindowOnRoot 11"_s));
+  EXPECT_TRUE(box->calls.contains(u"setLedStatus 0"_s));
+  EXPECT_TRUE(box->calls.contains(u"playRemoteSound 0"_s));
+  EXPECT_EQ(window->events, QStringList{u"W0.8远程桌面_结束远控"_s});
+}
+
+// The toolbar over the picture, folded at first and open on the desktop menu, light and dark.
+TEST_F(W8BubbleMenuTest, TheToolbarIsPhotographedOverThePicture) {
+  const qint64 texture = vn_texture_registry_create();
+  box->texture = texture;
+  for (PexaThemeMode mode : {PexaThemeMode::light, PexaThemeMode::dark}) {
+    setMode(mode);
+    const QString look = mode == PexaThemeMode::light ? u"light"_s : u"dark"_s;
+    widgets.clear();
+    resetModel();
+    // A window of its own, as the box's video window is.
+    auto& video = make<UbwBadgeW8Widget>();
+    video.resize(1280, 720);
+    video.show();
+    ASSERT_TRUE(waitUntil([&] { return video.titleBar() != nullptr; }));
+    writeFrame(texture, qRgb(30, 90, 160));
+    window->send(u"w8MsgVideoQualityChanged"_s);
+    PexaBubbleMenu* toolbar = video.bubbleMenu()->toolbar();
+    // The toolbar starts after the first frame, on the test's clock.
+    ASSERT_TRUE(waitUntil([&] {
+      time->advance(100);
+      return toolbar->isShownYet() && toolbar->isVisible();
+    }, 3000));
+    QTest::qWait(100);
+    const QImage picture = video.grab().toImage();
+    QDir().mkpath(u"w8_video_pictures"_s);
+    picture.save(u"w8_video_pictures/toolbar_"_s + look + u".png"_s);
+    const QRect bar = toolbar->geometry().translated(video.videoArea()->pos());
+    ASSERT_FALSE(bar.isEmpty());
+    ASSERT_TRUE(QRect(QPoint(0, 0), picture.size()).contains(bar));
+    // Centred at the top of the video area at first.
+    EXPECT_NEAR(bar.center().x(), 640, 12);
+    EXPECT_LT(bar.top(), 32 + 40);
+    // The toolbar is drawn over the picture: its area is not the picture's plain blue.
+    EXPECT_GE(colourCount(picture.copy(bar)), 2) << look.toStdString();
   }
 }
 

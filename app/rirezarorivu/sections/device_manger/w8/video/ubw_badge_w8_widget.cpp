@@ -18,6 +18,7 @@
 #include "pexa_keyboard_define.h"
 #include "uikit_w8.h"
 #include "vn_logger.h"
+#include "w8_bubble_menu.h"
 #include "w8_bubble_menu_vm.h"
 #include "w8_desktop_vm.h"
 #include "w8_dev_info.h"
@@ -123,6 +124,8 @@ void BigVideoWidget::relayout() {
   _horizontal->setGeometry(0, height() - kBar, std::max(0, width() - kBar - 1), kBar);
   _vertical->raise();
   _horizontal->raise();
+  // The toolbar floats over the bars too.
+  if (auto* menu = findChild<QWidget*>(u"w8BubbleMenu"_s, Qt::FindDirectChildrenOnly)) menu->raise();
 }
 
 // ---- UbwBadgeW8Widget ----
@@ -134,6 +137,7 @@ UbwBadgeW8Widget::UbwBadgeW8Widget(QString title, QWidget* parent) : QWidget(par
   _title = title.isEmpty() ? getLocalizations(this).w8VideoView() : std::move(title);
   W8DesktopVM& vm = W8DesktopVM::share();
   _video = new BigVideoWidget(vm, this);
+  _menu = new W8BubbleMenu(_video, vm);
   connect(&vm, &W8DesktopVM::changed, this, &UbwBadgeW8Widget::rebuild);
 
   std::weak_ptr<bool> alive = _alive;

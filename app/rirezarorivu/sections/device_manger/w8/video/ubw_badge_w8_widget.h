@@ -16,6 +16,7 @@
 class CustomTitleBar;
 class QScrollBar;
 class W8DesktopVM;
+class W8BubbleMenu;
 class W8TextureWidget;
 
 // The video window's scrollable video area: the surface of exactly `surfaceViewSize` (with a
@@ -62,6 +63,7 @@ class UbwBadgeW8Widget final : public QWidget, public vn::toolkit::WindowManagem
   QString title() const { return _title; }
   CustomTitleBar* titleBar() const { return _titleBar; }
   BigVideoWidget* videoArea() const { return _video; }
+  W8BubbleMenu* bubbleMenu() const { return _menu; }
 
   // The window messages, as their handlers run them.
   QCoro::Task<bool> handleFullScreenChange(bool fullScreen);
@@ -98,5 +100,6 @@ class UbwBadgeW8Widget final : public QWidget, public vn::toolkit::WindowManagem
   QList<qint64> _heldKeys;
   CustomTitleBar* _titleBar = nullptr;
   BigVideoWidget* _video = nullptr;
+  W8BubbleMenu* _menu = nullptr;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -6,6 +6,7 @@
 
 #include "app_sub_windows_listener_manager.h"
 #include "app_window_create_manager.h"
+#include "app_window_manager.h"
 #include "hardware_keyboard.h"
 #include "keyboard_hook.h"
 #include "multi_window.h"
@@ -102,6 +103,30 @@ class ProductVideoServices final : public W8VideoServices {
     auto run = WindowController(host(), windowId).show(MonitorPlacement::root);
     co_await std::move(run);
   }
+  QCoro::Task<QCborValue> sendToSelf(QString method, QCborMap payload) override {
+    auto send = AppWindowManager::share().sendMessageToSub(std::move(method), ownWindowIdText(), std::move(payload));
+    const QCborValue answer = co_await std::move(send);
+    co_return answer;
+  }
+  QCoro::Task<int> floatWinId() override {
+    auto ask = W8WidgetMgr::share().getW8AttachViewWinId();
+    const int id = co_await std::move(ask);
+    co_return id;
+  }
+  QCoro::Task<> hideWindow(qint64 windowId) override {
+    auto run = WindowController(host(), windowId).hide();
+    co_await std::move(run);
+  }
+  QCoro::Task<bool> isFullScreen() override {
+    if (parseWindowId(ownWindowIdText()) < 1) co_return false;
+    auto ask = own().isFullScreen();
+    const bool full = co_await std::move(ask);
+    co_return full;
+  }
+  QCoro::Task<> setAspectRatio(bool on, int width, int height, int titleBar) override {
+    auto run = on ? own().setAspectRatio(width, height, titleBar) : own().setAspectRatio(0, 0, 0);
+    co_await std::move(run);
+  }
   void addHandler(QString method, Handler handler) override {
     AppSubWindowsListenerManager::share().addMethodListener(method, std::move(handler));
   }
@@ -110,6 +135,13 @@ class ProductVideoServices final : public W8VideoServices {
     TrackLog::Event event;
     event.clientPage = u"W0.8"_s;
     event.action = std::move(action);
+    TrackLog::sendDataAnalysisEvent(event);
+  }
+  void trackEvent(QString page, QString action, QString value) override {
+    TrackLog::Event event;
+    event.clientPage = std::move(page);
+    event.action = std::move(action);
+    if (!value.isEmpty()) event.value = std::move(value);
     TrackLog::sendDataAnalysisEvent(event);
   }
 };

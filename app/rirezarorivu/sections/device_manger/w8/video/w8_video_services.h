@@ -34,10 +34,20 @@ class W8VideoServices {
   virtual void postRestore() = 0;
   virtual QCoro::Task<int> circleFloatWinId() = 0;
   virtual QCoro::Task<> showWindowOnRoot(qint64 windowId) = 0;
+  // The toolbar's window operations: a message to this window itself, the float window, whether
+  // the window really is full screen and the lock of its body to the picture's aspect ratio.
+  virtual QCoro::Task<QCborValue> sendToSelf(QString method, QCborMap payload) = 0;
+  virtual QCoro::Task<int> floatWinId() = 0;
+  virtual QCoro::Task<> hideWindow(qint64 windowId) = 0;
+  virtual QCoro::Task<bool> isFullScreen() = 0;
+  // Off lifts the lock; the title bar height is in physical pixels.
+  virtual QCoro::Task<> setAspectRatio(bool on, int width, int height, int titleBar) = 0;
   virtual void addHandler(QString method, Handler handler) = 0;
   virtual void removeHandler(QString method) = 0;
   // The usage event of page "W0.8".
   virtual void track(QString action) = 0;
+  // A usage event of any page, with a value when not empty.
+  virtual void trackEvent(QString page, QString action, QString value) = 0;
 
   static W8VideoServices& instance();
   // nullptr puts the product's back.
