@@ -33,8 +33,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"a remote-desktop session starts no upload-log reporter of its own"_s, u"the session and file transfer screens"_s},
       {u"RemoteDesktopVMServices.applySwitch"_s, u"ExtensionMenuSwitchOnRdvm"_s, u"Remote desktop menus and display settings"_s,
        u"the saved sound, pointer, folder-share, cloud-storage and recording settings are not pushed to the core at start or after a reconnect"_s, u"the session and file transfer screens"_s},
-      {u"SocketDetailWidget.ElectricStatisticsWidget"_s, u"ElectricStatisticsWidget"_s, u"Smart hardware detail pages"_s,
-       u"a metering socket's electricity tab and page show a placeholder naming the statistics page"_s, u"hardware"_s},
       {u"SocketDetailWidget.ElectricLogWidget"_s, u"ElectricLogWidget"_s, u"Smart hardware detail pages"_s,
        u"an H3Pro socket's electric-log tab and page show a placeholder naming the log page"_s, u"hardware"_s},
       {u"SocketDetailWidget.ElectricStatisticsChartWidget"_s, u"ElectricStatisticsChartWidget"_s, u"Smart hardware detail pages"_s,

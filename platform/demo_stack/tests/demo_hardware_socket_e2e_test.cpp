@@ -212,17 +212,22 @@ TEST_F(DemoHardwareSocketE2eTest, TheStudySocketsSwitchAsksAboutItsHostForcedPow
       30000);
   ASSERT_TRUE(framed) << "the panel's tabs or bound host: " << joined(texts).toStdString();
 
-  // The electricity tab holds the statistics page that is still to come; Details brings the switch back.
+  // The electricity tab holds the statistics page with the device's readings; Details brings the
+  // switch back.
   const ShownText details = *exactly(texts, {u"Details"_s, u"详情"_s});
   const std::optional<ShownText> electric = exactly(texts, {u"electric"_s, u"电量统计"_s});
   ASSERT_TRUE(electric) << "no electricity tab: " << joined(texts).toStdString();
   click(electric->area.center());
-  ASSERT_TRUE(vn::test::waitUntil([&] { return exactly(panelTexts(*title), {u"ElectricStatisticsWidget"_s}).has_value(); },
-                                  15000))
-      << "the electricity tab shows no page: " << joined(panelTexts(*title)).toStdString();
+  const auto statisticsShown = [&] {
+    const QList<ShownText> shown = panelTexts(*title);
+    return exactly(shown, {u"Today's Power Consumption (kWh)"_s, u"今日用电 (度)"_s}).has_value() &&
+           exactly(shown, {u"Current Current (mA)"_s, u"当前电流 (mA)"_s}).has_value();
+  };
+  ASSERT_TRUE(vn::test::waitUntil(statisticsShown, 15000))
+      << "the electricity tab shows no statistics: " << joined(panelTexts(*title)).toStdString();
   vn::test::saveScreen(mainWindow().second, suite() + u"_electricTab"_s);
   click(details.area.center());
-  ASSERT_TRUE(vn::test::waitUntil([&] { return !exactly(panelTexts(*title), {u"ElectricStatisticsWidget"_s}); }, 15000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !statisticsShown(); }, 15000));
 
   // On at the device: the button turns blue. It lies below the tabs (the edit link above them is
   // blue too).

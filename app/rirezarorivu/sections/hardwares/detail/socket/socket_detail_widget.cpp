@@ -11,6 +11,7 @@
 #include "count_down_dialog.h"
 #include "detail_bars.h"
 #include "detail_frame_widgets.h"
+#include "electric_statistics_widget.h"
 #include "hardware_detail_view_model.h"
 #include "hardware_item_utils.h"
 #include "hardware_ops.h"
@@ -488,8 +489,11 @@ QWidget* SocketDetailWidget::buildLandscape(QWidget* parent) {
   });
   if (tabs.size() == 4) {
     const bool h3 = WakeupDeviceItemExtension::isSmartPlugH3ProModel(*_options.device);
-    addView(padded(detailSubPagePlaceholder(h3 ? u"ElectricLogWidget"_s : u"ElectricStatisticsWidget"_s,
-                                            _options.device, {}, _tabViews)));
+    if (h3) {
+      addView(padded(detailSubPagePlaceholder(u"ElectricLogWidget"_s, _options.device, {}, _tabViews)));
+    } else {
+      addView(_electricStatisticsPage(false, _options.isPortrait, {}));
+    }
   }
   _tabViews->setCurrentIndex(_tabController->index());
   connect(_tabController, &DetailTabController::indexChanged, _tabViews, &QStackedWidget::setCurrentIndex);
@@ -578,7 +582,8 @@ SocketDetailWidget::Builders SocketDetailWidget::stackPageBuilders() const {
          options.showNav = true;
          return new TimeListWidget(std::move(options));
        }},
-      {SocketStackPageType::electricQuantity, placeholder(u"ElectricStatisticsWidget"_s)},
+      {SocketStackPageType::electricQuantity,
+       [back, guard]() -> QWidget* { return guard ? guard->_electricStatisticsPage(true, false, back) : nullptr; }},
       {SocketStackPageType::electricLog, placeholder(u"ElectricLogWidget"_s)},
       {SocketStackPageType::timingAdd,
        [current, guard]() -> QWidget* {
@@ -717,15 +722,51 @@ void SocketDetailWidget::_onTapElectricLog() {
   if (!_options.device || !HardwareItemUtils::shouldShowSocketElectricEntry(*_options.device)) return;
   const bool h3 = WakeupDeviceItemExtension::isSmartPlugH3ProModel(*_options.device);
   const QPointer<SocketDetailWidget> self(this);
-  const QString name = h3 ? u"ElectricLogWidget"_s : u"ElectricStatisticsWidget"_s;
-  QWidget* page =
-      _options.isPortrait ? detailSubPagePlaceholder(name, _options.device, portraitBackAction(this)) : nullptr;
+  QWidget* page = nullptr;
+  if (_options.isPortrait) {
+    page = h3 ? detailSubPagePlaceholder(u"ElectricLogWidget"_s, _options.device, portraitBackAction(this))
+              : _electricStatisticsPage(true, true, portraitBackAction(this));
+  }
   const SocketStackPageType type = h3 ? SocketStackPageType::electricLog : SocketStackPageType::electricQuantity;
   QCoro::Task<QVariant> opening = openDetailSubPage(
       this, page, _options.isPortrait, h3 ? u"/hardwareElectricLog"_s : u"/hardwareElectricStatistics"_s, [self, type] {
         if (self) self->showStackPage(type);
       });
   Q_UNUSED(opening);
+}
+
+QWidget* SocketDetailWidget::_electricStatisticsPage(bool showHeader, bool isPortrait, std::function<void()> onBack) {
+  const QPointer<SocketDetailWidget> self(this);
+  ElectricStatisticsWidget::Options options;
+  options.onBack = std::move(onBack);
+  options.hardware = _options.device;
+  options.isPortrait = isPortrait;
+  options.showHeader = showHeader;
+  options.detail = _detail.data();
+  options.onOpenFullscreenOnParent = [self](ElectricStatisticsSubPage subPage, std::optional<qint64> outletIndex) {
+    if (self) self->_openElectricStatisticsSubpageOnParent(subPage, outletIndex);
+  };
+  return new ElectricStatisticsWidget(std::move(options));
+}
+
+void SocketDetailWidget::_openElectricStatisticsSubpageOnParent(ElectricStatisticsSubPage subPage,
+                                                                std::optional<qint64> outletIndex) {
+  // A socket has one outlet: the statistics page's outlet number selects nothing here.
+  Q_UNUSED(outletIndex);
+  switch (subPage) {
+    case ElectricStatisticsSubPage::electricDetail:
+      showStackPage(SocketStackPageType::electricStatisticsChart);
+      return;
+    case ElectricStatisticsSubPage::electricLog:
+      showStackPage(SocketStackPageType::electricLog);
+      return;
+    case ElectricStatisticsSubPage::pduVoltageLog:
+      showStackPage(SocketStackPageType::pduVoltageLog);
+      return;
+    case ElectricStatisticsSubPage::alarmLog:
+      showStackPage(SocketStackPageType::hardwareAlarmLog);
+      return;
+  }
 }
 
 void SocketDetailWidget::_openHardwareSetting(bool animateWhenExpanded) {

@@ -18,6 +18,7 @@
 #include "wakeup_switch_widget.h"
 
 class DetailLoadingOverlay;
+enum class ElectricStatisticsSubPage;
 class PlugOutletCountdownPanel;
 class DetailOperateListWidget;
 class DetailTabController;
@@ -133,9 +134,13 @@ class SocketDetailWidget final : public QWidget,
   TimeListWidget* timingTab() const { return _timingTab; }
   PlugOutletCountdownPanel* countdownTab() const { return _countdownTab; }
   void _onTapElectricLog();
+  // The statistics page's full pages, stacked over this page.
+  void _openElectricStatisticsSubpageOnParent(ElectricStatisticsSubPage subPage, std::optional<qint64> outletIndex);
   void _openHardwareSetting(bool animateWhenExpanded = false);
   QCoro::Task<> _prefetchStatusForSettingCache();
   QCoro::Task<> _refreshDetailWithEntryLoading();
+
+  QWidget* _electricStatisticsPage(bool showHeader, bool isPortrait, std::function<void()> onBack);
 
  protected:
   Builders stackPageBuilders() const override;

@@ -10,6 +10,8 @@
 #include "count_down_widget.h"
 #include "detail_bars.h"
 #include "detail_frame_widgets.h"
+#include "electric_cards.h"
+#include "electric_statistics_widget.h"
 #include "hardware_detail_view_model.h"
 #include "hardware_runtime_cache.h"
 #include "kit/kit_text.h"
@@ -375,6 +377,42 @@ TEST_F(SocketDetailTest, SubPagesOpenedAfterADeviceChangeAreTheNewDevices) {
     ASSERT_EQ(page->shownStackPage(), type);
     EXPECT_TRUE(names().contains(other->name)) << names().join(u" | "_s).toStdString();
     EXPECT_FALSE(names().contains(first->name)) << "the first device's page";
+    page->hideStackPage();
+    advance(400);
+    router_test::settle();
+  }
+}
+
+// The electricity tab holds the statistics page; its headers open their full pages stacked over
+// the socket page.
+TEST_F(SocketDetailTest, TheElectricityTabsHeadersOpenTheirPagesOverTheSocketPage) {
+  open(socket(u"H4"_s, true), false);
+  page->tabController()->setIndex(3);
+  advance(400);
+  auto* statistics = page->findChild<ElectricStatisticsWidget*>();
+  ASSERT_NE(statistics, nullptr);
+  ASSERT_TRUE(statistics->isVisible());
+  EXPECT_FALSE(statistics->alarmCard()) << "a device without a function list watches no threshold";
+  struct Case {
+    ElectricSectionCard* card;
+    ElectricStatisticsSubPage kind;
+    SocketStackPageType shown;
+  };
+  const Case cases[] = {
+      {statistics->detailCard(), ElectricStatisticsSubPage::electricDetail, SocketStackPageType::electricStatisticsChart},
+      {statistics->switchLogCard(), ElectricStatisticsSubPage::electricLog, SocketStackPageType::electricLog},
+      {nullptr, ElectricStatisticsSubPage::alarmLog, SocketStackPageType::hardwareAlarmLog},
+      {nullptr, ElectricStatisticsSubPage::pduVoltageLog, SocketStackPageType::pduVoltageLog}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    if (c.card) {
+      click(c.card->header());
+    } else {
+      page->_openElectricStatisticsSubpageOnParent(c.kind, 0);
+    }
+    advance(400);
+    router_test::settle();
+    EXPECT_EQ(page->shownStackPage(), c.shown);
     page->hideStackPage();
     advance(400);
     router_test::settle();
