@@ -7,6 +7,7 @@
 #include "app_helper.h"
 #include "ctrl_status_bar_startup.h"
 #include "cloud_record_startup.h"
+#include "cloud_storage_startup.h"
 #include "eventbus.h"
 #include "icon/pexa_icons.h"
 #include "main_window.h"
@@ -129,6 +130,7 @@ QCoro::Task<> AppWrapper::initData() {
   VNHostViewModelExtension::setFileFlashRemoteIdSource(
       [] { return VNAccountMgr::share().getFileFlashTransferRemoteId(); });
   LoginAppAccount::installForMainWindow();
+  CloudStorageStartup::install();
   step(u"initCloudRecord"_s);
   detachStep(CloudRecordStartup::start(), u"initCloudRecord"_s);
   step(u"done"_s);

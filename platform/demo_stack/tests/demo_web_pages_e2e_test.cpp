@@ -69,6 +69,22 @@ class DemoWebPagesE2eTest : public vn::test::DemoAppTest {
         << joined(shownTexts()).toStdString();
     click(entry->area.center());
   }
+  // What the stand-in service's configuration holds under `section`/`key`.
+  QString serviceConfig(const QString& section, const QString& key) const {
+    QProcess serviceCtl;
+    serviceCtl.setProcessEnvironment(environment);
+    serviceCtl.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-service-ctl"_s,
+                     {QString::fromUtf8(QJsonDocument(QJsonObject{{u"cmd"_s, u"config"_s},
+                                                                  {u"section"_s, section},
+                                                                  {u"key"_s, key}})
+                                            .toJson(QJsonDocument::Compact))});
+    if (!serviceCtl.waitForFinished(20000) || serviceCtl.exitCode() != 0) return u"<no answer>"_s;
+    return QJsonDocument::fromJson(serviceCtl.readAllStandardOutput()).object().value(u"value"_s).toString();
+  }
+  qsizetype consoleCount(const char* text) const {
+    QFile console(runtimeDir() + u"/app-console.log"_s);
+    return console.open(QIODevice::ReadOnly) ? console.readAll().count(text) : 0;
+  }
   // No line of the back end's call log holds a client data value in the clear.
   void expectClientDataMasked() const {
     QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
@@ -127,6 +143,35 @@ TEST_F(DemoWebPagesE2eTest, TheMessageCentreOpensSignedInAndItsUnreadCountAndBla
   EXPECT_EQ(blacklist.value(u"values"_s).toObject().value(u"tab"_s).toString(), u"device"_s);
   EXPECT_EQ(blacklist.value(u"names"_s).toArray(),
             (QJsonArray{u"tab"_s, u"theme"_s, u"lang"_s, u"userid"_s, u"token"_s}));
+  expectClientDataMasked();
+}
+
+// The first switch-on of the cloud disk shows the guide once, at its first-time size, and keeps
+// that it was shown in the service's settings; a later switch-on shows no guide.
+TEST_F(DemoWebPagesE2eTest, TheFirstCloudDiskSwitchOnShowsTheGuideOnceAndRemembersIt) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_NO_FATAL_FAILURE(clickText({u"工具包"_s, u"Toolkit"_s}));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return signedIn(u"toolkit"_s); }, 60000))
+      << "the toolkit page was not signed in; " << consoleTail().toStdString();
+  const QJsonObject switchOn{{u"event"_s, u"openFeature"_s},
+                             {u"data"_s, QJsonObject{{u"isOpen"_s, true}, {u"key"_s, u"k1"_s}}}};
+  postToPage(u"toolkit"_s, switchOn);
+  // The guide's own view refuses the stand-in's self-signed certificate even with checking off,
+  // so the app's record of the showing stands for the page.
+  const char* shown = "[cloud_storage_guide_dialog] [show] showing the guide 400x456";
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleCount(shown) == 1; }, 60000))
+      << "the cloud disk guide was not shown; " << consoleTail().toStdString();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return serviceConfig(u"base"_s, u"cloud_disk_guide"_s) == u"1"_s; }, 20000))
+      << "the guide's first showing was not kept: " << serviceConfig(u"base"_s, u"cloud_disk_guide"_s).toStdString();
+  postToPage(u"toolkit"_s, switchOn);
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return consoleCount("\"event\":\"openFeature\"") >= 2; }, 20000));
+  EXPECT_FALSE(vn::test::waitUntil([&] { return consoleCount("showing the guide") > 1; }, 8000))
+      << "the guide was shown a second time";
   expectClientDataMasked();
 }
 

@@ -200,6 +200,9 @@ void CloudStorageGuideDialog::show(const QString& url, int width, int height) {
     VnLogger::warning(u"[cloud_storage_guide_dialog] [show] no page to show the guide over"_s);
     return;
   }
+  // The address may carry the sign-in: only the size is logged.
+  VnLogger::info(u"[cloud_storage_guide_dialog] [show] showing the guide "_s + QString::number(width) + u'x' +
+                 QString::number(height));
   RouterDialog::DialogOptions options;
   options.barrierColor = QColor(0, 0, 0, 0x66);
   options.barrierDismissible = false;
