@@ -44,10 +44,11 @@ QString dataArgument(const NabbitProcessManager::StartParams& params) {
 NabbitProcessManager::NabbitProcessManager() = default;
 
 NabbitProcessManager::~NabbitProcessManager() {
-  if (_process) {
-    _process->disconnect(this);
-    _process->kill();
-    _process->waitForFinished(3000);
+  // The running agent and any killed one not yet reaped end with the manager.
+  for (QProcess* process : findChildren<QProcess*>()) {
+    process->disconnect(this);
+    process->kill();
+    process->waitForFinished(3000);
   }
 }
 

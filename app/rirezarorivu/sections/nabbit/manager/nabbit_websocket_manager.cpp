@@ -41,14 +41,20 @@ std::optional<QString> textOf(const QJsonObject& message, const QString& key) {
   return std::nullopt;
 }
 
+// One JSON value as compact text.
+QByteArray jsonText(const QJsonValue& value) {
+  const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+  return array.mid(1, array.size() - 2);
+}
+
 // The outgoing form: all four members, in the protocol's order, compact.
+QByteArray encodeRaw(const QString& eventId, const QString& type, const QString& action, const QByteArray& payload) {
+  return "{\"event_id\":" + jsonText(eventId) + ",\"type\":" + jsonText(type) + ",\"action\":" + jsonText(action) +
+         ",\"payload\":" + payload + "}";
+}
+
 QByteArray encode(const QString& eventId, const QString& type, const QString& action, const QJsonObject& payload) {
-  const auto text = [](const QString& value) {
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
-  };
-  return "{\"event_id\":" + text(eventId) + ",\"type\":" + text(type) + ",\"action\":" + text(action) +
-         ",\"payload\":" + QJsonDocument(payload).toJson(QJsonDocument::Compact) + "}";
+  return encodeRaw(eventId, type, action, QJsonDocument(payload).toJson(QJsonDocument::Compact));
 }
 
 // What a refused upgrade answered, from the socket's error text.
@@ -312,6 +318,17 @@ void NabbitWebSocketManager::sendMessage(const QJsonObject& message) {
 
 void NabbitWebSocketManager::sendRequest(const QString& action, const QJsonObject& payload) {
   sendMessage({{u"event_id"_s, newMessageId()}, {u"type"_s, u"request"_s}, {u"action"_s, action}, {u"payload"_s, payload}});
+}
+
+void NabbitWebSocketManager::sendOrderedRequest(const QString& action,
+                                                const QList<std::pair<QString, QJsonValue>>& payload) {
+  if (_state != NabbitWebSocketState::connected || !_socket) return;
+  QByteArray members;
+  for (const auto& [key, value] : payload) {
+    if (!members.isEmpty()) members += ',';
+    members += jsonText(key) + ':' + jsonText(value);
+  }
+  _socket->sendTextMessage(QString::fromUtf8(encodeRaw(newMessageId(), u"request"_s, action, '{' + members + '}')));
 }
 
 void NabbitWebSocketManager::sendEvent(const QString& action, const QJsonObject& payload) {

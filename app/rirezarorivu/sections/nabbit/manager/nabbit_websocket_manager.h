@@ -2,12 +2,15 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
+#include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <qcoro/qcorotask.h>
 
@@ -42,6 +45,8 @@ class NabbitWebSocketManager final : public QObject {
   void disconnect();
   void sendRequest(const QString& action, const QJsonObject& payload = {});
   void sendEvent(const QString& action, const QJsonObject& payload = {});
+  // A request whose payload members go out in the given order (a JSON object of Qt's sorts them).
+  void sendOrderedRequest(const QString& action, const QList<std::pair<QString, QJsonValue>>& payload);
   void registerRequestHandler(const QString& action, RequestHandler handler);
   void unregisterRequestHandler(const QString& action);
   void registerEventHandler(const QString& action, EventHandler handler);

@@ -16,6 +16,7 @@
 
 #include "nabbit_process_manager.h"
 #include "recording_logger.h"
+#include "vn_path_provider.h"
 #include "vn_logger.h"
 #include "wait_until.h"
 
@@ -28,6 +29,9 @@ class NabbitTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(temp.isValid());
     VnLogger::setImpl(&log);
+    PathRoots roots;
+    roots.appDataRoaming = temp.filePath(u"roaming"_s);
+    VnPathProvider::init(roots);
     programFolder = temp.filePath(u"plugins/Nabbit/Nabbit"_s);
     QDir().mkpath(programFolder);
     const QString exe = NabbitProcessManager::getExePath(programFolder);
