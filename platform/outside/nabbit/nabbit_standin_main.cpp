@@ -206,21 +206,27 @@ class Agent : public QObject {
     return u"unknown command: "_s + cmd;
   }
 
-  // GET "/hello" on the answered port with the token of the agent tool server's file.
-  void hello(const QJsonObject& payload, const QString& config, const std::function<void(QJsonObject)>& done) {
+  // GET "/hello" on the answered port with the token of the agent tool server's file. The server
+  // may still be binding its port when its answer arrives: a refused connection is tried again.
+  void hello(const QJsonObject& payload, const QString& config, const std::function<void(QJsonObject)>& done,
+             int attempt = 0) {
     QFile file(config);
     QString token;
     if (file.open(QIODevice::ReadOnly)) token = QJsonDocument::fromJson(file.readAll()).object().value(u"api_token"_s).toString();
     QNetworkRequest request(QUrl(u"http://127.0.0.1:"_s + QString::number(payload.value(u"http_port"_s).toInt()) + u"/hello"_s));
     request.setRawHeader("x-ca-api-token", token.toUtf8());
     QNetworkReply* answer = _http.get(request);
-    QObject::connect(answer, &QNetworkReply::finished, this, [this, answer, payload, done] {
+    QObject::connect(answer, &QNetworkReply::finished, this, [this, answer, payload, done, config, attempt] {
+      answer->deleteLater();
+      if (answer->error() == QNetworkReply::ConnectionRefusedError && attempt < 50) {
+        QTimer::singleShot(100, this, [this, payload, config, done, attempt] { hello(payload, config, done, attempt + 1); });
+        return;
+      }
       const QJsonObject result{{u"answer"_s, payload},
                                {u"hello_status"_s, answer->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()},
                                {u"hello_body"_s, QString::fromUtf8(answer->readAll())}};
       log({{u"hello"_s, result}});
       done(result);
-      answer->deleteLater();
     });
   }
 

@@ -126,6 +126,10 @@ TEST_F(NabbitLinkTest, WithNoLinkTheAttemptsComeAfterOneThenFiveSecondsRestartTw
   qputenv("VN_NABBIT_STANDIN_NO_LINK", "1");
   auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
   vn::toolkit::ScopedTimeSource seam(clock);
+  QStringList tokens;
+  QObject::connect(process.get(), &NabbitProcessManager::stateChanged, [&](NabbitProcessState state) {
+    if (state == NabbitProcessState::running && process->currentInfo()) tokens << process->currentInfo()->authToken;
+  });
   const NabbitInfo info = startAgent();
   link->resetRestartCount();
   vn::test::awaitTask(link->connect(info.wsPort, info.authToken));
@@ -158,12 +162,11 @@ TEST_F(NabbitLinkTest, WithNoLinkTheAttemptsComeAfterOneThenFiveSecondsRestartTw
   EXPECT_EQ(log.matching(u"[connect] Connecting to: "_s).size(), 11);
   EXPECT_EQ(log.matching(u"Preparing restart, reconnect attempt 5..."_s).size(), 1);
   EXPECT_EQ(log.matching(u"Preparing restart, reconnect attempt 10..."_s).size(), 1);
-  // Each restart brought new ports and a new token.
-  QStringList tokens;
-  for (const QJsonObject& line : agentLines(u"argv"_s)) tokens << line.value(u"options"_s).toObject().value(u"auth-token"_s).toString();
+  // Each restart brought a new token.
   EXPECT_GE(tokens.size(), 2);
+  const qsizetype started = tokens.size();
   tokens.removeDuplicates();
-  EXPECT_EQ(tokens.size(), agentLines(u"argv"_s).size());
+  EXPECT_EQ(tokens.size(), started);
   qunsetenv("VN_NABBIT_STANDIN_NO_LINK");
 }
 

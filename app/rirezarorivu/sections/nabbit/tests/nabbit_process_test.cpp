@@ -113,7 +113,7 @@ TEST_F(NabbitProcessTest, AStoppedAgentStillReportsItsEndAndAPendingRestartStart
   EXPECT_TRUE(states.isEmpty());
 
   const NabbitInfo first = start();
-  ASSERT_TRUE(agentListening());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return agentLines(u"argv"_s).size() == 1; }, 10000));
   states.clear();
   vn::test::awaitTask(process->stopNabbit());
   EXPECT_FALSE(process->currentInfo().has_value());
