@@ -4,6 +4,7 @@
 
 #include "app_helper.h"
 #include "global.h"
+#include "nabbit_manager.h"
 #include "pexa_normal_page.h"
 #include "pexa_router_delegate.h"
 #include "pexa_router_view.h"
@@ -42,6 +43,7 @@ RootPage::RootPage(QWidget* parent) : QWidget(parent) {
 
 RootPage::~RootPage() {
   if (AppHelper::hooks().uninitServers) AppHelper::hooks().uninitServers();
+  NabbitManager::share().dispose();
   if (Global::homeRouterDelegate() == _homeDelegate) Global::setHomeRouterDelegate(nullptr);
 }
 

@@ -27,6 +27,7 @@
 #include "login_account_mgr.h"
 #include "login_services.h"
 #include "login_utils.h"
+#include "nabbit_manager.h"
 #include "provider_scope.h"
 #include "navigator_notifier.h"
 #include "plugin_manager_helper.h"
@@ -67,6 +68,10 @@ class LoginAccountHelperServices final : public AccountHelperServices {
     if (auto* notifier = ProviderScope::maybeRead<ChangeAccountStateNotifier>()) notifier->accountMgrInfoModify(true);
   }
   bool isOverseas() const override { return ApiManager::isOverseas(); }
+  void stopNabbit() override {
+    QCoro::Task<> stopping = NabbitManager::share().stopNabbit();
+    Q_UNUSED(stopping)
+  }
 };
 
 // Whether this engine's notifier says the install guide is due; no notifier: not due.
@@ -105,6 +110,10 @@ void installShellServices() {
   index.finalLoginAccName = [] { return VNStore::getFinalLoginAccName(); };
   index.checkNeedSwitchLoginPage = [] { return GuideHelper::checkNeedSwitchLoginPage(); };
   BuildLandSpaceServices::hooks().needInstallGuide = &isInstallGuideDue;
+  BuildLandSpaceServices::hooks().checkAndRunNabbit = [](QWidget* context) {
+    QCoro::Task<> running = NabbitManager::share().checkAndRunNabbit(context);
+    Q_UNUSED(running)
+  };
   AccountServices::hooks().isInstallGuideDue = &isInstallGuideDue;
   index.closeApp = [] {
     if (AppHelper::hooks().exitApp) {

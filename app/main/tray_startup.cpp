@@ -11,6 +11,7 @@
 #include "exit_app_dialog.h"
 #include "index_page_services.h"
 #include "locale_settings_controller.h"
+#include "nabbit_manager.h"
 #include "quick_start_seamless.h"
 #include "vn_account.h"
 #include "vn_account_mgr.h"
@@ -37,6 +38,10 @@ class AppTrayServices final : public TrayServices {
     AppHelper::setFileDragEnabled(vn::toolkit::WindowManagement::instance().window(), enabled);
   }
   void closeStoresAndLog() override { AppHelper::exitMainWindow(); }
+  QCoro::Task<> stopNabbit() override {
+    QCoro::Task<> stopping = NabbitManager::share().stopNabbit();
+    co_await std::move(stopping);
+  }
   void clearQuickDesktop() override {
     const std::shared_ptr<VNAccount> account = VNAccountMgr::share().currentAccount();
     AppHelper::startDetached(QuickStartSeamless::_instance().clearQuickDesktop(account ? account->name() : QString()),

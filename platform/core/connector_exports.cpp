@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <optional>
 
 #include "camera_feed.h"
 #include "call_log.h"
@@ -67,6 +68,14 @@ QJsonObject withText(QJsonObject command, const QString& text) {
 }
 
 // What the feature's own scope reports once its connection stands.
+constexpr qint64 kCameraListDelayMs = 400;
+
+bool hostHasCamera(uint32_t entity) {
+  const std::optional<vn::core_standin::ScenarioRule> rule =
+      vn::core_standin::ScenarioRules::instance().match(u"control_camera_get_count"_s, 0, entity);
+  return !(rule && rule->result && rule->result->toInteger(2) < 1);
+}
+
 QJsonArray firstEvents(qint64 kind, uint32_t entity, qint64 frames) {
   QJsonArray events;
   switch (kind) {
@@ -96,7 +105,10 @@ QJsonArray firstEvents(qint64 kind, uint32_t entity, qint64 frames) {
       events.append(withText(postCommand(6, 1, entity, QJsonArray{halves(0, 0)}), u"1-1"_s));
       break;
     case 7:
-      events.append(postCommand(7, 3, entity, QJsonArray{halves(1280, 720)}));
+      // The host's camera list comes first; the feature asks for the count on it. A host without a
+      // camera (a scenario rule on the count) sends no picture size.
+      events.append(postCommand(7, 1, entity, QJsonArray{}));
+      if (hostHasCamera(entity)) events.append(postCommand(7, 3, entity, QJsonArray{halves(1280, 720)}));
       break;
     case 8:
       events.append(withText(postCommand(8, 1, entity, QJsonArray{}), u"{}"_s));
@@ -172,7 +184,10 @@ VN_STANDIN_EXPORT int32_t connect_plugin(uint32_t connectorId, uint32_t pluginIn
     timed.append({20, postCommand(1, 0, pluginIndex, QJsonArray{halves(pluginIndex, state), halves(0, error)})});
     for (const QJsonValue& event : first) {
       if (state == 3) {
-        timed.append({0, event.toObject()});
+        // A host's camera list takes the round trip to the host: it comes once the feature,
+        // connected, waits for it.
+        const bool cameraList = kind == 7 && timed.size() == 1;
+        timed.append({cameraList ? kCameraListDelayMs : 0, event.toObject()});
       }
     }
   } else {

@@ -2,6 +2,7 @@
 // features. Results come from the script, 0 when none is queued; texts handed back are kept per
 // calling thread until its next call of the same kind.
 
+#include <optional>
 #include <string>
 
 #include <QtCore/QJsonArray>
@@ -10,6 +11,7 @@
 #include "camera_feed.h"
 #include "forward_channels.h"
 #include "live_console.h"
+#include "scenario_rules.h"
 #include "ssh_tunnels.h"
 #include "standin_core.h"
 #include "standin_calls.h"
@@ -61,8 +63,11 @@ VN_STANDIN_EXPORT int32_t control_camera_update_view(uint32_t id, uint32_t windo
   return i32("control_camera_update_view", {num(id), num(windowId)});
 }
 VN_STANDIN_EXPORT int32_t control_camera_get_count(uint32_t id) {
-  // Two cameras, so that switching has somewhere to go.
-  return i32("control_camera_get_count", {num(id)}, 2);
+  // Two cameras, so that switching has somewhere to go; a scenario rule's "result" gives a host
+  // another count (0: a host without a camera), also in a window process no test can reach.
+  const std::optional<vn::core_standin::ScenarioRule> rule =
+      vn::core_standin::ScenarioRules::instance().match(u"control_camera_get_count"_s, 0, id);
+  return i32("control_camera_get_count", {num(id)}, rule && rule->result ? rule->result->toInteger(2) : 2);
 }
 VN_STANDIN_EXPORT int32_t control_camera_get_currentdeviceid(uint32_t id) {
   return i32("control_camera_get_currentdeviceid", {num(id)});

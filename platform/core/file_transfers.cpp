@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "core_poster.h"
+#include "live_session.h"
 #include "standin_core.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -133,6 +135,8 @@ FileTransfers::~FileTransfers() {
 void FileTransfers::notePluginSession(uint32_t pluginId, const char* session) {
   const QString text = session == nullptr ? QString() : QString::fromUtf8(session);
   QString id = text.startsWith(u"standin-session-"_s) ? text.mid(16) : text;
+  // A live host's session carries the live mark after its id; its files are the host's all the same.
+  if (id.endsWith(QLatin1StringView(kLiveSessionMark))) id.chop(qsizetype(std::strlen(kLiveSessionMark)));
   if (!isSafeId(id)) id = u"plugin-"_s + QString::number(pluginId);
   std::lock_guard lock(_mutex);
   _remoteIds.insert(pluginId, id);

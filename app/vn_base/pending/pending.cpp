@@ -66,8 +66,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"the home page's right-side ad"_s},
       {u"TrayServices.restoreSavedAdInfo"_s, u"HomeRightAdManager"_s, u"Advertising"_s,
        u"unlocking the app reopens no right-side ad window (none opens yet)"_s, u"the home page's right-side ad"_s},
-      {u"TrayServices.stopNabbit"_s, u"NabbitManager"_s, u"Local tool server and companion agent"_s,
-       u"the exit has no companion agent to stop"_s, u"the tool server"_s},
       {u"LoginServices.setCreditBindAuto"_s, u"CreditAppAuthManager.setCreditBindAuto"_s, u"Remote-access authorisation"_s,
        u"an interactive sign-in's bind of this PC sets no authorisation bind action"_s,
        u"remote-access authorisation"_s},

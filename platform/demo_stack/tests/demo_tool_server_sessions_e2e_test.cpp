@@ -5,6 +5,7 @@
 // live host's display and folders), and the kept password lets the next opens, and the host's
 // power actions, sign in without asking.
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 
@@ -52,7 +53,11 @@ class DemoToolServerSessionsE2eTest : public vn::test::DemoToolServerTest {
         },
         60000))
         << "the session window shows no password form: " << joined(shownTexts(session)).toStdString();
-    const quint32 xid = display.findWindows(title).value(0);
+    // A feature's window is titled with the host's name after the feature's own word.
+    quint32 xid = display.findWindows(title).value(0);
+    for (const QString& shown : windowTitles().split(u" | "_s)) {
+      if (xid == 0 && shown.endsWith(u" "_s + title)) xid = display.findWindows(shown).value(0);
+    }
     ASSERT_NE(xid, 0u) << "no window titled " << title.toStdString() << " among: " << windowTitles().toStdString();
     const QString window = QString::number(xid);
     ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, window}), 0);
@@ -76,6 +81,34 @@ class DemoToolServerSessionsE2eTest : public vn::test::DemoToolServerTest {
     if (session == 0) return {};
     giveAccessPassword(session, title);
     return data.value(u"session_id"_s).toString();
+  }
+
+  // A connect of `type` on a host whose password the user typed before: the feature connects on
+  // it, or (the live host's window keeps none for the next window) its window asks again and the
+  // password is typed there once more. The connect's answer.
+  Reply connectTypingWhenAsked(const QString& type, const QString& hostId, const QString& hostName) {
+    const Reply reply = curl(u"POST"_s, u"/api/v1/control/connect"_s, {{u"type"_s, type}, {u"remote_id"_s, hostId}});
+    if (reply.body.value(u"code"_s).toInt() != 1103) return reply;
+    const QString session = dataOf(reply).value(u"session_id"_s).toString();
+    giveAccessPassword(dataOf(reply).value(u"window_id"_s).toString().toLongLong(), hostName);
+    if (HasFailure()) return reply;
+    EXPECT_TRUE(vn::test::waitUntil(
+        [&] { return dataOf(pluginState(session)).value(u"state"_s).toString() == u"success"_s; }, 60000))
+        << type.toStdString() << " did not connect once its password was typed";
+    return reply;
+  }
+
+  // The camera calls in the stand-in core's logs of every window, for a failure's message.
+  QString coreCameraCalls() const {
+    QString found;
+    for (const QFileInfo& log : QDir(filePath(u"core"_s)).entryInfoList({u"*.log"_s})) {
+      QFile file(log.filePath());
+      if (!file.open(QIODevice::ReadOnly)) continue;
+      for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.contains("camera")) found += log.fileName() + u": "_s + QString::fromUtf8(line) + u"\n"_s;
+      }
+    }
+    return found;
   }
 
   // The MCP program run by the app on its own port (streamable HTTP), as the MCP page starts it.
@@ -262,4 +295,90 @@ TEST_F(DemoToolServerSessionsE2eTest, AToolsDesktopClickLandsOnTheLiveDisplayOnc
   const int mcpPort = startMcpProgram();
   ASSERT_GE(mcpPort, 8080) << consoleTail().toStdString();
   EXPECT_TRUE(mcpCall(mcpPort, u"list_devices"_s, {}).contains(u"list host success"_s));
+}
+
+// The live host's camera opened by the tool on a host without a camera (scripted for the core of
+// every window): once the password is typed in its window it finds none, and a screenshot of it
+// is refused. Its file feature connected, curl and the official MCP client list the stand-in
+// core's folder of that host; SSH, on a host that reports Linux, is opened, not refused.
+TEST_F(DemoToolServerSessionsE2eTest, AToolFindsNoCameraListsTheLiveHostsFolderAndOpensSsh) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString scenarios = filePath(u"camera-less.jsonl"_s);
+  {
+    QFile rules(scenarios);
+    ASSERT_TRUE(rules.open(QIODevice::WriteOnly));
+    rules.write(R"({"fn":"control_camera_get_count","result":0})" "\n");
+  }
+  environment.insert(u"VN_CORE_STANDIN_SCENARIOS"_s, scenarios);
+  QDir().mkpath(filePath(u"core"_s));
+  environment.insert(u"VN_CORE_STANDIN_DIR"_s, filePath(u"core"_s));
+  port = startToolServer();
+  ASSERT_GE(port, 8908) << consoleTail().toStdString();
+  const QString hostId = QString::fromUtf16(kLiveHostId);
+  const QString hostName = QString::fromUtf16(kLiveHostName);
+
+  const QString cameraSession = openAskingForPassword(
+      u"/api/v1/control/connect"_s, {{u"type"_s, u"camera"_s}, {u"remote_id"_s, hostId}}, hostName);
+  if (HasFailure()) return;
+  EXPECT_EQ(cameraSession, u"r="_s + hostId + u";p=camera;t=camera;h=remoteId;"_s);
+  Reply cameraState;
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        cameraState = pluginState(cameraSession);
+        return dataOf(cameraState).value(u"state"_s).toString() == u"notFoundCamera"_s;
+      },
+      60000))
+      << json(cameraState.body).toStdString() << coreCameraCalls().toStdString();
+  expectAnswer(cameraState, 200, 0, u"camera not found"_s);
+  expectAnswer(curl(u"POST"_s, u"/api/v1/control/screenshot"_s, {{u"session_id"_s, cameraSession}}), 200, 1101,
+               u"not found camera"_s);
+  expectAnswer(curl(u"POST"_s, u"/api/v1/control/disconnect"_s, {{u"session_id"_s, cameraSession}}), 200, 0,
+               u"close camera success"_s);
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] { return dataOf(curl(u"GET"_s, u"/api/v1/control/sessions"_s)).value(u"total"_s).toInt() == 0; }, 30000));
+
+  // The file feature; the seeded home of a Linux host, as the stand-in core serves it.
+  const QString files = u"r="_s + hostId + u";p=file;t=file;h=remoteId;"_s;
+  connectTypingWhenAsked(u"file"_s, hostId, hostName);
+  if (HasFailure()) return;
+  expectAnswer(pluginState(files), 200, 0, u"file plugin is connected"_s);
+  const QString documents = u"/home/demo/Documents"_s;
+  const Reply listed = curl(u"GET"_s, u"/api/v1/control/file/list?session_id="_s +
+                                          QString::fromUtf8(QUrl::toPercentEncoding(files)) + u"&path="_s +
+                                          QString::fromUtf8(QUrl::toPercentEncoding(documents)));
+  expectAnswer(listed, 200, 0, u"list file success"_s);
+  QStringList names;
+  for (const QJsonValue& entry : dataOf(listed).value(u"files"_s).toArray()) {
+    names << entry.toObject().value(u"name"_s).toString();
+  }
+  names.sort();
+  EXPECT_EQ(names, (QStringList{u"Projects"_s, u"Reports"_s, u"Welcome.txt"_s})) << json(listed.body).toStdString();
+  EXPECT_EQ(dataOf(listed).value(u"total"_s).toInt(), names.size());
+
+  // The same folder through the MCP program the app runs.
+  const int mcpPort = startMcpProgram();
+  ASSERT_GE(mcpPort, 8080) << consoleTail().toStdString();
+  const QString said = mcpCall(mcpPort, u"list_files"_s, {{u"session_id"_s, files}, {u"path"_s, documents}});
+  EXPECT_TRUE(said.contains(u"list file success"_s)) << said.toStdString();
+  EXPECT_TRUE(said.contains(u"Welcome.txt"_s)) << said.toStdString();
+  expectAnswer(curl(u"POST"_s, u"/api/v1/control/disconnect"_s, {{u"session_id"_s, files}}), 200, 0,
+               u"close file success"_s);
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] { return dataOf(curl(u"GET"_s, u"/api/v1/control/sessions"_s)).value(u"total"_s).toInt() == 0; }, 30000));
+
+  // SSH on a host that reports Linux (its os text names only the distribution) passes the
+  // platform check: it connects, on a kept password with the text that tells the tool the login
+  // is the user's.
+  const QString sshSession = u"r="_s + hostId + u";p=ssh;t=ssh;h=remoteId;"_s;
+  const Reply ssh = connectTypingWhenAsked(u"ssh"_s, hostId, hostName);
+  if (ssh.body.value(u"code"_s).toInt() == 1103) {
+    EXPECT_EQ(dataOf(ssh).value(u"session_id"_s).toString(), sshSession);
+  } else {
+    expectAnswer(ssh, 200, 0,
+                 u"connect plugin success, The SSH plugin requires the user to manually enter the username and "
+                 u"password through a remote window. There is no programmatic interface available for input."_s);
+  }
+  expectAnswer(pluginState(sshSession), 200, 0, u"ssh plugin is connected"_s);
+  expectAnswer(curl(u"POST"_s, u"/api/v1/control/disconnect"_s, {{u"session_id"_s, sshSession}}), 200, 0,
+               u"close ssh success"_s);
 }

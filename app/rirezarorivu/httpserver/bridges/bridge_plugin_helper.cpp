@@ -9,6 +9,7 @@
 #include "bridge_host_helper.h"
 #include "bridge_session_id.h"
 #include "exception_text.h"
+#include "extension_express_on_vn_host.h"
 #include "global.h"
 #include "http_errors.h"
 #include "plugin_manager_helper.h"
@@ -159,10 +160,12 @@ std::optional<HttpResult> BridgePluginHelper::validatePlatform(const std::shared
     return std::nullopt;
   }
   if (!host) return std::nullopt;
-  const SystemType platform = host->expressPlatform();
-  if (pluginType == PluginType::cmd && platform != SystemType::windows) {
+  if (pluginType == PluginType::cmd && host->expressPlatform() != SystemType::windows) {
     return RawResponse::fail(taskId, 119, u"The plugin is only supported on the Windows platform"_s);
   }
+  // The host's own platform report decides, as for the feature list that offers ssh: the os text
+  // before a connect names a distribution ("CentOS Stream 9"), which reads as Windows.
+  const SystemType platform = ExtensionExpressOnVNHost::platform(*host);
   if (pluginType == PluginType::ssh && platform != SystemType::linux && platform != SystemType::macos) {
     return RawResponse::fail(taskId, 119, u"The plugin is only supported on the Linux platform"_s);
   }

@@ -2,6 +2,7 @@
 // stand-in's hosts and the real host manager, with no session window open: what each route checks
 // before anything reaches a session window, in the order it checks it.
 
+#include <QtCore/QCborValue>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -14,10 +15,13 @@
 #include "app_controllers.h"
 #include "app_main_window_manager.h"
 #include "app_window_base_model.h"
+#include "bridge_plugin_helper.h"
 #include "host_standin_fixture.h"
 #include "http_router.h"
 #include "qstring_print.h"
+#include "session_data.h"
 #include "task_registry.h"
+#include "vn_host.h"
 #include "vn_host_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -258,5 +262,45 @@ TEST_F(SessionRoutesE2eTest, FileRoutesCheckTheirParametersInOrder) {
   for (const auto& c : cases) {
     const HttpResult answer = post(u"/api/v1/control/file/transfer"_s, c.body);
     EXPECT_EQ(body(answer).value(u"message"_s).toString(), c.message) << QJsonDocument(c.body).toJson().toStdString();
+  }
+}
+
+// Which hosts the console and the SSH features may be opened on, from the host records as the
+// account's list gives them: the os text names a distribution or a Windows edition, the online
+// state says the platform.
+TEST(SessionRoutesPlatformTest, TheConsoleNeedsAWindowsHostAndSshAHostThatReportsLinuxOrMac) {
+  const auto host = [](const char* os, const char* platform) {
+    const QString row = QString::fromUtf8(R"({"remote_id":"100000017","info":{"os":"%1"},
+        "state":{"state":true,"osname":{"platform":"%2","cmd":1,"ssh":1}}})")
+                            .arg(QString::fromUtf8(os), QString::fromUtf8(platform));
+    return VNHost::fromRemotesJson(QCborValue::fromJsonValue(QJsonDocument::fromJson(row.toUtf8()).object()));
+  };
+  const QString windowsOnly = u"The plugin is only supported on the Windows platform"_s;
+  const QString linuxOnly = u"The plugin is only supported on the Linux platform"_s;
+  const struct {
+    const char* os;
+    const char* platform;
+    PluginType feature;
+    QString refused;  // empty: passes
+  } cases[] = {
+      {"CentOS Stream 9", "linux", PluginType::ssh, {}},
+      {"Ubuntu 22.04.4 LTS", "linux", PluginType::ssh, {}},
+      {"macOS 14.5", "mac", PluginType::ssh, {}},
+      {"Windows 10 Pro 22H2", "windows", PluginType::ssh, linuxOnly},
+      {"Windows 10 Pro 22H2", "windows", PluginType::cmd, {}},
+      {"Linux 5.14 CentOS Stream 9", "linux", PluginType::cmd, windowsOnly},
+      {"CentOS Stream 9", "linux", PluginType::desktop, {}},
+  };
+  for (const auto& c : cases) {
+    const std::optional<HttpResult> refused =
+        BridgePluginHelper::validatePlatform(host(c.os, c.platform), c.feature, u"t"_s, false);
+    SCOPED_TRACE(std::string(c.os) + " / " + pluginWireName(c.feature).toStdString());
+    if (c.refused.isEmpty()) {
+      EXPECT_FALSE(refused.has_value());
+    } else {
+      ASSERT_TRUE(refused.has_value());
+      EXPECT_EQ(refused->body.toObject().value(u"code"_s).toInt(), 119);
+      EXPECT_EQ(refused->body.toObject().value(u"message"_s).toString(), c.refused);
+    }
   }
 }

@@ -304,10 +304,8 @@ QCoro::Task<> TrayServices::deleteInitialNavigationType() {
   co_await std::move(deleting);
 }
 
-QCoro::Task<> TrayServices::stopNabbit() {
-  vn::Pending::reached(u"TrayServices.stopNabbit"_s);
-  co_return;
-}
+// The app's tray services stop the companion agent: its owner sits above this library.
+QCoro::Task<> TrayServices::stopNabbit() { co_return; }
 
 QCoro::Task<> TrayServices::closePreCreateDesktopSubWindow() {
   QCoro::Task<> closing = UBRemoteCreateManager::share().closePreCreateDesktopSubWindow();

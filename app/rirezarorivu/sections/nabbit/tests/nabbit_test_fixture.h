@@ -1,0 +1,98 @@
+#pragma once
+
+// The agent stand-in installed in a private program folder, its data folder under a private
+// APPDATA, and the app's log recorded.
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "nabbit_process_manager.h"
+#include "recording_logger.h"
+#include "vn_path_provider.h"
+#include "vn_logger.h"
+#include "wait_until.h"
+
+namespace nabbit_test {
+
+using namespace Qt::Literals::StringLiterals;
+
+class NabbitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(temp.isValid());
+    VnLogger::setImpl(&log);
+    PathRoots roots;
+    roots.appDataRoaming = temp.filePath(u"roaming"_s);
+    VnPathProvider::init(roots);
+    programFolder = temp.filePath(u"plugins/Nabbit/Nabbit"_s);
+    QDir().mkpath(programFolder);
+    const QString exe = NabbitProcessManager::getExePath(programFolder);
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(VN_NABBIT_STANDIN), exe));
+    QFile(exe).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The agent inherits the app's environment: its data folder and a display it needs not.
+    qputenv("APPDATA", temp.filePath(u"appdata"_s).toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    process = std::make_unique<NabbitProcessManager>();
+    process->setProgramFolderForTest(programFolder);
+  }
+  void TearDown() override {
+    process.reset();
+    qunsetenv("VN_NABBIT_STANDIN_NO_LINK");
+    VnLogger::setImpl(nullptr);
+  }
+
+  QString dataFolder() const { return temp.filePath(u"appdata/nabbit"_s); }
+  // The stand-in's log lines, oldest first.
+  QList<QJsonObject> agentLog() const {
+    QList<QJsonObject> lines;
+    QFile file(dataFolder() + u"/nabbit-standin.jsonl"_s);
+    if (!file.open(QIODevice::ReadOnly)) return lines;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      const QJsonDocument document = QJsonDocument::fromJson(line);
+      if (document.isObject()) lines << document.object();
+    }
+    return lines;
+  }
+  QList<QJsonObject> agentLines(const QString& key) const {
+    QList<QJsonObject> found;
+    for (const QJsonObject& line : agentLog()) {
+      if (line.contains(key)) found << line;
+    }
+    return found;
+  }
+  // The messages the stand-in received, in order.
+  QList<QJsonObject> received() const {
+    QList<QJsonObject> found;
+    for (const QJsonObject& line : agentLines(u"received"_s)) found << line.value(u"received"_s).toObject();
+    return found;
+  }
+  // One command of the control tool; its answer line.
+  QJsonObject ctl(const QJsonObject& command, int* exitCode = nullptr) const {
+    QProcess tool;
+    tool.start(QString::fromUtf8(VN_NABBIT_CTL),
+               {u"--socket"_s, dataFolder() + u"/ctl.sock"_s,
+                QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact))});
+    // The answer may need the app's event loop (the link's handlers run on it).
+    vn::test::waitUntil([&] { return tool.state() == QProcess::NotRunning; }, 60000);
+    if (exitCode) *exitCode = tool.exitCode();
+    return QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
+  }
+  bool agentListening() const {
+    return vn::test::waitUntil([&] { return QFile::exists(dataFolder() + u"/ctl.sock"_s); }, 10000);
+  }
+
+  QTemporaryDir temp;
+  vn::test::RecordingLogger log;
+  QString programFolder;
+  std::unique_ptr<NabbitProcessManager> process;
+};
+
+}  // namespace nabbit_test
