@@ -10,6 +10,9 @@
 //   infos.counts {"userId","orders"?,"coupons"?,"notices"?}: the account's numbers, "orders" the
 //     total, "coupons" and "notices" objects in the answers' own keys (without it, the seed's
 //     "infos" of the account)
+// The client features ("/console/client/features", the client API): "log_upload_api" names this
+// listener, so the app offers log uploads and sends them here ("/console/upload").
+//   infos.features {"log_upload_api": false}: the answer leaves it out (true brings it back)
 // and the service badges of the seed's services, "/service-icons/<name>.svg" (any case), and the
 // pages the account centre's links open ("/account-centre/*", "/s/*", "/social/*").
 
@@ -50,6 +53,7 @@ struct InfoStandinState {
   QHash<QString, Counts> counts;
   // Helpdesk tokens handed out, by user id.
   QHash<QString, int> helpdeskTokens;
+  bool offersLogUpload = true;
 };
 
 const QStringList& knownRoutes() {
@@ -133,6 +137,15 @@ void registerInfoRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStan
       return answerFor(*state, route, *user);
     });
   }
+  // The switches are read before and after sign-in, so they answer without a token.
+  routes.add(u"GET"_s, u"/console/client/features"_s, [state](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+    call.log.append({{u"route"_s, u"client-features"_s}, {u"logUpload"_s, state->offersLogUpload}});
+    QJsonObject features{{u"expire_ttl"_s, 3600}};
+    if (state->offersLogUpload) {
+      features.insert(u"log_upload_api"_s, QString(u"127.0.0.1:"_s + QString::number(call.ports.value(call.host))));
+    }
+    return jsonAnswer(200, features);
+  });
   // Badges are public: the app's picture loader sends no token.
   routes.add(u"GET"_s, u"/service-icons/*"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
     const QString name = call.request.path.section(u'/', -1).toLower();
@@ -176,6 +189,13 @@ void registerInfoRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStan
     if (request.contains(u"orders"_s)) counts.orders = request.value(u"orders"_s).toInteger();
     if (request.value(u"coupons"_s).isObject()) counts.coupons = request.value(u"coupons"_s).toObject();
     if (request.value(u"notices"_s).isObject()) counts.notices = request.value(u"notices"_s).toObject();
+    return QJsonObject{{u"ok"_s, true}};
+  });
+  routes.addCommand(u"infos.features"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
+    if (!request.value(u"log_upload_api"_s).isBool()) {
+      return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"log_upload_api must be true or false"_s}};
+    }
+    state->offersLogUpload = request.value(u"log_upload_api"_s).toBool();
     return QJsonObject{{u"ok"_s, true}};
   });
   routes.addResetHook([state] { *state = InfoStandinState(); });

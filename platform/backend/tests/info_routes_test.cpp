@@ -209,4 +209,16 @@ TEST_F(InfoRoutesTest, TheLinksPagesNameThemselvesAndShowTheirQuery) {
   EXPECT_EQ(get(u"/account-centre/orders"_s, {}).first, 200);
 }
 
+TEST_F(InfoRoutesTest, TheClientFeaturesOfferTheLogUploadHereUntilTheControlDropsIt) {
+  const QJsonObject offered = getJson(u"/console/client/features"_s, QString());
+  EXPECT_EQ(offered.value(u"log_upload_api"_s).toString(), standin->authority(u"api"_s));
+  EXPECT_GT(offered.value(u"expire_ttl"_s).toInt(), 0);
+
+  EXPECT_ANY_THROW(standin->command({{u"cmd"_s, u"infos.features"_s}, {u"log_upload_api"_s, u"no"_s}}));
+  EXPECT_TRUE(standin->command({{u"cmd"_s, u"infos.features"_s}, {u"log_upload_api"_s, false}}).value(u"ok"_s).toBool());
+  EXPECT_FALSE(getJson(u"/console/client/features"_s, u"ann"_s).contains(u"log_upload_api"_s));
+  EXPECT_TRUE(standin->command({{u"cmd"_s, u"infos.features"_s}, {u"log_upload_api"_s, true}}).value(u"ok"_s).toBool());
+  EXPECT_TRUE(getJson(u"/console/client/features"_s, QString()).contains(u"log_upload_api"_s));
+}
+
 }  // namespace

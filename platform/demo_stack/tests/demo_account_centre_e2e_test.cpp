@@ -11,9 +11,13 @@
 #include <QtCore/QStringList>
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
+#include <QtCore/QUrlQuery>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -117,6 +121,38 @@ class DemoAccountCentreE2eTest : public vn::test::DemoAppTest {
                                     20000))
         << QStringList(wanted).join(u", "_s).toStdString() << " not shown: " << joined(shownTexts()).toStdString();
     click(shown->area.center());
+  }
+
+  // The ticket choice's buttons (painted labels, not in the seam texts): the blue filled one
+  // ("Submit Logs & Ticket") and the outlined one left of it ("Submit Ticket Only"), in the
+  // dialog the window centres.
+  std::optional<std::pair<QPoint, QPoint>> ticketChoiceButtons() {
+    std::optional<std::pair<QPoint, QPoint>> found;
+    vn::test::waitUntil(
+        [&] {
+          const QImage picture = mainWindow().second;
+          if (picture.isNull()) return false;
+          const auto blue = [&](int x, int y) {
+            const QColor c = picture.pixelColor(x, y);
+            return c.blue() > 180 && c.red() < 120 && c.blue() - c.red() > 80;
+          };
+          const int fromX = picture.width() / 2 - 200;
+          const int toX = picture.width() / 2 + 200;
+          for (int y = picture.height() / 2 - 60; y < picture.height() / 2 + 140; ++y) {
+            int right = toX;
+            while (right > fromX && !blue(right, y)) --right;
+            int left = right;
+            while (left > fromX && blue(left - 1, y)) --left;
+            if (right - left >= 80) {
+              const QPoint sure((left + right) / 2, y + 14);
+              found = std::pair{sure, QPoint(left - 8 - 50, y + 14)};
+              return true;
+            }
+          }
+          return false;
+        },
+        15000);
+    return found;
   }
 
   // The texts with where they are, for a failure's message.
@@ -244,10 +280,29 @@ TEST_F(DemoAccountCentreE2eTest, ATeamMembersPanelHasTheTeamCellItsOwnCountsAndT
   EXPECT_EQ(browserCalls().last(), u"/account-centre/support"_s);
   vn::test::saveScreen(mainWindow().second, u"DemoAccountCentre_contact_lin"_s);
 
-  // The ticket: no log upload is offered here, so the form opens at once.
+  // The ticket: the stand-in's client features offer a log upload, so the choice comes first.
+  // Sending the logs uploads them once and the ticket form names the uploaded file.
+  ASSERT_TRUE(backendLogged("\"route\":\"client-features\"")) << "the app never asked for its switches";
   tapText({u"Support Ticket"_s, u"客服工单"_s}, panelRight);
-  ASSERT_TRUE(vn::test::waitUntil([&] { return browserCalls().size() >= 2; }, 15000)) << browserCalls().join(u", "_s).toStdString();
+  std::optional<std::pair<QPoint, QPoint>> choice = ticketChoiceButtons();
+  ASSERT_TRUE(choice.has_value()) << "no ticket choice: " << placed(shownTexts());
+  vn::test::saveScreen(mainWindow().second, u"DemoAccountCentre_ticket_choice_lin"_s);
+  click(choice->first);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return browserCalls().size() >= 2; }, 60000)) << browserCalls().join(u", "_s).toStdString();
+  EXPECT_EQ(backendCount("\"route\":\"console/upload\""), 1);
+  QFile ticketCalls(filePath(u"browser-calls.txt"_s));
+  ASSERT_TRUE(ticketCalls.open(QIODevice::ReadOnly));
+  const QUrl ticket(QString::fromUtf8(ticketCalls.readAll()).split(u'\n', Qt::SkipEmptyParts).last());
+  EXPECT_EQ(ticket.path(), u"/s/ticket"_s);
+  EXPECT_FALSE(QUrlQuery(ticket).queryItemValue(u"log_file"_s).isEmpty()) << ticket.toString().toStdString();
+  // The choice's other way: the ticket alone, no second upload.
+  tapText({u"Support Ticket"_s, u"客服工单"_s}, panelRight);
+  choice = ticketChoiceButtons();
+  ASSERT_TRUE(choice.has_value()) << "no ticket choice: " << placed(shownTexts());
+  click(choice->second);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return browserCalls().size() >= 3; }, 15000)) << browserCalls().join(u", "_s).toStdString();
   EXPECT_EQ(browserCalls().last(), u"/s/ticket"_s);
+  EXPECT_EQ(backendCount("\"route\":\"console/upload\""), 1);
 
   // The feedback form in its dialog, typed into and sent: one request with the form's fields.
   tapText({u"Feedback"_s, u"问题反馈"_s}, panelRight);
