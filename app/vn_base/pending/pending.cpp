@@ -53,8 +53,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"the feature panel's grid shows no partner product tiles"_s, u"every remote-feature screen"_s},
       {u"PluginsWidget.FirmwareUpgradeWidget"_s, u"FirmwareUpgradeWidget"_s, u"Hardware settings and firmware"_s,
        u"the feature panel's firmware upgrade of a host's bound hardware opens an empty page"_s, u"hardware"_s},
-      {u"PluginFailedWidget.CaptchaVerifyBox"_s, u"AliyunCaptchaVerifyWidget"_s, u"Web views and page bridge"_s,
-       u"the failure view's security check shows the check page's address and never passes"_s, u"every remote-feature screen"_s},
       {u"PluginConnectWidget.waitingAd"_s, u"AdManager"_s, u"Advertising"_s,
        u"the connect screen shows no waiting ad"_s, u"the connect screen's ads"_s},
       {u"PluginConnectWidget.connectedAd"_s, u"AdManager"_s, u"Advertising"_s,
