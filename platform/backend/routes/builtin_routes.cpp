@@ -32,7 +32,6 @@ void registerCrashReportRoutes(StandinRoutes& routes);
 void registerRiskLevelRoutes(StandinRoutes& routes, const std::shared_ptr<const StandinSeed>& seed);
 void registerW8ReportRoutes(StandinRoutes& routes);
 void registerChannelRoutes(StandinRoutes& routes);
-void registerLittlezPageRoutes(StandinRoutes& routes);
 void registerMcpPageRoutes(StandinRoutes& routes);
 void registerDomainPageRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
 void registerHardwarePageRoutes(StandinRoutes& routes);
@@ -108,7 +107,6 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerCrashReportRoutes(routes);
   registerW8ReportRoutes(routes);
   registerChannelRoutes(routes);
-  registerLittlezPageRoutes(routes);
   registerMcpPageRoutes(routes);
   registerDomainPageRoutes(routes, accounts);
   registerHardwarePageRoutes(routes);
