@@ -17,6 +17,7 @@ void registerRegionRoutes(StandinRoutes& routes);
 void registerFallbackRoutes(StandinRoutes& routes);
 void registerVerifyRoutes(StandinRoutes& routes);
 void registerQrcodeRoutes(StandinRoutes& routes);
+void registerWechatQrPageRoutes(StandinRoutes& routes);
 void registerAccountServiceRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
 void registerAccountRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
 void registerLockVerifyRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
@@ -104,6 +105,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerFallbackRoutes(routes);
   registerVerifyRoutes(routes);
   registerQrcodeRoutes(routes);
+  registerWechatQrPageRoutes(routes);
   registerCrashReportRoutes(routes);
   registerW8ReportRoutes(routes);
   registerChannelRoutes(routes);
