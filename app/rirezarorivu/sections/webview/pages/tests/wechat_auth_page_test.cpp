@@ -77,7 +77,11 @@ class WechatAuthPageTest : public ::testing::Test {
   QStringList errors;
 };
 
-TEST_F(WechatAuthPageTest, TheAddressCarriesTheUserAndTheThemedStyleSheet) {
+// The address alone: no page is loaded.
+TEST(WechatAuthAddressTest, CarriesTheUserAndTheThemedStyleSheet) {
+  QTemporaryDir dir;
+  const QString api = u"api.example.test:8443"_s;
+  ASSERT_TRUE(writeBridgeSettings(dir.filePath(u"install-settings.ini"_s), {{u"web_pages/product_api_host"_s, api}}));
   for (const bool dark : {true, false}) {
     const QUrl url(WechatAuthPage::address(u"u-42"_s, dark));
     EXPECT_EQ(url.scheme(), u"https"_s);
@@ -95,6 +99,7 @@ TEST_F(WechatAuthPageTest, TheAddressCarriesTheUserAndTheThemedStyleSheet) {
     EXPECT_TRUE(css.contains(dark ? u"background-color:#2a2a2b !important"_s : u"background-color:#ffffff !important"_s));
     EXPECT_TRUE(css.contains(u".web_qrcode_panel_area{display:none !important;}"_s));
   }
+  qunsetenv("VN_INSTALL_SETTINGS");
 }
 
 TEST_F(WechatAuthPageTest, AScanOnTheQrPageHandsCodeAndStateOverOnce) {
