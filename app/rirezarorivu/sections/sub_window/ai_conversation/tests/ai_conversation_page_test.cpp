@@ -137,6 +137,13 @@ TEST_F(AiConversationPageTest, DeviceFactsAndTaskManagersAreAskedOfTheirOwners) 
   EXPECT_EQ(asked, QStringList{u"LaunchRemoteTaskManager"_s}) << "no data, no question";
   EXPECT_EQ(launches, 1) << "this PC's task manager once";
   EXPECT_EQ(replies(u"deviceInfo"_s).size(), 1);
+
+  // This PC's facts go only to the client pages, not to another page the bridge lets talk.
+  asked.clear();
+  page->onChannelMessage(QJsonObject{{u"event"_s, u"deviceInfo"_s}, {u"data"_s, QJsonObject{{u"id"_s, u"8"_s}}}},
+                         QUrl(u"https://console.example.test:8443/ai.html"_s));
+  settle(200);
+  EXPECT_TRUE(asked.isEmpty());
 }
 
 TEST_F(AiConversationPageTest, TheThemeIsToldOncePerChangeWithoutAReload) {
