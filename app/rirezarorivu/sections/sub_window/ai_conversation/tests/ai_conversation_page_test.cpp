@@ -19,6 +19,7 @@
 #include "provider_scope.h"
 #include "rire_dedodir_webview.h"
 #include "theme_web_provider.h"
+#include "virtual_display.h"
 #include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -144,6 +145,18 @@ TEST_F(AiConversationPageTest, DeviceFactsAndTaskManagersAreAskedOfTheirOwners) 
                          QUrl(u"https://console.example.test:8443/ai.html"_s));
   settle(200);
   EXPECT_TRUE(asked.isEmpty());
+}
+
+// The light window's bar: 52 high, the assistant's picture at its left, its name beside it.
+TEST_F(AiConversationPageTest, TheTitleBarShowsThePictureAndTheName) {
+  qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
+  open();
+  EXPECT_EQ(page->titleBar()->height(), 52);
+  const QImage bar = page->titleBar()->grab().toImage();
+  vn::test::saveScreen(page->grab().toImage(), u"AiConversationPageTest_light"_s);
+  EXPECT_GT(vn::test::countPixels(bar, [](QRgb c) { return vn::test::nearColor(c, qRgb(0x74, 0xC0, 0xFF), 40); },
+                                  QRect(0, 0, 60, 52)), 20) << "the picture";
+  EXPECT_GT(vn::test::countPixels(bar, [](QRgb c) { return qGray(c) < 110; }, QRect(40, 10, 200, 32)), 60) << "the name";
 }
 
 TEST_F(AiConversationPageTest, TheThemeIsToldOncePerChangeWithoutAReload) {
