@@ -41,11 +41,13 @@
 #include "theme_utils.h"
 #include "store_damage_notice.h"
 #include "toast/pexa_toast.h"
+#include "account_bind_wechat_widget.h"
 #include "app_localizations.h"
 #include "l10n.h"
 #include "top_bar_widget.h"
 #include "vn_logger.h"
 #include "vn_store.h"
+#include "wechat_auth_page.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -209,6 +211,11 @@ void installShellServices() {
   HomeServices::setNamedHandler(u"AppHelper.checkUpgradeAndRedirect"_s, [] {
     AppHelper::startDetached(AppHelper::checkUpgradeAndRedirect(), u"[shell_services] [checkUpgradeAndRedirect] failed: "_s);
   });
+  // The WeChat linking dialog of the account settings shows WeChat's QR login page.
+  WechatAuthPageHooks::builder() = [](const QString& userId, WechatAuthPageHooks::OnCode onCode,
+                                      WechatAuthPageHooks::OnError onError, QWidget* parent) -> QWidget* {
+    return new WechatAuthPage(userId, std::move(onCode), std::move(onError), parent);
+  };
 }
 
 }  // namespace vn::app

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "account_standin_state.h"
+#include "captcha_page_script.h"
 #include "standin_routes.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -160,7 +161,9 @@ void registerAccountWebPageRoutes(StandinRoutes& routes, const std::shared_ptr<A
                                    std::pair{u"/vornshop.html"_s, u"vornshop"_s}}) {
     const QString name = page;
     routes.add(u"GET"_s, path, [name](const StandinRouteCall&) -> std::optional<StandinAnswer> {
-      return webTestPage(name, QString::fromLatin1(kAuthScript));
+      QString body = QString::fromLatin1(kAuthScript);
+      if (name == u"appclient"_s) body += QString::fromLatin1(kCaptchaPageScript);
+      return webTestPage(name, body);
     });
   }
   for (const auto& [path, page] : {std::pair{u"/app.html"_s, u"toolkit"_s},

@@ -1,7 +1,9 @@
 // The web console's MCP page as a test page of ours ("/ai.html", its state in the fragment
 // "#/mcpserver?lang=…&data=…"). On load it reports the fragment's parameter names and its decoded
 // "data" to the call log ({"route":"mcp_page","report":"loaded","params":[...],"data":{...}}); the
-// token is never reported. Each reply the app sends it (PX.Client.triggerEvent) is reported as
+// token is never reported. The same page is the client pages' assistant ("#/assistant?userid=…&
+// lang=…&theme=…&clientData=…"): its "loaded" report carries the decoded clientData as
+// "clientData" {"clientid","aichat","hasToken"} (the token itself stays out). Each reply the app sends it (PX.Client.triggerEvent) is reported as
 // {"route":"mcp_page","report":"reply","event","reply":{...}}. It polls for actions queued with
 //   mcpPage.post {"event", "data"?}   posts {"event","data"} over "WebChannel";
 //   mcpPage.post {"event": "__navigate", "data": {"url"}}   makes the page open that address.
@@ -59,9 +61,22 @@ padding:12px 16px;margin:0 0 12px;box-shadow:0 1px 3px rgba(0,0,0,.08)}#state,#r
   }
   var params = fragmentParams();
   var state = null;
-  params.forEach(function (p) { if (p[0] === 'data') state = decodeState(p[1]); });
-  report({ report: 'loaded', route_fragment: (window.location.hash || '').split('?')[0],
-           params: params.map(function (p) { return p[0]; }), data: state });
+  var client = null;
+  params.forEach(function (p) {
+    if (p[0] === 'data') state = decodeState(p[1]);
+    if (p[0] === 'clientData') {
+      var decoded = null;
+      try { decoded = JSON.parse(decodeURIComponent(atob(p[1]))); } catch (e) { decoded = decodeState(p[1]); }
+      if (decoded) client = { clientid: decoded.clientid, aichat: decoded.aichat, hasToken: !!decoded.token };
+    }
+  });
+  var fragment = (window.location.hash || '').split('?')[0];
+  if (fragment === '#/assistant') {
+    document.querySelector('header').textContent = 'Little Z';
+    document.querySelector('header').style.background = 'linear-gradient(90deg,#74C0FF,#FF81FF)';
+  }
+  report({ report: 'loaded', route_fragment: fragment,
+           params: params.map(function (p) { return p[0]; }), data: state, clientData: client });
   document.getElementById('state').textContent = state
       ? 'MCP ' + (state.enable ? 'on' : 'off') + ', transport ' + state.mcpServerTransport + ', ports ' +
         state.mcpServerPort + ' / ' + state.httpServerPort

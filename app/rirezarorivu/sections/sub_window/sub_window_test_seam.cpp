@@ -3,6 +3,8 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QCborArray>
 #include <QtCore/QHash>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -120,14 +122,18 @@ QCborValue seamGrab(const QCborMap&) {
   return pictures;
 }
 
-// Passes the security check shown in this engine with the given values, as the check page would.
+// Passes the security check shown in this engine with the given values, as the check page's
+// success message would.
 QCborValue seamCaptchaDeliver(const QCborMap& payload) {
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (!window->isVisible()) continue;
-    for (QWidget* box : window->findChildren<QWidget*>(u"captchaVerifyBox"_s)) {
-      if (!box->isVisible()) continue;
-      const bool done = QMetaObject::invokeMethod(box, "deliver", Q_ARG(QString, textOf(payload, u"param"_s)),
-                                                  Q_ARG(QString, textOf(payload, u"sceneId"_s)));
+    for (QWidget* view : window->findChildren<QWidget*>(u"aliyunCaptchaVerifyWidget"_s)) {
+      if (!view->isVisible()) continue;
+      const QJsonObject message{{u"event"_s, u"AliyunCaptchaSuccess"_s},
+                                {u"val"_s, textOf(payload, u"param"_s)},
+                                {u"sceneId"_s, textOf(payload, u"sceneId"_s)}};
+      const bool done = QMetaObject::invokeMethod(
+          view, "handleMessage", Q_ARG(QString, QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact))));
       return QCborValue(done);
     }
   }

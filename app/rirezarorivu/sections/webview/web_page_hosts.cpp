@@ -21,12 +21,6 @@ QString normalisedHost(const QString& entry) {
 
 QString hostOf(const QUrl& url) { return url.host().toLower() + u":"_s + QString::number(url.port(443)); }
 
-bool sameOrigin(const QUrl& url, const QUrl& other) {
-  return other.isValid() && !other.host().isEmpty() && url.scheme() == other.scheme() &&
-         url.host().compare(other.host(), Qt::CaseInsensitive) == 0 &&
-         url.port(url.scheme() == u"http"_s ? 80 : 443) == other.port(other.scheme() == u"http"_s ? 80 : 443);
-}
-
 // The list of the setting: the INI reader splits a value with commas into a list of its own.
 QStringList listSetting(const QString& section, const QString& key) {
   const QSettings settings(vn::platform::installSettingsPath(), QSettings::IniFormat);
@@ -62,10 +56,7 @@ QStringList bridgeHosts() {
 
 bool isBridgeOrigin(const QUrl& url) {
   if (!url.isValid() || url.host().isEmpty()) return false;
-  if (url.scheme() == u"https"_s && bridgeHosts().contains(hostOf(url))) return true;
-  // The assistant's page is configured as a whole address, scheme included, and answered on
-  // its own origin alone.
-  return sameOrigin(url, QUrl(setting(u"ai_conversation"_s, u"page"_s)));
+  return url.scheme() == u"https"_s && bridgeHosts().contains(hostOf(url));
 }
 
 bool isBridgeOrigin(const QString& url) { return isBridgeOrigin(QUrl(url)); }

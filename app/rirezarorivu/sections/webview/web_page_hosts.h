@@ -27,8 +27,7 @@ QString shortLink(const QString& key);
 // hosts of the client pages, the web console and the account web site.
 QStringList bridgeHosts();
 
-// The address is an https page whose host:port is on bridgeHosts() (host case-insensitive), or
-// lies on the origin of the configured assistant page.
+// The address is an https page whose host:port is on bridgeHosts() (host case-insensitive).
 bool isBridgeOrigin(const QUrl& url);
 bool isBridgeOrigin(const QString& url);
 // The address is an https page on the client pages' or the web console's host: the only pages

@@ -405,7 +405,7 @@ TEST_F(ConnectScreenE2eTest, ADeviceIdTabConnectsWithItsCodeAndAWrongCodeCostsAn
 }
 
 // A handshake the back end answers with a security check: the tab shows the failure view's check
-// with the check page's address, and a passed check logs in again with its values.
+// page, and a passed check logs in again with its values.
 TEST_F(ConnectScreenE2eTest, AHandshakeNeedingASecurityCheckShowsTheCheckInTheTab) {
   answerHostStore(true);
   _backend->script({{u"path"_s, u"/express_login_v2"_s},
@@ -419,13 +419,11 @@ TEST_F(ConnectScreenE2eTest, AHandshakeNeedingASecurityCheckShowsTheCheckInTheTa
     // The session engine shows the build's default language.
     return texts.contains(u"当前环境异常，请完成安全验证"_s);
   }, kStepWaitMs)) << texts.join(u" | ").toStdString() << "\n" << methodsToMain().join(u' ').toStdString();
-  bool address = false;
-  for (const QString& text : texts) address = address || text.startsWith(u"/appclient.html#/aliyunCaptcha?theme="_s);
-  EXPECT_TRUE(address) << texts.join(u" | ").toStdString();
   EXPECT_TRUE(texts.contains(u"取消连接"_s)) << texts.join(u" | ").toStdString();
   EXPECT_TRUE(logged(u"[plugin_connect_failed] errCode: 134303748, isFastCodeConnect: false"_s));
 
-  // The check passes: the next handshake carries its two values.
+  // The check passes (the seam hands the shown check view the page's success message): the next
+  // handshake carries its two values.
   ASSERT_EQ(expressLogins().size(), 1);
   const QCborValue delivered = vn::test::awaitTask(AppWindowManager::share().sendMessageToSub(
       u"testSeamCaptchaDeliver"_s, QString::number(id), QCborMap{{u"param"_s, u"p"_s}, {u"sceneId"_s, u"s"_s}}));

@@ -11,6 +11,8 @@
 // the window-relative geometry of the parts and the texts shown.
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDateTime>
+#include <QtCore/QPointer>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -38,6 +40,7 @@
 #include "plugin_loading_widget.h"
 #include "plugin_login_widget.h"
 #include "plugin_text_field.h"
+#include "rire_dedodir_webview.h"
 #include "theme_utils.h"
 #include "kit/kit_theme.h"
 
@@ -91,6 +94,7 @@ class PictureServer final : public QTcpServer {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RireDedodir::prepareProcess(&argc, argv);
   QApplication application(argc, argv);
   LocalizationScope english(vn::l10n::Locale(u"en"_s));
   const QString state = qEnvironmentVariable("VN_CONNECT_SCREEN_SCENE_STATE");
@@ -117,6 +121,7 @@ int main(int argc, char** argv) {
   background->setGeometry(window.rect());
 
   QWidget* step = nullptr;
+  QPointer<AliyunCaptchaVerifyWidget> captcha;
   PluginLoadingWidget* loading = nullptr;
   QWidget* part = nullptr;  // the view's part reported as "part"
   PluginConnectWidgetBottom* bottom = nullptr;
@@ -134,6 +139,7 @@ int main(int argc, char** argv) {
       inputs.error = PluginError(PluginErrorType::pluginConnectFail, 134303748);
     }
     auto* failed = new PluginFailedWidget(std::move(inputs), &window);
+    captcha = failed->captcha();
     if (failed->reasonsBox()) part = failed->reasonsBox();
     if (failed->codeField()) part = failed->codeField();
     if (failed->captcha()) part = failed->captcha();
@@ -205,7 +211,7 @@ int main(int argc, char** argv) {
   }
   window.show();
 
-  QTimer::singleShot(900, &window, [&] {
+  const auto report = [&] {
     QJsonObject result{{u"step"_s, rectOf(step, &window)}, {u"picture"_s, background->hasPicture()}};
     if (loading) {
       result.insert(u"status"_s, loading->statusText());
@@ -228,6 +234,20 @@ int main(int argc, char** argv) {
     result.insert(u"texts"_s, texts);
     std::fprintf(stdout, "%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
+  };
+  if (!captcha) {
+    QTimer::singleShot(900, &window, report);
+    return QApplication::exec();
+  }
+  // The check page: once it has loaded and its interface is in (and put in again 300 ms later).
+  QTimer poll;
+  const qint64 started = QDateTime::currentMSecsSinceEpoch();
+  QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+    const bool loaded = captcha && captcha->bridgeInstalled();
+    if (!loaded && QDateTime::currentMSecsSinceEpoch() - started < 20000) return;
+    poll.stop();
+    QTimer::singleShot(loaded ? 1200 : 0, &window, report);
   });
+  poll.start(100);
   return QApplication::exec();
 }

@@ -4,8 +4,14 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 
+#include <QtCore/QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "backend_standin_process.h"
+#include "bridge_settings.h"
 #include "virtual_display.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -29,6 +35,24 @@ QStringList texts(const QJsonObject& report) {
 
 class ConnectScreenScreenTest : public ::testing::Test {
  protected:
+  // The security check's page comes from the back-end stand-in, as the client pages' host.
+  static void SetUpTestSuite() {
+    _dir = std::make_unique<QTemporaryDir>();
+    _standin = std::make_unique<vn::backend::BackendStandinProcess>(QString::fromUtf8(VN_BACKEND_STANDIN_PATH),
+                                                                     _dir->path(), QStringList{u"web=https"_s});
+    const QString web = _standin->authority(u"web"_s);
+    ASSERT_TRUE(writeBridgeSettings(_dir->filePath(u"install-settings.ini"_s),
+                                    {{u"client_web/host"_s, web}, {u"web_pages/bridge_hosts"_s, web},
+                                     {u"backend/trusted_roots"_s, _standin->caPem()}}));
+  }
+  static void TearDownTestSuite() {
+    qunsetenv("VN_INSTALL_SETTINGS");
+    _standin.reset();
+    _dir.reset();
+  }
+
+  static inline std::unique_ptr<QTemporaryDir> _dir;
+  static inline std::unique_ptr<vn::backend::BackendStandinProcess> _standin;
   vn::test::VirtualDisplay display;
 
   Shot photograph(const QString& view, bool dark) {

@@ -370,7 +370,8 @@ TEST_F(CreditStepTest, TheFailureViewsRetryAndCaptchaStartANewLogin) {
   auto* captcha = qobject_cast<PluginFailedWidget*>(screen->stepView());
   ASSERT_TRUE(captcha);
   ASSERT_TRUE(captcha->captcha());
-  captcha->captcha()->deliver(u"p"_s, u"s"_s);
+  // The check page's success message, as its web view hands it over.
+  captcha->captcha()->handleMessage(uR"({"event":"AliyunCaptchaSuccess","val":"p","sceneId":"s"})"_s);
   ASSERT_TRUE(waitUntil([&] { return services->connects.size() == 3; }, 2000));
   EXPECT_EQ(services->connects.last().captchaVerifyParam, u"p"_s);
   EXPECT_EQ(services->connects.last().sceneId, u"s"_s);

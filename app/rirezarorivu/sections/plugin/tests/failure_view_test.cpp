@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "captcha_verify_box.h"
+#include "aliyun_captcha_verify_widget.h"
 #include "app_localizations.h"
 #include "input/pexa_input.h"
 #include "l10n.h"
@@ -18,12 +18,20 @@
 #include "plugin_step_parts.h"
 #include "plugin_text_field.h"
 #include "recording_logger.h"
+#include "rire_dedodir_webview.h"
 #include "theme_config.h"
+#include "uri_utils.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The captcha check is a web view.
+const bool kWebViewsPrepared = [] {
+  RireDedodir::prepareProcess();
+  return true;
+}();
 
 struct Reconnect {
   std::optional<QString> code;
@@ -251,16 +259,20 @@ TEST_F(FailureViewTest, AnEmptyCodeIsRefusedAndTheViewKeepsItsState) {
 TEST_F(FailureViewTest, TheCaptchaGetsItsAddressAndHandsBackItsResult) {
   const PexaThemeMode before = PexaThemeConfig::currentThemeMode();
   PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::dark);
-  EXPECT_EQ(make(134303748)->captcha()->url(), u"/appclient.html#/aliyunCaptcha?theme=dark&scene=remote"_s);
+  ASSERT_TRUE(kWebViewsPrepared);
+  EXPECT_TRUE(make(134303748)->captcha()->url().endsWith(u"/appclient.html#/aliyunCaptcha?theme=dark&scene=remote"_s));
   PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::light);
   auto view = make(134303748);
   PexaThemeConfig::setCurrentThemeMode(before);
   ASSERT_EQ(view->kind(), PluginFailedWidget::Kind::captcha);
   EXPECT_EQ(view->mainText(), u"Your current environment is abnormal, please complete security verification"_s);
   ASSERT_TRUE(view->captcha());
-  EXPECT_EQ(view->captcha()->url(), u"/appclient.html#/aliyunCaptcha?theme=light&scene=remote"_s);
+  EXPECT_EQ(view->captcha()->url(), WebViewUrl::aliyunCaptchaUrl(u"light"_s));
+  EXPECT_TRUE(view->captcha()->url().startsWith(u"https://"_s)) << "on the client pages' host";
   EXPECT_EQ(view->captcha()->size(), QSize(360, 38));
-  view->captcha()->deliver(u"p"_s, u"s"_s);
+  EXPECT_FALSE(view->captcha()->mask().contains(QPoint(0, 0))) << "rounded corners";
+  EXPECT_TRUE(view->captcha()->mask().contains(QPoint(180, 19)));
+  view->captcha()->handleMessage(uR"({"event":"AliyunCaptchaSuccess","data":"{\"val\":\"p\",\"sceneId\":\"s\"}"})"_s);
   ASSERT_EQ(reconnects.size(), 1u);
   EXPECT_FALSE(reconnects[0].code.has_value());
   EXPECT_FALSE(reconnects[0].needVerify);

@@ -39,6 +39,10 @@ class VerifyMethodSelector final : public QWidget {
   QWidget* arrow() const { return _arrow; }
   PexaPopupMenu* menu() const { return _menu; }
 
+ protected:
+  // QObject
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QWidget* buildMenu();
 

@@ -1,6 +1,8 @@
 // The verification-code field and its resend countdown on the time seam, driven through real
 // typing and taps.
 
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -43,6 +45,25 @@ TEST_F(VerifyCodeInputTest, TakesOnlyDigitsAndAtMostEight) {
   EXPECT_EQ(input->field()->text(), u"12345678"_s);
   ASSERT_FALSE(changes.isEmpty());
   EXPECT_EQ(changes.last(), u"12345678"_s);
+}
+
+// A pasted code keeps its digits only; every text on the way reaches the owner, the empty one too.
+TEST_F(VerifyCodeInputTest, APasteKeepsTheDigitsAndEveryTextReachesTheOwner) {
+  GetVerifyCodeInput* input = make();
+  QLineEdit* edit = input->field()->lineEdit();
+  edit->setFocus();
+  QGuiApplication::clipboard()->setText(u"12-34ab"_s);
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(input->field()->text(), u"1234"_s);
+  QTest::keyClicks(edit, u"5678"_s);
+  EXPECT_EQ(input->field()->text(), u"12345678"_s);
+  QTest::keyClick(edit, Qt::Key_9);
+  EXPECT_EQ(input->field()->text(), u"12345678"_s) << "a ninth digit is refused";
+  for (int i = 0; i < 8; ++i) QTest::keyClick(edit, Qt::Key_Backspace);
+  ASSERT_GE(changes.size(), 3);
+  EXPECT_EQ(changes.first(), u"1234"_s);
+  EXPECT_TRUE(changes.contains(u"123456"_s));
+  EXPECT_EQ(changes.last(), QString()) << "the emptied field is reported";
 }
 
 TEST_F(VerifyCodeInputTest, ATapSendsOnceAndCountsDownSixtySeconds) {

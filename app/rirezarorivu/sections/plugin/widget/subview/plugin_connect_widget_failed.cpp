@@ -4,7 +4,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-#include "captcha_verify_box.h"
 #include "app_localizations.h"
 #include "icon/glyph_icon.h"
 #include "input/pexa_input.h"
@@ -14,6 +13,7 @@
 #include "l10n.h"
 #include "plugin_step_parts.h"
 #include "plugin_text_field.h"
+#include "uri_utils.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -22,6 +22,9 @@ namespace {
 
 constexpr const char* kFailedPicture = "plugin_connect_failed";
 constexpr const char* kNetFailedPicture = "plugin_connect_net_failed";
+// The check's web view, as the failure view places it.
+constexpr QSize kCaptchaSize(360, 38);
+constexpr qreal kCaptchaRadius = 4;
 
 QLabel* failedViewText(const QString& text, double size, QWidget* parent, const char* name) {
   auto* label = new QLabel(text, parent);
@@ -353,12 +356,14 @@ void PluginFailedWidget::buildCaptcha() {
   column->addWidget(row, 0, Qt::AlignHCenter);
   column->addSpacing(32);
   QPointer<PluginFailedWidget> self(this);
-  _captcha = new CaptchaVerifyBox(
-      CaptchaVerifyBox::aliyunCaptchaUrl(vn::kit::isDark(this) ? u"dark"_s : u"light"_s),
+  _captcha = new AliyunCaptchaVerifyWidget(
+      WebViewUrl::aliyunCaptchaUrl(vn::kit::isDark(this) ? u"dark"_s : u"light"_s),
       [self](const QString& param, const QString& sceneId) {
         if (self && self->_inputs.onReconnect) self->_inputs.onReconnect(std::nullopt, false, param, sceneId);
       },
       _body);
+  _captcha->setFixedSize(kCaptchaSize);
+  _captcha->setCornerRadius(kCaptchaRadius);
   column->addWidget(_captcha, 0, Qt::AlignHCenter);
   addCancelLink();
 }

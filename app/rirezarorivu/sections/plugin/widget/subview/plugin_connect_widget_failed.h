@@ -9,7 +9,7 @@
 #include "plugin_error.h"
 #include "plugin_type.h"
 
-#include "captcha_verify_box.h"
+#include "aliyun_captcha_verify_widget.h"
 #include "plugin_step_parts.h"
 #include "plugin_text_field.h"
 
@@ -56,7 +56,7 @@ class PluginFailedWidget final : public QWidget {
   PluginTapLabel* reconnectLink() const { return _reconnectLink; }
   PluginTapLabel* sendRequestLink() const { return _sendRequestLink; }
   PluginReasonsBox* reasonsBox() const { return _reasonsBox; }
-  CaptchaVerifyBox* captcha() const { return _captcha; }
+  AliyunCaptchaVerifyWidget* captcha() const { return _captcha; }
   QWidget* content() const { return _body; }
 
   // The code field's text as typed.
@@ -101,7 +101,7 @@ class PluginFailedWidget final : public QWidget {
   QPointer<PluginTapLabel> _reconnectLink;
   QPointer<PluginTapLabel> _sendRequestLink;
   QPointer<PluginReasonsBox> _reasonsBox;
-  QPointer<CaptchaVerifyBox> _captcha;
+  QPointer<AliyunCaptchaVerifyWidget> _captcha;
 
   Q_DISABLE_COPY_MOVE(PluginFailedWidget)
 };

@@ -19,6 +19,7 @@
 #include "app_window_create_manager_for_web.h"
 #include "await_task.h"
 #include "backend_standin_process.h"
+#include "bridge_settings.h"
 #include "device_information.h"
 #include "device_information_standin.h"
 #include "install_settings.h"
@@ -72,19 +73,14 @@ class ToolWindowsE2eTest : public WindowE2eTest {
   void SetUp() override {
     WindowE2eTest::SetUp();
     if (HasFatalFailure()) return;
-    _backend = std::make_unique<vn::backend::BackendStandinProcess>(QString::fromUtf8(VN_BACKEND_STANDIN_PATH),
-                                                                     _folder.path(), QStringList{u"web=http"_s, u"other=http"_s});
-    // The children read the build's settings with the conversation page on this stand-in.
-    QFile built(vn::platform::installSettingsPath());
-    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
-    QString settings = QString::fromUtf8(built.readAll());
-    _page = u"http://"_s + _backend->authority(u"web"_s) + u"/littlez/conversation.html"_s;
-    settings.replace(QRegularExpression(u"(?m)^page=.*littlez.*$"_s), u"page="_s + _page);
-    ASSERT_TRUE(settings.contains(_page));
+    _backend = std::make_unique<vn::backend::BackendStandinProcess>(
+        QString::fromUtf8(VN_BACKEND_STANDIN_PATH), _folder.path(), QStringList{u"web=https"_s, u"other=https@localhost"_s});
+    // The children read the build's settings with the client pages on this stand-in.
+    const QString web = _backend->authority(u"web"_s);
+    ASSERT_TRUE(writeBridgeSettings(_folder.filePath(u"install-settings.ini"_s),
+                                    {{u"client_web/host"_s, web}, {u"web_pages/bridge_hosts"_s, web},
+                                     {u"backend/trusted_roots"_s, _backend->caPem()}}));
     QFile copy(_folder.filePath(u"install-settings.ini"_s));
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write(settings.toUtf8());
-    copy.close();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"DISPLAY"_s, _display);
     environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
@@ -110,12 +106,31 @@ class ToolWindowsE2eTest : public WindowE2eTest {
     vn::plugins::device_information::uninstall();
     _backend.reset();
   }
-  QList<QJsonObject> pageReports() const {
+  // The assistant page's reports of a kind ("loaded", "reply").
+  QList<QJsonObject> pageReports(const QString& kind) const {
     QList<QJsonObject> found;
     for (const QJsonObject& call : _backend->calls()) {
-      if (call.value(u"route"_s).toString() == u"littlez_page"_s && call.contains(u"report"_s)) found.append(call);
+      if (call.value(u"route"_s).toString() == u"mcp_page"_s && call.value(u"report"_s).toString() == kind) {
+        found.append(call);
+      }
     }
     return found;
+  }
+  QList<QJsonObject> replies(const QString& event) const {
+    QList<QJsonObject> found;
+    for (const QJsonObject& reply : pageReports(u"reply"_s)) {
+      if (reply.value(u"event"_s).toString() == event) found.append(reply);
+    }
+    return found;
+  }
+  bool mainLogged(const QString& part) const {
+    for (const QString& line : _mainLog) {
+      if (line.contains(part)) return true;
+    }
+    return false;
+  }
+  void post(const QString& event, const QJsonValue& data) {
+    _backend->command({{u"cmd"_s, u"mcpPage.post"_s}, {u"event"_s, event}, {u"data"_s, data}});
   }
   QString windowIdOf(const QString& keyCode) const {
     const auto entry = AppMainWindowManager::share().entry(keyCode);
@@ -131,7 +146,6 @@ class ToolWindowsE2eTest : public WindowE2eTest {
 
   QTemporaryDir _folder;
   std::unique_ptr<vn::backend::BackendStandinProcess> _backend;
-  QString _page;
   LocalizationScope _english{vn::l10n::Locale(u"en")};
 };
 
@@ -182,7 +196,7 @@ TEST_F(ToolWindowsE2eTest, TheAssistantOpensOnceCentredItsPageIsAnsweredAndItsCl
   ASSERT_TRUE(waitUntil([&] { return !windowIdOf(u"aiConversationFloating"_s).isEmpty(); }, 30000));
   const QString id = windowIdOf(u"aiConversationFloating"_s);
   ASSERT_EQ(id, u"1"_s);
-  const qint64 xid = waitForWindow(1);
+  qint64 xid = waitForWindow(1);
   ASSERT_NE(xid, 0);
   EXPECT_EQ(AppWindowCreateAiConversation::instance().windowId(), 1);
 
@@ -192,19 +206,36 @@ TEST_F(ToolWindowsE2eTest, TheAssistantOpensOnceCentredItsPageIsAnsweredAndItsCl
     return g.width == 640 && g.height == 600 && std::abs(g.x - 320) <= 2 && std::abs(g.y - 100) <= 2;
   })) << xwininfo(xid).toStdString();
 
-  // The page asked this computer's facts through its window; the main engine answered.
-  ASSERT_TRUE(waitUntil([&] { return !pageReports().isEmpty(); }, 60000));
-  const QJsonObject answer = pageReports().first();
-  EXPECT_EQ(answer.value(u"event"_s).toString(), u"GetRemoteDeviceInfo"_s);
-  EXPECT_EQ(answer.value(u"requestId"_s).toString(), u"load-1"_s);
-  EXPECT_EQ(answer.value(u"fieldCount"_s).toInt(), 2);
-  EXPECT_TRUE(answer.value(u"timestamp"_s).toBool());
-  EXPECT_TRUE(answer.value(u"masterDevice"_s).toBool());
-  EXPECT_FALSE(answer.value(u"controlledDevice"_s).toBool()) << "no session window: no controlled side";
-  EXPECT_GT(answer.value(u"processes"_s).toInt(), 0);
-  EXPECT_TRUE(vn::plugins::device_information::calls().contains(u"getProcessesInfo"_s));
+  // The client pages' assistant opened signed in, with this installation's client data.
+  ASSERT_TRUE(waitUntil([&] { return !pageReports(u"loaded"_s).isEmpty(); }, 60000));
+  const QJsonObject loaded = pageReports(u"loaded"_s).first();
+  EXPECT_EQ(loaded.value(u"route_fragment"_s).toString(), u"#/assistant"_s);
+  EXPECT_EQ(loaded.value(u"params"_s).toArray(),
+            (QJsonArray{u"userid"_s, u"lang"_s, u"theme"_s, u"clientData"_s}));
+  EXPECT_EQ(loaded.value(u"clientData"_s).toObject().value(u"aichat"_s).toObject().value(u"type"_s).toString(),
+            u"vornic"_s);
 
-  // The screen shows the conversation page: its gradient header and the facts it was given.
+  // The page asks this computer's facts; the main engine answers through the window.
+  post(u"deviceInfo"_s, QJsonObject{{u"id"_s, u"7"_s}});
+  ASSERT_TRUE(waitUntil([&] { return !replies(u"deviceInfo"_s).isEmpty(); }, 30000));
+  const QJsonObject answer = replies(u"deviceInfo"_s).first().value(u"reply"_s).toObject();
+  EXPECT_EQ(answer.value(u"id"_s).toString(), u"7"_s);
+  const QJsonObject data = answer.value(u"data"_s).toObject();
+  EXPECT_TRUE(data.value(u"timestamp"_s).isDouble());
+  EXPECT_TRUE(data.contains(u"master_device"_s));
+  EXPECT_FALSE(data.contains(u"controlled_device"_s)) << "no session window: no controlled side";
+  EXPECT_TRUE(vn::plugins::device_information::calls().contains(u"getProcessesInfo"_s));
+  // Without data nothing is asked or answered.
+  post(u"deviceInfo"_s, QJsonValue());
+  post(u"deviceInfo"_s, QJsonObject{{u"id"_s, u"9"_s}});
+  ASSERT_TRUE(waitUntil([&] { return replies(u"deviceInfo"_s).size() >= 2; }, 30000));
+  EXPECT_EQ(replies(u"deviceInfo"_s).size(), 2);
+  EXPECT_EQ(replies(u"deviceInfo"_s).last().value(u"reply"_s).toObject().value(u"id"_s).toString(), u"9"_s);
+
+  // The window: the title bar with the assistant's picture and name over the page (the bar makes
+  // the window frameless, so the window system may have given it a new window by now).
+  xid = waitForWindow(1);
+  ASSERT_NE(xid, 0);
   QImage shot;
   waitUntil([&] {
     shot = grabWindow(_display, xid);
@@ -214,26 +245,22 @@ TEST_F(ToolWindowsE2eTest, TheAssistantOpensOnceCentredItsPageIsAnsweredAndItsCl
   EXPECT_FALSE(vn::test::saveScreen(shot, u"ai_conversation_window"_s).isEmpty());
   EXPECT_EQ(shot.size(), QSize(640, 600));
   EXPECT_GT(vn::test::countPixels(shot, [](QRgb c) { return vn::test::nearColor(c, qRgb(0x74, 0xC0, 0xFF), 40); },
-                                  QRect(0, 0, 640, 120)), 200) << "the page's header";
-  EXPECT_GT(vn::test::countPixels(shot, [](QRgb c) { return vn::test::nearColor(c, qRgb(0xf5, 0xf7, 0xfb), 4); }),
-            640 * 200) << "the page's body";
+                                  QRect(0, 0, 80, 52)), 20) << "the assistant's picture in the title bar";
+  EXPECT_GT(vn::test::countPixels(shot, [](QRgb c) { return vn::test::nearColor(c, qRgb(0x74, 0xC0, 0xFF), 40); },
+                                  QRect(0, 52, 640, 80)), 200) << "the page's header below the bar";
 
   // A second start only brings it forward.
   ASSERT_EQ(ctl({u"invoke"_s, u"0"_s, u"StartAiConversation"_s}).exitCode, 0);
   EXPECT_EQ(childPids().size(), 1);
   EXPECT_EQ(_hub->openWindowIds(), QList<qint64>{1});
 
-  // Without a session window the task manager request is answered with nothing in it.
-  _backend->command({{u"cmd"_s, u"littlezPage.post"_s},
-                     {u"event"_s, u"LaunchRemoteTaskManager"_s},
-                     {u"data"_s, QJsonObject{{u"requestId"_s, u"tm-1"_s}}}});
-  ASSERT_TRUE(waitUntil([&] { return pageReports().size() == 2; }, 30000));
-  EXPECT_EQ(pageReports().last().value(u"event"_s).toString(), u"LaunchRemoteTaskManager"_s);
-  EXPECT_EQ(pageReports().last().value(u"requestId"_s).toString(), u"tm-1"_s);
-  EXPECT_EQ(pageReports().last().value(u"fieldCount"_s).toInt(), 0);
+  // The remote task manager is asked of the main window; without a session it starts nothing.
+  post(u"openTaskManager"_s, u"controlled_device"_s);
+  EXPECT_TRUE(waitUntil([&] { return mainLogged(u"remoteWindowId is null,could not LaunchCurrentRemoteTaskManager"_s); },
+                        30000));
 
   // The page's own close hides the window at once; a start shows it again.
-  _backend->command({{u"cmd"_s, u"littlezPage.post"_s}, {u"event"_s, u"closeAiConversation"_s}});
+  post(u"closeWindow"_s, QJsonObject());
   EXPECT_TRUE(waitUntil([&] { return !xwininfo(xid).contains(u"IsViewable"_s); })) << xwininfo(xid).toStdString();
   ASSERT_EQ(ctl({u"invoke"_s, u"0"_s, u"StartAiConversation"_s}).exitCode, 0);
   EXPECT_TRUE(waitUntil([&] { return xwininfo(xid).contains(u"IsViewable"_s); })) << xwininfo(xid).toStdString();
@@ -257,16 +284,16 @@ TEST_F(ToolWindowsE2eTest, TheAssistantOpensOnceCentredItsPageIsAnsweredAndItsCl
 TEST_F(ToolWindowsE2eTest, APageOfAnotherOriginIsNotAnswered) {
   ASSERT_EQ(ctl({u"invoke"_s, u"0"_s, u"StartAiConversation"_s}).exitCode, 0);
   ASSERT_NE(waitForWindow(1), 0);
-  ASSERT_TRUE(waitUntil([&] { return !pageReports().isEmpty(); }, 60000));
-  const QString elsewhere = u"http://"_s + _backend->authority(u"other"_s) + u"/littlez/conversation.html"_s;
-  _backend->command({{u"cmd"_s, u"littlezPage.post"_s},
-                     {u"event"_s, u"__navigate"_s},
-                     {u"data"_s, QJsonObject{{u"url"_s, elsewhere}}}});
+  ASSERT_TRUE(waitUntil([&] { return !pageReports(u"loaded"_s).isEmpty(); }, 60000));
+  const QString elsewhere = u"https://localhost:"_s + _backend->authority(u"other"_s).section(u':', 1) + u"/ai.html#/assistant"_s;
+  post(u"__navigate"_s, QJsonObject{{u"url"_s, elsewhere}});
+  ASSERT_TRUE(waitUntil([&] { return pageReports(u"loaded"_s).size() == 2; }, 30000));
+  post(u"deviceInfo"_s, QJsonObject{{u"id"_s, u"8"_s}});
   // The web view's host drops it before the page's own check sees it.
-  const QString refused = u"[webview_bridge] dropped GetRemoteDeviceInfo from http://"_s + _backend->authority(u"other"_s);
-  EXPECT_TRUE(waitUntil([&] { return _mainLog.contains(refused); }, 30000));
-  for (const QJsonObject& report : pageReports()) EXPECT_EQ(report.value(u"from"_s).toString(), u"web"_s);
-  EXPECT_EQ(pageReports().size(), 1);
+  const QString refused = u"[webview_bridge] dropped deviceInfo from https://localhost:"_s +
+                          _backend->authority(u"other"_s).section(u':', 1);
+  EXPECT_TRUE(waitUntil([&] { return mainLogged(refused); }, 30000)) << _mainLog.join(u'\n').toStdString();
+  EXPECT_TRUE(replies(u"deviceInfo"_s).isEmpty());
 }
 
 }  // namespace

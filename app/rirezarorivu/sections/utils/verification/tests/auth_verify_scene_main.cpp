@@ -1,17 +1,22 @@
 // auth-verify-scene: the second-factor page over a grey main window, as the screen test
 // photographs it. VN_AUTH_VERIFY_SCENE_STATE picks the state: "idle" (just opened) or "counting"
-// (after a tap on the get-code link). Prints the window-relative geometry of the page's parts as
+// (after a tap on the get-code link), "menu" (the method menu open; "menuDark" the same in the dark
+// theme). Prints the window-relative geometry of the page's parts as
 // one JSON line.
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
 #include <cstdio>
 
 #include "auth_verification_page.h"
+#include "input/pexa_input.h"
+#include "popup_menu/pexa_popup_menu.h"
+#include "tap_area.h"
 #include "button/pexa_button.h"
 #include "get_code_control.h"
 #include "localization_scope.h"
@@ -36,15 +41,30 @@ QJsonObject rectOf(const QWidget* widget, const QWidget* window) {
   return {{u"x"_s, area.x()}, {u"y"_s, area.y()}, {u"w"_s, area.width()}, {u"h"_s, area.height()}};
 }
 
+// A click on the method field, as the window system delivers it to the field's tap area.
+void tapField(const VerifyMethodSelector& selector) {
+  TapArea* area = selector.field()->findChild<TapArea*>();
+  if (area == nullptr) return;
+  const QPointF at = QRectF(area->rect()).center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, area->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+  QMouseEvent release(QEvent::MouseButtonRelease, at, area->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+  QApplication::sendEvent(area, &press);
+  QApplication::sendEvent(area, &release);
+}
+
 void report(const QWidget& window, const AuthVerificationPage& page) {
-  const QJsonObject result{{u"card"_s, rectOf(page.card(), &window)},
+  QJsonObject result{{u"card"_s, rectOf(page.card(), &window)},
                            {u"close"_s, rectOf(page.closeIcon(), &window)},
                            {u"selector"_s, rectOf(page.selector(), &window)},
                            {u"getCode"_s, rectOf(page.getCodeControl(), &window)},
                            {u"getCodeText"_s, page.getCodeControl()->text()},
                            {u"cancel"_s, rectOf(page.cancelButton(), &window)},
                            {u"confirm"_s, rectOf(page.confirmButton(), &window)},
-                           {u"methodLabel"_s, page.selector()->label()}};
+                           {u"methodLabel"_s, page.selector()->label()},
+                           {u"field"_s, rectOf(page.selector()->field(), &window)}};
+  if (const QWidget* menu = page.selector()->menu()->menuContent(); menu != nullptr && menu->isVisible()) {
+    result.insert(u"menu"_s, rectOf(menu, &window));
+  }
   std::fprintf(stdout, "%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
   std::fflush(stdout);
 }
@@ -65,7 +85,9 @@ int main(int argc, char** argv) {
   QWidget window;
   window.setWindowTitle(u"vn-auth-verify-scene"_s);
   window.resize(1000, 640);
-  new PexaTheme(&window, ThemeUtils::getSubLightTheme(), ThemeUtils::getSubDarkTheme(), PexaThemeMode::light, true);
+  const bool dark = state.endsWith(u"Dark"_s);
+  new PexaTheme(&window, ThemeUtils::getSubLightTheme(), ThemeUtils::getSubDarkTheme(),
+                dark ? PexaThemeMode::dark : PexaThemeMode::light, true);
   // The page is transparent: what lies under it is the main window's grey.
   window.setAutoFillBackground(true);
   QPalette palette = window.palette();
@@ -78,6 +100,7 @@ int main(int argc, char** argv) {
   window.show();
   QTimer::singleShot(300, &window, [&window, page, state] {
     if (state == u"counting"_s) page->getCodeControl()->startCountdown();
+    if (state.startsWith(u"menu"_s)) tapField(*page->selector());
     QTimer::singleShot(300, &window, [&window, page] { report(window, *page); });
   });
   return application.exec();

@@ -88,4 +88,40 @@ TEST_F(AuthVerifyScreenTest, WhileCountingTheLinkShowsTheSecondsInGrey) {
   EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return qGray(p) < 235; }, getCode), 30) << "the grey seconds";
 }
 
+// The method menu open, in both themes: right under the field, as wide, two rows of 40 on the
+// page colour with their labels.
+class AuthVerifyMenuScreenTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  vn::test::VirtualDisplay display;
+};
+
+TEST_P(AuthVerifyMenuScreenTest, TheMethodMenuOpensUnderTheFieldAtItsWidth) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const bool dark = QString::fromLatin1(GetParam()) == u"dark"_s;
+  const QString state = dark ? u"menuDark"_s : u"menu"_s;
+  const Shot shot = vn::test::photographScene(
+      display, QStringLiteral(VN_AUTH_VERIFY_SCENE_PATH), "VN_AUTH_VERIFY_SCENE_STATE", state, u"vn-auth-verify-scene"_s,
+      [](const QImage& picture) { return countPixels(picture, [](QRgb p) { return qGray(p) < 160 || qGray(p) > 200; }) > 200; },
+      u"AuthVerifyScreenTest_"_s + state);
+  ASSERT_TRUE(shot.report.contains(u"menu"_s)) << "the menu did not open";
+  const QRect field = rectFromReport(shot.report.value(u"field"_s).toObject());
+  const QRect menu = rectFromReport(shot.report.value(u"menu"_s).toObject());
+  EXPECT_EQ(menu.top(), field.bottom() + 1);
+  EXPECT_EQ(menu.left(), field.left());
+  EXPECT_EQ(menu.width(), field.width());
+  EXPECT_EQ(menu.height(), 80);
+  // The menu is filled with the page colour and each row has its label drawn in it.
+  const QImage& picture = shot.picture;
+  const QRgb fill = picture.pixel(menu.right() - 4, menu.top() + 20);
+  // The chosen row is tinted; the rest is the page colour.
+  EXPECT_GT(countPixels(picture, [fill](QRgb p) { return nearColor(p, fill, 6); }, menu), menu.width() * menu.height() / 3);
+  EXPECT_EQ(qGray(fill) < 128, dark) << "the page colour of the theme";
+  for (int row = 0; row < 2; ++row) {
+    const QRect label(menu.left() + 8, menu.top() + row * 40 + 8, 200, 24);
+    EXPECT_GT(countPixels(picture, [fill](QRgb p) { return !nearColor(p, fill, 60); }, label), 40) << "row " << row;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, AuthVerifyMenuScreenTest, ::testing::Values("light", "dark"));
+
 }  // namespace

@@ -8,7 +8,9 @@
 #include "base_verification_form.h"
 #include "get_code_control.h"
 #include "p_http_error.h"
+#include "icon/glyph_icon.h"
 #include "input/pexa_input.h"
+#include "kit/kit_theme.h"
 #include "pexa_theme.h"
 #include "standin_call_log.h"
 #include "popup_menu/pexa_popup_menu.h"
@@ -195,6 +197,36 @@ TEST_F(VerificationFormTest, TwoMethodsShowTheArrowAndTheMenuSwitchesToTheMail) 
   EXPECT_EQ(base->selectedMethod(), VerifyMethod::email);
   EXPECT_EQ(base->selector()->label(), u"Email verification ali**@example.com"_s);
   EXPECT_FALSE(base->selector()->menu()->isShown());
+}
+
+// The menu is exactly as wide as the field, on the page colour, 40 a row; resizing the open
+// menu's field rebuilds it at the new width.
+TEST_F(VerificationFormTest, TheMenuTakesTheFieldsWidthAndFollowsAResize) {
+  UserVerificationForm* form = showForm();
+  VerifyMethodSelector* selector = form->form()->selector();
+  PexaInput* field = selector->field();
+  clickOn(selector->arrow());
+  ASSERT_TRUE(selector->menu()->isShown());
+  QWidget* menu = selector->menu()->menuContent();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->objectName(), u"verifyMethodMenu"_s);
+  // Where it lies on a real display is the screen test's to see.
+  EXPECT_EQ(menu->width(), field->width());
+  EXPECT_LE(menu->height(), 300);
+  EXPECT_EQ(menu->height(), 2 * 40) << "two rows of 40";
+  EXPECT_EQ(menu->palette().color(QPalette::Window), vn::kit::theme(host.get()).bg2);
+  auto* arrow = qobject_cast<GlyphIcon*>(selector->arrow());
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(arrow->options().size, 8);
+  EXPECT_EQ(arrow->options().color, QColor::fromRgba(0xFF4E5969));
+
+  field->setFixedWidth(300);
+  settle();
+  ASSERT_TRUE(selector->menu()->isShown());
+  menu = selector->menu()->menuContent();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->width(), 300);
+  for (QLabel* label : menu->findChildren<QLabel*>()) EXPECT_LE(label->width(), 300 - 16) << "8 either side";
 }
 
 TEST_F(VerificationFormTest, AnAccountWithoutContactsSendsMobileWithAnEmptyTarget) {
