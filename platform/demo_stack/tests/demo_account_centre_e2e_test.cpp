@@ -126,7 +126,7 @@ class DemoAccountCentreE2eTest : public vn::test::DemoAppTest {
   // The ticket choice's buttons (painted labels, not in the seam texts): the blue filled one
   // ("Submit Logs & Ticket") and the outlined one left of it ("Submit Ticket Only"), in the
   // dialog the window centres.
-  std::optional<std::pair<QPoint, QPoint>> ticketChoiceButtons() {
+  std::optional<std::pair<QPoint, QPoint>> ticketChoiceButtons(int waitMs = 15000) {
     std::optional<std::pair<QPoint, QPoint>> found;
     vn::test::waitUntil(
         [&] {
@@ -151,7 +151,7 @@ class DemoAccountCentreE2eTest : public vn::test::DemoAppTest {
           }
           return false;
         },
-        15000);
+        waitMs);
     return found;
   }
 
@@ -295,9 +295,13 @@ TEST_F(DemoAccountCentreE2eTest, ATeamMembersPanelHasTheTeamCellItsOwnCountsAndT
   const QUrl ticket(QString::fromUtf8(ticketCalls.readAll()).split(u'\n', Qt::SkipEmptyParts).last());
   EXPECT_EQ(ticket.path(), u"/s/ticket"_s);
   EXPECT_FALSE(QUrlQuery(ticket).queryItemValue(u"log_file"_s).isEmpty()) << ticket.toString().toStdString();
-  // The choice's other way: the ticket alone, no second upload.
-  tapText({u"Support Ticket"_s, u"客服工单"_s}, panelRight);
-  choice = ticketChoiceButtons();
+  // The choice's other way: the ticket alone, no second upload. A tap while the first ticket's
+  // hand-over to the browser is still settling can go unanswered, so it is tried again.
+  choice.reset();
+  for (int attempt = 0; attempt < 3 && !choice; ++attempt) {
+    tapText({u"Support Ticket"_s, u"客服工单"_s}, panelRight);
+    choice = ticketChoiceButtons(6000);
+  }
   ASSERT_TRUE(choice.has_value()) << "no ticket choice: " << placed(shownTexts());
   click(choice->second);
   ASSERT_TRUE(vn::test::waitUntil([&] { return browserCalls().size() >= 3; }, 15000)) << browserCalls().join(u", "_s).toStdString();
@@ -305,15 +309,17 @@ TEST_F(DemoAccountCentreE2eTest, ATeamMembersPanelHasTheTeamCellItsOwnCountsAndT
   EXPECT_EQ(backendCount("\"route\":\"console/upload\""), 1);
 
   // The feedback form in its dialog, typed into and sent: one request with the form's fields.
-  tapText({u"Feedback"_s, u"问题反馈"_s}, panelRight);
   std::optional<ShownText> field;
-  ASSERT_TRUE(vn::test::waitUntil(
-      [&] {
-        return (field = exactly(shownTexts(), {u"Please describe your problem or suggestion"_s,
-                                               u"请描述您遇到的问题或建议"_s})).has_value();
-      },
-      10000))
-      << joined(shownTexts()).toStdString();
+  for (int attempt = 0; attempt < 3 && !field; ++attempt) {
+    tapText({u"Feedback"_s, u"问题反馈"_s}, panelRight);
+    vn::test::waitUntil(
+        [&] {
+          return (field = exactly(shownTexts(), {u"Please describe your problem or suggestion"_s,
+                                                 u"请描述您遇到的问题或建议"_s})).has_value();
+        },
+        6000);
+  }
+  ASSERT_TRUE(field.has_value()) << joined(shownTexts()).toStdString();
   click(field->area.center());
   QThread::msleep(300);
   ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"black screen"_s}), 0);

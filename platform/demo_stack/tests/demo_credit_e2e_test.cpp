@@ -234,8 +234,9 @@ TEST_F(DemoCreditE2eTest, TheOwnerAgreesToAnApplyOpenNoticeAndTheKeyIsKept) {
 }
 
 // A session window's "HostStoreOpenCreditControlAuthPage" brings the main window forward onto the
-// device tab with the controller-grant page asked for (the page itself is not built yet: the
-// device tab shows its host table). A session window's "isDesktopControlled" reads the service.
+// device tab with the controller-grant page asked for: the device tab shows the web console's grant
+// page, which reports itself to the stand-in back end. A session window's "isDesktopControlled"
+// reads the service.
 TEST_F(DemoCreditE2eTest, TheGrantPageOpensOnTheDeviceTabAndTheDesktopQuestionReadsTheService) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   ASSERT_NO_FATAL_FAILURE(signedInOnTheStack());
@@ -245,13 +246,22 @@ TEST_F(DemoCreditE2eTest, TheGrantPageOpensOnTheDeviceTabAndTheDesktopQuestionRe
 
   const ScriptRun opened = ctl({u"invoke"_s, u"0"_s, u"HostStoreOpenCreditControlAuthPage"_s, u"{}"_s});
   ASSERT_EQ(opened.code, 0) << opened.out.toStdString() << opened.err.toStdString();
-  // The device tab lists the account's hosts, "400800-18" among them.
+  // The grant page on the device tab, loaded from the back end and reporting itself there.
+  const auto grantPageReported = [this] {
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    if (!calls.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : calls.readAll().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      if (call.value(u"route"_s) == u"webtest"_s && call.value(u"page"_s) == u"remote"_s) return true;
+    }
+    return false;
+  };
   QImage page;
   ASSERT_TRUE(vn::test::waitUntil(
       [&] {
         const auto [window, picture] = mainWindow();
         page = picture;
-        return window != 0 && find(shownTexts(), u"400800-18"_s).has_value();
+        return window != 0 && grantPageReported();
       },
       60000))
       << joined(shownTexts()).toStdString();

@@ -1,6 +1,7 @@
 // The web windows and the assistant window as real `app` sub-window processes on a display of the
 // test's own, this test process playing the main engine; the assistant's page is the stand-in back
 // end's conversation page, answered with this computer's facts by the device-information stand-in.
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -212,8 +213,9 @@ TEST_F(ToolWindowsE2eTest, TheAssistantOpensOnceCentredItsPageIsAnsweredAndItsCl
   EXPECT_EQ(loaded.value(u"route_fragment"_s).toString(), u"#/assistant"_s);
   EXPECT_EQ(loaded.value(u"params"_s).toArray(),
             (QJsonArray{u"userid"_s, u"lang"_s, u"theme"_s, u"clientData"_s}));
+  // The stand-in's log keeps what lies under "clientData" as digests (the raw form carries the token).
   EXPECT_EQ(loaded.value(u"clientData"_s).toObject().value(u"aichat"_s).toObject().value(u"type"_s).toString(),
-            u"vornic"_s);
+            u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash("vornic", QCryptographicHash::Sha256).toHex()));
 
   // The page asks this computer's facts; the main engine answers through the window.
   post(u"deviceInfo"_s, QJsonObject{{u"id"_s, u"7"_s}});
