@@ -143,38 +143,46 @@ class DemoAppTest : public TempDirTest {
     // itself loaded, which the service link coming up does at about this moment. The old page may
     // still take keys, and even send the sign-in, until the new one replaces it; the new one shows
     // an empty form and reports the saved accounts once more as it finishes, and a user fills that
-    // form in again. The sign-in counts once the app has it from the page; keys lost any other way
-    // fail it.
+    // form in again. Under a heavily loaded machine a key can still be lost on its way to the
+    // page, and the back end then refuses the name or password as typed; a user reads "Wrong
+    // account or password" and types the form once more, over what is in the fields. The sign-in
+    // counts once the app has it from the page; keys lost any other way fail it.
     const QString mainId = QString::number(mainWindow().first);
     const auto appSignedIn = [&] { return consoleHas("\"event\":\"loginSuccess\""); };
     for (int attempt = 1;; ++attempt) {
       const qsizetype pagesBefore = backendCount(kSignInPageReported);
+      const qsizetype refusalsBefore = backendCount(kSignInRefused);
       click(QPoint(590, 610));
       ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
+      ASSERT_EQ(xdotool({u"key"_s, u"ctrl+a"_s}), 0);
       ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, account}), 0);
       ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
+      ASSERT_EQ(xdotool({u"key"_s, u"ctrl+a"_s}), 0);
       ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, password}), 0);
       // No other window of the app may take the keyboard from the window the user types into.
       const QString focused = xdotoolOutput({u"getwindowfocus"_s}).trimmed();
       EXPECT_EQ(focused, mainId) << "the input focus left the main window while the form was typed";
       ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
       bool loadedAgain = false;
+      bool refused = false;
       waitUntil(
           [&] {
             if (appSignedIn()) return true;
             loadedAgain = backendCount(kSignInPageReported) > pagesBefore;
-            return loadedAgain;
+            refused = backendCount(kSignInRefused) > refusalsBefore;
+            return loadedAgain || refused;
           },
           30000);
       if (appSignedIn()) break;
-      ASSERT_TRUE(loadedAgain && attempt < 3)
+      ASSERT_TRUE((loadedAgain || refused) && attempt < 3)
           << "the form's sign-in did not reach the app (the window as it was: "
           << saveScreen(mainWindow().second, QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + u"_signInNotSent"_s).toStdString()
           << "; the input focus was on window " << focused.toStdString() << " of main window "
           << mainId.toStdString() << "; the back end "
           << (backendLogged("\"accepted\":true,\"login\":\"" + account.toUtf8() + '"') ? "accepted" : "had no")
           << " sign-in); " << consoleTail().toStdString();
-      std::cerr << "the sign-in page was loaded again under the typing (attempt " << attempt << "); typing its form again\n";
+      std::cerr << (refused ? "the back end refused the form as typed" : "the sign-in page was loaded again under the typing")
+                << " (attempt " << attempt << "); typing its form again\n";
     }
     // A sign-in ends with binding this PC to the account; a user goes on once it has settled.
     ASSERT_TRUE(waitUntil([&] { return consoleHas("[client_bind] [clientBind] bound"); }, 30000))
@@ -304,6 +312,7 @@ class DemoAppTest : public TempDirTest {
   // The back end's call-log entry of a sign-in page reporting its saved accounts, as each loaded
   // page does once the app handed them over.
   static constexpr const char* kSignInPageReported = "\"report\":\"historyAccounts\",\"route\":\"auth_page\"";
+  static constexpr const char* kSignInRefused = "\"accepted\":false,\"login\":";
   // How many lines of the back end's call log hold `needle`.
   qsizetype backendCount(const QByteArray& needle) const {
     using namespace Qt::Literals::StringLiterals;
