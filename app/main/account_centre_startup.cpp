@@ -14,6 +14,7 @@
 #include "index_page_services.h"
 #include "info_view_model.h"
 #include "info_widget.h"
+#include "payment_method_dialog.h"
 #include "problem_feedback_page.h"
 #include "provider_scope.h"
 #include "router_register.h"
@@ -66,6 +67,8 @@ void installAccountCentreServices() {
     QCoro::Task<> opening = CustomerTicketHelper::open(context, std::move(controller));
     Q_UNUSED(opening);
   };
+  // The web pages' "pay" asks the payment method sheet.
+  PaymentMethodDialog::install();
   static DozeFeedbackSource source;
   TokenRefreshUtils::setDozeFeedbackSource(&source);
 }
