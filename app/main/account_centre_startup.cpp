@@ -11,6 +11,7 @@
 #include "bool_value_notifier.h"
 #include "contact_us.h"
 #include "customer_ticket_helper.h"
+#include "hardware_mall_page.h"
 #include "index_page_services.h"
 #include "info_view_model.h"
 #include "info_widget.h"
@@ -58,6 +59,9 @@ void installAccountCentreServices() {
   });
   RouterRegister::setComponent(u"/contactUs"_s, [](QWidget* parent, const QVariant&) -> QWidget* {
     return new ContactUs({}, parent);
+  });
+  RouterRegister::setComponent(u"/hardwareMall"_s, [](QWidget* parent, const QVariant&) -> QWidget* {
+    return new HardwareMallPage(parent);
   });
   RouterRegister::setComponent(u"/problemFeedback"_s, [](QWidget* parent, const QVariant&) -> QWidget* {
     return new ProblemFeedbackPage(true, parent);
