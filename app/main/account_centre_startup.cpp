@@ -11,9 +11,11 @@
 #include "bool_value_notifier.h"
 #include "contact_us.h"
 #include "customer_ticket_helper.h"
+#include "hardware_mall_page.h"
 #include "index_page_services.h"
 #include "info_view_model.h"
 #include "info_widget.h"
+#include "payment_method_dialog.h"
 #include "problem_feedback_page.h"
 #include "provider_scope.h"
 #include "router_register.h"
@@ -58,6 +60,9 @@ void installAccountCentreServices() {
   RouterRegister::setComponent(u"/contactUs"_s, [](QWidget* parent, const QVariant&) -> QWidget* {
     return new ContactUs({}, parent);
   });
+  RouterRegister::setComponent(u"/hardwareMall"_s, [](QWidget* parent, const QVariant&) -> QWidget* {
+    return new HardwareMallPage(parent);
+  });
   RouterRegister::setComponent(u"/problemFeedback"_s, [](QWidget* parent, const QVariant&) -> QWidget* {
     return new ProblemFeedbackPage(true, parent);
   });
@@ -66,6 +71,8 @@ void installAccountCentreServices() {
     QCoro::Task<> opening = CustomerTicketHelper::open(context, std::move(controller));
     Q_UNUSED(opening);
   };
+  // The web pages' "pay" asks the payment method sheet.
+  PaymentMethodDialog::install();
   static DozeFeedbackSource source;
   TokenRefreshUtils::setDozeFeedbackSource(&source);
 }

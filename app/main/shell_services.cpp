@@ -8,10 +8,12 @@
 #include "account_services.h"
 #include "account_upload_log.h"
 #include "api_manager.h"
+#include "app_account.h"
 #include "app_helper.h"
 #include "app_window_create_ai_conversation.h"
 #include "build_land_space_services.h"
 #include "channel_mgr_utils.h"
+#include "customize_config.h"
 #include "index_host_manager.h"
 #include "index_page_services.h"
 #include "account_helper_services.h"
@@ -36,6 +38,7 @@
 #include "remote_device_mgr.h"
 #include "rpc_info_report_helper.h"
 #include "sensitive_process_model.h"
+#include "shell_helper.h"
 #include "show_guide_notifier.h"
 #include "single_point_mgr_model.h"
 #include "theme_utils.h"
@@ -45,6 +48,7 @@
 #include "app_localizations.h"
 #include "l10n.h"
 #include "top_bar_widget.h"
+#include "track_log.h"
 #include "vn_logger.h"
 #include "vn_store.h"
 #include "wechat_auth_page.h"
@@ -82,6 +86,19 @@ bool isInstallGuideDue() {
   return notifier != nullptr && notifier->needInstallGuide();
 }
 
+// The package's channel first, as the analytics records name it, then the analytics module;
+// once an engine, however often the index page is built.
+QCoro::Task<> initPackageInfoAndUsageStats() {
+  static bool started = false;
+  if (started) co_return;
+  started = true;
+  QCoro::Task<QVariantMap> reading = ShellHelper::getPackageInfo();
+  const QVariantMap package = co_await std::move(reading);
+  KCustomizeInfo::initPackageInfo(package);
+  QCoro::Task<> starting = TrackLog::handleUsageStats();
+  co_await std::move(starting);
+}
+
 }  // namespace
 
 // The user hears once that stored data was damaged and set aside; the main window may not be up
@@ -111,6 +128,10 @@ void installShellServices() {
   index.autoLoginEnabled = [] { return RegionEnvironment::current()->autoLogin(); };
   index.finalLoginAccName = [] { return VNStore::getFinalLoginAccName(); };
   index.checkNeedSwitchLoginPage = [] { return GuideHelper::checkNeedSwitchLoginPage(); };
+  TrackLog::setUserIdSource([] { return AppAccount::current().userId(); });
+  index.initPackageInfoAndUsageStats = [] {
+    AppHelper::startDetached(initPackageInfoAndUsageStats(), u"[shell_services] [initPackageInfoAndUsageStats] failed: "_s);
+  };
   BuildLandSpaceServices::hooks().needInstallGuide = &isInstallGuideDue;
   BuildLandSpaceServices::hooks().checkAndRunNabbit = [](QWidget* context) {
     QCoro::Task<> running = NabbitManager::share().checkAndRunNabbit(context);

@@ -18,7 +18,7 @@ QString keyOf(const QString& line) { return line.section(u'=', 0, 0).trimmed(); 
 }  // namespace
 
 QString stackInstallSettings(const QString& built, const QString& authority,
-                             const QString& caPath, const QString& signPublicKey) {
+                             const QString& caPath, const QString& signPublicKey, const QString& collectorHost) {
   QStringList lines = built.split(u'\n');
   QString section;
   QString defaultHost;
@@ -73,6 +73,7 @@ QString stackInstallSettings(const QString& built, const QString& authority,
       value = signPublicKey;
     }
     if (!defaultHost.isEmpty()) value.replace(defaultHost, authority);
+    if (section == u"[usage_stats]"_s && key == u"collector_host"_s && !collectorHost.isEmpty()) value = collectorHost;
     out.append(line.section(u'=', 0, 0) + u'=' + value);
   }
   if (section == u"[backend]"_s) closeBackend();

@@ -11,8 +11,10 @@ namespace vn::demo_stack {
 // line stay as they are. An empty [shell_helper] push_token becomes kStackPushToken, which the
 // shell-helper stand-in answers as this device's push token. A non-empty `signPublicKey` becomes
 // [shell_helper] sign_public_key: the app then takes what the stack publishes signed under its key.
+// A non-empty `collectorHost` becomes [usage_stats] collector_host: the analytics module reaches the
+// stack's collector over its plain listener, as that module trusts only its built-in roots.
 inline constexpr char16_t kStackPushToken[] = u"demo-push-token";
 QString stackInstallSettings(const QString& built, const QString& authority, const QString& caPath,
-                             const QString& signPublicKey = {});
+                             const QString& signPublicKey = {}, const QString& collectorHost = {});
 
 }  // namespace vn::demo_stack

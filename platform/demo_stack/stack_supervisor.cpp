@@ -184,7 +184,7 @@ bool StackSupervisor::startBackend(QString* error) {
   const Child* backend =
       launch(u"backend"_s, _paths.program(u"vn-backend-standin"_s),
              {u"--dir"_s, _runtimeDir + u"/backend"_s, u"--tls-dir"_s, _paths.tlsDir(), u"--host"_s,
-              u"api=https"_s, u"--seed"_s, _paths.seedPath, u"--secrets"_s, _paths.secretsFile(),
+              u"api=https"_s, u"--host"_s, u"sa=http"_s, u"--seed"_s, _paths.seedPath, u"--secrets"_s, _paths.secretsFile(),
               u"--push-url"_s, _push.value(u"url"_s).toString(), u"--push-control"_s,
               _push.value(u"control"_s).toString(), u"--account-state"_s,
               _paths.accountState(), u"--token-domain-without-port"_s},
@@ -199,6 +199,10 @@ bool StackSupervisor::startBackend(QString* error) {
               {u"authority"_s, authority},
               {u"url"_s, QString(u"https://"_s + authority)},
               {u"ca"_s, ready->value(u"ca"_s)},
+              {u"collector"_s,
+               QString(u"http://127.0.0.1:"_s +
+                       QString::number(ready->value(u"hosts"_s).toObject().value(u"sa"_s).toObject().value(u"port"_s).toInt()) +
+                       u"/sa"_s)},
               {u"control"_s, ready->value(u"control"_s)},
               {u"callLog"_s, ready->value(u"callLog"_s)},
               {u"log"_s, backend->log}};
@@ -215,7 +219,8 @@ bool StackSupervisor::writeInstallSettings(QString* error) {
   if (!signing) return false;
   const QString text = stackInstallSettings(QString::fromUtf8(built.readAll()),
                                             _backend.value(u"authority"_s).toString(),
-                                            _backend.value(u"ca"_s).toString(), signing->publicKeyHex());
+                                            _backend.value(u"ca"_s).toString(), signing->publicKeyHex(),
+                                            _backend.value(u"collector"_s).toString());
   return writePrivateFile(_runtimeDir + u"/install-settings.ini"_s, text.toUtf8(), error);
 }
 

@@ -53,12 +53,12 @@ const QStringList& sensitiveLogNames() {
   // requests carry the account password (or its digest, which the back end accepts in its place).
   // The connect handshake adds the session key, its signature, the controller description (which
   // names the account) and the host sign-in's cookie; the power-on through the back end adds the
-  // host's key and its power-on password.
+  // host's key and its power-on password; the pay orders carry the payment service's gateway key.
   static const QStringList kNames{u"credit_key"_s, u"credit_pwd"_s,    u"credit_signature"_s,
                                   u"secret"_s,     u"authorization"_s, u"remote_keys"_s,
                                   u"password"_s,   u"aeskey"_s,        u"authcode"_s,
                                   u"ctrlclient"_s, u"cookie"_s,        u"wakeuppwd"_s,
-                                  u"key"_s};
+                                  u"key"_s,        u"gateway_key"_s};
   return kNames;
 }
 

@@ -37,6 +37,7 @@ void registerMcpPageRoutes(StandinRoutes& routes);
 void registerDomainPageRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
 void registerHardwarePageRoutes(StandinRoutes& routes);
 void registerInfoRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
+void registerPayRoutes(StandinRoutes& routes);
 void registerCreditRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
                           const std::shared_ptr<const StandinSeed>& seed);
 void registerAdRoutes(StandinRoutes& routes, const std::shared_ptr<const StandinSeed>& seed);
@@ -115,6 +116,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerCreditRoutes(routes, accounts, setup.seed);
   registerAdRoutes(routes, setup.seed);
   registerInfoRoutes(routes, accounts);
+  registerPayRoutes(routes);
 }
 
 }  // namespace vn::backend

@@ -37,6 +37,45 @@ struct Package {
   bool isforce = false;  // a forced update replaces an installed helper program
 };
 
+// The names of a JSON object's own members in the order the text gives them (a parsed object
+// sorts them); empty when the text is no object.
+QStringList topLevelKeys(const QByteArray& json) {
+  if (!QJsonDocument::fromJson(json).isObject()) return {};
+  QStringList keys;
+  int depth = 0;
+  bool inString = false;
+  bool expectKey = false;
+  qsizetype start = -1;
+  for (qsizetype i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+        if (start >= 0) {
+          keys << QJsonDocument::fromJson("[" + json.mid(start, i - start + 1) + "]").array().at(0).toString();
+          start = -1;
+        }
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+      if (depth == 1 && expectKey) start = i;
+      expectKey = false;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+      expectKey = depth == 1 && c == '{';
+    } else if (c == '}' || c == ']') {
+      --depth;
+    } else if (c == ',' && depth == 1) {
+      expectKey = true;
+    }
+  }
+  return keys;
+}
+
 // The app's own key: its publish answer names a version only when it is newer than the asking
 // build's, as the real publish service does.
 constexpr const char* kAppProduct = "VORNIC_X_WINDOWS";
@@ -169,13 +208,19 @@ void registerSoftwareRoutes(StandinRoutes& routes) {
     answer.body = signature ? package->signature : package->bytes;
     return answer;
   });
-  // The feedback form: every parameter is logged, in query order, and the form is accepted.
+  // The feedback form: every parameter is logged, and "names" lists them in the order sent (the
+  // body's members, then the query's); the form is accepted.
   routes.add(QString(), u"/feedback/create"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
     QJsonObject fields = QJsonDocument::fromJson(call.request.body).object();
+    QStringList names = topLevelKeys(call.request.body);
     const QUrlQuery query(call.request.query.isEmpty() && fields.isEmpty() ? QString::fromUtf8(call.request.body)
                                                                             : call.request.query);
-    for (const auto& [name, value] : query.queryItems(QUrl::FullyDecoded)) fields.insert(name, value);
-    call.log.append({{u"route"_s, u"feedback/create"_s}, {u"fields"_s, fields}});
+    for (const auto& [name, value] : query.queryItems(QUrl::FullyDecoded)) {
+      fields.insert(name, value);
+      names << name;
+    }
+    call.log.append({{u"route"_s, u"feedback/create"_s}, {u"fields"_s, fields},
+                     {u"names"_s, QJsonArray::fromStringList(names)}});
     return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"message"_s, u"ok"_s}});
   });
 }

@@ -222,3 +222,29 @@ TEST_F(InfoRoutesTest, TheClientFeaturesOfferTheLogUploadHereUntilTheControlDrop
 }
 
 }  // namespace
+
+namespace {
+
+// The feedback form's log names its fields in the order they came, nested members and escaped
+// quotes included, as the form's order is part of what the helpdesk reads.
+TEST_F(InfoRoutesTest, TheFeedbackLogNamesTheFieldsInTheOrderSent) {
+  QNetworkRequest request{QUrl(u"http://"_s + standin->authority(u"api"_s) + u"/feedback/create?extra=1"_s)};
+  request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+  const QByteArray body = R"({"zeta":"a\"b,c:","account":"ann","meta":{"inner":1,"x":[1,{"y":2}]},"_format":"json"})";
+  QNetworkReply* reply = manager.post(request, body);
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+  reply->deleteLater();
+  QJsonObject line;
+  for (const QJsonObject& call : standin->calls()) {
+    if (call.value(u"route"_s).toString() == u"feedback/create"_s) line = call;
+  }
+  EXPECT_EQ(line.value(u"names"_s).toArray(),
+            (QJsonArray{u"zeta"_s, u"account"_s, u"meta"_s, u"_format"_s, u"extra"_s}));
+  EXPECT_EQ(line.value(u"fields"_s).toObject().value(u"zeta"_s).toString(), u"a\"b,c:"_s);
+}
+
+}  // namespace

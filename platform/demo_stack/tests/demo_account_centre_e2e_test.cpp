@@ -7,6 +7,9 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 #include <QtCore/QThread>
@@ -155,6 +158,25 @@ class DemoAccountCentreE2eTest : public vn::test::DemoAppTest {
     return found;
   }
 
+  // The actions of the account centre's tap records the back end's analytics collector took,
+  // in the order they came.
+  QStringList panelTapActions() const {
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    if (!calls.open(QIODevice::ReadOnly)) return {};
+    QStringList actions;
+    for (const QByteArray& line : calls.readAll().split('\n')) {
+      const QJsonObject entry = QJsonDocument::fromJson(line).object();
+      if (entry.value(u"analytics"_s).toString() != u"record"_s) continue;
+      const QJsonObject record = entry.value(u"record"_s).toObject();
+      const QJsonObject properties = record.value(u"properties"_s).toObject();
+      if (record.value(u"event"_s).toString() == u"ClientClick"_s &&
+          properties.value(u"client_page"_s).toString() == u"导航_我的"_s) {
+        actions << properties.value(u"action"_s).toString();
+      }
+    }
+    return actions;
+  }
+
   // The texts with where they are, for a failure's message.
   static std::string placed(const QList<ShownText>& texts) {
     QStringList shown;
@@ -238,6 +260,18 @@ TEST_F(DemoAccountCentreE2eTest, TheDemoAccountsPanelShowsItsCountsOpensItsPages
   EXPECT_EQ(calls[0], QUrl::fromLocalFile(filePath(u"data/Pexa/Tarvel/log"_s)).toString());
   EXPECT_EQ(calls.mid(1).join(u", "_s).toStdString(),
             "/account-centre/official, /account-centre/coupons, /account-centre/orders");
+
+  // The hardware shop's link, then the benefits, which the main window shows itself.
+  tapText({u"Hardware Mall"_s, u"硬件商城"_s}, 0, panelRight);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return browserCalls().size() >= 5; }, 15000)) << browserCalls().join(u", "_s).toStdString();
+  EXPECT_EQ(browserCalls().last(), u"/account-centre/hardware-shop"_s);
+  tapText({u"My Benefits"_s, u"我的权益"_s}, 0, panelRight);
+
+  // Every tap reached the analytics collector through the running app's analytics module.
+  const QStringList expected{u"联系我们"_s, u"关于迩晴"_s, u"关于迩晴"_s, u"我的红包"_s, u"我的订单"_s, u"硬件商城"_s, u"我的福利"_s};
+  ASSERT_TRUE(vn::test::waitUntil([&] { return panelTapActions().size() >= expected.size(); }, 20000))
+      << panelTapActions().join(u", "_s).toStdString();
+  EXPECT_EQ(panelTapActions(), expected);
 }
 
 TEST_F(DemoAccountCentreE2eTest, ATeamMembersPanelHasTheTeamCellItsOwnCountsAndTheSupportPage) {
@@ -330,9 +364,13 @@ TEST_F(DemoAccountCentreE2eTest, ATeamMembersPanelHasTheTeamCellItsOwnCountsAndT
   QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
   ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
   QJsonObject fields;
+  QJsonArray names;
   for (const QByteArray& line : calls.readAll().split('\n')) {
     const QJsonObject entry = QJsonDocument::fromJson(line).object();
-    if (entry.value(u"route"_s).toString() == u"feedback/create"_s) fields = entry.value(u"fields"_s).toObject();
+    if (entry.value(u"route"_s).toString() == u"feedback/create"_s) {
+      fields = entry.value(u"fields"_s).toObject();
+      names = entry.value(u"names"_s).toArray();
+    }
   }
   EXPECT_EQ(fields.value(u"account"_s).toString(), u"lin"_s);
   EXPECT_EQ(fields.value(u"device"_s).toString(), u"Windows"_s);
@@ -341,6 +379,8 @@ TEST_F(DemoAccountCentreE2eTest, ATeamMembersPanelHasTheTeamCellItsOwnCountsAndT
   EXPECT_EQ(fields.value(u"content"_s).toString(), u"[uikit]--[不接受联系]--black screen "_s);
   EXPECT_FALSE(fields.value(u"version"_s).toString().isEmpty());
   EXPECT_EQ(backendCount("\"route\":\"feedback/create\""), 1);
+  EXPECT_EQ(names, (QJsonArray{u"account"_s, u"version"_s, u"device"_s, u"osname"_s, u"osversion"_s, u"_format"_s,
+                               u"content"_s}));
   // The dialog has closed.
   EXPECT_TRUE(vn::test::waitUntil(
       [&] { return !exactly(shownTexts(), {u"Please describe your problem or suggestion"_s, u"请描述您遇到的问题或建议"_s}); },

@@ -164,6 +164,18 @@ TEST(StackInstallSettingsSigning, TheStacksKeyReplacesTheBuildsSignPublicKey) {
             u"[x]\nsign_public_key=\n"_s);
 }
 
+TEST(StackInstallSettingsCollector, TheAnalyticsCollectorIsTheStacksPlainListener) {
+  const QString built = u"[backend]\napi_host=127.0.0.1:18443\ntrusted_roots=\n[usage_stats]\n; collector_host=x\n"
+                        u"collector_host=127.0.0.1:18443\n[x]\ncollector_host=127.0.0.1:18443\n"_s;
+  EXPECT_EQ(vn::demo_stack::stackInstallSettings(built, u"127.0.0.1:40001"_s, u"/run/ca.pem"_s, {},
+                                                 u"http://127.0.0.1:40002/sa"_s),
+            u"[backend]\napi_host=127.0.0.1:40001\ntrusted_roots=/run/ca.pem\n[usage_stats]\n; collector_host=x\n"
+            u"collector_host=http://127.0.0.1:40002/sa\n[x]\ncollector_host=127.0.0.1:40001\n"_s);
+  // Without one, the collector follows the back end like every other host.
+  EXPECT_TRUE(vn::demo_stack::stackInstallSettings(built, u"127.0.0.1:40001"_s, u"/run/ca.pem"_s)
+                  .contains(u"[usage_stats]\n; collector_host=x\ncollector_host=127.0.0.1:40001\n"_s));
+}
+
 struct SettingsCase {
   const char* what;
   const char* built;

@@ -159,8 +159,20 @@ bool isScripted(const QString& channel, const QString& method) {
   return parts().scripts.contains(scriptKey(channel, method));
 }
 
-void record(const QJsonObject& line) {
+// A pay order handed to the payment app ("orderInfo") is kept as its digest only.
+QJsonObject maskedOrderInfo(QJsonObject line) {
+  QJsonObject arguments = line.value(u"arguments"_s).toObject();
+  if (!arguments.value(u"orderInfo"_s).isString()) return line;
+  const QByteArray digest =
+      QCryptographicHash::hash(arguments.value(u"orderInfo"_s).toString().toUtf8(), QCryptographicHash::Sha256).toHex();
+  arguments.insert(u"orderInfo"_s, QString(u"sha256:"_s + QString::fromLatin1(digest)));
+  line.insert(u"arguments"_s, arguments);
+  return line;
+}
+
+void record(const QJsonObject& given) {
   TestParts& all = parts();
+  const QJsonObject line = maskedOrderInfo(given);
   QJsonObject withPid = maskedCodes(line).toObject();
   withPid.insert(u"pid"_s, qint64(QCoreApplication::applicationPid()));
   QMutexLocker lock(&all.mutex);

@@ -7,7 +7,8 @@
 #include "global.h"
 #include "kit/kit_future.h"
 #include "l10n.h"
-#include "pending.h"
+#include "vn_logger.h"
+#include "safe_cast.h"
 #include "toast/pexa_toast.h"
 #include "web/web_view_controller.h"
 #include "web_view_utils.h"
@@ -19,8 +20,9 @@ namespace {
 class CancellingPaymentMethodDialog final : public IPaymentMethodDialog {
  public:
   void show(QWidget*, std::function<void(QString code)> onResult, PaymentRequestParams) override {
-    vn::Pending::reached(u"WebViewPayHandler.paymentMethodDialog"_s);
-    if (onResult) onResult(u"pay_cancel"_s);
+    // Only before start-up installs the payment sheet.
+    VnLogger::warning(u"[webview_pay_handler] [show] no payment sheet installed"_s);
+    if (onResult) onResult(u"pay_canceled"_s);
   }
 };
 
@@ -33,15 +35,24 @@ std::shared_ptr<IPaymentMethodDialog>& sheet() {
 
 PaymentRequestParams PaymentRequestParams::fromJson(const QJsonObject& data) {
   PaymentRequestParams params;
-  params.product = data.value(u"product"_s).toString();
-  params.paysum = data.value(u"paysum"_s).toInteger();
-  const QJsonValue order = data.value(u"orderid"_s);
-  params.orderid = order.isString() ? order.toString() : (order.isDouble() ? QString::number(order.toInteger()) : QString());
-  params.notifyApi = data.value(u"notifyApi"_s).toString();
-  const QString source = data.value(u"source"_s).toString();
-  if (!source.isEmpty()) params.source = source;
+  params.product = SafeCast::toStringValue(data.value(u"product"_s).toVariant());
+  params.paysum = SafeCast::toInt(data.value(u"paysum"_s).toVariant());
+  params.orderid = QString::number(SafeCast::toInt(data.value(u"orderid"_s).toVariant()));
+  params.notifyApi = SafeCast::toStringValue(data.value(u"notifyApi"_s).toVariant());
+  const QJsonValue source = data.value(u"source"_s);
+  if (!source.isUndefined() && !source.isNull()) params.source = SafeCast::toStringValue(source.toVariant());
   return params;
 }
+
+QVariantMap PaymentRequestParams::toMap() const {
+  return {{u"product"_s, product},
+          {u"orderid"_s, orderid},
+          {u"paysum"_s, QString::number(paysum)},
+          {u"notifyApi"_s, notifyApi},
+          {u"source"_s, source}};
+}
+
+QString IPaymentMethodDialog::resultText(const QString& code) const { return WebViewPayHandler::resultText(code); }
 
 namespace WebViewPayHandler {
 
@@ -52,7 +63,7 @@ void setPaymentMethodDialog(std::shared_ptr<IPaymentMethodDialog> dialog) {
 QString resultText(const QString& code) {
   const AppLocalizations& texts = l10n();
   if (code == u"pay_success"_s) return texts.paySuccess();
-  if (code == u"pay_cancel"_s) return texts.payCancel();
+  if (code == u"pay_canceled"_s) return texts.payCancel();
   return texts.payFailed();
 }
 
@@ -65,7 +76,7 @@ QCoro::Task<> handlePayRequest(std::shared_ptr<WebViewController> controller, QJ
   const std::shared_ptr<IPaymentMethodDialog> shown = sheet();
   shown->show(where.data(), [result](QString code) mutable { result.complete(std::move(code)); }, order);
   const QString code = co_await result.wait();
-  if (where) PexaToast::showToast(where.data(), resultText(code));
+  if (where) PexaToast::showToast(where.data(), shown->resultText(code));
   WebViewUtils::sendJsEvent(controller, code == u"pay_success"_s ? u"paycomplete"_s : u"paycanceled"_s, u"{}"_s);
 }
 

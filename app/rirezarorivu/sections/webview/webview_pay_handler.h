@@ -2,6 +2,7 @@
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>
+#include <QtCore/QVariantMap>
 
 #include <qcoro/qcorotask.h>
 
@@ -19,15 +20,21 @@ struct PaymentRequestParams {
   QString notifyApi;
   QString source = QStringLiteral("mine_buy");
 
+  // "orderid" and "paysum" as integers (a real truncated, a numeric text parsed, anything else 0),
+  // "orderid" kept as its decimal text; "source" "mine_buy" when missing or null.
   static PaymentRequestParams fromJson(const QJsonObject& data);
+  // The texts of the order under their JSON keys, for the log.
+  QVariantMap toMap() const;
 };
 
 // The account centre's payment-method sheet: lets the user choose how to pay and reports a result
-// code ("pay_success", "pay_cancel", "pay_failed", ...).
+// code ("pay_success", "pay_canceled", "pay_failed", ...).
 class IPaymentMethodDialog {
  public:
   virtual ~IPaymentMethodDialog() = default;
   virtual void show(QWidget* context, std::function<void(QString code)> onResult, PaymentRequestParams order) = 0;
+  // The toast text of a result code; the default is WebViewPayHandler::resultText.
+  virtual QString resultText(const QString& code) const;
 };
 
 // "pay": the sheet, a toast of its result, then "paycomplete" or "paycanceled" with "{}".

@@ -512,3 +512,52 @@ TEST_F(KitGalleryScreenTest, PopMenuSceneDarkWithAToast) {
   EXPECT_NEAR_RGB(fillOf(g, u"toast"_s, 4), 0xFF373739u);
   EXPECT_GT(inkOf(g, u"toast"_s, 0xFFFFFFFF), 40);
 }
+
+// The notification bar as it rests shown: over an 800-wide page the card stops at 600 less the
+// 27 side padding, 16 below the page's top edge, with the title and the message stacked 4 apart;
+// a title alone makes a card of that title only, wrapped when the card is narrow. Rounded corners show the page at the card's
+// very corner.
+TEST_F(KitGalleryScreenTest, NotificationBarSceneRestsShownInBothLooks) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  for (const QString& theme : {u"light"_s, u"dark"_s}) {
+    SCOPED_TRACE(theme.toStdString());
+    const bool dark = theme == u"dark"_s;
+    const Grab g = grab({u"--scene"_s, u"notification_bar"_s, u"--theme"_s, theme, u"--lang"_s, u"en"_s});
+    expectWhole(g, QSize(800, 600), u"kit_gallery_notification_bar_"_s + theme);
+    const QRect card = g.items.value(u"card"_s);
+    EXPECT_EQ(card.topLeft(), QPoint(100 + 27, 16)) << "centred, slid all the way in";
+    EXPECT_EQ(card.width(), 600 - 2 * 27);
+    const QRect title = g.items.value(u"title"_s);
+    const QRect message = g.items.value(u"message"_s);
+    EXPECT_EQ(title.left(), card.left() + 12);
+    EXPECT_EQ(title.top(), card.top() + 12);
+    EXPECT_EQ(message.top(), title.bottom() + 1 + 4);
+    EXPECT_EQ(card.bottom(), message.bottom() + 12);
+
+    const QRect single = g.items.value(u"title-card"_s);
+    EXPECT_EQ(single.topLeft(), QPoint(27, 310 + 16));
+    EXPECT_EQ(single.width(), 420 - 2 * 27);
+    const QRect singleTitle = g.items.value(u"single-title"_s);
+    EXPECT_EQ(singleTitle.topLeft(), single.topLeft() + QPoint(12, 12));
+    EXPECT_EQ(single.height(), singleTitle.height() + 24) << "a title alone: no gap, no second line";
+    EXPECT_GT(singleTitle.height(), title.height()) << "the long title wraps in the narrow card";
+
+    // The card in the theme's card colour over the grey page, the corner showing the page.
+    const QRgb cardColour = dark ? 0xFF2A2A2Bu : 0xFFFFFFFFu;
+    const QRgb pageColour = dark ? 0xFF232324u : 0xFFF2F3F5u;
+    EXPECT_NEAR_RGB(g.picture.pixel(card.right() - 6, card.center().y()), cardColour);
+    EXPECT_NEAR_RGB(g.picture.pixel(card.center().x(), card.bottom() + 14), pageColour);
+    EXPECT_FALSE(vn::test::nearColor(g.picture.pixel(card.left(), card.top()), cardColour, 3)) << "a square corner";
+    // The title in text1, the message in text2.
+    const QRgb text1 = dark ? 0xFFE8E8E8u : 0xFF1A1A1Au;
+    EXPECT_GT(vn::test::countPixels(g.picture, [text1](QRgb p) { return vn::test::nearColor(p, text1, 40); }, title), 20);
+    EXPECT_EQ(vn::test::countPixels(g.picture, [text1](QRgb p) { return vn::test::nearColor(p, text1, 12); },
+                                    message.adjusted(0, 2, 0, -2)),
+              0)
+        << "the message is not in the title's colour";
+    EXPECT_GT(vn::test::countPixels(g.picture, [cardColour](QRgb p) { return !vn::test::nearColor(p, cardColour, 60); },
+                                    message),
+              20)
+        << "the message is drawn";
+  }
+}

@@ -1,6 +1,9 @@
+#include <QtCore/QEasingCurve>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
 
 #include <gtest/gtest.h>
 
@@ -12,10 +15,12 @@
 #include "kit_test_support.h"
 #include "overlay_test_support.h"
 #include "notice/loading_widget.h"
+#include "notice/notification_bar.h"
 #include "notice/pexa_loading.h"
 #include "notice/pexa_mask.h"
 #include "notice/pexa_notice.h"
 #include "overlay/kit_overlay.h"
+#include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -169,6 +174,74 @@ TEST_F(LoadingTest, SurfaceTakesThePagesTapsAndWhitensOnlyWithMask) {
   PexaLoading::dismiss();
   QTest::mouseClick(page, Qt::LeftButton, {}, {20, 20});
   EXPECT_EQ(pagePresses, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A swipe on the notification bar's card as the pointer makes it: pressed, moved upwards in steps
+// `stepMs` apart, then released at once or after resting.
+void swipe(QWidget* card, int distance, int steps, int stepMs, int restMs) {
+  const QPoint start = card->rect().center();
+  const auto send = [card](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(at), QPointF(card->mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(card, &event);
+  };
+  send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+  for (int step = 1; step <= steps; ++step) {
+    QTest::qWait(stepMs);
+    send(QEvent::MouseMove, start + QPoint(0, distance * step / steps), Qt::LeftButton);
+  }
+  if (restMs > 0) QTest::qWait(restMs);
+  send(QEvent::MouseButtonRelease, start + QPoint(0, distance), Qt::NoButton);
+}
+
+TEST_F(NoticeTest, TheNotificationBarsCardIsSweptAwayUpwardsFarOrFastEnough) {
+  root()->resize(800, 500);
+  NotificationBarController controller;
+  NotificationBar bar(&controller, 300, QEasingCurve::OutCubic, root());
+  showRoot();
+  struct Row {
+    const char* what;
+    int distance;
+    int steps;
+    int stepMs;
+    int restMs;
+    bool hides;
+  } rows[] = {
+      {"50 up, released slowly", -50, 5, 20, 200, false},
+      {"57 up, released slowly", -57, 5, 20, 200, true},
+      {"a short quick flick", -20, 2, 16, 0, true},
+      {"a quick flick downwards", 40, 2, 16, 0, false},
+  };
+  for (const Row& row : rows) {
+    controller.show(u"Bluetooth"_s, u"Needed to add hardware"_s);
+    ASSERT_TRUE(vn::test::waitUntil([&] { return bar.slideProgress() >= 1.0; }, 2000)) << row.what;
+    swipe(bar.card(), row.distance, row.steps, row.stepMs, row.restMs);
+    EXPECT_EQ(controller.visible(), !row.hides) << row.what;
+    controller.hide();
+    ASSERT_TRUE(vn::test::waitUntil([&] { return !bar.isPresent(); }, 2000)) << row.what;
+  }
+}
+
+// A bar given another controller follows that one alone.
+TEST_F(NoticeTest, TheNotificationBarFollowsOnlyItsNewController) {
+  root()->resize(800, 500);
+  NotificationBarController first;
+  NotificationBarController second;
+  NotificationBar bar(&first, 300, QEasingCurve::OutCubic, root());
+  showRoot();
+  bar.setController(&second);
+  first.show(u"Old"_s, {});
+  QTest::qWait(50);
+  EXPECT_FALSE(bar.isPresent());
+  second.show(u"New"_s, {});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return bar.slideProgress() >= 1.0; }, 2000));
+  EXPECT_EQ(bar.titleLabel()->text(), u"New"_s);
+  first.hide();
+  QTest::qWait(50);
+  EXPECT_TRUE(bar.isPresent());
 }
 
 }  // namespace
