@@ -5,7 +5,10 @@
 #include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPointingDevice>
@@ -37,6 +40,10 @@
 #include "localization_scope.h"
 #include "qstring_print.h"
 #include "texture_view.h"
+#include "toast/base_toast.h"
+#include "toast/toast_widget.h"
+#include "kit/kit_text.h"
+#include "screenshot_helper.h"
 #include "ubw_badge_w8_widget.h"
 #include "uikit_w8.h"
 #include "vn_texture_registry.h"
@@ -222,6 +229,14 @@ class FakeWindow final : public W8VideoServices {
     events << (value.isEmpty() ? QString(page + u"/"_s + action) : QString(page + u"/"_s + action + u"/"_s + value));
   }
   bool fullScreen = false;
+  // The screenshot folder and the folders the opener was given.
+  QString folder;
+  QStringList opened;
+  QCoro::Task<QString> screenshotFolder() override {
+    const QString answer = folder;
+    co_return answer;
+  }
+  void openFolder(QString path) override { opened << path; }
 
   QCborValue send(const QString& method, QCborMap payload = {}) {
     return awaitTask(handlers.value(method)(std::move(payload)));
@@ -648,7 +663,9 @@ TEST_F(W8BubbleMenuTest, TheMenusAndTheCollapsedIconsAreTheBoxsOwn) {
   }
   EXPECT_EQ(options, (QStringList{u"Auto Fit"_s, u"Original Ratio"_s, u"Normal color"_s, u"Best color"_s}));
   EXPECT_EQ(desktop[2]->background, QColor(Qt::black));
-  EXPECT_EQ(titles(data.menuList[1]->subList), (QStringList{u"Play remote device sound"_s, u"Show local mouse"_s}));
+  EXPECT_EQ(titles(data.menuList[1]->subList),
+            (QStringList{u"Screenshot"_s, u"Play remote device sound"_s, u"Show local mouse"_s}));
+  EXPECT_EQ(data.menuList[1]->subList[0]->id, 601);
   EXPECT_EQ(titles(data.expandMenuIconList), (QStringList{u"Desktop"_s, u"Full screen"_s}));
   EXPECT_EQ(data.expandMenuIconList[0]->iconData->codePoint(), 59141);
   EXPECT_EQ(data.expandMenuIconList[1]->iconData->codePoint(), 59138);
@@ -932,3 +949,125 @@ TEST_F(W8ForwardingTest, WithoutASignalThePanelExplainsItAndTheCursorStays) {
 }
 
 }  // namespace
+
+// ---- Screenshots ----
+
+namespace {
+
+QLabel* toastLabel() {
+  ToastWidget* card = BaseToast::toastWidget();
+  if (card == nullptr || !BaseToast::isShowing()) return nullptr;
+  for (QLabel* label : card->findChildren<QLabel*>()) {
+    if (!label->text().isEmpty()) return label;
+  }
+  return nullptr;
+}
+
+class W8ScreenshotTest : public W8BubbleMenuTest {
+ protected:
+  void SetUp() override {
+    W8BubbleMenuTest::SetUp();
+    ASSERT_TRUE(shots.isValid());
+    window->folder = shots.path();
+  }
+  void TearDown() override {
+    BaseToast::dismiss();
+    W8BubbleMenuTest::TearDown();
+  }
+  // The video window over a one-colour picture of the box, shown on its own.
+  UbwBadgeW8Widget& pictureWindow(QRgb colour) {
+    const qint64 texture = vn_texture_registry_create();
+    box->texture = texture;
+    auto& video = make<UbwBadgeW8Widget>();
+    video.resize(1280, 720);
+    video.show();
+    EXPECT_TRUE(waitUntil([&] { return video.titleBar() != nullptr && desktopkey() != nullptr; }));
+    writeFrame(texture, colour);
+    window->send(u"w8MsgVideoQualityChanged"_s);
+    QTest::qWait(50);
+    return video;
+  }
+  QStringList files() const { return QDir(shots.path()).entryList({u"*.png"_s}, QDir::Files, QDir::Name); }
+  QTemporaryDir shots;
+};
+
+}  // namespace
+
+TEST_F(W8ScreenshotTest, TwoScreenshotsInOneSecondAreTwoFilesOfTheSurfaceAndTheToastOpensTheFolder) {
+  auto& video = pictureWindow(qRgb(30, 90, 160));
+  W8BubbleMenu& menu = *video.bubbleMenu();
+  window->events.clear();
+  tap(menu, BubbleMenuTapType::screenshot);
+  tap(menu, BubbleMenuTapType::screenshot);
+  ASSERT_TRUE(waitUntil([&] { return files().size() == 2; })) << files().join(u", "_s).toStdString();
+  const QRegularExpression name(u"^vornic_\\d{14}_(\\d+)\\.png$"_s);
+  QList<int> counters;
+  for (const QString& file : files()) {
+    const QRegularExpressionMatch match = name.match(file);
+    ASSERT_TRUE(match.hasMatch()) << file.toStdString();
+    counters << match.captured(1).toInt();
+    // The surface as laid out, one image pixel per layout pixel, with the box's picture.
+    const QImage saved(QDir(shots.path()).filePath(file));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), desktopkey()->size());
+    EXPECT_EQ(QColor(saved.pixel(saved.width() / 2, saved.height() / 2)).blue(), 160);
+  }
+  EXPECT_EQ(std::abs(counters[0] - counters[1]), 1);
+  EXPECT_EQ(window->events, (QStringList{u"W0.8远程桌面_更多_截屏"_s, u"W0.8远程桌面_更多_截屏"_s}));
+  QLabel* toast = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (toast = toastLabel()) != nullptr; }));
+  EXPECT_TRUE(toast->text().contains(u"Screenshot saved"_s)) << toast->text().toStdString();
+  EXPECT_TRUE(toast->text().contains(u">Open folder</a>"_s)) << toast->text().toStdString();
+  for (PexaThemeMode mode : {PexaThemeMode::light, PexaThemeMode::dark}) {
+    setMode(mode);
+    QTest::qWait(30);
+    const QImage picture = video.grab().toImage();
+    QDir().mkpath(u"w8_video_pictures"_s);
+    picture.save(u"w8_video_pictures/screenshot_toast_"_s + (mode == PexaThemeMode::light ? u"light"_s : u"dark"_s) +
+                 u".png"_s);
+    // The toast is in the middle of the window, over the picture.
+    const QRect card = BaseToast::toastWidget()->geometry();
+    EXPECT_NEAR(card.center().x(), video.width() / 2, 12);
+    EXPECT_GE(colourCount(picture.copy(QRect(card.topLeft(), card.size()) & picture.rect())), 2);
+  }
+  Q_EMIT toast->linkActivated(u"open"_s);
+  EXPECT_EQ(window->opened, QStringList{shots.path()});
+  EXPECT_TRUE(window->events.contains(u"W0.8远程桌面_打开保存文件夹"_s));
+  EXPECT_TRUE(waitUntil([] { return !BaseToast::isShowing(); }));
+}
+
+TEST_F(W8ScreenshotTest, AFolderThatCannotBeWrittenGetsThePermissionToastAndNoFile) {
+  auto& video = pictureWindow(qRgb(30, 90, 160));
+  // A folder that cannot take a file whoever runs the test: its name is taken by a file.
+  const QString blocked = shots.filePath(u"blocked"_s);
+  QFile taken(blocked);
+  ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+  taken.close();
+  window->folder = blocked;
+  const QString saved = awaitTask(video.bubbleMenu()->screenshotHelper().handleCutScreen(desktopkey()));
+  EXPECT_TRUE(saved.isEmpty());
+  EXPECT_TRUE(files().isEmpty());
+  EXPECT_EQ(QDir(shots.path()).entryList(QDir::Files), QStringList{u"blocked"_s});
+  ASSERT_TRUE(waitUntil([] { return BaseToast::isShowing() && BaseToast::toastWidget()->text() != nullptr; }));
+  EXPECT_EQ(BaseToast::toastWidget()->text()->options().text, u"No write permission for recording path, please check"_s);
+  for (PexaThemeMode mode : {PexaThemeMode::light, PexaThemeMode::dark}) {
+    setMode(mode);
+    QTest::qWait(30);
+    const QImage picture = video.grab().toImage();
+    picture.save(u"w8_video_pictures/screenshot_permission_"_s +
+                 (mode == PexaThemeMode::light ? u"light"_s : u"dark"_s) + u".png"_s);
+    EXPECT_GE(colourCount(picture.copy(BaseToast::toastWidget()->geometry() & picture.rect())), 2);
+  }
+}
+
+TEST_F(W8ScreenshotTest, WhileThePanelForAMissingSignalShowsNothingIsSavedOrShown) {
+  auto& video = pictureWindow(qRgb(30, 90, 160));
+  window->send(u"hdmiStatusChanged"_s, QCborMap{{u"hdmin_status"_s, u"0"_s}});
+  QCoreApplication::sendPostedEvents();
+  EXPECT_THROW(awaitTask(video.bubbleMenu()->screenshotHelper().handleCutScreen(desktopkey())), std::runtime_error);
+  // Through the menu too: the failure stays in the log.
+  tap(*video.bubbleMenu(), BubbleMenuTapType::screenshot);
+  QTest::qWait(50);
+  EXPECT_TRUE(files().isEmpty());
+  EXPECT_EQ(toastLabel(), nullptr);
+}
