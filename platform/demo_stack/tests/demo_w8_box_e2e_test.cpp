@@ -4,7 +4,10 @@
 // badge shows the float window and another hides it; unplugging hides the badge, closes the capture
 // and reports the "out" use, signed, to the back end.
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QUrlQuery>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -493,6 +496,127 @@ TEST_F(DemoW8BoxE2eTest, ThePreviewAndTheVideoWindowShowTheComputerOnTheBox) {
                             QFile log(runtimeDir() + u"/w8-box-calls.jsonl"_s);
                             return log.open(QIODevice::ReadOnly) ? log.readAll().right(2500).toStdString() : std::string();
                           }();
+}
+
+// The box's firmware upgrade from its about page: the release the demo publishes is offered,
+// downloaded into the app's private folder, taken by the box, followed to its end; the box
+// restarts and its about page then reads the new version.
+TEST_F(DemoW8BoxE2eTest, TheAboutPageUpgradesTheBoxsFirmwareToThePublishedRelease) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_NO_FATAL_FAILURE(waitForDetection());
+  ASSERT_EQ(boxCtl({u"plug"_s}).code, 0);
+  qint64 badge = 0;
+  qint64 floating = 0;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (badge = sessionWindow(u"badgeW8CircleFloatWndView"_s)) != 0; }, 30000))
+      << boxLines();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (floating = sessionWindow(u"badgeW8FloatWndView"_s)) != 0; }, 30000))
+      << boxLines();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return boxCalls().contains(u"bestColor"_s); }, 30000)) << windowLines(floating);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 20000)) << boxLines();
+  // A tap on a text the float window shows, by any of its languages.
+  auto tapFloat = [&](const QStringList& texts) -> bool {
+    std::optional<ShownText> shown;
+    const bool found = vn::test::waitUntil(
+        [&] {
+          const QList<ShownText> all = shownTexts(floating);
+          for (const QString& text : texts) {
+            if (!shown) shown = find(all, text);
+          }
+          return shown.has_value();
+        },
+        20000);
+    if (!found) return false;
+    const quint32 xid = windowOfSize(QSize(345, 240));
+    if (xid == 0) return false;
+    xdotool({u"mousemove"_s, u"--window"_s, QString::number(xid), QString::number(shown->area.center().x()),
+             QString::number(shown->area.center().y()), u"click"_s, u"1"_s});
+    return true;
+  };
+  ASSERT_NO_FATAL_FAILURE(clickBadge());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return floatShown(floating); }, 20000)) << windowLines(badge);
+  ASSERT_TRUE(tapFloat({u"About"_s, u"关于"_s}));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return find(shownTexts(floating), u"1.0.3"_s).has_value(); }, 20000))
+      << joined(shownTexts(floating)).toStdString();
+  ASSERT_TRUE(tapFloat({u"Check version"_s, u"检查版本"_s}));
+  // The offer: the release's notes and the button.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return find(shownTexts(floating), u"Smoother picture at 1080P"_s).has_value(); },
+                                  20000))
+      << joined(shownTexts(floating)).toStdString() << windowLines(floating);
+  {
+    // The back end was asked with the box's version, in its order.
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+    QUrlQuery query;
+    for (const QByteArray& line : calls.readAll().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      if (call.value(u"path"_s).toString() == u"/softwares/VN_KVM_W0D8/publish"_s) {
+        query = QUrlQuery(call.value(u"query"_s).toString());
+      }
+    }
+    const QList<std::pair<QString, QString>> expected{
+        {u"version"_s, u"1.0.3"_s}, {u"lang"_s, u"zh_CN"_s}, {u"type"_s, u"stable"_s}, {u"account"_s, QString()}};
+    EXPECT_EQ(query.queryItems(QUrl::FullyDecoded), expected) << query.toString().toStdString();
+  }
+  vn::test::saveScreen(grab(floating), u"DemoW8BoxE2eTest_upgrade_offer"_s);
+  ASSERT_TRUE(tapFloat({u"Upgrade now"_s, u"立即升级"_s}));
+  // The box takes the downloaded file from a folder of the app's own.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !boxCallArguments(u"reqUpgradeFirmware"_s).isEmpty(); }, 30000))
+      << joined(shownTexts(floating)).toStdString() << "\n" << [&] {
+           QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+           QByteArrayList found;
+           if (calls.open(QIODevice::ReadOnly)) {
+             for (const QByteArray& line : calls.readAll().split('\n')) {
+               if (line.contains("VN_KVM_W0D8")) found << line.left(400);
+             }
+           }
+           QDir runtime(runtimeDir());
+           for (const QString& name : runtime.entryList({u"*.stderr"_s, u"*.log"_s}, QDir::Files)) {
+             QFile console(runtime.filePath(name));
+             if (!console.open(QIODevice::ReadOnly)) continue;
+             for (const QByteArray& line : console.readAll().split('\n')) {
+               if (line.contains("w8_download") || line.contains("w8_about") || line.contains("pexa_ssl")) {
+                 found << name.toUtf8() + ": " + line.left(600);
+               }
+             }
+           }
+           return found.join('\n').toStdString();
+         }();
+  const QString firmware = boxCallArguments(u"reqUpgradeFirmware"_s).first().value(u"path"_s).toString();
+  EXPECT_TRUE(firmware.endsWith(u"/w8_upgrade_temp.hex"_s)) << firmware.toStdString();
+  const QFileInfo folder(QFileInfo(firmware).path());
+  EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                    QFile::WriteOther | QFile::ExeOther),
+            QFile::Permissions())
+      << folder.filePath().toStdString();
+  {
+    // The box found a well-formed firmware file in it.
+    QFile log(runtimeDir() + u"/w8-box-calls.jsonl"_s);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QJsonValue taken;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      if (call.value(u"method"_s).toString() == u"reqUpgradeFirmware"_s) taken = call.value(u"result"_s);
+    }
+    EXPECT_EQ(taken, QJsonValue(1));
+  }
+  // The progress ends, the box's windows hide while the box restarts and come back with it.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return boxCalls().count(u"getUpgradeProgress"_s) >= 5; }, 30000))
+      << windowLines(floating);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !badgeShown(badge) && !floatShown(floating); }, 20000))
+      << windowLines(floating);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 40000)) << boxLines();
+  EXPECT_EQ(QJsonDocument::fromJson(boxCtl({u"state"_s}).out.toUtf8()).object().value(u"firmware"_s).toString(),
+            u"1.1.0"_s);
+  ASSERT_NO_FATAL_FAILURE(clickBadge());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return floatShown(floating); }, 20000)) << windowLines(badge);
+  ASSERT_TRUE(tapFloat({u"About"_s, u"关于"_s}));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return find(shownTexts(floating), u"1.1.0"_s).has_value(); }, 20000))
+      << joined(shownTexts(floating)).toStdString() << windowLines(floating);
+  vn::test::saveScreen(grab(floating), u"DemoW8BoxE2eTest_upgrade_done"_s);
 }
 
 // A report the back end fails keeps the record in the box's store; the next start of the app sends

@@ -140,6 +140,12 @@ QWidget* AboutPage::makeUpgradeView(UpgradeProcessType type) {
       scroll->setWidgetResizable(true);
       scroll->setMaximumHeight(102);
       scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      // The notes sit on the page's own panel.
+      QPalette clear = scroll->palette();
+      clear.setColor(QPalette::Window, Qt::transparent);
+      clear.setColor(QPalette::Base, Qt::transparent);
+      scroll->setPalette(clear);
+      scroll->setAutoFillBackground(false);
       scroll->viewport()->setAutoFillBackground(false);
       auto* memo = upgradeLabel(_upgradeMgr->info().memo, scroll, 14);
       memo->setObjectName(u"w8UpgradeMemo"_s);

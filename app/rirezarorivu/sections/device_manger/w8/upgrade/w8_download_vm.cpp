@@ -15,6 +15,7 @@
 #include "http_connection_client.h"
 #include "pexa_path_define.h"
 #include "pexa_ssl_cert.h"
+#include "vn_path_provider.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,7 +31,12 @@ constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevic
 W8DownloadVM::W8DownloadVM(QString folder, std::shared_ptr<HttpConnectionClient> client, int timeoutMs)
     : _folder(std::move(folder)), _client(std::move(client)), _timeoutMs(timeoutMs) {}
 
-QString W8DownloadVM::privateFolder() { return PPathDefine::getUserAppSupport() + u"/w8_upgrade"_s; }
+QString W8DownloadVM::privateFolder() {
+  // The float window's engine starts without the main window's path set-up: the same system
+  // folders, named here on first use.
+  if (!VnPathProvider::isInitialized()) VnPathProvider::init();
+  return PPathDefine::getUserAppSupport() + u"/w8_upgrade"_s;
+}
 
 bool W8DownloadVM::makePrivateFolder(const QString& folder) {
   const QFileInfo before(folder);
