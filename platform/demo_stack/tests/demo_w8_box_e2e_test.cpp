@@ -5,6 +5,7 @@
 // and reports the "out" use, signed, to the back end.
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrlQuery>
@@ -496,6 +497,117 @@ TEST_F(DemoW8BoxE2eTest, ThePreviewAndTheVideoWindowShowTheComputerOnTheBox) {
                             QFile log(runtimeDir() + u"/w8-box-calls.jsonl"_s);
                             return log.open(QIODevice::ReadOnly) ? log.readAll().right(2500).toStdString() : std::string();
                           }();
+}
+
+// The video window's toolbar on the running app: "More" → "Screenshot" saves the picture of the
+// computer on the box into the screenshot folder and the toast's "Open folder" hands that folder
+// to the desktop's opener.
+TEST_F(DemoW8BoxE2eTest, TheToolbarSavesAScreenshotAndItsToastOpensTheFolder) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  // The desktop's opener, as the app finds it: it records each folder, one a line.
+  QDir().mkpath(filePath(u"opener"_s));
+  {
+    QFile script(filePath(u"opener/xdg-open"_s));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$VN_OPENER_CALLS\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  const QString openerCalls = filePath(u"opener-calls.txt"_s);
+  environment.insert(u"VN_OPENER_CALLS"_s, openerCalls);
+  environment.insert(u"PATH"_s, filePath(u"opener"_s) + u":"_s + environment.value(u"PATH"_s));
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_NO_FATAL_FAILURE(waitForDetection());
+  ASSERT_EQ(boxCtl({u"plug"_s}).code, 0);
+  qint64 badge = 0;
+  qint64 floating = 0;
+  qint64 control = 0;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (badge = sessionWindow(u"badgeW8CircleFloatWndView"_s)) != 0; }, 30000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (floating = sessionWindow(u"badgeW8FloatWndView"_s)) != 0; }, 30000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (control = sessionWindow(u"badgeW8ControlView"_s)) != 0; }, 30000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 20000)) << boxLines();
+  ASSERT_NO_FATAL_FAILURE(clickBadge());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return floatShown(floating); }, 20000)) << windowLines(badge);
+  std::optional<ShownText> button;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> texts = shownTexts(floating);
+        button = find(texts, u"Fullscreen display"_s);
+        if (!button) button = find(texts, u"全屏显示"_s);
+        return button.has_value();
+      },
+      20000));
+  const quint32 floatXid = windowOfSize(QSize(345, 240));
+  ASSERT_NE(floatXid, 0u);
+  xdotool({u"mousemove"_s, u"--window"_s, QString::number(floatXid), QString::number(button->area.center().x()),
+           QString::number(button->area.center().y()), u"click"_s, u"1"_s});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return grab(control).width() >= 800; }, 30000)) << windowLines(control);
+  // The video window is the whole screen: its own places are the screen's.
+  auto tapVideo = [&](const QStringList& texts) -> bool {
+    std::optional<ShownText> shown;
+    vn::test::waitUntil(
+        [&] {
+          const QList<ShownText> all = shownTexts(control);
+          for (const QString& text : texts) {
+            if (!shown) shown = find(all, text);
+          }
+          return shown.has_value();
+        },
+        15000);
+    if (!shown) return false;
+    xdotool({u"mousemove"_s, QString::number(shown->area.center().x()), QString::number(shown->area.center().y())});
+    xdotool({u"click"_s, u"1"_s});
+    return true;
+  };
+  // The collapsed toolbar opens on its tool, then "More".
+  const bool more = vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> all = shownTexts(control);
+        if (find(all, u"更多"_s) || find(all, u"More"_s)) return true;
+        tapVideo({u"桌面"_s, u"Desktop"_s});
+        return false;
+      },
+      30000);
+  ASSERT_TRUE(more) << joined(shownTexts(control)).toStdString() << windowLines(control);
+  ASSERT_TRUE(tapVideo({u"更多"_s, u"More"_s}));
+  ASSERT_TRUE(tapVideo({u"截屏"_s, u"Screenshot"_s})) << joined(shownTexts(control)).toStdString();
+  // The file: the surface's picture in the screenshot folder.
+  QString saved;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        for (const QString& root : {filePath(u"config"_s), filePath(u"home"_s), filePath(u"data"_s)}) {
+          QDirIterator files(root, {u"vornic_*.png"_s}, QDir::Files, QDirIterator::Subdirectories);
+          if (files.hasNext()) saved = files.next();
+        }
+        return !saved.isEmpty();
+      },
+      15000))
+      << joined(shownTexts(control)).toStdString() << windowLines(control);
+  const QImage picture(saved);
+  EXPECT_GE(picture.width(), 800) << saved.toStdString();
+  EXPECT_GT(vn::test::countPixels(picture, [](QRgb p) { return qGray(p) > 8; }, picture.rect()), 1000)
+      << "the screenshot is black";
+  vn::test::saveScreen(grab(control), u"DemoW8BoxE2eTest_screenshot_toast"_s);
+  // The toast's link, at the end of its line.
+  std::optional<ShownText> toast;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> all = shownTexts(control);
+        toast = find(all, u"打开文件夹"_s);
+        if (!toast) toast = find(all, u"Open folder"_s);
+        return toast.has_value();
+      },
+      5000))
+      << joined(shownTexts(control)).toStdString();
+  xdotool({u"mousemove"_s, QString::number(toast->area.right() - 12), QString::number(toast->area.center().y())});
+  xdotool({u"click"_s, u"1"_s});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return QFile::exists(openerCalls); }, 10000)) << "the opener was not started";
+  QFile calls(openerCalls);
+  ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(calls.readAll()).trimmed(), QFileInfo(saved).path());
 }
 
 // The box's firmware upgrade from its about page: the release the demo publishes is offered,

@@ -12,6 +12,7 @@
 #include "multi_window.h"
 #include "pexa_keyboard_define.h"
 #include "remote_desktop_vm.h"
+#include "vn_path_provider.h"
 #include "screenshot_helper.h"
 #include "track_log.h"
 #include "w8_widget_mgr.h"
@@ -151,6 +152,9 @@ class ProductVideoServices final : public W8VideoServices {
 }  // namespace
 
 QCoro::Task<QString> W8VideoServices::screenshotFolder() {
+  // The video window's engine starts without the main window's path set-up; the default folder
+  // is named from the same system folders.
+  if (!VnPathProvider::isInitialized()) VnPathProvider::init();
   auto asking = RemoteDesktopVM::getVideoPath();
   const QString folder = co_await std::move(asking);
   co_return folder;
