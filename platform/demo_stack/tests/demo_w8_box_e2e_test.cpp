@@ -573,6 +573,15 @@ TEST_F(DemoW8BoxE2eTest, TheToolbarSavesAScreenshotAndItsToastOpensTheFolder) {
       30000);
   ASSERT_TRUE(more) << joined(shownTexts(control)).toStdString() << windowLines(control);
   ASSERT_TRUE(tapVideo({u"更多"_s, u"More"_s}));
+  // The "More" menu open: its three entries.
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> all = shownTexts(control);
+        return find(all, u"截屏"_s) && find(all, u"播放被控设备声音"_s) && find(all, u"显示本地鼠标"_s);
+      },
+      10000))
+      << joined(shownTexts(control)).toStdString();
+  vn::test::saveScreen(grab(control), u"DemoW8BoxE2eTest_toolbar_more"_s);
   ASSERT_TRUE(tapVideo({u"截屏"_s, u"Screenshot"_s})) << joined(shownTexts(control)).toStdString();
   // The file: the surface's picture in the screenshot folder.
   QString saved;
@@ -608,6 +617,63 @@ TEST_F(DemoW8BoxE2eTest, TheToolbarSavesAScreenshotAndItsToastOpensTheFolder) {
   QFile calls(openerCalls);
   ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(calls.readAll()).trimmed(), QFileInfo(saved).path());
+
+  // "Desktop" → "Original Ratio": the picture at its own pixels fills the screen, no black bands.
+  const auto bandsBlack = [&] {
+    const QImage shown = grab(control);
+    if (shown.width() < 800) return false;
+    return qGray(shown.pixel(shown.width() / 2, 4)) <= 8 && qGray(shown.pixel(shown.width() / 2, shown.height() - 4)) <= 8;
+  };
+  EXPECT_TRUE(bandsBlack()) << "a fitted 16:9 picture on a 16:10 screen has black bands";
+  // The bar opens again on its tool; its own "Desktop" entry is the one away from the tool.
+  QRect tool;
+  const bool reopened = vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> all = shownTexts(control);
+        if (find(all, u"更多"_s) || find(all, u"More"_s)) return true;
+        if (const auto collapsed = find(all, u"桌面"_s)) tool = collapsed->area;
+        tapVideo({u"桌面"_s, u"Desktop"_s});
+        return false;
+      },
+      20000);
+  ASSERT_TRUE(reopened) << joined(shownTexts(control)).toStdString();
+  const bool desktopMenu = vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> all = shownTexts(control);
+        if (find(all, u"原始比例"_s) || find(all, u"Original Ratio"_s)) return true;
+        for (const ShownText& shown : all) {
+          if ((shown.text == u"桌面"_s || shown.text == u"Desktop"_s) && shown.area != tool) {
+            xdotool({u"mousemove"_s, QString::number(shown.area.center().x()), QString::number(shown.area.center().y())});
+            xdotool({u"click"_s, u"1"_s});
+            break;
+          }
+        }
+        return false;
+      },
+      20000);
+  ASSERT_TRUE(desktopMenu) << joined(shownTexts(control)).toStdString();
+  EXPECT_TRUE(find(shownTexts(control), u"屏幕比例"_s).has_value());
+  vn::test::saveScreen(grab(control), u"DemoW8BoxE2eTest_toolbar_desktop"_s);
+  ASSERT_TRUE(tapVideo({u"原始比例"_s, u"Original Ratio"_s}));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !bandsBlack(); }, 10000)) << "the picture is still fitted";
+  vn::test::saveScreen(grab(control), u"DemoW8BoxE2eTest_origin"_s);
+
+  // "End Session": the window hides, the light goes off and the badge comes back.
+  const bool ended = vn::test::waitUntil(
+      [&] {
+        if (grab(control).isNull()) return true;
+        if (!tapVideo({u"结束远控"_s, u"End Session"_s})) tapVideo({u"桌面"_s, u"Desktop"_s});
+        return grab(control).isNull();
+      },
+      30000);
+  ASSERT_TRUE(ended) << joined(shownTexts(control)).toStdString();
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<QJsonObject> lights = boxCallArguments(u"setLedStatus"_s);
+        return !lights.isEmpty() && lights.last().value(u"ledStatus"_s).toInteger() == 0;
+      },
+      10000));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 10000));
 }
 
 // The box's firmware upgrade from its about page: the release the demo publishes is offered,
