@@ -797,6 +797,96 @@ TEST_F(DemoW8BoxE2eTest, TheAboutPageUpgradesTheBoxsFirmwareToThePublishedReleas
   vn::test::saveScreen(grab(floating), u"DemoW8BoxE2eTest_upgrade_done"_s);
 }
 
+// Each way the upgrade can fail on the running app ends in "Upgrade failed" with "Not now" back to
+// the details: a download the back end refuses, a file that is no firmware, a file that does not
+// match the release's digest (never handed to the box) and a box that reports impossible progress.
+TEST_F(DemoW8BoxE2eTest, EachFailedUpgradeEndsInUpgradeFailedAndTheBoxKeepsItsFirmware) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_NO_FATAL_FAILURE(waitForDetection());
+  ASSERT_EQ(boxCtl({u"plug"_s}).code, 0);
+  qint64 badge = 0;
+  qint64 floating = 0;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (badge = sessionWindow(u"badgeW8CircleFloatWndView"_s)) != 0; }, 30000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (floating = sessionWindow(u"badgeW8FloatWndView"_s)) != 0; }, 30000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return boxCalls().contains(u"bestColor"_s); }, 30000)) << windowLines(floating);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 20000)) << boxLines();
+  auto tapFloat = [&](const QStringList& texts) -> bool {
+    std::optional<ShownText> shown;
+    vn::test::waitUntil(
+        [&] {
+          const QList<ShownText> all = shownTexts(floating);
+          for (const QString& text : texts) {
+            if (!shown) shown = find(all, text);
+          }
+          return shown.has_value();
+        },
+        20000);
+    const quint32 xid = windowOfSize(QSize(345, 240));
+    if (!shown || xid == 0) return false;
+    xdotool({u"mousemove"_s, u"--window"_s, QString::number(xid), QString::number(shown->area.center().x()),
+             QString::number(shown->area.center().y()), u"click"_s, u"1"_s});
+    return true;
+  };
+  auto backendCommand = [&](const QJsonObject& command) {
+    QProcess process;
+    process.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-backend-ctl"_s,
+                  {u"--socket"_s, stackState().value(u"backend"_s).toObject().value(u"control"_s).toString(),
+                   QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact))});
+    return process.waitForFinished(20000) && process.exitCode() == 0;
+  };
+  ASSERT_NO_FATAL_FAILURE(clickBadge());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return floatShown(floating); }, 20000)) << windowLines(badge);
+  ASSERT_TRUE(tapFloat({u"About"_s, u"关于"_s}));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return find(shownTexts(floating), u"1.0.3"_s).has_value(); }, 20000))
+      << joined(shownTexts(floating)).toStdString();
+  // One upgrade from the details to "Upgrade failed" and back with "Not now".
+  auto failedUpgrade = [&](const char* why) {
+    ASSERT_TRUE(tapFloat({u"Check version"_s, u"检查版本"_s})) << why;
+    ASSERT_TRUE(tapFloat({u"Upgrade now"_s, u"立即升级"_s})) << why << ": " << joined(shownTexts(floating)).toStdString();
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          const QList<ShownText> all = shownTexts(floating);
+          return find(all, u"Upgrade failed"_s) || find(all, u"升级失败"_s);
+        },
+        30000))
+        << why << ": " << joined(shownTexts(floating)).toStdString();
+    vn::test::saveScreen(grab(floating), u"DemoW8BoxE2eTest_upgrade_failed"_s);
+    ASSERT_TRUE(tapFloat({u"Not now"_s, u"暂不升级"_s})) << why;
+    ASSERT_TRUE(vn::test::waitUntil([&] { return find(shownTexts(floating), u"1.0.3"_s).has_value(); }, 10000))
+        << why << ": " << joined(shownTexts(floating)).toStdString();
+  };
+  const QString firmwareRoute = u"/downloads/softwares/VN_KVM_W0D8"_s;
+  ASSERT_NO_FATAL_FAILURE(scriptBackend({{u"path"_s, firmwareRoute}, {u"status"_s, 404}, {u"times"_s, 1}}));
+  ASSERT_NO_FATAL_FAILURE(failedUpgrade("a refused download"));
+  EXPECT_TRUE(boxCallArguments(u"reqUpgradeFirmware"_s).isEmpty());
+  // A file of the right digest that is no firmware: the box refuses it.
+  ASSERT_TRUE(backendCommand({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_KVM_W0D8"_s}, {u"content"_s, u"not a firmware"_s},
+                              {u"versionno"_s, u"1.1.0"_s}, {u"memo"_s, u"Smoother picture at 1080P"_s}}));
+  ASSERT_NO_FATAL_FAILURE(failedUpgrade("no firmware"));
+  ASSERT_EQ(boxCallArguments(u"reqUpgradeFirmware"_s).size(), 1);
+  // A file that does not match the release's digest never reaches the box.
+  ASSERT_TRUE(backendCommand({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_KVM_W0D8"_s}, {u"content"_s, u"not a firmware"_s},
+                              {u"versionno"_s, u"1.1.0"_s}, {u"md5"_s, u"00000000000000000000000000000000"_s}}));
+  ASSERT_NO_FATAL_FAILURE(failedUpgrade("a digest mismatch"));
+  EXPECT_EQ(boxCallArguments(u"reqUpgradeFirmware"_s).size(), 1);
+  // The demo's own release again, and a box that reports more steps done than there are.
+  ASSERT_TRUE(backendCommand({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_KVM_W0D8"_s},
+                              {u"file"_s, QString(environment.value(u"VN_DEMO_STACK_DIR"_s) + u"/w8-firmware-1.1.0.hex"_s)},
+                              {u"versionno"_s, u"1.1.0"_s}}));
+  ASSERT_EQ(boxCtl({u"upgrade-progress"_s, u"6/5"_s}).code, 0);
+  ASSERT_NO_FATAL_FAILURE(failedUpgrade("impossible progress"));
+  EXPECT_EQ(boxCallArguments(u"reqUpgradeFirmware"_s).size(), 2);
+  EXPECT_TRUE(boxCalls().contains(u"getUpgradeProgress"_s));
+  // Nothing restarted the box: it still runs its firmware and its badge stays.
+  EXPECT_EQ(QJsonDocument::fromJson(boxCtl({u"state"_s}).out.toUtf8()).object().value(u"firmware"_s).toString(),
+            u"1.0.3"_s);
+  EXPECT_TRUE(badgeShown(badge));
+}
+
 // A report the back end fails keeps the record in the box's store; the next start of the app sends
 // every unsent record in one body and marks them all sent.
 TEST_F(DemoW8BoxE2eTest, ARecordWhoseReportFailedIsSentAtTheNextStart) {
