@@ -56,6 +56,7 @@
 #include "w8_texture_widget.h"
 #include "w8_video_services.h"
 #include "wait_until.h"
+#include "window_visible_texts.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::awaitTask;
@@ -795,6 +796,104 @@ TEST_F(W8BubbleMenuTest, TheToolbarIsPhotographedOverThePicture) {
     EXPECT_LT(bar.top(), 32 + 40);
     // The toolbar is drawn over the picture: its area is not the picture's plain blue.
     EXPECT_GE(colourCount(picture.copy(bar)), 2) << look.toStdString();
+  }
+}
+
+// The toolbar's menus opened through its own buttons, and the picture at its own pixels, on both
+// desktops.
+TEST_F(W8BubbleMenuTest, TheOpenMenusAndTheOriginalRatioArePhotographed) {
+  const qint64 texture = vn_texture_registry_create();
+  box->texture = texture;
+  for (PexaThemeMode mode : {PexaThemeMode::light, PexaThemeMode::dark}) {
+    setMode(mode);
+    const QString look = mode == PexaThemeMode::light ? u"light"_s : u"dark"_s;
+    widgets.clear();
+    resetModel();
+    // Each desktop starts from the stored fit mode "auto".
+    store.stored.clear();
+    auto& video = make<UbwBadgeW8Widget>();
+    video.resize(1280, 720);
+    video.show();
+    ASSERT_TRUE(waitUntil([&] { return video.titleBar() != nullptr; }));
+    writeFrame(texture, qRgb(30, 90, 160));
+    window->send(u"w8MsgVideoQualityChanged"_s);
+    PexaBubbleMenu* toolbar = video.bubbleMenu()->toolbar();
+    ASSERT_TRUE(waitUntil([&] {
+      time->advance(100);
+      return toolbar->isShownYet() && toolbar->isVisible();
+    }, 3000));
+    EXPECT_FALSE(W8DesktopVM::share().showScrollbars()) << look.toStdString();
+    // The texts the window shows, with their places.
+    auto shown = [&] {
+      QList<std::pair<QString, QRect>> texts;
+      for (const QCborValue& entry : windowVisibleTexts(&video)) {
+        const QCborMap item = entry.toMap();
+        texts.append({item.value(u"text"_s).toString(),
+                      QRect(int(item.value(u"x"_s).toInteger()), int(item.value(u"y"_s).toInteger()),
+                            int(item.value(u"w"_s).toInteger()), int(item.value(u"h"_s).toInteger()))});
+      }
+      return texts;
+    };
+    auto place = [&](const QString& text, QRect other = {}) -> std::optional<QRect> {
+      for (const auto& [found, area] : shown()) {
+        if (found == text && area != other) return area;
+      }
+      return std::nullopt;
+    };
+    auto click = [&](QRect area) {
+      const QPoint at = area.center();
+      QWidget* target = video.childAt(at);
+      ASSERT_NE(target, nullptr);
+      QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&video, at));
+    };
+    // A user's pointer resting on an entry: its menu opens after the hover delay.
+    auto hover = [&](QRect area) {
+      const QPoint at = area.center();
+      QWidget* target = video.childAt(at);
+      ASSERT_NE(target, nullptr);
+      QTest::mouseMove(target, target->mapFrom(&video, at));
+      QEnterEvent enter(target->mapFrom(&video, at), target->mapFrom(&video, at), video.mapToGlobal(at));
+      QCoreApplication::sendEvent(target, &enter);
+    };
+    auto waitFor = [&](const QString& text) {
+      return waitUntil([&] {
+        time->advance(50);
+        return place(text).has_value();
+      }, 3000);
+    };
+    const std::optional<QRect> tool = place(u"Desktop"_s);
+    ASSERT_TRUE(tool.has_value()) << look.toStdString();
+    click(*tool);
+    ASSERT_TRUE(waitFor(u"More"_s)) << look.toStdString();
+    const std::optional<QRect> desktop = place(u"Desktop"_s, *tool);
+    ASSERT_TRUE(desktop.has_value());
+    click(*desktop);
+    ASSERT_TRUE(waitFor(u"Original Ratio"_s)) << look.toStdString();
+    for (const QString& text : {u"Screen Ratio"_s, u"Auto Fit"_s, u"Video quality"_s, u"Normal color"_s, u"Best color"_s}) {
+      EXPECT_TRUE(place(text).has_value()) << text.toStdString();
+    }
+    QTest::qWait(50);
+    QDir().mkpath(u"w8_video_pictures"_s);
+    QImage picture = video.grab().toImage();
+    picture.save(u"w8_video_pictures/menu_desktop_"_s + look + u".png"_s);
+    EXPECT_GE(colourCount(picture.copy(*place(u"Original Ratio"_s))), 2) << look.toStdString();
+    hover(*place(u"More"_s));
+    ASSERT_TRUE(waitFor(u"Screenshot"_s)) << look.toStdString();
+    EXPECT_TRUE(place(u"Play remote device sound"_s).has_value());
+    EXPECT_TRUE(place(u"Show local mouse"_s).has_value());
+    QTest::qWait(50);
+    picture = video.grab().toImage();
+    picture.save(u"w8_video_pictures/menu_more_"_s + look + u".png"_s);
+    EXPECT_GE(colourCount(picture.copy(*place(u"Screenshot"_s))), 2) << look.toStdString();
+    // The picture at its own pixels: larger than the window, with scrollbars.
+    tap(*video.bubbleMenu(), BubbleMenuTapType::screenSize, QVariant::fromValue(VideoDrawType::origin));
+    QTest::qWait(50);
+    picture = video.grab().toImage();
+    picture.save(u"w8_video_pictures/origin_"_s + look + u".png"_s);
+    int bars = 0;
+    for (QScrollBar* bar : video.findChildren<QScrollBar*>()) bars += bar->isVisible();
+    EXPECT_GE(bars, 1) << look.toStdString();
+    EXPECT_EQ(W8DesktopVM::share().surfaceViewSize(), QSizeF(1920, 1080));
   }
 }
 
