@@ -562,15 +562,25 @@ TEST_F(DemoW8BoxE2eTest, TheToolbarSavesAScreenshotAndItsToastOpensTheFolder) {
     xdotool({u"click"_s, u"1"_s});
     return true;
   };
+  // Taps until one of `wanted` shows, each tap given 3 s to take effect (a second tap too early
+  // would close what the first opened).
+  auto tapUntilShown = [&](const QStringList& tap, const QStringList& wanted) -> bool {
+    auto shows = [&] {
+      const QList<ShownText> all = shownTexts(control);
+      for (const QString& text : wanted) {
+        if (find(all, text)) return true;
+      }
+      return false;
+    };
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      if (shows()) return true;
+      tapVideo(tap);
+      if (vn::test::waitUntil(shows, 3000)) return true;
+    }
+    return false;
+  };
   // The collapsed toolbar opens on its tool, then "More".
-  const bool more = vn::test::waitUntil(
-      [&] {
-        const QList<ShownText> all = shownTexts(control);
-        if (find(all, u"更多"_s) || find(all, u"More"_s)) return true;
-        tapVideo({u"桌面"_s, u"Desktop"_s});
-        return false;
-      },
-      30000);
+  const bool more = tapUntilShown({u"桌面"_s, u"Desktop"_s}, {u"更多"_s, u"More"_s});
   ASSERT_TRUE(more) << joined(shownTexts(control)).toStdString() << windowLines(control);
   ASSERT_TRUE(tapVideo({u"更多"_s, u"More"_s}));
   // The "More" menu open: its three entries.
@@ -627,30 +637,24 @@ TEST_F(DemoW8BoxE2eTest, TheToolbarSavesAScreenshotAndItsToastOpensTheFolder) {
   EXPECT_TRUE(bandsBlack()) << "a fitted 16:9 picture on a 16:10 screen has black bands";
   // The bar opens again on its tool; its own "Desktop" entry is the one away from the tool.
   QRect tool;
-  const bool reopened = vn::test::waitUntil(
-      [&] {
-        const QList<ShownText> all = shownTexts(control);
-        if (find(all, u"更多"_s) || find(all, u"More"_s)) return true;
-        if (const auto collapsed = find(all, u"桌面"_s)) tool = collapsed->area;
-        tapVideo({u"桌面"_s, u"Desktop"_s});
-        return false;
-      },
-      20000);
+  if (const auto collapsed = find(shownTexts(control), u"桌面"_s)) tool = collapsed->area;
+  const bool reopened = tapUntilShown({u"桌面"_s, u"Desktop"_s}, {u"更多"_s, u"More"_s});
   ASSERT_TRUE(reopened) << joined(shownTexts(control)).toStdString();
-  const bool desktopMenu = vn::test::waitUntil(
-      [&] {
-        const QList<ShownText> all = shownTexts(control);
-        if (find(all, u"原始比例"_s) || find(all, u"Original Ratio"_s)) return true;
-        for (const ShownText& shown : all) {
-          if ((shown.text == u"桌面"_s || shown.text == u"Desktop"_s) && shown.area != tool) {
-            xdotool({u"mousemove"_s, QString::number(shown.area.center().x()), QString::number(shown.area.center().y())});
-            xdotool({u"click"_s, u"1"_s});
-            break;
-          }
-        }
-        return false;
-      },
-      20000);
+  auto originShown = [&] {
+    const QList<ShownText> all = shownTexts(control);
+    return find(all, u"原始比例"_s) || find(all, u"Original Ratio"_s);
+  };
+  bool desktopMenu = originShown();
+  for (int attempt = 0; attempt < 5 && !desktopMenu; ++attempt) {
+    for (const ShownText& shown : shownTexts(control)) {
+      if ((shown.text == u"桌面"_s || shown.text == u"Desktop"_s) && shown.area != tool) {
+        xdotool({u"mousemove"_s, QString::number(shown.area.center().x()), QString::number(shown.area.center().y())});
+        xdotool({u"click"_s, u"1"_s});
+        break;
+      }
+    }
+    desktopMenu = vn::test::waitUntil(originShown, 3000);
+  }
   ASSERT_TRUE(desktopMenu) << joined(shownTexts(control)).toStdString();
   EXPECT_TRUE(find(shownTexts(control), u"屏幕比例"_s).has_value());
   vn::test::saveScreen(grab(control), u"DemoW8BoxE2eTest_toolbar_desktop"_s);
@@ -659,13 +663,12 @@ TEST_F(DemoW8BoxE2eTest, TheToolbarSavesAScreenshotAndItsToastOpensTheFolder) {
   vn::test::saveScreen(grab(control), u"DemoW8BoxE2eTest_origin"_s);
 
   // "End Session": the window hides, the light goes off and the badge comes back.
-  const bool ended = vn::test::waitUntil(
-      [&] {
-        if (grab(control).isNull()) return true;
-        if (!tapVideo({u"结束远控"_s, u"End Session"_s})) tapVideo({u"桌面"_s, u"Desktop"_s});
-        return grab(control).isNull();
-      },
-      30000);
+  bool ended = false;
+  for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
+    if (!tapUntilShown({u"桌面"_s, u"Desktop"_s}, {u"结束远控"_s, u"End Session"_s})) continue;
+    tapVideo({u"结束远控"_s, u"End Session"_s});
+    ended = vn::test::waitUntil([&] { return grab(control).isNull(); }, 5000);
+  }
   ASSERT_TRUE(ended) << joined(shownTexts(control)).toStdString();
   ASSERT_TRUE(vn::test::waitUntil(
       [&] {
