@@ -35,6 +35,8 @@ struct Package {
   QString logs;  // the change log's HTML list; none when empty
   QByteArray signature;  // served as "<package>.sig"; none when empty
   bool isforce = false;  // a forced update replaces an installed helper program
+  bool ispublish = true;  // false: the record says the release is not published
+  QString memo;  // the release notes; none when empty
 };
 
 // The names of a JSON object's own members in the order the text gives them (a parsed object
@@ -117,7 +119,10 @@ std::optional<Package> packageOf(SoftwareState& state, const QString& key) {
   if (key != QString::fromLatin1(kTelemetryProduct)) return std::nullopt;
   QFile file(telemetryPackagePath());
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return Package{file.readAll(), u"1.0.0"_s, QString(), QString(), QString(), QString(), QByteArray()};
+  Package telemetry;
+  telemetry.bytes = file.readAll();
+  telemetry.versionno = u"1.0.0"_s;
+  return telemetry;
 }
 
 // "/softwares/<key>/publish" → key; empty for any other shape.
@@ -150,6 +155,8 @@ QJsonObject softwareCommand(SoftwareState& state, const QJsonObject& request) {
   package.logs = request.value(u"logs"_s).toString();
   package.signature = QByteArray::fromBase64(request.value(u"signature"_s).toString().toLatin1());
   package.isforce = request.value(u"isforce"_s).toBool(false);
+  package.ispublish = request.value(u"ispublish"_s).toBool(true);
+  package.memo = request.value(u"memo"_s).toString();
   state.packages.insert(key, package);
   return {{u"ok"_s, true}};
 }
@@ -178,9 +185,11 @@ void registerSoftwareRoutes(StandinRoutes& routes) {
         ? QString(u"https://"_s + host + u"/downloads/softwares/"_s + key)
         : package->downloadUrl;
     QJsonObject version{{u"versionno"_s, package->versionno}, {u"md5"_s, md5}, {u"downloadurl"_s, url}};
+    if (!package->memo.isEmpty()) version.insert(u"memo"_s, package->memo);
     if (!package->logs.isEmpty()) version.insert(u"logs"_s, QJsonArray{QJsonObject{{u"logs"_s, package->logs}}});
     QJsonObject body{{u"versionno"_s, package->versionno},
                      {u"isforce"_s, package->isforce},
+                     {u"ispublish"_s, package->ispublish},
                      {u"expiredtime"_s, package->expiredtime}};
     const QString asking = QUrlQuery(call.request.query).queryItemValue(u"version"_s, QUrl::FullyDecoded);
     if (key != QString::fromLatin1(kAppProduct) || isNewer(package->versionno, asking)) body.insert(u"version"_s, version);

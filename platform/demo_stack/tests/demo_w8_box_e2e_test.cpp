@@ -4,7 +4,11 @@
 // badge shows the float window and another hides it; unplugging hides the badge, closes the capture
 // and reports the "out" use, signed, to the back end.
 
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QUrlQuery>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -493,6 +497,397 @@ TEST_F(DemoW8BoxE2eTest, ThePreviewAndTheVideoWindowShowTheComputerOnTheBox) {
                             QFile log(runtimeDir() + u"/w8-box-calls.jsonl"_s);
                             return log.open(QIODevice::ReadOnly) ? log.readAll().right(2500).toStdString() : std::string();
                           }();
+}
+
+// The video window's toolbar on the running app: "More" → "Screenshot" saves the picture of the
+// computer on the box into the screenshot folder and the toast's "Open folder" hands that folder
+// to the desktop's opener.
+TEST_F(DemoW8BoxE2eTest, TheToolbarSavesAScreenshotAndItsToastOpensTheFolder) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  // The desktop's opener, as the app finds it: it records each folder, one a line.
+  QDir().mkpath(filePath(u"opener"_s));
+  {
+    QFile script(filePath(u"opener/xdg-open"_s));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$VN_OPENER_CALLS\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  const QString openerCalls = filePath(u"opener-calls.txt"_s);
+  environment.insert(u"VN_OPENER_CALLS"_s, openerCalls);
+  environment.insert(u"PATH"_s, filePath(u"opener"_s) + u":"_s + environment.value(u"PATH"_s));
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_NO_FATAL_FAILURE(waitForDetection());
+  ASSERT_EQ(boxCtl({u"plug"_s}).code, 0);
+  qint64 badge = 0;
+  qint64 floating = 0;
+  qint64 control = 0;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (badge = sessionWindow(u"badgeW8CircleFloatWndView"_s)) != 0; }, 30000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (floating = sessionWindow(u"badgeW8FloatWndView"_s)) != 0; }, 30000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (control = sessionWindow(u"badgeW8ControlView"_s)) != 0; }, 30000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 20000)) << boxLines();
+  ASSERT_NO_FATAL_FAILURE(clickBadge());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return floatShown(floating); }, 20000)) << windowLines(badge);
+  std::optional<ShownText> button;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> texts = shownTexts(floating);
+        button = find(texts, u"Fullscreen display"_s);
+        if (!button) button = find(texts, u"全屏显示"_s);
+        return button.has_value();
+      },
+      20000));
+  const quint32 floatXid = windowOfSize(QSize(345, 240));
+  ASSERT_NE(floatXid, 0u);
+  xdotool({u"mousemove"_s, u"--window"_s, QString::number(floatXid), QString::number(button->area.center().x()),
+           QString::number(button->area.center().y()), u"click"_s, u"1"_s});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return grab(control).width() >= 800; }, 30000)) << windowLines(control);
+  // The video window is the whole screen: its own places are the screen's.
+  auto tapVideo = [&](const QStringList& texts) -> bool {
+    std::optional<ShownText> shown;
+    vn::test::waitUntil(
+        [&] {
+          const QList<ShownText> all = shownTexts(control);
+          for (const QString& text : texts) {
+            if (!shown) shown = find(all, text);
+          }
+          return shown.has_value();
+        },
+        15000);
+    if (!shown) return false;
+    xdotool({u"mousemove"_s, QString::number(shown->area.center().x()), QString::number(shown->area.center().y())});
+    xdotool({u"click"_s, u"1"_s});
+    return true;
+  };
+  // Taps until one of `wanted` shows, each tap given 3 s to take effect (a second tap too early
+  // would close what the first opened).
+  auto tapUntilShown = [&](const QStringList& tap, const QStringList& wanted) -> bool {
+    auto shows = [&] {
+      const QList<ShownText> all = shownTexts(control);
+      for (const QString& text : wanted) {
+        if (find(all, text)) return true;
+      }
+      return false;
+    };
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      if (shows()) return true;
+      tapVideo(tap);
+      if (vn::test::waitUntil(shows, 3000)) return true;
+    }
+    return false;
+  };
+  // The collapsed toolbar opens on its tool, then "More".
+  const bool more = tapUntilShown({u"桌面"_s, u"Desktop"_s}, {u"更多"_s, u"More"_s});
+  ASSERT_TRUE(more) << joined(shownTexts(control)).toStdString() << windowLines(control);
+  ASSERT_TRUE(tapVideo({u"更多"_s, u"More"_s}));
+  // The "More" menu open: its three entries.
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> all = shownTexts(control);
+        return find(all, u"截屏"_s) && find(all, u"播放被控设备声音"_s) && find(all, u"显示本地鼠标"_s);
+      },
+      10000))
+      << joined(shownTexts(control)).toStdString();
+  vn::test::saveScreen(grab(control), u"DemoW8BoxE2eTest_toolbar_more"_s);
+  ASSERT_TRUE(tapVideo({u"截屏"_s, u"Screenshot"_s})) << joined(shownTexts(control)).toStdString();
+  // The file: the surface's picture in the screenshot folder.
+  QString saved;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        for (const QString& root : {filePath(u"config"_s), filePath(u"home"_s), filePath(u"data"_s)}) {
+          QDirIterator files(root, {u"vornic_*.png"_s}, QDir::Files, QDirIterator::Subdirectories);
+          if (files.hasNext()) saved = files.next();
+        }
+        return !saved.isEmpty();
+      },
+      15000))
+      << joined(shownTexts(control)).toStdString() << windowLines(control);
+  const QImage picture(saved);
+  EXPECT_GE(picture.width(), 800) << saved.toStdString();
+  EXPECT_GT(vn::test::countPixels(picture, [](QRgb p) { return qGray(p) > 8; }, picture.rect()), 1000)
+      << "the screenshot is black";
+  vn::test::saveScreen(grab(control), u"DemoW8BoxE2eTest_screenshot_toast"_s);
+  // The toast's link, at the end of its line.
+  std::optional<ShownText> toast;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> all = shownTexts(control);
+        toast = find(all, u"打开文件夹"_s);
+        if (!toast) toast = find(all, u"Open folder"_s);
+        return toast.has_value();
+      },
+      5000))
+      << joined(shownTexts(control)).toStdString();
+  xdotool({u"mousemove"_s, QString::number(toast->area.right() - 12), QString::number(toast->area.center().y())});
+  xdotool({u"click"_s, u"1"_s});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return QFile::exists(openerCalls); }, 10000)) << "the opener was not started";
+  QFile calls(openerCalls);
+  ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(calls.readAll()).trimmed(), QFileInfo(saved).path());
+
+  // "Desktop" → "Original Ratio": the picture at its own pixels fills the screen, no black bands.
+  const auto bandsBlack = [&] {
+    const QImage shown = grab(control);
+    if (shown.width() < 800) return false;
+    return qGray(shown.pixel(shown.width() / 2, 4)) <= 8 && qGray(shown.pixel(shown.width() / 2, shown.height() - 4)) <= 8;
+  };
+  EXPECT_TRUE(bandsBlack()) << "a fitted 16:9 picture on a 16:10 screen has black bands";
+  // The bar opens again on its tool; its own "Desktop" entry is the one away from the tool.
+  QRect tool;
+  if (const auto collapsed = find(shownTexts(control), u"桌面"_s)) tool = collapsed->area;
+  const bool reopened = tapUntilShown({u"桌面"_s, u"Desktop"_s}, {u"更多"_s, u"More"_s});
+  ASSERT_TRUE(reopened) << joined(shownTexts(control)).toStdString();
+  auto originShown = [&] {
+    const QList<ShownText> all = shownTexts(control);
+    return find(all, u"原始比例"_s) || find(all, u"Original Ratio"_s);
+  };
+  bool desktopMenu = originShown();
+  for (int attempt = 0; attempt < 5 && !desktopMenu; ++attempt) {
+    for (const ShownText& shown : shownTexts(control)) {
+      if ((shown.text == u"桌面"_s || shown.text == u"Desktop"_s) && shown.area != tool) {
+        xdotool({u"mousemove"_s, QString::number(shown.area.center().x()), QString::number(shown.area.center().y())});
+        xdotool({u"click"_s, u"1"_s});
+        break;
+      }
+    }
+    desktopMenu = vn::test::waitUntil(originShown, 3000);
+  }
+  ASSERT_TRUE(desktopMenu) << joined(shownTexts(control)).toStdString();
+  EXPECT_TRUE(find(shownTexts(control), u"屏幕比例"_s).has_value());
+  vn::test::saveScreen(grab(control), u"DemoW8BoxE2eTest_toolbar_desktop"_s);
+  ASSERT_TRUE(tapVideo({u"原始比例"_s, u"Original Ratio"_s}));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !bandsBlack(); }, 10000)) << "the picture is still fitted";
+  vn::test::saveScreen(grab(control), u"DemoW8BoxE2eTest_origin"_s);
+
+  // "End Session": the window hides, the light goes off and the badge comes back.
+  bool ended = false;
+  for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
+    if (!tapUntilShown({u"桌面"_s, u"Desktop"_s}, {u"结束远控"_s, u"End Session"_s})) continue;
+    tapVideo({u"结束远控"_s, u"End Session"_s});
+    ended = vn::test::waitUntil([&] { return grab(control).isNull(); }, 5000);
+  }
+  ASSERT_TRUE(ended) << joined(shownTexts(control)).toStdString();
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<QJsonObject> lights = boxCallArguments(u"setLedStatus"_s);
+        return !lights.isEmpty() && lights.last().value(u"ledStatus"_s).toInteger() == 0;
+      },
+      10000));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 10000));
+}
+
+// The box's firmware upgrade from its about page: the release the demo publishes is offered,
+// downloaded into the app's private folder, taken by the box, followed to its end; the box
+// restarts and its about page then reads the new version.
+TEST_F(DemoW8BoxE2eTest, TheAboutPageUpgradesTheBoxsFirmwareToThePublishedRelease) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_NO_FATAL_FAILURE(waitForDetection());
+  ASSERT_EQ(boxCtl({u"plug"_s}).code, 0);
+  qint64 badge = 0;
+  qint64 floating = 0;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (badge = sessionWindow(u"badgeW8CircleFloatWndView"_s)) != 0; }, 30000))
+      << boxLines();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (floating = sessionWindow(u"badgeW8FloatWndView"_s)) != 0; }, 30000))
+      << boxLines();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return boxCalls().contains(u"bestColor"_s); }, 30000)) << windowLines(floating);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 20000)) << boxLines();
+  // A tap on a text the float window shows, by any of its languages.
+  auto tapFloat = [&](const QStringList& texts) -> bool {
+    std::optional<ShownText> shown;
+    const bool found = vn::test::waitUntil(
+        [&] {
+          const QList<ShownText> all = shownTexts(floating);
+          for (const QString& text : texts) {
+            if (!shown) shown = find(all, text);
+          }
+          return shown.has_value();
+        },
+        20000);
+    if (!found) return false;
+    const quint32 xid = windowOfSize(QSize(345, 240));
+    if (xid == 0) return false;
+    xdotool({u"mousemove"_s, u"--window"_s, QString::number(xid), QString::number(shown->area.center().x()),
+             QString::number(shown->area.center().y()), u"click"_s, u"1"_s});
+    return true;
+  };
+  ASSERT_NO_FATAL_FAILURE(clickBadge());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return floatShown(floating); }, 20000)) << windowLines(badge);
+  ASSERT_TRUE(tapFloat({u"About"_s, u"关于"_s}));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return find(shownTexts(floating), u"1.0.3"_s).has_value(); }, 20000))
+      << joined(shownTexts(floating)).toStdString();
+  ASSERT_TRUE(tapFloat({u"Check version"_s, u"检查版本"_s}));
+  // The offer: the release's notes and the button.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return find(shownTexts(floating), u"Smoother picture at 1080P"_s).has_value(); },
+                                  20000))
+      << joined(shownTexts(floating)).toStdString() << windowLines(floating);
+  {
+    // The back end was asked with the box's version, in its order.
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+    QUrlQuery query;
+    for (const QByteArray& line : calls.readAll().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      if (call.value(u"path"_s).toString() == u"/softwares/VN_KVM_W0D8/publish"_s) {
+        query = QUrlQuery(call.value(u"query"_s).toString());
+      }
+    }
+    const QList<std::pair<QString, QString>> expected{
+        {u"version"_s, u"1.0.3"_s}, {u"lang"_s, u"zh_CN"_s}, {u"type"_s, u"stable"_s}, {u"account"_s, QString()}};
+    EXPECT_EQ(query.queryItems(QUrl::FullyDecoded), expected) << query.toString().toStdString();
+  }
+  vn::test::saveScreen(grab(floating), u"DemoW8BoxE2eTest_upgrade_offer"_s);
+  ASSERT_TRUE(tapFloat({u"Upgrade now"_s, u"立即升级"_s}));
+  // The box takes the downloaded file from a folder of the app's own.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !boxCallArguments(u"reqUpgradeFirmware"_s).isEmpty(); }, 30000))
+      << joined(shownTexts(floating)).toStdString() << "\n" << [&] {
+           QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+           QByteArrayList found;
+           if (calls.open(QIODevice::ReadOnly)) {
+             for (const QByteArray& line : calls.readAll().split('\n')) {
+               if (line.contains("VN_KVM_W0D8")) found << line.left(400);
+             }
+           }
+           QDir runtime(runtimeDir());
+           for (const QString& name : runtime.entryList({u"*.stderr"_s, u"*.log"_s}, QDir::Files)) {
+             QFile console(runtime.filePath(name));
+             if (!console.open(QIODevice::ReadOnly)) continue;
+             for (const QByteArray& line : console.readAll().split('\n')) {
+               if (line.contains("w8_download") || line.contains("w8_about") || line.contains("pexa_ssl")) {
+                 found << name.toUtf8() + ": " + line.left(600);
+               }
+             }
+           }
+           return found.join('\n').toStdString();
+         }();
+  const QString firmware = boxCallArguments(u"reqUpgradeFirmware"_s).first().value(u"path"_s).toString();
+  EXPECT_TRUE(firmware.endsWith(u"/w8_upgrade_temp.hex"_s)) << firmware.toStdString();
+  const QFileInfo folder(QFileInfo(firmware).path());
+  EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                    QFile::WriteOther | QFile::ExeOther),
+            QFile::Permissions())
+      << folder.filePath().toStdString();
+  {
+    // The box found a well-formed firmware file in it.
+    QFile log(runtimeDir() + u"/w8-box-calls.jsonl"_s);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QJsonValue taken;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      if (call.value(u"method"_s).toString() == u"reqUpgradeFirmware"_s) taken = call.value(u"result"_s);
+    }
+    EXPECT_EQ(taken, QJsonValue(1));
+  }
+  // The progress ends, the box's windows hide while the box restarts and come back with it.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return boxCalls().count(u"getUpgradeProgress"_s) >= 5; }, 30000))
+      << windowLines(floating);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !badgeShown(badge) && !floatShown(floating); }, 20000))
+      << windowLines(floating);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 40000)) << boxLines();
+  EXPECT_EQ(QJsonDocument::fromJson(boxCtl({u"state"_s}).out.toUtf8()).object().value(u"firmware"_s).toString(),
+            u"1.1.0"_s);
+  ASSERT_NO_FATAL_FAILURE(clickBadge());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return floatShown(floating); }, 20000)) << windowLines(badge);
+  ASSERT_TRUE(tapFloat({u"About"_s, u"关于"_s}));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return find(shownTexts(floating), u"1.1.0"_s).has_value(); }, 20000))
+      << joined(shownTexts(floating)).toStdString() << windowLines(floating);
+  vn::test::saveScreen(grab(floating), u"DemoW8BoxE2eTest_upgrade_done"_s);
+}
+
+// Each way the upgrade can fail on the running app ends in "Upgrade failed" with "Not now" back to
+// the details: a download the back end refuses, a file that is no firmware, a file that does not
+// match the release's digest (never handed to the box) and a box that reports impossible progress.
+TEST_F(DemoW8BoxE2eTest, EachFailedUpgradeEndsInUpgradeFailedAndTheBoxKeepsItsFirmware) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_NO_FATAL_FAILURE(waitForDetection());
+  ASSERT_EQ(boxCtl({u"plug"_s}).code, 0);
+  qint64 badge = 0;
+  qint64 floating = 0;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (badge = sessionWindow(u"badgeW8CircleFloatWndView"_s)) != 0; }, 30000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (floating = sessionWindow(u"badgeW8FloatWndView"_s)) != 0; }, 30000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return boxCalls().contains(u"bestColor"_s); }, 30000)) << windowLines(floating);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 20000)) << boxLines();
+  auto tapFloat = [&](const QStringList& texts) -> bool {
+    std::optional<ShownText> shown;
+    vn::test::waitUntil(
+        [&] {
+          const QList<ShownText> all = shownTexts(floating);
+          for (const QString& text : texts) {
+            if (!shown) shown = find(all, text);
+          }
+          return shown.has_value();
+        },
+        20000);
+    const quint32 xid = windowOfSize(QSize(345, 240));
+    if (!shown || xid == 0) return false;
+    xdotool({u"mousemove"_s, u"--window"_s, QString::number(xid), QString::number(shown->area.center().x()),
+             QString::number(shown->area.center().y()), u"click"_s, u"1"_s});
+    return true;
+  };
+  auto backendCommand = [&](const QJsonObject& command) {
+    QProcess process;
+    process.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-backend-ctl"_s,
+                  {u"--socket"_s, stackState().value(u"backend"_s).toObject().value(u"control"_s).toString(),
+                   QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact))});
+    return process.waitForFinished(20000) && process.exitCode() == 0;
+  };
+  ASSERT_NO_FATAL_FAILURE(clickBadge());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return floatShown(floating); }, 20000)) << windowLines(badge);
+  ASSERT_TRUE(tapFloat({u"About"_s, u"关于"_s}));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return find(shownTexts(floating), u"1.0.3"_s).has_value(); }, 20000))
+      << joined(shownTexts(floating)).toStdString();
+  // One upgrade from the details to "Upgrade failed" and back with "Not now".
+  auto failedUpgrade = [&](const char* why) {
+    ASSERT_TRUE(tapFloat({u"Check version"_s, u"检查版本"_s})) << why;
+    ASSERT_TRUE(tapFloat({u"Upgrade now"_s, u"立即升级"_s})) << why << ": " << joined(shownTexts(floating)).toStdString();
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          const QList<ShownText> all = shownTexts(floating);
+          return find(all, u"Upgrade failed"_s) || find(all, u"升级失败"_s);
+        },
+        30000))
+        << why << ": " << joined(shownTexts(floating)).toStdString();
+    vn::test::saveScreen(grab(floating), u"DemoW8BoxE2eTest_upgrade_failed"_s);
+    ASSERT_TRUE(tapFloat({u"Not now"_s, u"暂不升级"_s})) << why;
+    ASSERT_TRUE(vn::test::waitUntil([&] { return find(shownTexts(floating), u"1.0.3"_s).has_value(); }, 10000))
+        << why << ": " << joined(shownTexts(floating)).toStdString();
+  };
+  const QString firmwareRoute = u"/downloads/softwares/VN_KVM_W0D8"_s;
+  ASSERT_NO_FATAL_FAILURE(scriptBackend({{u"path"_s, firmwareRoute}, {u"status"_s, 404}, {u"times"_s, 1}}));
+  ASSERT_NO_FATAL_FAILURE(failedUpgrade("a refused download"));
+  EXPECT_TRUE(boxCallArguments(u"reqUpgradeFirmware"_s).isEmpty());
+  // A file of the right digest that is no firmware: the box refuses it.
+  ASSERT_TRUE(backendCommand({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_KVM_W0D8"_s}, {u"content"_s, u"not a firmware"_s},
+                              {u"versionno"_s, u"1.1.0"_s}, {u"memo"_s, u"Smoother picture at 1080P"_s}}));
+  ASSERT_NO_FATAL_FAILURE(failedUpgrade("no firmware"));
+  ASSERT_EQ(boxCallArguments(u"reqUpgradeFirmware"_s).size(), 1);
+  // A file that does not match the release's digest never reaches the box.
+  ASSERT_TRUE(backendCommand({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_KVM_W0D8"_s}, {u"content"_s, u"not a firmware"_s},
+                              {u"versionno"_s, u"1.1.0"_s}, {u"md5"_s, u"00000000000000000000000000000000"_s}}));
+  ASSERT_NO_FATAL_FAILURE(failedUpgrade("a digest mismatch"));
+  EXPECT_EQ(boxCallArguments(u"reqUpgradeFirmware"_s).size(), 1);
+  // The demo's own release again, and a box that reports more steps done than there are.
+  ASSERT_TRUE(backendCommand({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_KVM_W0D8"_s},
+                              {u"file"_s, QString(environment.value(u"VN_DEMO_STACK_DIR"_s) + u"/w8-firmware-1.1.0.hex"_s)},
+                              {u"versionno"_s, u"1.1.0"_s}}));
+  ASSERT_EQ(boxCtl({u"upgrade-progress"_s, u"6/5"_s}).code, 0);
+  ASSERT_NO_FATAL_FAILURE(failedUpgrade("impossible progress"));
+  EXPECT_EQ(boxCallArguments(u"reqUpgradeFirmware"_s).size(), 2);
+  EXPECT_TRUE(boxCalls().contains(u"getUpgradeProgress"_s));
+  // Nothing restarted the box: it still runs its firmware and its badge stays.
+  EXPECT_EQ(QJsonDocument::fromJson(boxCtl({u"state"_s}).out.toUtf8()).object().value(u"firmware"_s).toString(),
+            u"1.0.3"_s);
+  EXPECT_TRUE(badgeShown(badge));
 }
 
 // A report the back end fails keeps the record in the box's store; the next start of the app sends

@@ -26,6 +26,9 @@ constexpr const char* kUsage =
     "  name-result N               what \"setW8DevInfo\" answers (0 stores the name)\n"
     "  source display|pattern      the picture: the remote display or a moving numbered pattern\n"
     "  release-delay MS            \"release\" answers after MS milliseconds\n"
+    "  upgrade-progress D/T...     the firmware upgrade's progress answers, one a query (the last stays);\n"
+    "                              none: 0/5 ... 4/5, then the box restarts for 3 s\n"
+    "  upgrade-version VERSION     the firmware the box has after an upgrade (\"1.1.0\")\n"
     "  state | reset\n"
     "The box is at $VN_W8_SOCKET (else w8-box.sock in the runtime folder).\n";
 
@@ -59,6 +62,22 @@ std::optional<QJsonObject> request(const QStringList& words) {
     control = u"release_delay"_s;
   } else if (command == u"source"_s && !value.isEmpty()) {
     arguments.insert(u"kind"_s, value);
+  } else if (command == u"upgrade-progress"_s) {
+    QJsonArray steps;
+    for (const QString& word : words.mid(1)) {
+      const QStringList parts = word.split(u'/');
+      bool doneOk = false;
+      bool totalOk = false;
+      const int done = parts.value(0).toInt(&doneOk);
+      const int total = parts.value(1).toInt(&totalOk);
+      if (parts.size() != 2 || !doneOk || !totalOk) return std::nullopt;
+      steps.append(QJsonArray{done, total});
+    }
+    arguments.insert(u"steps"_s, steps);
+    control = u"upgrade_progress"_s;
+  } else if (command == u"upgrade-version"_s && !value.isEmpty()) {
+    arguments.insert(u"version"_s, value);
+    control = u"upgrade_version"_s;
   } else if (command == u"next-info"_s) {
     const QJsonDocument answers = QJsonDocument::fromJson(value.toUtf8());
     if (!answers.isArray()) return std::nullopt;

@@ -1,5 +1,7 @@
 #include "w8_box.h"
 
+#include <QtCore/QDateTime>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
@@ -28,7 +30,45 @@ std::optional<QString> text(const QJsonObject& arguments, const QString& key) {
 
 }  // namespace
 
-W8Box::W8Box() { reset(); }
+W8Box::W8Box() : _now([] { return QDateTime::currentMSecsSinceEpoch(); }) { reset(); }
+
+bool W8Box::isIntelHex(const QByteArray& hex) {
+  bool ended = false;
+  int records = 0;
+  for (QByteArray line : hex.split('\n')) {
+    line = line.trimmed();
+    if (line.isEmpty()) continue;
+    // Nothing may follow the end record.
+    if (ended || line.size() < 11 || line.front() != ':' || (line.size() - 1) % 2 != 0) return false;
+    const QByteArray bytes = QByteArray::fromHex(line.mid(1));
+    if (bytes.toHex().toUpper() != line.mid(1).toUpper()) return false;  // not hex digits
+    const int count = static_cast<unsigned char>(bytes.at(0));
+    if (bytes.size() != count + 5) return false;
+    unsigned sum = 0;
+    for (char byte : bytes) sum += static_cast<unsigned char>(byte);
+    if ((sum & 0xFF) != 0) return false;
+    const int type = static_cast<unsigned char>(bytes.at(3));
+    if (type > 5) return false;
+    if (type == 1) {
+      if (count != 0) return false;
+      ended = true;
+    }
+    ++records;
+  }
+  return ended && records > 0;
+}
+
+bool W8Box::plugged() const {
+  finishRestart();
+  return _plugged && _restartUntil < 0;
+}
+
+void W8Box::finishRestart() const {
+  if (_restartUntil < 0 || _now() < _restartUntil) return;
+  _restartUntil = -1;
+  _firmware = _pendingFirmware;
+  _upgradeLast = {-2, -2};
+}
 
 void W8Box::reset() {
   _plugged = false;
@@ -48,8 +88,12 @@ void W8Box::reset() {
   _led = 0;
   _sound = false;
   _kmProxy = false;
-  _upgradeDone = -2;
-  _upgradeTotal = -2;
+  _upgradeSteps.clear();
+  _scriptedSteps.clear();
+  _upgradeLast = {-2, -2};
+  _upgradeVersion = u"1.1.0"_s;
+  _pendingFirmware.clear();
+  _restartUntil = -1;
 }
 
 int W8Box::frameWidth() const {
@@ -84,10 +128,10 @@ W8Reply W8Box::call(const QString& method, const QJsonObject& arguments) {
     const auto index = integer(arguments, u"index"_s);
     return ok(index ? _store.markSent(*index) : false);
   }
-  if (method == u"isVidPidExist"_s) return ok(_plugged);
+  if (method == u"isVidPidExist"_s) return ok(plugged());
   if (method == u"getDeviceList"_s) {
     QStringList listed = _devices;
-    if (!_plugged) listed.removeAll(QString::fromUtf16(kBoxDeviceName));
+    if (!plugged()) listed.removeAll(QString::fromUtf16(kBoxDeviceName));
     return ok(QJsonArray::fromStringList(listed));
   }
   if (method == u"release"_s) {
@@ -95,7 +139,7 @@ W8Reply W8Box::call(const QString& method, const QJsonObject& arguments) {
     _quality.clear();
     return ok();
   }
-  if (!_plugged) return fail(QString::fromUtf16(kNoBox));
+  if (!plugged()) return fail(QString::fromUtf16(kNoBox));
 
   if (method == u"open"_s) {
     const auto quality = text(arguments, u"quality"_s);
@@ -152,16 +196,30 @@ W8Reply W8Box::call(const QString& method, const QJsonObject& arguments) {
   }
   if (method == u"reqUpgradeFirmware"_s) {
     const auto path = text(arguments, u"path"_s);
-    const QFileInfo file(path.value_or(QString()));
-    if (!path || !file.isFile() || file.size() == 0) return ok(0);
-    _upgradeDone = 0;
-    _upgradeTotal = 5;
+    QFile file(path.value_or(QString()));
+    // A firmware file is at most a few MiB; a larger one is no firmware of this box.
+    if (!path || !QFileInfo(file).isFile() || QFileInfo(file).size() > (16 << 20) || !file.open(QIODevice::ReadOnly) ||
+        !isIntelHex(file.readAll())) {
+      return ok(0);
+    }
+    _upgradeSteps = _scriptedSteps;
+    if (_upgradeSteps.isEmpty()) {
+      for (int done = 0; done < 5; ++done) _upgradeSteps.append({done, 5});
+    }
     return ok(1);
   }
   if (method == u"getUpgradeProgress"_s) {
-    const QJsonArray progress{_upgradeDone, _upgradeTotal};
-    if (_upgradeTotal > 0 && _upgradeDone < _upgradeTotal - 1) ++_upgradeDone;
-    return ok(progress);
+    if (!_upgradeSteps.isEmpty()) _upgradeLast = _upgradeSteps.takeFirst();
+    const auto [done, total] = _upgradeLast;
+    // The last step of a complete upgrade: the box restarts with the new firmware.
+    if (_upgradeSteps.isEmpty() && total > 1 && done == total - 1 && _restartUntil < 0) {
+      _restartUntil = _now() + kRestartMs;
+      _pendingFirmware = _upgradeVersion;
+      _open = false;
+      _quality.clear();
+      _kmProxy = false;
+    }
+    return ok(QJsonArray{done, total});
   }
   return fail(u"unknown operation "_s + method);
 }
@@ -226,14 +284,34 @@ W8Reply W8Box::control(const QString& command, const QJsonObject& arguments) {
     _releaseDelayMs = int(*ms);
     return ok(true);
   }
+  if (command == u"upgrade_progress"_s) {
+    if (!arguments.value(u"steps"_s).isArray()) return fail(u"upgrade_progress: steps is a list of [done, total]"_s);
+    QList<std::pair<int, int>> steps;
+    for (const QJsonValue& step : arguments.value(u"steps"_s).toArray()) {
+      const QJsonArray pair = step.toArray();
+      if (pair.size() != 2 || !pair.at(0).isDouble() || !pair.at(1).isDouble()) {
+        return fail(u"upgrade_progress: steps is a list of [done, total]"_s);
+      }
+      steps.append({pair.at(0).toInt(), pair.at(1).toInt()});
+    }
+    _scriptedSteps = steps;
+    return ok(true);
+  }
+  if (command == u"upgrade_version"_s) {
+    const auto version = text(arguments, u"version"_s);
+    if (!version || version->isEmpty()) return fail(u"upgrade_version: version is a text"_s);
+    _upgradeVersion = *version;
+    return ok(true);
+  }
   if (command == u"reset"_s) {
     reset();
     return ok(true);
   }
   if (command == u"state"_s) {
-    return ok(QJsonObject{{u"plugged"_s, _plugged},   {u"hdmi"_s, _hdmi},         {u"open"_s, _open},
+    return ok(QJsonObject{{u"plugged"_s, plugged()},   {u"hdmi"_s, _hdmi},         {u"open"_s, _open},
                           {u"quality"_s, _quality},   {u"led"_s, _led},           {u"sound"_s, _sound},
-                          {u"name"_s, _name},         {u"source"_s, _source},     {u"kmProxy"_s, _kmProxy}});
+                          {u"name"_s, _name},         {u"source"_s, _source},     {u"kmProxy"_s, _kmProxy},
+                          {u"firmware"_s, _firmware}});
   }
   return fail(u"unknown command "_s + command);
 }

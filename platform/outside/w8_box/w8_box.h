@@ -8,7 +8,9 @@
 #include <QtCore/QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "w8_record_store.h"
 
@@ -33,10 +35,18 @@ class W8Box final {
   W8Reply call(const QString& method, const QJsonObject& arguments);
   // "plug", "unplug", "hdmi" {on}, "devices" {names}, "busy" {tries}, "open_failing" {on},
   // "next_info" {answers: [[texts]...]}, "name_result" {value}, "source" {kind}, "release_delay"
-  // {ms}, "reset", "state". An unknown command or a bad argument is an error.
+  // {ms}, "upgrade_progress" {steps: [[done, total]...]}, "upgrade_version" {version}, "reset",
+  // "state". An unknown command or a bad argument is an error.
   W8Reply control(const QString& command, const QJsonObject& arguments);
 
-  bool plugged() const { return _plugged; }
+  // Whether the box is on the USB bus: plugged in and not restarting after a firmware upgrade.
+  bool plugged() const;
+  // The clock of the restart after an upgrade, in milliseconds; tests drive it.
+  void setClock(std::function<qint64()> now) { _now = std::move(now); }
+  static constexpr int kRestartMs = 3000;
+  // Whether `hex` is a well-formed Intel HEX file: every record of the right length and
+  // checksum, and an end record last.
+  static bool isIntelHex(const QByteArray& hex);
   // Milliseconds the server holds the answer of "release" (a slow capture close).
   int releaseDelayMs() const { return _releaseDelayMs; }
   // The opened frame size, 0 × 0 while closed.
@@ -48,6 +58,7 @@ class W8Box final {
  private:
   void reset();
   QJsonArray devInfo();
+  void finishRestart() const;
 
   bool _plugged = false;
   bool _hdmi = true;
@@ -61,15 +72,22 @@ class W8Box final {
 
   QString _name;
   QString _sn;
-  QString _firmware;
+  mutable QString _firmware;
   QString _quality;  // "1080P", "720P", or empty while closed
   bool _open = false;
   int _led = 0;
   bool _sound = false;
   bool _kmProxy = false;
   int64_t _nextTexture = 1;
-  int _upgradeDone = -2;
-  int _upgradeTotal = -2;
+  // The firmware upgrade: the progress answers still to come (the last one stays), the version
+  // the box comes back with, and the end of the restart once the last step was answered.
+  QList<std::pair<int, int>> _upgradeSteps;
+  QList<std::pair<int, int>> _scriptedSteps;
+  mutable std::pair<int, int> _upgradeLast{-2, -2};
+  QString _upgradeVersion;
+  mutable QString _pendingFirmware;
+  mutable qint64 _restartUntil = -1;
+  std::function<qint64()> _now;
 
   W8RecordStore _store;
 };

@@ -81,6 +81,11 @@ TEST_F(W8BoxProgramsTest, BadCommandsAreRefused) {
   EXPECT_EQ(ctl({u"busy"_s, u"x"_s}).first, 2);
   EXPECT_EQ(ctl({u"next-info"_s, u"{"_s}).first, 2);
   EXPECT_EQ(ctl({u"source"_s, u"camera"_s}).first, 1);  // the box refuses it
+  EXPECT_EQ(ctl({u"upgrade-progress"_s, u"6"_s}).first, 2);
+  EXPECT_EQ(ctl({u"upgrade-progress"_s, u"a/5"_s}).first, 2);
+  EXPECT_EQ(ctl({u"upgrade-version"_s}).first, 2);
+  EXPECT_EQ(ctl({u"upgrade-progress"_s, u"-2/-2"_s, u"0/1"_s}).first, 0);
+  EXPECT_EQ(ctl({u"upgrade-version"_s, u"1.2.0"_s}).first, 0);
   EXPECT_EQ(ctl({u"--help"_s}).first, 0);
   EXPECT_EQ(call(u"isVidPidExist"_s).value(u"result"_s), QJsonValue(false));
 }

@@ -27,7 +27,6 @@
 #include "icon/pexa_icon_data.h"
 #include "kit/kit_theme.h"
 #include "l10n.h"
-#include "pending.h"
 #include "pexa_theme_extension.h"
 #include <qcoro/qcorotimer.h>
 #include "uikit_w8.h"
@@ -279,7 +278,10 @@ AboutPage::AboutPage(W8DevInfo& devInfo, QWidget* parent) : QWidget(parent), _de
   setObjectName(u"w8AboutPage"_s);
   setFixedSize(320, 180);
   const AppLocalizations& texts = getLocalizations(this);
-  auto* rows = new QVBoxLayout(this);
+  _details = new QWidget(this);
+  _details->setObjectName(u"w8AboutDetails"_s);
+  _details->setGeometry(rect());
+  auto* rows = new QVBoxLayout(_details);
   rows->setContentsMargins(28, 12, 8, 12);
   rows->setSpacing(8);
   auto addRow = [&](const QString& title, QWidget* value, QWidget* extra = nullptr) {
@@ -304,14 +306,12 @@ AboutPage::AboutPage(W8DevInfo& devInfo, QWidget* parent) : QWidget(parent), _de
   addRow(texts.w8DeviceSn(), _sn);
   _version = textLabel(QString(), this);
   _version->setObjectName(u"w8DeviceVersionValue"_s);
-  auto* check = new QPushButton(texts.w8CheckVersion(), this);
-  check->setObjectName(u"w8CheckVersion"_s);
-  check->setFlat(true);
-  check->setCursor(Qt::PointingHandCursor);
-  // The version check belongs to the box's firmware upgrade, which has not landed.
-  check->setEnabled(false);
-  vn::Pending::reached(u"AboutPage.checkVersion"_s);
-  addRow(texts.w8DeviceVersion(), _version, check);
+  _check = new QPushButton(texts.w8CheckVersion(), this);
+  _check->setObjectName(u"w8CheckVersion"_s);
+  _check->setFlat(true);
+  _check->setCursor(Qt::PointingHandCursor);
+  connect(_check, &QPushButton::clicked, this, [this] { detach(checkW8Version(), u"checkW8Version"_s); });
+  addRow(texts.w8DeviceVersion(), _version, _check);
   auto* choices = new QWidget(this);
   auto* choiceRow = new QHBoxLayout(choices);
   choiceRow->setContentsMargins(0, 0, 0, 0);
@@ -333,9 +333,15 @@ AboutPage::AboutPage(W8DevInfo& devInfo, QWidget* parent) : QWidget(parent), _de
   connect(_720, &QRadioButton::clicked, this, [this] { chooseResolution(u"720P"_s); });
   connect(&_devInfo, &W8DevInfo::changed, this, &AboutPage::refresh);
   refresh();
+  _upgradeMgr = services().makeUpgradeMgr();
+  _progressTimer = new QTimer(this);
+  _progressTimer->setObjectName(u"w8UpgradeProgressTimer"_s);
+  _progressTimer->setInterval(kProgressIntervalMs);
+  connect(_progressTimer, &QTimer::timeout, this, [this] { detach(upgradeProgressTick(), u"upgradeProgressTimer"_s); });
+  buildUpgradeView();
 }
 
-AboutPage::~AboutPage() = default;
+AboutPage::~AboutPage() { *_alive = false; }
 
 void AboutPage::refresh() {
   _sn->setText(_devInfo.sn);

@@ -7,7 +7,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
+
+#include "w8_upgrade_mgr.h"
 
 class QButtonGroup;
 class QLabel;
@@ -95,10 +98,14 @@ class VideoPage final : public QWidget {
 };
 
 // The float window's details: model, name, serial number, firmware version and output resolution.
+// "Check version" leads into the box's firmware upgrade, whose views (offer, progress, success,
+// failure) take the details' place.
 class AboutPage final : public QWidget {
   Q_OBJECT
 
  public:
+  static constexpr int kProgressIntervalMs = 500;
+
   explicit AboutPage(W8DevInfo& devInfo, QWidget* parent = nullptr);
   ~AboutPage() override;
 
@@ -113,11 +120,49 @@ class AboutPage final : public QWidget {
   static QCoro::Task<bool> setVideoQuality(QString choice);
   static QCoro::Task<bool> trySetQuality(QString choice);
 
+  // ---- The firmware upgrade (extension_upgrade_on_about_page.cpp) ----
+  UpgradeProcessType processType() const { return _processType; }
+  int progress() const { return _progress; }
+  bool showInfoDuringUpgrade() const { return _showInfoDuringUpgrade; }
+  bool progressTimerActive() const;
+  // The details, or the upgrade view shown in their place.
+  QWidget* shownView() const;
+  QWidget* details() const { return _details; }
+  QPushButton* checkVersionButton() const { return _check; }
+  QString offeredVersion() const;
+  // "Check version": the release record against the box's version.
+  QCoro::Task<> checkW8Version();
+  // "Upgrade now": download, hand-over to the box, then the progress poll.
+  QCoro::Task<> startUpgrade();
+  // One progress query: the percent shown, or below 0 for a failed upgrade.
+  QCoro::Task<int> handleUpgradeProgress();
+  QCoro::Task<> upgradeProgressTick();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   void refresh();
+  void buildUpgradeView();
+  QWidget* makeUpgradeView(UpgradeProcessType type);
+  QWidget* viewFrame(std::function<void()> back);
+  void goBack(std::function<void()> action);
+  void failUpgrade();
+  void startProgressTimer();
+  QCoro::Task<> completeUpgradeProcess();
+
+  UpgradeProcessType _processType = UpgradeProcessType::upgradeUnStart;
+  bool _showInfoDuringUpgrade = false;
+  std::unique_ptr<W8UpgradeMgr> _upgradeMgr;
+  int _progress = 0;
+  QTimer* _progressTimer = nullptr;
+  QWidget* _details = nullptr;
+  QPointer<QWidget> _upgradeView;
+  QPushButton* _check = nullptr;
+  // The version the success view names: the offered one, or the box's own after a failed check.
+  QString _offeredVersion;
+  bool _adoptedRunningUpgrade = false;
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
   W8DevInfo& _devInfo;
   TextFieldExample* _name = nullptr;

@@ -1,5 +1,8 @@
 #include "w8_float_services.h"
 
+#include "w8_download_vm.h"
+#include "w8_upgrade_mgr.h"
+
 #include <utility>
 
 #include "app_sub_windows_listener_manager.h"
@@ -108,6 +111,15 @@ std::shared_ptr<W8FloatServices>& installed() {
 }
 
 }  // namespace
+
+std::unique_ptr<W8UpgradeMgr> W8FloatServices::makeUpgradeMgr() { return std::make_unique<W8UpgradeMgr>(); }
+
+QCoro::Task<QString> W8FloatServices::downloadFirmware(QString url, QString md5) {
+  W8DownloadVM download;
+  auto fetch = download.downloadFile(std::move(url), std::move(md5));
+  const QString path = co_await std::move(fetch);
+  co_return path;
+}
 
 W8FloatServices& W8FloatServices::instance() {
   std::shared_ptr<W8FloatServices>& services = installed();

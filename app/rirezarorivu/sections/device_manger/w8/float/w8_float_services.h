@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class W8UpgradeMgr;
+
 // What the box's float window does outside its own widgets: the windows of the box's other
 // engines, its own window, its message handlers and the usage events. Window ids follow the
 // sub-window records (0 or -1: none). Tests replace it.
@@ -36,6 +38,10 @@ class W8FloatServices {
   virtual void removeHandler(QString method) = 0;
   // The usage event of page "W0.8".
   virtual void track(QString action, QString value) = 0;
+  // The box's firmware release record on the back end, and the firmware file's download (its
+  // path, empty on failure); tests replace them.
+  virtual std::unique_ptr<W8UpgradeMgr> makeUpgradeMgr();
+  virtual QCoro::Task<QString> downloadFirmware(QString url, QString md5);
 
   static W8FloatServices& instance();
   // nullptr puts the product's back.

@@ -5,6 +5,7 @@
 #include <QtCore/QHash>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -15,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <stdexcept>
 #include <set>
 
 #include "app_main_windows_listener_manager.h"
@@ -29,6 +33,11 @@
 #include "w8_desktop_vm.h"
 #include "w8_dev_info.h"
 #include "w8_float_services.h"
+#include "w8_upgrade_mgr.h"
+#include "p_http_response.h"
+#include "toast/base_toast.h"
+#include "toast/toast_widget.h"
+#include "kit/kit_text.h"
 #include "vn_texture_registry.h"
 #include "w8_texture_widget.h"
 #include "wait_until.h"
@@ -108,11 +117,34 @@ class ScriptedBox final : public UikitW8Platform {
     const int answer = nameAnswer;
     co_return answer;
   }
-  QCoro::Task<int> reqUpgradeFirmware(QString) override { co_return 0; }
-  QCoro::Task<QList<int>> getUpgradeProgress() override { co_return {}; }
+  // The firmware hand-over's answer, and the progress answers in turn (the last one stays).
+  int upgradeAnswer = 1;
+  QList<QList<int>> progress{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}};
+  std::function<void()> onHandOver;
+  QCoro::Task<int> reqUpgradeFirmware(QString path) override {
+    calls << u"reqUpgradeFirmware "_s + path;
+    if (onHandOver) onHandOver();
+    const int answer = upgradeAnswer;
+    co_return answer;
+  }
+  QCoro::Task<QList<int>> getUpgradeProgress() override {
+    calls << u"getUpgradeProgress"_s;
+    const QList<int> answer = progress.size() > 1 ? progress.takeFirst() : progress.value(0, {-2, -2});
+    co_return answer;
+  }
   QCoro::Task<int64_t> writeW8DataToDB(QString, QString, QString) override { co_return 0; }
   QCoro::Task<QString> readAllW8UnUploadDataFromDB(QString) override { co_return {}; }
   QCoro::Task<bool> updateDbW8UnUploadData(int64_t) override { co_return false; }
+};
+
+// The back end's release record: ispublish, version and memo; `requestFails` throws as a lost
+// connection does.
+struct Release {
+  bool ispublish = true;
+  QString versionno = u"1.1.0"_s;
+  QString memo = u"1. Smoother picture at 1080P\n2. Fixes keys sticking after unplugging"_s;
+  QString md5 = u"0123456789abcdef0123456789abcdef"_s;
+  bool requestFails = false;
 };
 
 // Window 12 is the float window, 11 the badge; the control view is `control` (-1: none).
@@ -177,6 +209,33 @@ class FakeWindows final : public W8FloatServices {
   void addHandler(QString method, Handler handler) override { handlers.insert(method, std::move(handler)); }
   void removeHandler(QString method) override { handlers.remove(method); }
   void track(QString action, QString value) override { events << (value.isEmpty() ? action : action + u" "_s + value); }
+
+  Release release;
+  QStringList versionsAsked;
+  QStringList downloads;
+  QString downloaded = u"/private/w8_upgrade/w8_upgrade_temp.hex"_s;  // empty: the download failed
+  std::function<void()> onDownload;
+  std::unique_ptr<W8UpgradeMgr> makeUpgradeMgr() override {
+    return std::make_unique<W8UpgradeMgr>([this](std::shared_ptr<BaseRequest> request) -> QCoro::Task<PHttpResponse> {
+      versionsAsked << request->getQueryParams().value().value(u"version"_s).toString();
+      if (release.requestFails) throw std::runtime_error("connection refused");
+      PHttpResponse response;
+      response.statusCode = 200;
+      response.data = QCborMap{{u"isforce"_s, false},
+                               {u"ispublish"_s, release.ispublish},
+                               {u"version"_s, QCborMap{{u"versionno"_s, release.versionno},
+                                                       {u"downloadurl"_s, u"https://api.test/fw.hex"_s},
+                                                       {u"memo"_s, release.memo},
+                                                       {u"md5"_s, release.md5}}}};
+      co_return response;
+    });
+  }
+  QCoro::Task<QString> downloadFirmware(QString url, QString md5) override {
+    downloads << url + u" "_s + md5;
+    if (onDownload) onDownload();
+    const QString path = downloaded;
+    co_return path;
+  }
 
   QCborValue send(const QString& method) { return awaitTask(handlers.value(method)(QCborMap())); }
 };
@@ -593,4 +652,252 @@ TEST_F(W8FloatLookTest, BothTabsReadOnTheLightAndTheDarkDesktop) {
   }
   EXPECT_GT(qGray(panels.value(PexaThemeMode::light)), 180);
   EXPECT_LT(qGray(panels.value(PexaThemeMode::dark)), 90);
+}
+
+// ---- The firmware upgrade of the about page ----
+
+namespace {
+
+QString viewName(AboutPage& page) { return page.shownView()->objectName(); }
+
+QStringList labelsOf(QWidget* view) {
+  QStringList texts;
+  for (QLabel* label : view->findChildren<QLabel*>()) {
+    if (!label->text().isEmpty()) texts << label->text();
+  }
+  return texts;
+}
+
+class W8UpgradeTest : public W8FloatWidgetTest {
+ protected:
+  void SetUp() override {
+    W8FloatWidgetTest::SetUp();
+    // The about tab reads the box's details: the box runs 1.0.3.
+    box->info = QStringList{u"Lab box"_s, u"SN123"_s, u"1"_s, u"1.0.3"_s};
+    W8DevInfo::share().hwVersion = u"1.0.3"_s;
+    W8DesktopVM::share().upgrading = false;
+    windows->control = u"13"_s;
+  }
+  void TearDown() override {
+    BaseToast::dismiss();
+    W8DesktopVM::share().upgrading = false;
+    W8FloatWidgetTest::TearDown();
+  }
+  AboutPage& aboutPage() {
+    UbwBadgeW8FloatWidget& floatWindow = widget ? *widget : make();
+    floatWindow.selectTab(1);
+    EXPECT_NE(floatWindow.aboutPage(), nullptr);
+    return *floatWindow.aboutPage();
+  }
+  QPushButton* button(AboutPage& page, const QString& name) {
+    auto* found = page.shownView()->findChild<QPushButton*>(name);
+    EXPECT_NE(found, nullptr) << name.toStdString();
+    return found;
+  }
+};
+
+}  // namespace
+
+TEST_F(W8UpgradeTest, AnOfferedReleaseIsDownloadedHandedToTheBoxAndFollowedToItsEnd) {
+  AboutPage& page = aboutPage();
+  EXPECT_EQ(viewName(page), u"w8AboutDetails"_s);
+  QList<int> seen;
+  windows->onDownload = [&] { seen << page.progress(); };
+  box->onHandOver = [&] { seen << page.progress(); };
+  page.checkVersionButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return viewName(page) == u"w8UpgradeOffer"_s; }));
+  EXPECT_EQ(windows->versionsAsked, QStringList{u"1.0.3"_s});
+  EXPECT_TRUE(labelsOf(page.shownView()).contains(u"1. Smoother picture at 1080P\n2. Fixes keys sticking after unplugging"_s));
+  QPushButton* now = button(page, u"w8UpgradeNow"_s);
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->text(), u"Upgrade now"_s);
+  EXPECT_EQ(now->size(), QSize(120, 32));
+  now->click();
+  // The release's digest goes with the download, and the box gets the downloaded file.
+  EXPECT_EQ(windows->downloads, QStringList{u"https://api.test/fw.hex 0123456789abcdef0123456789abcdef"_s});
+  EXPECT_TRUE(box->calls.contains(u"reqUpgradeFirmware /private/w8_upgrade/w8_upgrade_temp.hex"_s));
+  EXPECT_TRUE(W8DesktopVM::share().upgrading);
+  seen << page.progress();
+  QObject::connect(page.findChild<QTimer*>(u"w8UpgradeProgressTimer"_s), &QTimer::timeout, [&] { seen << page.progress(); });
+  ASSERT_TRUE(waitUntil([&] { return viewName(page) == u"w8UpgradeSuccess"_s; }, 6000));
+  seen << page.progress();
+  seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+  EXPECT_EQ(seen, (QList<int>{5, 15, 25, 43, 62, 81, 100}));
+  EXPECT_FALSE(W8DesktopVM::share().upgrading);
+  EXPECT_FALSE(page.progressTimerActive());
+  // The box's windows hide until the box comes back.
+  for (const QString& hidden : {u"hideAtOnce 11"_s, u"hideAtOnce 12"_s, u"hideAtOnce 13"_s}) {
+    EXPECT_TRUE(windows->log.contains(hidden)) << hidden.toStdString();
+  }
+  EXPECT_TRUE(labelsOf(page.shownView()).contains(u"Already latest firmware"_s));
+  EXPECT_TRUE(labelsOf(page.shownView()).contains(u"1.1.0"_s));
+  // Back: the details, with the new version.
+  button(page, u"w8UpgradeBack"_s)->click();
+  EXPECT_EQ(viewName(page), u"w8AboutDetails"_s);
+  EXPECT_EQ(W8DevInfo::share().hwVersion, u"1.1.0"_s);
+  EXPECT_TRUE(windows->events.contains(u"W0.8悬浮球_关于_查看版本_立即升级"_s));
+  EXPECT_TRUE(windows->events.contains(u"W0.8悬浮球_关于_查看版本_返回"_s));
+}
+
+TEST_F(W8UpgradeTest, EachFailureEndsInUpgradeFailedAndNotNowLeadsBack) {
+  struct Case {
+    const char* name;
+    QString downloaded;
+    int handOver;
+    QList<int> progress;
+  };
+  const QList<Case> cases{
+      {"no file (HTTP error, time limit or digest mismatch)", QString(), 1, {0, 5}},
+      {"the box refuses the file", u"/f.hex"_s, 0, {0, 5}},
+      {"no upgrade on the box", u"/f.hex"_s, 1, {-2, -2}},
+      {"more steps done than there are", u"/f.hex"_s, 1, {6, 5}},
+      {"a single step", u"/f.hex"_s, 1, {0, 1}},
+      {"no steps", u"/f.hex"_s, 1, {0, 0}},
+      {"fewer than none", u"/f.hex"_s, 1, {0, -3}},
+  };
+  for (const Case& c : cases) {
+    widget.reset();
+    box->calls.clear();
+    windows->events.clear();
+    windows->downloaded = c.downloaded;
+    box->upgradeAnswer = c.handOver;
+    box->progress = {c.progress};
+    AboutPage& page = aboutPage();
+    page.checkVersionButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return viewName(page) == u"w8UpgradeOffer"_s; })) << c.name;
+    button(page, u"w8UpgradeNow"_s)->click();
+    ASSERT_TRUE(waitUntil([&] { return viewName(page) == u"w8UpgradeFailed"_s; }, 3000)) << c.name;
+    EXPECT_FALSE(W8DesktopVM::share().upgrading) << c.name;
+    EXPECT_FALSE(page.progressTimerActive()) << c.name;
+    EXPECT_EQ(box->calls.contains(u"reqUpgradeFirmware /f.hex"_s), !c.downloaded.isEmpty()) << c.name;
+    EXPECT_TRUE(labelsOf(page.shownView()).contains(u"Upgrade failed"_s)) << c.name;
+    QPushButton* notNow = button(page, u"w8UnUpgrde"_s);
+    ASSERT_NE(notNow, nullptr);
+    EXPECT_EQ(notNow->text(), u"Not now"_s);
+    notNow->click();
+    EXPECT_EQ(viewName(page), u"w8AboutDetails"_s) << c.name;
+    EXPECT_TRUE(windows->events.contains(u"W0.8悬浮球_关于_查看版本_暂不升级"_s)) << c.name;
+  }
+}
+
+TEST_F(W8UpgradeTest, TheCheckOffersAnyOtherVersionShowsTheBoxsOwnOrSaysTheNetworkFailed) {
+  struct Case {
+    const char* name;
+    Release release;
+    QString view;
+    QString version;  // shown on the success view
+  };
+  Release same;
+  same.versionno = u"1.0.3"_s;
+  Release older;
+  older.versionno = u"1.0.1"_s;
+  Release unpublished;
+  unpublished.ispublish = false;
+  Release noVersion;
+  noVersion.versionno.clear();
+  const QList<Case> cases{
+      {"a newer release", Release{}, u"w8UpgradeOffer"_s, {}},
+      {"an older release is another one", older, u"w8UpgradeOffer"_s, {}},
+      {"the same release", same, u"w8UpgradeSuccess"_s, u"1.0.3"_s},
+      {"not published", unpublished, u"w8UpgradeSuccess"_s, u"1.0.3"_s},
+      {"no version", noVersion, u"w8UpgradeSuccess"_s, u"1.0.3"_s},
+  };
+  for (const Case& c : cases) {
+    widget.reset();
+    windows->release = c.release;
+    AboutPage& page = aboutPage();
+    page.checkVersionButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return viewName(page) == c.view; })) << c.name;
+    if (!c.version.isEmpty()) {
+      EXPECT_TRUE(labelsOf(page.shownView()).contains(u"Already latest firmware"_s)) << c.name;
+      EXPECT_TRUE(labelsOf(page.shownView()).contains(c.version)) << c.name;
+    }
+  }
+  // No answer: a toast, and the details stay.
+  widget.reset();
+  windows->release.requestFails = true;
+  AboutPage& page = aboutPage();
+  page.checkVersionButton()->click();
+  ASSERT_TRUE(waitUntil([] { return BaseToast::isShowing() && BaseToast::toastWidget()->text() != nullptr; }));
+  EXPECT_EQ(BaseToast::toastWidget()->text()->options().text, u"Network or connection error"_s);
+  EXPECT_EQ(viewName(page), u"w8AboutDetails"_s);
+  EXPECT_EQ(page.processType(), UpgradeProcessType::upgradeUnStart);
+}
+
+TEST_F(W8UpgradeTest, LeavingTheTabMidUpgradeAndComingBackShowsTheProgressPolledByOneTimer) {
+  box->progress = {{0, 5}, {1, 5}, {1, 5}, {1, 5}, {1, 5}, {1, 5}, {1, 5}, {1, 5}, {1, 5}, {1, 5}, {1, 5}, {1, 5}};
+  AboutPage& first = aboutPage();
+  first.checkVersionButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return viewName(first) == u"w8UpgradeOffer"_s; }));
+  button(first, u"w8UpgradeNow"_s)->click();
+  ASSERT_TRUE(waitUntil([&] { return first.progress() == 43; }, 3000));
+  // Back on the progress view: the details while the upgrade goes on.
+  button(first, u"w8UpgradeBack"_s)->click();
+  EXPECT_EQ(viewName(first), u"w8AboutDetails"_s);
+  widget->selectTab(0);
+  ASSERT_EQ(widget->aboutPage(), nullptr);
+  widget->selectTab(1);
+  AboutPage& again = *widget->aboutPage();
+  EXPECT_EQ(viewName(again), u"w8UpgradeProgress"_s);
+  ASSERT_TRUE(waitUntil([&] { return again.progress() == 43; }));
+  EXPECT_TRUE(again.progressTimerActive());
+  const int before = int(box->calls.count(u"getUpgradeProgress"_s));
+  QTest::qWait(1100);
+  const int polls = int(box->calls.count(u"getUpgradeProgress"_s)) - before;
+  EXPECT_GE(polls, 1);
+  EXPECT_LE(polls, 3) << "more than one timer polls the box";
+  EXPECT_TRUE(labelsOf(again.shownView()).contains(u"43%"_s));
+  EXPECT_TRUE(W8DesktopVM::share().upgrading);
+}
+
+// The upgrade's views on both desktops: offer, progress at 43 %, success and failure.
+TEST_F(W8FloatLookTest, TheUpgradeViewsReadOnTheLightAndTheDarkDesktop) {
+  for (PexaThemeMode mode : {PexaThemeMode::light, PexaThemeMode::dark}) {
+    setMode(mode);
+    const QString look = mode == PexaThemeMode::light ? u"light"_s : u"dark"_s;
+    W8DesktopVM::share().upgrading = false;
+    W8DevInfo::share().hwVersion = u"1.0.3"_s;
+    box->progress = {{0, 5}, {1, 5}};
+    box->upgradeAnswer = 1;
+    auto* floatWindow = new UbwBadgeW8FloatWidget(root());
+    showRoot();
+    floatWindow->selectTab(1);
+    AboutPage* page = floatWindow->aboutPage();
+    ASSERT_NE(page, nullptr);
+    page->checkVersionButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return page->shownView()->objectName() == u"w8UpgradeOffer"_s; }));
+    photograph(*floatWindow, u"upgrade_offer_"_s + look);
+    page->shownView()->findChild<QPushButton*>(u"w8UpgradeNow"_s)->click();
+    ASSERT_TRUE(waitUntil([&] { return page->progress() == 43; }, 3000));
+    photograph(*floatWindow, u"upgrade_progress_43_"_s + look);
+    const QImage progress = floatWindow->grab().toImage();
+    // The percent stands out from the panel in the middle of the page.
+    int ink = 0;
+    for (int y = 110; y < 170; ++y) {
+      for (int x = 120; x < 230; ++x) ink += std::abs(qGray(progress.pixel(x, y)) - qGray(progress.pixel(60, 200))) > 90;
+    }
+    EXPECT_GT(ink, 60) << look.toStdString();
+    box->progress = {{4, 5}};
+    ASSERT_TRUE(waitUntil([&] { return page->shownView()->objectName() == u"w8UpgradeSuccess"_s; }, 3000));
+    photograph(*floatWindow, u"upgrade_success_"_s + look);
+    page->shownView()->findChild<QPushButton*>(u"w8UpgradeBack"_s)->click();
+    W8DevInfo::share().hwVersion = u"1.0.3"_s;
+    box->upgradeAnswer = 0;
+    page->checkVersionButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return page->shownView()->objectName() == u"w8UpgradeOffer"_s; }));
+    page->shownView()->findChild<QPushButton*>(u"w8UpgradeNow"_s)->click();
+    ASSERT_TRUE(waitUntil([&] { return page->shownView()->objectName() == u"w8UpgradeFailed"_s; }));
+    photograph(*floatWindow, u"upgrade_failed_"_s + look);
+    // The failure picture is drawn: its red shows in the upper half of the page.
+    const QImage failed = floatWindow->grab().toImage();
+    int red = 0;
+    for (int y = 50; y < 150; ++y) {
+      for (int x = 130; x < 215; ++x) {
+        const QColor pixel(failed.pixel(x, y));
+        red += pixel.red() > 200 && pixel.green() < 120;
+      }
+    }
+    EXPECT_GT(red, 200) << look.toStdString();
+    delete floatWindow;
+  }
 }

@@ -5,7 +5,10 @@
 #include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPointingDevice>
@@ -37,6 +40,10 @@
 #include "localization_scope.h"
 #include "qstring_print.h"
 #include "texture_view.h"
+#include "toast/base_toast.h"
+#include "toast/toast_widget.h"
+#include "kit/kit_text.h"
+#include "screenshot_helper.h"
 #include "ubw_badge_w8_widget.h"
 #include "uikit_w8.h"
 #include "vn_texture_registry.h"
@@ -49,6 +56,7 @@
 #include "w8_texture_widget.h"
 #include "w8_video_services.h"
 #include "wait_until.h"
+#include "window_visible_texts.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::awaitTask;
@@ -222,6 +230,14 @@ class FakeWindow final : public W8VideoServices {
     events << (value.isEmpty() ? QString(page + u"/"_s + action) : QString(page + u"/"_s + action + u"/"_s + value));
   }
   bool fullScreen = false;
+  // The screenshot folder and the folders the opener was given.
+  QString folder;
+  QStringList opened;
+  QCoro::Task<QString> screenshotFolder() override {
+    const QString answer = folder;
+    co_return answer;
+  }
+  void openFolder(QString path) override { opened << path; }
 
   QCborValue send(const QString& method, QCborMap payload = {}) {
     return awaitTask(handlers.value(method)(std::move(payload)));
@@ -648,7 +664,9 @@ TEST_F(W8BubbleMenuTest, TheMenusAndTheCollapsedIconsAreTheBoxsOwn) {
   }
   EXPECT_EQ(options, (QStringList{u"Auto Fit"_s, u"Original Ratio"_s, u"Normal color"_s, u"Best color"_s}));
   EXPECT_EQ(desktop[2]->background, QColor(Qt::black));
-  EXPECT_EQ(titles(data.menuList[1]->subList), (QStringList{u"Play remote device sound"_s, u"Show local mouse"_s}));
+  EXPECT_EQ(titles(data.menuList[1]->subList),
+            (QStringList{u"Screenshot"_s, u"Play remote device sound"_s, u"Show local mouse"_s}));
+  EXPECT_EQ(data.menuList[1]->subList[0]->id, 601);
   EXPECT_EQ(titles(data.expandMenuIconList), (QStringList{u"Desktop"_s, u"Full screen"_s}));
   EXPECT_EQ(data.expandMenuIconList[0]->iconData->codePoint(), 59141);
   EXPECT_EQ(data.expandMenuIconList[1]->iconData->codePoint(), 59138);
@@ -778,6 +796,104 @@ TEST_F(W8BubbleMenuTest, TheToolbarIsPhotographedOverThePicture) {
     EXPECT_LT(bar.top(), 32 + 40);
     // The toolbar is drawn over the picture: its area is not the picture's plain blue.
     EXPECT_GE(colourCount(picture.copy(bar)), 2) << look.toStdString();
+  }
+}
+
+// The toolbar's menus opened through its own buttons, and the picture at its own pixels, on both
+// desktops.
+TEST_F(W8BubbleMenuTest, TheOpenMenusAndTheOriginalRatioArePhotographed) {
+  const qint64 texture = vn_texture_registry_create();
+  box->texture = texture;
+  for (PexaThemeMode mode : {PexaThemeMode::light, PexaThemeMode::dark}) {
+    setMode(mode);
+    const QString look = mode == PexaThemeMode::light ? u"light"_s : u"dark"_s;
+    widgets.clear();
+    resetModel();
+    // Each desktop starts from the stored fit mode "auto".
+    store.stored.clear();
+    auto& video = make<UbwBadgeW8Widget>();
+    video.resize(1280, 720);
+    video.show();
+    ASSERT_TRUE(waitUntil([&] { return video.titleBar() != nullptr; }));
+    writeFrame(texture, qRgb(30, 90, 160));
+    window->send(u"w8MsgVideoQualityChanged"_s);
+    PexaBubbleMenu* toolbar = video.bubbleMenu()->toolbar();
+    ASSERT_TRUE(waitUntil([&] {
+      time->advance(100);
+      return toolbar->isShownYet() && toolbar->isVisible();
+    }, 3000));
+    EXPECT_FALSE(W8DesktopVM::share().showScrollbars()) << look.toStdString();
+    // The texts the window shows, with their places.
+    auto shown = [&] {
+      QList<std::pair<QString, QRect>> texts;
+      for (const QCborValue& entry : windowVisibleTexts(&video)) {
+        const QCborMap item = entry.toMap();
+        texts.append({item.value(u"text"_s).toString(),
+                      QRect(int(item.value(u"x"_s).toInteger()), int(item.value(u"y"_s).toInteger()),
+                            int(item.value(u"w"_s).toInteger()), int(item.value(u"h"_s).toInteger()))});
+      }
+      return texts;
+    };
+    auto place = [&](const QString& text, QRect other = {}) -> std::optional<QRect> {
+      for (const auto& [found, area] : shown()) {
+        if (found == text && area != other) return area;
+      }
+      return std::nullopt;
+    };
+    auto click = [&](QRect area) {
+      const QPoint at = area.center();
+      QWidget* target = video.childAt(at);
+      ASSERT_NE(target, nullptr);
+      QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&video, at));
+    };
+    // A user's pointer resting on an entry: its menu opens after the hover delay.
+    auto hover = [&](QRect area) {
+      const QPoint at = area.center();
+      QWidget* target = video.childAt(at);
+      ASSERT_NE(target, nullptr);
+      QTest::mouseMove(target, target->mapFrom(&video, at));
+      QEnterEvent enter(target->mapFrom(&video, at), target->mapFrom(&video, at), video.mapToGlobal(at));
+      QCoreApplication::sendEvent(target, &enter);
+    };
+    auto waitFor = [&](const QString& text) {
+      return waitUntil([&] {
+        time->advance(50);
+        return place(text).has_value();
+      }, 3000);
+    };
+    const std::optional<QRect> tool = place(u"Desktop"_s);
+    ASSERT_TRUE(tool.has_value()) << look.toStdString();
+    click(*tool);
+    ASSERT_TRUE(waitFor(u"More"_s)) << look.toStdString();
+    const std::optional<QRect> desktop = place(u"Desktop"_s, *tool);
+    ASSERT_TRUE(desktop.has_value());
+    click(*desktop);
+    ASSERT_TRUE(waitFor(u"Original Ratio"_s)) << look.toStdString();
+    for (const QString& text : {u"Screen Ratio"_s, u"Auto Fit"_s, u"Video quality"_s, u"Normal color"_s, u"Best color"_s}) {
+      EXPECT_TRUE(place(text).has_value()) << text.toStdString();
+    }
+    QTest::qWait(50);
+    QDir().mkpath(u"w8_video_pictures"_s);
+    QImage picture = video.grab().toImage();
+    picture.save(u"w8_video_pictures/menu_desktop_"_s + look + u".png"_s);
+    EXPECT_GE(colourCount(picture.copy(*place(u"Original Ratio"_s))), 2) << look.toStdString();
+    hover(*place(u"More"_s));
+    ASSERT_TRUE(waitFor(u"Screenshot"_s)) << look.toStdString();
+    EXPECT_TRUE(place(u"Play remote device sound"_s).has_value());
+    EXPECT_TRUE(place(u"Show local mouse"_s).has_value());
+    QTest::qWait(50);
+    picture = video.grab().toImage();
+    picture.save(u"w8_video_pictures/menu_more_"_s + look + u".png"_s);
+    EXPECT_GE(colourCount(picture.copy(*place(u"Screenshot"_s))), 2) << look.toStdString();
+    // The picture at its own pixels: larger than the window, with scrollbars.
+    tap(*video.bubbleMenu(), BubbleMenuTapType::screenSize, QVariant::fromValue(VideoDrawType::origin));
+    QTest::qWait(50);
+    picture = video.grab().toImage();
+    picture.save(u"w8_video_pictures/origin_"_s + look + u".png"_s);
+    int bars = 0;
+    for (QScrollBar* bar : video.findChildren<QScrollBar*>()) bars += bar->isVisible();
+    EXPECT_GE(bars, 1) << look.toStdString();
+    EXPECT_EQ(W8DesktopVM::share().surfaceViewSize(), QSizeF(1920, 1080));
   }
 }
 
@@ -932,3 +1048,125 @@ TEST_F(W8ForwardingTest, WithoutASignalThePanelExplainsItAndTheCursorStays) {
 }
 
 }  // namespace
+
+// ---- Screenshots ----
+
+namespace {
+
+QLabel* toastLabel() {
+  ToastWidget* card = BaseToast::toastWidget();
+  if (card == nullptr || !BaseToast::isShowing()) return nullptr;
+  for (QLabel* label : card->findChildren<QLabel*>()) {
+    if (!label->text().isEmpty()) return label;
+  }
+  return nullptr;
+}
+
+class W8ScreenshotTest : public W8BubbleMenuTest {
+ protected:
+  void SetUp() override {
+    W8BubbleMenuTest::SetUp();
+    ASSERT_TRUE(shots.isValid());
+    window->folder = shots.path();
+  }
+  void TearDown() override {
+    BaseToast::dismiss();
+    W8BubbleMenuTest::TearDown();
+  }
+  // The video window over a one-colour picture of the box, shown on its own.
+  UbwBadgeW8Widget& pictureWindow(QRgb colour) {
+    const qint64 texture = vn_texture_registry_create();
+    box->texture = texture;
+    auto& video = make<UbwBadgeW8Widget>();
+    video.resize(1280, 720);
+    video.show();
+    EXPECT_TRUE(waitUntil([&] { return video.titleBar() != nullptr && desktopkey() != nullptr; }));
+    writeFrame(texture, colour);
+    window->send(u"w8MsgVideoQualityChanged"_s);
+    QTest::qWait(50);
+    return video;
+  }
+  QStringList files() const { return QDir(shots.path()).entryList({u"*.png"_s}, QDir::Files, QDir::Name); }
+  QTemporaryDir shots;
+};
+
+}  // namespace
+
+TEST_F(W8ScreenshotTest, TwoScreenshotsInOneSecondAreTwoFilesOfTheSurfaceAndTheToastOpensTheFolder) {
+  auto& video = pictureWindow(qRgb(30, 90, 160));
+  W8BubbleMenu& menu = *video.bubbleMenu();
+  window->events.clear();
+  tap(menu, BubbleMenuTapType::screenshot);
+  tap(menu, BubbleMenuTapType::screenshot);
+  ASSERT_TRUE(waitUntil([&] { return files().size() == 2; })) << files().join(u", "_s).toStdString();
+  const QRegularExpression name(u"^vornic_\\d{14}_(\\d+)\\.png$"_s);
+  QList<int> counters;
+  for (const QString& file : files()) {
+    const QRegularExpressionMatch match = name.match(file);
+    ASSERT_TRUE(match.hasMatch()) << file.toStdString();
+    counters << match.captured(1).toInt();
+    // The surface as laid out, one image pixel per layout pixel, with the box's picture.
+    const QImage saved(QDir(shots.path()).filePath(file));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), desktopkey()->size());
+    EXPECT_EQ(QColor(saved.pixel(saved.width() / 2, saved.height() / 2)).blue(), 160);
+  }
+  EXPECT_EQ(std::abs(counters[0] - counters[1]), 1);
+  EXPECT_EQ(window->events, (QStringList{u"W0.8远程桌面_更多_截屏"_s, u"W0.8远程桌面_更多_截屏"_s}));
+  QLabel* toast = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (toast = toastLabel()) != nullptr; }));
+  EXPECT_TRUE(toast->text().contains(u"Screenshot saved"_s)) << toast->text().toStdString();
+  EXPECT_TRUE(toast->text().contains(u">Open folder</a>"_s)) << toast->text().toStdString();
+  for (PexaThemeMode mode : {PexaThemeMode::light, PexaThemeMode::dark}) {
+    setMode(mode);
+    QTest::qWait(30);
+    const QImage picture = video.grab().toImage();
+    QDir().mkpath(u"w8_video_pictures"_s);
+    picture.save(u"w8_video_pictures/screenshot_toast_"_s + (mode == PexaThemeMode::light ? u"light"_s : u"dark"_s) +
+                 u".png"_s);
+    // The toast is in the middle of the window, over the picture.
+    const QRect card = BaseToast::toastWidget()->geometry();
+    EXPECT_NEAR(card.center().x(), video.width() / 2, 12);
+    EXPECT_GE(colourCount(picture.copy(QRect(card.topLeft(), card.size()) & picture.rect())), 2);
+  }
+  Q_EMIT toast->linkActivated(u"open"_s);
+  EXPECT_EQ(window->opened, QStringList{shots.path()});
+  EXPECT_TRUE(window->events.contains(u"W0.8远程桌面_打开保存文件夹"_s));
+  EXPECT_TRUE(waitUntil([] { return !BaseToast::isShowing(); }));
+}
+
+TEST_F(W8ScreenshotTest, AFolderThatCannotBeWrittenGetsThePermissionToastAndNoFile) {
+  auto& video = pictureWindow(qRgb(30, 90, 160));
+  // A folder that cannot take a file whoever runs the test: its name is taken by a file.
+  const QString blocked = shots.filePath(u"blocked"_s);
+  QFile taken(blocked);
+  ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+  taken.close();
+  window->folder = blocked;
+  const QString saved = awaitTask(video.bubbleMenu()->screenshotHelper().handleCutScreen(desktopkey()));
+  EXPECT_TRUE(saved.isEmpty());
+  EXPECT_TRUE(files().isEmpty());
+  EXPECT_EQ(QDir(shots.path()).entryList(QDir::Files), QStringList{u"blocked"_s});
+  ASSERT_TRUE(waitUntil([] { return BaseToast::isShowing() && BaseToast::toastWidget()->text() != nullptr; }));
+  EXPECT_EQ(BaseToast::toastWidget()->text()->options().text, u"No write permission for recording path, please check"_s);
+  for (PexaThemeMode mode : {PexaThemeMode::light, PexaThemeMode::dark}) {
+    setMode(mode);
+    QTest::qWait(30);
+    const QImage picture = video.grab().toImage();
+    picture.save(u"w8_video_pictures/screenshot_permission_"_s +
+                 (mode == PexaThemeMode::light ? u"light"_s : u"dark"_s) + u".png"_s);
+    EXPECT_GE(colourCount(picture.copy(BaseToast::toastWidget()->geometry() & picture.rect())), 2);
+  }
+}
+
+TEST_F(W8ScreenshotTest, WhileThePanelForAMissingSignalShowsNothingIsSavedOrShown) {
+  auto& video = pictureWindow(qRgb(30, 90, 160));
+  window->send(u"hdmiStatusChanged"_s, QCborMap{{u"hdmin_status"_s, u"0"_s}});
+  QCoreApplication::sendPostedEvents();
+  EXPECT_THROW(awaitTask(video.bubbleMenu()->screenshotHelper().handleCutScreen(desktopkey())), std::runtime_error);
+  // Through the menu too: the failure stays in the log.
+  tap(*video.bubbleMenu(), BubbleMenuTapType::screenshot);
+  QTest::qWait(50);
+  EXPECT_TRUE(files().isEmpty());
+  EXPECT_EQ(toastLabel(), nullptr);
+}

@@ -140,12 +140,13 @@ BubbleMenuItemList W8BubbleMenu::buildMenuList() const {
   more->iconData = PexaIconData(kMoreGlyph);
   more->showArrow = true;
   more->subWidth = 224;
+  auto shot = entry(601, BubbleMenuType::normal, W8_MENU_TEXT(rdMenuScreenshot), BubbleMenuTapType::screenshot);
   auto sound = entry(602, BubbleMenuType::switches, W8_MENU_TEXT(rdMenuW8PlaySound), BubbleMenuTapType::playSound);
   sound->value = _desktopVM.playRemoteSound;
   auto mouse =
       entry(603, BubbleMenuType::switches, W8_MENU_TEXT(rdMenuW8ShowLocalMouse), BubbleMenuTapType::showLocalMouse);
   mouse->value = _desktopVM.showLocalMouse;
-  more->subList = {sound, mouse};
+  more->subList = {shot, sound, mouse};
 
   auto end = entry(700, BubbleMenuType::normal, W8_MENU_TEXT(closeRemoteControl), BubbleMenuTapType::quit);
   end->iconData = PexaIconData(kEndGlyph);
@@ -344,6 +345,17 @@ QCoro::Task<> W8BubbleMenu::handlingTapEvents(std::shared_ptr<BubbleMenuItemMode
       const bool now = _desktopVM.showLocalMouse;
       menuServices().trackEvent(u"W0.8"_s, u"W0.8远程桌面_更多_显示本地鼠标"_s, onOff(now));
       co_await std::move(toggle);
+      co_return;
+    }
+    case BubbleMenuTapType::screenshot: {
+      detachMenu(
+          // The helper outlives the toolbar while the capture runs.
+          [](std::shared_ptr<ScreenshotHelper> helper) -> QCoro::Task<> {
+            auto cut = helper->handleCutScreen(desktopkey());
+            co_await std::move(cut);
+          }(_screenshot),
+          u"handleCutScreen"_s);
+      menuServices().track(u"W0.8远程桌面_更多_截屏"_s);
       co_return;
     }
     case BubbleMenuTapType::quit: {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "bubble_menu_data.h"
+#include "screenshot_helper.h"
 #include "w8_desktop_vm.h"
 
 class PexaBubbleMenu;
@@ -28,6 +29,7 @@ class W8BubbleMenu final : public QObject {
 
   PexaBubbleMenu* toolbar() const { return _toolbar; }
   const BubbleMenuData& menuData() const { return _menuData; }
+  ScreenshotHelper& screenshotHelper() const { return *_screenshot; }
 
   // The toolbar's callback with new menu data (size or paddings changed).
   void refreshBubbleMenuData(const BubbleMenuData& data, bool needRefreshSurfaceView = true);
@@ -55,5 +57,6 @@ class W8BubbleMenu final : public QObject {
   bool _builtFullScreen = false;
   bool _rebuildQueued = false;
   bool _rebuiltForMismatch = false;
+  std::shared_ptr<ScreenshotHelper> _screenshot = std::make_shared<ScreenshotHelper>();
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -11,6 +11,9 @@
 #include "keyboard_hook.h"
 #include "multi_window.h"
 #include "pexa_keyboard_define.h"
+#include "remote_desktop_vm.h"
+#include "vn_path_provider.h"
+#include "screenshot_helper.h"
 #include "track_log.h"
 #include "w8_widget_mgr.h"
 #include "window_management.h"
@@ -145,6 +148,21 @@ class ProductVideoServices final : public W8VideoServices {
     TrackLog::sendDataAnalysisEvent(event);
   }
 };
+
+}  // namespace
+
+QCoro::Task<QString> W8VideoServices::screenshotFolder() {
+  // The video window's engine starts without the main window's path set-up; the default folder
+  // is named from the same system folders.
+  if (!VnPathProvider::isInitialized()) VnPathProvider::init();
+  auto asking = RemoteDesktopVM::getVideoPath();
+  const QString folder = co_await std::move(asking);
+  co_return folder;
+}
+
+void W8VideoServices::openFolder(QString folder) { ScreenshotHelper::openDirectory(folder); }
+
+namespace {
 
 std::shared_ptr<W8VideoServices>& installed() {
   static std::shared_ptr<W8VideoServices> services;

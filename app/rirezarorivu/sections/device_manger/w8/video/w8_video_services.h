@@ -48,6 +48,10 @@ class W8VideoServices {
   virtual void track(QString action) = 0;
   // A usage event of any page, with a value when not empty.
   virtual void trackEvent(QString page, QString action, QString value) = 0;
+  // The screenshot folder of the app's settings (made when missing) and the desktop's opener of
+  // a folder; tests that take screenshots replace them.
+  virtual QCoro::Task<QString> screenshotFolder();
+  virtual void openFolder(QString folder);
 
   static W8VideoServices& instance();
   // nullptr puts the product's back.

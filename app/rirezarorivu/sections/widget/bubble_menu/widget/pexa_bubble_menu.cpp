@@ -54,7 +54,10 @@ PexaBubbleMenu::PexaBubbleMenu(Inputs inputs, QWidget* parent)
 }
 
 PexaBubbleMenu::~PexaBubbleMenu() {
-  // An open menu goes while the toolbar is whole: its removal calls the toolbar back.
+  // An open menu goes while the toolbar is whole: its removal calls the toolbar back. The window
+  // around it may already be going (its children are deleted one by one), so the toolbar is not
+  // laid out or raised again then.
+  _destroying = true;
   _pcController.reset();
   _mobileController.reset();
   if (_watchedWindow) _watchedWindow->removeEventFilter(this);

@@ -180,6 +180,7 @@ class PexaBubbleMenu final : public QWidget {
   bool _isMobileMenuOpen = false;
   bool _isMobilePanelOpen = false;
   bool _isShown = false;
+  bool _destroying = false;
   bool _isPlaced = false;
   bool _isFullScreen = false;
   bool _centreAtTop = false;

@@ -349,7 +349,7 @@ void PexaBubbleMenu::_closePcHandler() {
     _isMobilePanelOpen = false;
     removeMobilePanel();
   }
-  if (_isShown) _onPanUpdate(QPointF(_left, _top));
+  if (_isShown && !_destroying) _onPanUpdate(QPointF(_left, _top));
   if (_inputs.onMenuClose) _inputs.onMenuClose();
 }
 

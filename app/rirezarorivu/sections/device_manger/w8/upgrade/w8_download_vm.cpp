@@ -1,0 +1,89 @@
+#include "w8_download_vm.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "download_cancel_token.h"
+#include "download_exception.h"
+#include "download_helper.h"
+#include "http_connection_client.h"
+#include "pexa_path_define.h"
+#include "pexa_ssl_cert.h"
+#include "vn_path_provider.h"
+#include "vn_logger.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+}  // namespace
+
+W8DownloadVM::W8DownloadVM(QString folder, std::shared_ptr<HttpConnectionClient> client, int timeoutMs)
+    : _folder(std::move(folder)), _client(std::move(client)), _timeoutMs(timeoutMs) {}
+
+QString W8DownloadVM::privateFolder() {
+  // The float window's engine starts without the main window's path set-up: the same system
+  // folders, named here on first use.
+  if (!VnPathProvider::isInitialized()) VnPathProvider::init();
+  return PPathDefine::getUserAppSupport() + u"/w8_upgrade"_s;
+}
+
+bool W8DownloadVM::makePrivateFolder(const QString& folder) {
+  const QFileInfo before(folder);
+  if (before.isSymLink()) return false;
+  if (!before.exists() && !QDir().mkpath(folder)) return false;
+  const QFileInfo info(folder);
+  if (info.isSymLink() || !info.isDir()) return false;
+  if (!QFile::setPermissions(folder, kOwnerOnly)) return false;
+  QFileInfo after(folder);
+  after.refresh();
+  return (after.permissions() & kOthers) == 0;
+}
+
+QCoro::Task<QString> W8DownloadVM::downloadFile(QString url, QString md5) {
+  try {
+    const QString folder = _folder.isEmpty() ? privateFolder() : _folder;
+    if (!makePrivateFolder(folder)) throw std::runtime_error("the firmware folder cannot be made private");
+    const QString path = QDir(folder).filePath(QString::fromUtf16(kFileName));
+    std::shared_ptr<HttpConnectionClient> client = _client;
+    if (!client) {
+      auto trust = initAppSecurityContext();
+      co_await std::move(trust);
+      client = getHttpClientWithCache(true);
+    }
+    DownloadHelper helper({}, {}, client);
+    auto token = std::make_shared<DownloadCancelToken>();
+    helper.setCancelToken(token);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [token] { token->cancel(u"timed out"_s); });
+    limit.start(_timeoutMs);
+    auto fetch = helper.download(url, path, md5);
+    co_await std::move(fetch);
+    limit.stop();
+    if (QFileInfo(path).size() <= 0) {
+      QFile::remove(path);
+      VnLogger::error(u"[w8_download_vm] [downloadFile] download failed, data is empty, url="_s + url);
+      co_return QString();
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    VnLogger::debug(u"[w8_download_vm] [downloadFile] downloading, keep file path: "_s + path);
+    co_return path;
+  } catch (const DownloadException& error) {
+    VnLogger::error(u"[w8_download_vm] [downloadFile] download failed: "_s + error.message() + u", url="_s + url);
+  } catch (const std::exception& error) {
+    VnLogger::error(u"[w8_download_vm] [downloadFile] download failed: "_s + QString::fromUtf8(error.what()) +
+                    u", url="_s + url);
+  }
+  co_return QString();
+}

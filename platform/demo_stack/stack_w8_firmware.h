@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include "demo_stack_paths.h"
+
+namespace vn::demo_stack {
+
+// The demo's firmware release of the KVM box: an Intel HEX file written into the stack's folder
+// and published through the back end as "VN_KVM_W0D8" version "1.1.0" with two lines of release
+// notes, so that the box's about page offers it to the simulated box (at "1.0.3").
+bool publishW8Firmware(const DemoStackPaths& paths, const QString& backendControl, QString* error);
+// The firmware file's content: a few data records and the end record, each with its checksum.
+QByteArray demoW8FirmwareHex();
+
+}  // namespace vn::demo_stack
