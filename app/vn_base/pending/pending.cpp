@@ -77,9 +77,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"the assistant settings page shows a placeholder in place of the companion agent's uninstall section"_s, u"Settings"_s},
       {u"AppWechatBindPopup.showBindPopup"_s, u"AppWechatBindWidget"_s, u"Web views and page bridge"_s,
        u"the app message page's messenger switch and subscribe link open no binding popup"_s, u"Settings"_s},
-      {u"FncViewModel.openMappingDialog"_s, u"FncMappingSettingDialog"_s, u"Partner products"_s,
-       u"tapping a host's port-mapping entry opens no settings dialog and changes no state"_s,
-       u"the partner products' tiles"_s},
   };
   return list;
 }
