@@ -47,12 +47,12 @@ constexpr qint64 kFncProductOff = 0x8FEA012;
 constexpr qint64 kNestedNoTip = 0x4012001;
 constexpr qint64 kNestedRealName = 0x4012004;
 // Column widths of the header and the entries.
-constexpr int kColName = 170;
-constexpr int kColProtocol = 130;
-constexpr int kColAddr = 190;
-constexpr int kColPort = 140;
-constexpr int kColSwitch = 110;
-constexpr int kColOperate = 60;
+constexpr int kColName = 150;
+constexpr int kColProtocol = 118;
+constexpr int kColAddr = 170;
+constexpr int kColPort = 118;
+constexpr int kColSwitch = 130;
+constexpr int kColOperate = 50;
 constexpr int kFieldHeight = 32;
 
 const QString kEditable =
@@ -263,6 +263,9 @@ FncMappingSettingDialog::FncMappingSettingDialog(QString hostName, QString remot
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _rowsHolder = new QWidget(_scroll);
   _rowsHolder->setObjectName(u"fncRows"_s);
+  _rowsHolder->setAttribute(Qt::WA_StyledBackground);
+  _rowsHolder->setStyleSheet(u"#fncRows { background: white; }"_s);
+  _scroll->viewport()->setStyleSheet(u"background: white;"_s);
   _rowsLayout = new QVBoxLayout(_rowsHolder);
   _rowsLayout->setContentsMargins(0, 0, 0, 0);
   _rowsLayout->setSpacing(0);
@@ -531,11 +534,12 @@ QWidget* FncMappingSettingDialog::buildRow(int index, QWidget* parent) {
   del.type = BtnType::noborder;
   del.size = BtnSize::small;
   del.height = kFieldHeight;
+  del.width = kColOperate;
+  del.padding = QMargins(0, 0, 0, 0);
   del.textColor = pexa_parts::errorColor();
   del.hoverTextColor = pexa_parts::errorColor();
-  del.color = Qt::transparent;
-  del.hoverColor = Qt::transparent;
-  del.activeColor = Qt::transparent;
+  // The borderless type paints its label in `color`.
+  del.color = pexa_parts::errorColor();
   del.onTap = [this, index] { [[maybe_unused]] QCoro::Task<> deleting = deleteRule(index); };
   auto* deleteButton = new PexaButton(std::move(del), operateHolder);
   deleteButton->setObjectName(u"deleteButton"_s);
@@ -973,10 +977,19 @@ void FncMappingSettingDialog::closeWith(std::optional<bool> result) {
 }
 
 QCoro::Task<std::optional<bool>> FncMappingSettingDialog::show(QWidget* context, QString hostName, QString remoteId) {
+  FncMappingSettingServices services;
+  std::optional<bool> value =
+      co_await showWith(context, std::move(hostName), std::move(remoteId), std::move(services));
+  co_return value;
+}
+
+QCoro::Task<std::optional<bool>> FncMappingSettingDialog::showWith(QWidget* context, QString hostName,
+                                                                   QString remoteId,
+                                                                   FncMappingSettingServices given) {
   auto result = std::make_shared<std::optional<bool>>();
   RouterDialog::ModalDialogOptions options;
-  options.builder = [result, hostName, remoteId](QWidget* parent) -> QWidget* {
-    FncMappingSettingServices services;
+  options.builder = [result, hostName, remoteId, given](QWidget* parent) -> QWidget* {
+    FncMappingSettingServices services = given;
     services.close = [result](QWidget* dialog, std::optional<bool> value) {
       *result = value;
       PexaRouter::pop(dialog);

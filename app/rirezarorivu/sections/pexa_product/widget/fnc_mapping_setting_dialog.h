@@ -88,6 +88,9 @@ class FncMappingSettingDialog final : public QWidget {
 
   // Shows the dialog over the app's root; the product's state, none when it closed without one.
   static QCoro::Task<std::optional<bool>> show(QWidget* context, QString hostName, QString remoteId);
+  // The same with the dialog's services given (its close is always the page's).
+  static QCoro::Task<std::optional<bool>> showWith(QWidget* context, QString hostName, QString remoteId,
+                                                   FncMappingSettingServices services);
   using QWidget::show;
 
   // State, for owners and tests.

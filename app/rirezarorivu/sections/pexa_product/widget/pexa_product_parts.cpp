@@ -6,6 +6,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QPalette>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 
@@ -138,6 +139,24 @@ void Spinner::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
 }
 
+namespace {
+
+// Paints its text on one line, cut with an ellipsis when it does not fit; text() stays whole.
+class PexaElidedLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+  }
+};
+
+}  // namespace
+
 QWidget* errorLine(const QString& text, const QString& name, QWidget* parent) {
   auto* line = new QWidget(parent);
   line->setObjectName(name);
@@ -145,9 +164,12 @@ QWidget* errorLine(const QString& text, const QString& name, QWidget* parent) {
   layout->setContentsMargins(0, 2, 0, 0);
   layout->setSpacing(4);
   layout->addWidget(new Glyph(Glyph::Kind::error, 12, name + u"Icon"_s, line));
-  auto* label = new QLabel(line);
+  auto* label = new PexaElidedLabel(line);
   label->setObjectName(name + u"Text"_s);
-  label->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(errorColor().name()));
+  label->setStyleSheet(u"font-size: 12px;"_s);
+  QPalette colours = label->palette();
+  colours.setColor(QPalette::WindowText, errorColor());
+  label->setPalette(colours);
   label->setMinimumWidth(10);
   label->setText(text);
   label->setToolTip(text);
