@@ -1,9 +1,11 @@
 // The partner-product screens as the screen test photographs them, in English on the light look,
 // over the app's router so that their questions open as the app opens them. VN_PEXA_PRODUCT_STATE
 // picks the screen and its state:
-//   fnc-off, fnc-enabling, fnc-rules, fnc-errors, fnc-tip, fnc-unverified, fnc-quit.
+//   fnc-off, fnc-enabling, fnc-rules, fnc-errors, fnc-tip, fnc-unverified, fnc-quit,
+//   qfl-off, qfl-on, qfl-unreliable, qfl-busy, qfl-close, qfl-offer.
 // Prints the window-relative geometry and the texts shown as one JSON line.
 
+#include <QtCore/QCborMap>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -32,8 +34,13 @@
 #include "pexa_router_delegate.h"
 #include "pexa_router_view.h"
 #include "pexa_theme.h"
+#include "pexa_product_parts.h"
+#include "qfl_network_dialog.h"
+#include "qfl_network_view_model.h"
+#include "vn_host.h"
 #include "router_kit_bridge.h"
 #include "theme_config.h"
+#include "tooltip/pexa_smart_tooltip_text.h"
 #include "theme_utils.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -73,6 +80,9 @@ void report(const QWidget& window, const QString& state) {
   for (const vn::kit::KitText* text : window.findChildren<vn::kit::KitText*>()) {
     if (text->isVisibleTo(&window)) texts.append(text->options().text);
   }
+  for (const PexaSmartTooltipText* text : window.findChildren<PexaSmartTooltipText*>()) {
+    if (text->isVisibleTo(&window)) texts.append(text->options().text);
+  }
   result.insert(u"texts"_s, texts);
   if (auto* dialog = window.findChild<FncMappingSettingDialog*>()) {
     result.insert(u"dialog"_s, rectOf(dialog, &window));
@@ -84,6 +94,14 @@ void report(const QWidget& window, const QString& state) {
     result.insert(u"row0"_s, rectOf(dialog->rowWidget(0), &window));
     result.insert(u"row2"_s, rectOf(dialog->rowWidget(2), &window));
     result.insert(u"applyDisabled"_s, dialog->applyButton()->options().disabled);
+  }
+  if (auto* qfl = window.findChild<QflNetworkDialog*>()) {
+    result.insert(u"qfl"_s, rectOf(qfl, &window));
+    result.insert(u"overlay"_s, rectOf(qfl->overlay(), &window));
+    result.insert(u"warning"_s, rectOf(qfl->warningRow(), &window));
+    result.insert(u"ipRow"_s, rectOf(qfl->ipRow(), &window));
+    result.insert(u"closeIcon"_s, rectOf(qfl->closeButton(), &window));
+    result.insert(u"tipText"_s, qfl->busy() ? qfl->operatingTip()->text() : QString());
   }
   QJsonObject alert;
   for (PexaAlertDialog* dialog : window.findChildren<PexaAlertDialog*>()) {
@@ -137,6 +155,48 @@ int main(int argc, char** argv) {
   if (state == u"fnc-errors"_s) list = u"{\"error\":0,\"payload\":{\"real_name_status\":1,\"items\":[]}}"_s;
   if (state == u"fnc-tip"_s) list = u"{\"error\":5,\"msg\":\"busy\"}"_s;
   if (state == u"fnc-unverified"_s) list = kRules.arg(2);
+  if (state.startsWith(u"qfl-"_s)) {
+    QflNetworkViewModelServices qflModel;
+    const bool on = state != u"qfl-off"_s && state != u"qfl-busy"_s;
+    const bool unreliable = state == u"qfl-unreliable"_s;
+    qflModel.query = [on, unreliable](bool, QString) -> QCoro::Task<QflNetworkRpcResult> {
+      co_return QflNetworkRpcResult::ok(on, on ? u"10.77.0.9"_s : QString(), unreliable);
+    };
+    qflModel.set = [](bool, bool, QString) -> QCoro::Task<QflNetworkRpcResult> {
+      // A call that never answers keeps the busy layer up.
+      QTimer never;
+      QTimer* timer = &never;
+      co_await qCoro(timer, &QTimer::timeout);
+      co_return QflNetworkRpcResult::ok(true);
+    };
+    qflModel.persistHasEverEnabled = []() -> QCoro::Task<bool> { co_return true; };
+    qflModel.commonConfig = [] { return std::optional<CommonModuleConfig>(); };
+    qflModel.hostOf = [](const QString&) { return std::shared_ptr<VNHost>(); };
+    qflModel.localHostOf = [](const QString&) { return std::shared_ptr<VNHost>(); };
+    static QflNetworkViewModel networking(qflModel);
+    QflNetworkDialogServices qfl;
+    qfl.viewModel = &networking;
+    qfl.track = [](const QString&) {};
+    qfl.selfClientHost = [] { return std::shared_ptr<VNHost>(); };
+    auto host = VNHost::fromRemotesJson(
+        QCborMap{{u"remote_id"_s, u"88001"_s}, {u"info"_s, QCborMap{{u"name"_s, u"Office PC"_s}}}});
+    [[maybe_unused]] static QCoro::Task<> qflShown = QflNetworkDialog::showWith(delegate->context(), host, qfl);
+    QTimer::singleShot(400, window.get(), [&window, state] {
+      auto* dialog = window->findChild<QflNetworkDialog*>();
+      if (dialog == nullptr) return;
+      if (state == u"qfl-busy"_s) {
+        [[maybe_unused]] QCoro::Task<> on = dialog->_runSetEnabled(true);
+      } else if (state == u"qfl-close"_s) {
+        [[maybe_unused]] QCoro::Task<> off = dialog->_onEnabledChanged(false);
+      } else if (state == u"qfl-offer"_s) {
+        [[maybe_unused]] QCoro::Task<bool> offer =
+            QflNetworkEnableLocalConfirmDialog::show(dialog, u"Office PC"_s, u"10.77.0.9"_s);
+      }
+    });
+    QTimer::singleShot(1400, window.get(), [&window, state] { report(*window, state); });
+    return application.exec();
+  }
+
   FncMappingSettingServices services;
   services.executeWithAuth = [list](QString method, QString, std::optional<QString>) -> QCoro::Task<PluginExecuteResult> {
     if (method == u"fnc.start"_s) {

@@ -128,3 +128,64 @@ TEST_F(PexaProductScreenTest, PortMappingQuitQuestionOverTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PexaProductScreenTest, NetworkingOffShowsTheSwitchOnly) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot shot = photograph(u"qfl-off"_s);
+  expectTexts(shot, {u"Thornlet（Office PC）"_s, u"Enable Network"_s});
+  EXPECT_FALSE(shot.has(u"Net IP: "_s));
+  const QRect dialog = shot.rect(u"qfl"_s);
+  ASSERT_FALSE(dialog.isEmpty());
+  EXPECT_TRUE(shot.rect(u"window"_s).contains(dialog));
+  EXPECT_FALSE(shot.rect(u"closeIcon"_s).isEmpty());
+  EXPECT_GT(countPixels(shot.picture, isDark, dialog), 150);
+}
+
+TEST_F(PexaProductScreenTest, NetworkingOnShowsTheIp) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot shot = photograph(u"qfl-on"_s);
+  expectTexts(shot, {u"Net IP: "_s, u"10.77.0.9"_s});
+  EXPECT_FALSE(shot.rect(u"ipRow"_s).isEmpty());
+  EXPECT_TRUE(shot.rect(u"warning"_s).isEmpty());
+}
+
+TEST_F(PexaProductScreenTest, NetworkingUnreliableWarnsAboveTheBox) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot shot = photograph(u"qfl-unreliable"_s);
+  expectTexts(shot, {u"The networking info below may be incorrect. Please toggle networking off and on again"_s});
+  const QRect warning = shot.rect(u"warning"_s);
+  ASSERT_FALSE(warning.isEmpty());
+  EXPECT_LT(warning.bottom(), shot.rect(u"ipRow"_s).top());
+  const auto orange = [](QRgb p) { return qRed(p) > 220 && qGreen(p) > 90 && qGreen(p) < 160 && qBlue(p) < 60; };
+  EXPECT_GT(countPixels(shot.picture, orange, warning), 40) << "the warning is not in the alert colour";
+}
+
+TEST_F(PexaProductScreenTest, NetworkingBusyCoversTheDialog) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot shot = photograph(u"qfl-busy"_s);
+  EXPECT_EQ(shot.report.value(u"tipText"_s).toString(), u"Enabling..."_s);
+  EXPECT_EQ(shot.rect(u"overlay"_s), shot.rect(u"qfl"_s));
+  EXPECT_TRUE(shot.rect(u"closeIcon"_s).isEmpty()) << "the close icon hides while busy";
+}
+
+TEST_F(PexaProductScreenTest, NetworkingCloseQuestion) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot shot = photograph(u"qfl-close"_s);
+  expectTexts(shot, {u"Disable Network"_s, u"This device will leave the virtual LAN."_s,
+                     u"Network IP may change when re-enabled."_s, u"Cancel"_s});
+  EXPECT_FALSE(shot.rect(u"alert"_s).isEmpty());
+}
+
+TEST_F(PexaProductScreenTest, NetworkingEnableLocalOffer) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot shot = photograph(u"qfl-offer"_s);
+  expectTexts(shot, {u"Smart networking enabled"_s, u"Net IP: 10.77.0.9"_s,
+                     u"Enable networking on this device to complete interconnection?"_s, u"Enable"_s});
+  const QRect alert = shot.rect(u"alert"_s);
+  ASSERT_FALSE(alert.isEmpty());
+  EXPECT_GT(countPixels(shot.picture, isDark, alert), 300);
+}
+
+}  // namespace
