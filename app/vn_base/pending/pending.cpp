@@ -51,8 +51,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"hardware"_s},
       {u"HardwareDetilWidget.PowerboardDetailWidget"_s, u"PowerboardDetailWidget"_s, u"Smart hardware detail pages"_s,
        u"a power strip's or PDU's detail shows a placeholder naming the power-strip page and the device"_s, u"hardware"_s},
-      {u"PluginsWidget.productTiles"_s, u"PexaProductEntryRowWidget"_s, u"Partner products"_s,
-       u"the feature panel's grid shows no partner product tiles"_s, u"every remote-feature screen"_s},
       {u"PluginsWidget.FirmwareUpgradeWidget"_s, u"FirmwareUpgradeWidget"_s, u"Hardware settings and firmware"_s,
        u"the feature panel's firmware upgrade of a host's bound hardware opens an empty page"_s, u"hardware"_s},
       {u"PluginConnectWidget.waitingAd"_s, u"AdManager"_s, u"Advertising"_s,

@@ -192,6 +192,7 @@ QCoro::Task<std::optional<bool>> askAlert(const QWidget* context, AlertAsk ask) 
     options.content = ask.content;
   }
   options.showCloseButton = ask.showCloseButton;
+  options.showCancelBtn = ask.showCancel;
   options.cancelText = ask.cancelText;
   options.sureText = ask.sureText;
   options.cancelCallback = [answer](QWidget* dialog) {

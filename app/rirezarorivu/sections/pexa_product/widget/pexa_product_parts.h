@@ -76,6 +76,7 @@ struct AlertAsk {
   QString cancelText;
   QString sureText;
   bool showCloseButton = true;
+  bool showCancel = true;
   bool barrierDismissible = false;
   // The black scrim at 54 %; false leaves the router's transparent barrier.
   bool darkBarrier = true;
