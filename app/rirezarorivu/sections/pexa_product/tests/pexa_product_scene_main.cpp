@@ -2,7 +2,8 @@
 // over the app's router so that their questions open as the app opens them. VN_PEXA_PRODUCT_STATE
 // picks the screen and its state:
 //   fnc-off, fnc-enabling, fnc-rules, fnc-errors, fnc-tip, fnc-unverified, fnc-quit,
-//   qfl-off, qfl-on, qfl-unreliable, qfl-busy, qfl-close, qfl-offer.
+//   qfl-off, qfl-on, qfl-unreliable, qfl-busy, qfl-close, qfl-offer,
+//   tiles, hover-beside, hover-above, version-low, local-rows.
 // Prints the window-relative geometry and the texts shown as one JSON line.
 
 #include <QtCore/QCborMap>
@@ -34,7 +35,11 @@
 #include "pexa_router_delegate.h"
 #include "pexa_router_view.h"
 #include "pexa_theme.h"
+#include "bool_value_notifier.h"
+#include "pexa_product_entry_row_widget.h"
 #include "pexa_product_parts.h"
+#include "vn_host_mgr.h"
+#include <QtCore/QCborArray>
 #include "qfl_network_dialog.h"
 #include "qfl_network_view_model.h"
 #include "vn_host.h"
@@ -103,6 +108,19 @@ void report(const QWidget& window, const QString& state) {
     result.insert(u"closeIcon"_s, rectOf(qfl->closeButton(), &window));
     result.insert(u"tipText"_s, qfl->busy() ? qfl->operatingTip()->text() : QString());
   }
+  QJsonArray tiles;
+  for (const PexaProductEntryItemWidget* tile : window.findChildren<PexaProductEntryItemWidget*>()) {
+    if (!tile->isVisibleTo(&window)) continue;
+    QJsonObject entry = rectOf(tile, &window);
+    entry.insert(u"label"_s, tile->options().label);
+    entry.insert(u"indicator"_s, static_cast<int>(tile->options().indicator));
+    tiles.append(entry);
+  }
+  result.insert(u"tiles"_s, tiles);
+  if (auto* card = window.findChild<PexaProductHoverCard*>()) result.insert(u"card"_s, rectOf(card, &window));
+  if (auto* section = window.findChild<PexaProductLocalEntrySection*>()) {
+    result.insert(u"section"_s, rectOf(section, &window));
+  }
   QJsonObject alert;
   for (PexaAlertDialog* dialog : window.findChildren<PexaAlertDialog*>()) {
     if (dialog->isVisibleTo(&window)) alert = rectOf(dialog, &window);
@@ -155,6 +173,69 @@ int main(int argc, char** argv) {
   if (state == u"fnc-errors"_s) list = u"{\"error\":0,\"payload\":{\"real_name_status\":1,\"items\":[]}}"_s;
   if (state == u"fnc-tip"_s) list = u"{\"error\":5,\"msg\":\"busy\"}"_s;
   if (state == u"fnc-unverified"_s) list = kRules.arg(2);
+  if (state == u"tiles"_s || state.startsWith(u"hover-"_s) || state == u"version-low"_s || state == u"local-rows"_s) {
+    static VNHostMgr hosts;
+    static BoolValueNotifier never(false);
+    static BoolValueNotifier qflOn(true);
+    static BoolValueNotifier fncOn(false);
+    PexaProductEntryServices& entries = PexaProductEntryServices::hooks();
+    entries.track = [](const QString&, const QString&, const QString&) {};
+    entries.qflHasEverEnabled = [] { return &never; };
+    entries.fncHasEverEnabled = [] { return &never; };
+    entries.qflEnabledOf = [](const QString&) { return &qflOn; };
+    entries.fncEnabledOf = [](const QString&) { return &fncOn; };
+    entries.syncQfl = [](const QString&, bool) {};
+    entries.syncFnc = [](QString, bool) -> QCoro::Task<> { co_return; };
+    entries.hostMgr = &hosts;
+    const auto productHost = [](const QString& id, const QString& name, bool plugins, qint64 bits) {
+      auto host = VNHost::fromRemotesJson(QCborMap{
+          {u"remote_id"_s, id},
+          {u"info"_s, QCborMap{{u"name"_s, name}, {u"contactemail"_s, u"VNRC_WINDOWS"_s}}},
+          {u"state"_s, QCborMap{{u"state"_s, true}}}});
+      if (plugins) {
+        host->_updateFromHostInfoJson(QCborMap{{u"plugins"_s, QCborArray{QCborMap{{u"id"_s, u"qfl_plugin"_s}},
+                                                                           QCborMap{{u"id"_s, u"fnc_plugin"_s}}}}});
+      }
+      host->statusCode = bits;
+      return host;
+    };
+    auto* page = new QWidget(delegate->context());
+    page->setObjectName(u"tilePage"_s);
+    page->setAttribute(Qt::WA_StyledBackground);
+    page->setStyleSheet(u"#tilePage { background: #F7F8FA; }"_s);
+    page->setGeometry(0, 0, window->width(), window->height());
+    auto* grid = new QHBoxLayout();
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(state == u"hover-above"_s ? 30 : 560, state == u"hover-above"_s ? 420 : 320, 30, 30);
+    column->addLayout(grid);
+    column->addStretch(1);
+    const auto self = productHost(u"-1"_s, u"This PC"_s, true, 0);
+    if (state == u"local-rows"_s) {
+      column->setContentsMargins(40, 60, 560, 30);
+      column->insertWidget(0, new PexaProductLocalEntrySection(self, page));
+    } else {
+      const auto live = productHost(u"88001"_s, u"Office PC"_s, true, 0x80000 | 0x200000 | 0x100000);
+      for (QWidget* tile : PexaProductEntryRowWidget::buildGridItems(page, live)) grid->addWidget(tile);
+      if (state == u"tiles"_s || state == u"version-low"_s) {
+        column->setContentsMargins(40, 60, 30, 30);
+        const auto old = productHost(u"88002"_s, u"Old PC"_s, false, 0);
+        for (QWidget* tile : PexaProductEntryRowWidget::buildGridItems(page, old)) grid->addWidget(tile);
+      }
+      grid->addStretch(1);
+    }
+    page->show();
+    page->raise();
+    QTimer::singleShot(400, window.get(), [&window, state, delegate] {
+      if (state.startsWith(u"hover-"_s)) {
+        if (auto* tile = window->findChild<PexaProductEntryItemWidget*>()) tile->hoverTip()->_showTip();
+      } else if (state == u"version-low"_s) {
+        [[maybe_unused]] static QCoro::Task<bool> asked = PexaProductVersionTooLowDialog::show(delegate->context());
+      }
+    });
+    QTimer::singleShot(1400, window.get(), [&window, state] { report(*window, state); });
+    return application.exec();
+  }
+
   if (state.startsWith(u"qfl-"_s)) {
     QflNetworkViewModelServices qflModel;
     const bool on = state != u"qfl-off"_s && state != u"qfl-busy"_s;

@@ -189,3 +189,71 @@ TEST_F(PexaProductScreenTest, NetworkingEnableLocalOffer) {
 }
 
 }  // namespace
+
+namespace {
+
+QList<QJsonObject> tilesOf(const Shot& shot) {
+  QList<QJsonObject> tiles;
+  for (const QJsonValue& tile : shot.report.value(u"tiles"_s).toArray()) tiles << tile.toObject();
+  return tiles;
+}
+
+TEST_F(PexaProductScreenTest, TilesShowTheirThreeDotColours) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot shot = photograph(u"tiles"_s);
+  const QList<QJsonObject> tiles = tilesOf(shot);
+  ASSERT_EQ(tiles.size(), 4);
+  EXPECT_EQ(tiles[0].value(u"label"_s).toString(), u"Thornlet"_s);
+  EXPECT_EQ(tiles[1].value(u"label"_s).toString(), u"Glimmerbox Mapping"_s);
+  EXPECT_EQ(tiles[0].value(u"indicator"_s).toInt(), 1);  // success
+  EXPECT_EQ(tiles[1].value(u"indicator"_s).toInt(), 2);  // failed
+  EXPECT_EQ(tiles[2].value(u"indicator"_s).toInt(), 0);  // a promotion tile
+  const auto green = [](QRgb p) { return qGreen(p) > 150 && qRed(p) < 60 && qBlue(p) < 90; };
+  const auto orange = [](QRgb p) { return qRed(p) > 220 && qGreen(p) > 90 && qGreen(p) < 160 && qBlue(p) < 60; };
+  const auto grey = [](QRgb p) { return qRed(p) == 0xC9 && qGreen(p) == 0xCD && qBlue(p) == 0xD4; };
+  EXPECT_GT(countPixels(shot.picture, green, vn::test::rectFromReport(tiles[0])), 10);
+  EXPECT_GT(countPixels(shot.picture, orange, vn::test::rectFromReport(tiles[1])), 10);
+  EXPECT_GT(countPixels(shot.picture, grey, vn::test::rectFromReport(tiles[2])), 10);
+  for (const QJsonObject& tile : tiles) {
+    EXPECT_GT(countPixels(shot.picture, isDark, vn::test::rectFromReport(tile)), 60) << "a tile without icon or label";
+  }
+}
+
+TEST_F(PexaProductScreenTest, HoverCardBesideAndAbove) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot beside = photograph(u"hover-beside"_s);
+  const QRect tile = vn::test::rectFromReport(tilesOf(beside).value(0));
+  const QRect card = beside.rect(u"card"_s);
+  ASSERT_FALSE(card.isEmpty());
+  EXPECT_EQ(card.width(), 280);
+  EXPECT_GT(card.height(), 158 + 100) << "the texts under the picture are cut";
+  EXPECT_EQ(card.right() + 1 + 8, tile.left()) << "the card sits 8 to the left of the tile";
+  EXPECT_EQ(card.bottom(), tile.bottom()) << "bottoms line up";
+  expectTexts(beside, {u"Thornlet Remote Networking"_s});
+  EXPECT_GT(countPixels(beside.picture, isDark, card), 200);
+
+  const Shot above = photograph(u"hover-above"_s);
+  const QRect low = vn::test::rectFromReport(tilesOf(above).value(0));
+  const QRect top = above.rect(u"card"_s);
+  ASSERT_FALSE(top.isEmpty());
+  EXPECT_EQ(top.bottom() + 1 + 8, low.top()) << "the card sits 8 above the tile";
+}
+
+TEST_F(PexaProductScreenTest, VersionTooLowDialog) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot shot = photograph(u"version-low"_s);
+  expectTexts(shot, {u"Peer version too low"_s, u"Remote Now"_s});
+  EXPECT_TRUE(shot.joined().find("Check for Updates") != std::string::npos) << shot.joined();
+  EXPECT_FALSE(shot.rect(u"alert"_s).isEmpty());
+}
+
+TEST_F(PexaProductScreenTest, ThisPcsTwoRows) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot shot = photograph(u"local-rows"_s);
+  expectTexts(shot, {u"Thornlet"_s, u"Glimmerbox Mapping"_s, u"Modify"_s, u"Enable"_s});
+  const QRect section = shot.rect(u"section"_s);
+  ASSERT_FALSE(section.isEmpty());
+  EXPECT_GT(countPixels(shot.picture, isBlue, section), 20) << "the action texts are not in the link colour";
+}
+
+}  // namespace

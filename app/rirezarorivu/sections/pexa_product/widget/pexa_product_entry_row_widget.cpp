@@ -58,7 +58,13 @@ PexaProductHoverCard::PexaProductHoverCard(QString title, QString description, Q
   text->setStyleSheet(u"color: #4E5969; font-size: 12px;"_s);
   column->addWidget(title_);
   column->addWidget(text);
-  adjustSize();
+  // The wrapped texts decide the height at the card's fixed width.
+  title_->ensurePolished();
+  text->ensurePolished();
+  const QMargins m = column->contentsMargins();
+  const int inner = PexaProductHoverTip::kCardWidth - m.left() - m.right();
+  const int height = m.top() + title_->heightForWidth(inner) + column->spacing() + text->heightForWidth(inner) + m.bottom();
+  setFixedHeight(height);
 }
 
 void PexaProductHoverCard::paintEvent(QPaintEvent*) {
