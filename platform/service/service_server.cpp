@@ -282,10 +282,10 @@ QByteArray ServiceServer::handleRequest(Peer& peer, const QJsonObject& request) 
                   u"16308"_s, &peer);
   }
   for (const QString& notification : _state.takePartnerNotifications()) {
-    // Message 1263 to every main client, the caller after its answer: [plug-in, notification, extra].
-    const QString plugin = notification.contains(u"on_fnc_"_s) ? u"fnc_plugin"_s : u"qfl_plugin"_s;
+    // Message 1263 to every main client, the caller after its answer; behind the header the app
+    // reads the notification, then an extra item.
     postToClients(QJsonObject{{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, 1263},
-                              {u"items"_s, QJsonArray{plugin, notification, QString()}}},
+                              {u"items"_s, QJsonArray{notification, QString()}}},
                   u"16308"_s, &peer);
     _log.write(QJsonObject{{u"posted"_s, 1263}, {u"notification"_s, notification}});
   }

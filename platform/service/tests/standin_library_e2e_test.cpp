@@ -443,8 +443,8 @@ TEST_F(StandinLibraryTest, TheUsbEndpointKeepsTheDeviceTableAndAnnouncesItsChang
 
 namespace {
 
-// This PC's plug-ins tell the app of each change they make: message 1263 with the plug-in, the
-// notification's JSON text and an extra item.
+// This PC's plug-ins tell the app of each change they make: message 1263 with the notification's
+// JSON text and an extra item behind the header.
 TEST_F(StandinLibraryTest, PlugInChangesArePostedAsProductNotifications) {
   ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
   const int before = received.size();
@@ -458,9 +458,9 @@ TEST_F(StandinLibraryTest, PlugInChangesArePostedAsProductNotifications) {
     const QVariantList message = received.at(i).toList();
     const auto* header = reinterpret_cast<const vn::service_standin::StandinMsgHeader*>(message.at(0).toLongLong());
     if (static_cast<uint32_t>(header->args[0]) != 1263u) continue;
-    ASSERT_EQ(message.size(), 4);
-    EXPECT_EQ(message.at(1).toString(), u"qfl_plugin"_s);
-    notifications << message.at(2).toString();
+    // The header, the notification, the extra item: more than two, as the app wants.
+    ASSERT_EQ(message.size(), 3);
+    notifications << message.at(1).toString();
   }
   ASSERT_EQ(notifications.size(), 2);
   const QJsonObject state = QJsonDocument::fromJson(notifications[0].toUtf8()).object();
