@@ -14,6 +14,7 @@
 #include <memory>
 #include <utility>
 
+#include "app_localizations.h"
 #include "l10n.h"
 #include "pexa_router.h"
 #include "router_dialog.h"
