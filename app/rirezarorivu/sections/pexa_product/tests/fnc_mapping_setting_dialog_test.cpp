@@ -504,3 +504,12 @@ TEST_F(FncMappingDialogTest, TheViewModelStoresTheDialogResultUnderTheHostsOwnId
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FncRealNamePageTest, TheVerifyPageIsTheInstallationsSetting) {
+  // The demo's value: a page of the stand-in back end, which logs its visit.
+  EXPECT_EQ(FncRealNameDialog::verifyPageAddress(), u"https://127.0.0.1:18443/s/fnc-real-name"_s);
+}
+
+}  // namespace
