@@ -5,6 +5,8 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QThread>
+#include <QtGui/QImage>
 
 #include "demo_app_fixture.h"
 
@@ -26,6 +28,18 @@ class DemoPartnerProductsE2eTest : public vn::test::DemoAppTest {
                      {QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact))});
     ASSERT_TRUE(serviceCtl.waitForFinished(20000));
     ASSERT_EQ(serviceCtl.exitCode(), 0) << serviceCtl.readAllStandardError().toStdString();
+  }
+  std::optional<ShownText> exactly(const QStringList& wanted) const {
+    const QImage page = mainWindow().second;
+    for (const ShownText& shown : shownTexts()) {
+      if (wanted.contains(shown.text) && page.rect().contains(shown.area.center())) return shown;
+    }
+    return std::nullopt;
+  }
+  std::optional<ShownText> waitFor(const QStringList& wanted, int ms = 30000) const {
+    std::optional<ShownText> shown;
+    vn::test::waitUntil([&] { return (shown = exactly(wanted)).has_value(); }, ms);
+    return shown;
   }
 };
 
@@ -57,6 +71,33 @@ TEST_F(DemoPartnerProductsE2eTest, ThisPcsPlugInNotificationsReachTheHandler) {
       << consoleTail().toStdString();
   EXPECT_FALSE(consoleHas("[home_services] [PexaPluginNotifyHandler.onPexaPluginNotifyMethod] not available"))
       << "the product handles the message";
+}
+
+// A personal Windows host with both plug-ins: its feature panel carries the two product tiles, and
+// the networking tile opens the networking dialog, which asks the host's plug-in through the back end.
+TEST_F(DemoPartnerProductsE2eTest, TheNetworkingTileOfAHostOpensItsDialogWhichAsksTheBackEnd) {
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  signIn(password);
+  std::optional<ShownText> deviceEntry = waitFor({u"Device"_s, u"设备"_s});
+  ASSERT_TRUE(deviceEntry.has_value()) << joined(shownTexts()).toStdString();
+  click(deviceEntry->area.center());
+  std::optional<ShownText> row = waitFor({u"400800"_s}, 60000);
+  ASSERT_TRUE(row.has_value()) << joined(shownTexts()).toStdString();
+  click(row->area.center());
+  std::optional<ShownText> tile = waitFor({u"Thornlet"_s, u"蓟羽组网"_s}, 30000);
+  ASSERT_TRUE(tile.has_value()) << joined(shownTexts()).toStdString() << "\n" << consoleTail().toStdString();
+  EXPECT_TRUE(exactly({u"Glimmerbox Mapping"_s, u"杏仓映射"_s}).has_value()) << joined(shownTexts()).toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoPartnerProductsE2eTest_tiles"_s);
+  const qsizetype before = backendCount("remote_plugins_tasks");
+  click(tile->area.center());
+  EXPECT_TRUE(vn::test::waitUntil([&] { return backendCount("remote_plugins_tasks") > before; }, 30000))
+      << "the dialog did not ask the plug-in\n" << consoleTail().toStdString();
+  const std::optional<ShownText> sw = waitFor({u"Enable Network"_s, u"开启组网"_s}, 20000);
+  EXPECT_TRUE(sw.has_value()) << joined(shownTexts()).toStdString();
+  QThread::msleep(400);
+  vn::test::saveScreen(mainWindow().second, u"DemoPartnerProductsE2eTest_dialog"_s);
 }
 
 }  // namespace

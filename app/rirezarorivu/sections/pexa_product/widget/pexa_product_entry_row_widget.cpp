@@ -22,6 +22,7 @@
 #include "pexa_product_parts.h"
 #include "qfl_network_dialog.h"
 #include "qfl_network_view_model.h"
+#include "theme_utils.h"
 #include "track_log.h"
 #include "vn_host.h"
 #include "vn_host_mgr.h"
@@ -32,8 +33,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kPexaTileWidth = 120;
-constexpr int kPexaTileHeight = 84;
+constexpr int kPexaTileWidth = 110;
+constexpr int kPexaTileHeight = 64;
 
 }  // namespace
 
@@ -204,17 +205,22 @@ class PexaProductEntryItemWidget::Body final : public QWidget {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(QColor::fromRgb(0xE5, 0xE6, 0xEB), 1));
-    painter.setBrush(underMouse() ? QColor::fromRgb(0xF2, 0xF3, 0xF5) : QColor(Qt::white));
+    // The tiles beside it follow the look; so does this one.
+    const bool dark = ThemeUtils::isDarkMode(this);
+    const QColor ink = dark ? QColor::fromRgb(0xE5, 0xE6, 0xEB) : QColor::fromRgb(0x1D, 0x21, 0x29);
+    const QColor fill = dark ? (underMouse() ? QColor::fromRgb(0x3A, 0x3A, 0x3D) : QColor::fromRgb(0x2B, 0x2B, 0x2E))
+                             : (underMouse() ? QColor::fromRgb(0xF2, 0xF3, 0xF5) : QColor(Qt::white));
+    painter.setPen(QPen(dark ? QColor::fromRgb(0x3A, 0x3A, 0x3D) : QColor::fromRgb(0xE5, 0xE6, 0xEB), 1));
+    painter.setBrush(fill);
     painter.drawRoundedRect(box, 8, 8);
-    const qreal icon = 30;
-    const QRectF glyph(box.center().x() - icon / 2, box.top() + 14, icon, icon);
-    PexaIconFonts::paint(painter, glyph, PexaIconData(_options.glyph), QColor::fromRgb(0x1D, 0x21, 0x29));
-    painter.setPen(QColor::fromRgb(0x1D, 0x21, 0x29));
+    const qreal icon = 22;
+    const QRectF glyph(box.center().x() - icon / 2, box.top() + box.height() * 0.18, icon, icon);
+    PexaIconFonts::paint(painter, glyph, PexaIconData(_options.glyph), ink);
+    painter.setPen(ink);
     QFont font = painter.font();
     font.setPixelSize(13);
     painter.setFont(font);
-    const QRectF caption(box.left() + 6, glyph.bottom() + 8, box.width() - 12, 20);
+    const QRectF caption(box.left() + 6, glyph.bottom() + 5, box.width() - 12, 18);
     painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop,
                      painter.fontMetrics().elidedText(_options.label, Qt::ElideRight, static_cast<int>(caption.width())));
     painter.setPen(Qt::NoPen);

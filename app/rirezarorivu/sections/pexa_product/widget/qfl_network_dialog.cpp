@@ -177,6 +177,8 @@ QflNetworkDialog::QflNetworkDialog(std::shared_ptr<VNHost> host, QflNetworkDialo
   vn::kit::KitTextLook look;
   look.size = 16;
   look.weight = QFont::Bold;
+  // The dialog keeps its light card in either look.
+  look.color = QColor::fromRgb(0x1D, 0x21, 0x29);
   title.style = look;
   _title = new PexaSmartTooltipText(std::move(title), this);
   _title->setObjectName(u"qflNetworkTitle"_s);
