@@ -100,4 +100,32 @@ TEST_F(DemoPartnerProductsE2eTest, TheNetworkingTileOfAHostOpensItsDialogWhichAs
   vn::test::saveScreen(mainWindow().second, u"DemoPartnerProductsE2eTest_dialog"_s);
 }
 
+// The port-mapping tile opens the settings dialog, which lists the host's rules through the back
+// end; the emulated product starts off, so the table shows its header only.
+TEST_F(DemoPartnerProductsE2eTest, ThePortMappingTileOpensTheSettingsDialogWhichListsTheRules) {
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  signIn(password);
+  std::optional<ShownText> deviceEntry = waitFor({u"Device"_s, u"设备"_s});
+  ASSERT_TRUE(deviceEntry.has_value()) << joined(shownTexts()).toStdString();
+  click(deviceEntry->area.center());
+  std::optional<ShownText> row = waitFor({u"400800"_s}, 60000);
+  ASSERT_TRUE(row.has_value()) << joined(shownTexts()).toStdString();
+  click(row->area.center());
+  std::optional<ShownText> tile = waitFor({u"Glimmerbox Mapping"_s, u"杏仓映射"_s}, 30000);
+  ASSERT_TRUE(tile.has_value()) << joined(shownTexts()).toStdString();
+  // The entry asks its plug-in as soon as it shows, the dialog once more when it opens.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendCount("remote_plugins_tasks") >= 1; }, 30000));
+  const qsizetype before = backendCount("remote_plugins_tasks");
+  click(tile->area.center());
+  EXPECT_TRUE(vn::test::waitUntil([&] { return backendCount("remote_plugins_tasks") > before; }, 30000))
+      << "the dialog did not list the rules\n" << consoleTail().toStdString();
+  const std::optional<ShownText> product = waitFor({u"Open Glimmerbox mapping"_s, u"开启杏仓映射"_s}, 20000);
+  EXPECT_TRUE(product.has_value()) << joined(shownTexts()).toStdString();
+  EXPECT_FALSE(exactly({u"Add Map"_s, u"添加映射"_s}).has_value()) << "the product is off: header only";
+  QThread::msleep(400);
+  vn::test::saveScreen(mainWindow().second, u"DemoPartnerProductsE2eTest_mapping"_s);
+}
+
 }  // namespace
