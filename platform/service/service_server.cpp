@@ -281,6 +281,14 @@ QByteArray ServiceServer::handleRequest(Peer& peer, const QJsonObject& request) 
                               {u"items"_s, QJsonArray{args.at(0), QString(u"echo: "_s + text)}}},
                   u"16308"_s, &peer);
   }
+  for (const QString& notification : _state.takePartnerNotifications()) {
+    // Message 1263 to every main client, the caller after its answer; behind the header the app
+    // reads the notification, then an extra item.
+    postToClients(QJsonObject{{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, 1263},
+                              {u"items"_s, QJsonArray{notification, QString()}}},
+                  u"16308"_s, &peer);
+    _log.write(QJsonObject{{u"posted"_s, 1263}, {u"notification"_s, notification}});
+  }
   answerVisitorRequest(peer, fn, args, ret);
   if (const auto scripted = _onCall.constFind(fn); scripted != _onCall.constEnd()) {
     // A scripted call answers with exactly the posts a test asked for, and nothing of its own.

@@ -166,9 +166,25 @@ QJsonValue ServiceState::builtInAnswer(const QString& fn, const QJsonArray& args
     // This PC's plug-ins answer; the reply also names the function and echoes its argument, so
     // a test sees what arrived.
     const QString argument = args.at(0).toString();
+    const vn::partner_plugins::PluginHost before = _partnerPlugins;
     QJsonObject reply = vn::partner_plugins::runMethod(_partnerPlugins, &_partnerStatusCode,
                                                        vn::partner_plugins::methodOfFunction(fn),
                                                        vn::partner_plugins::fieldsOfJson(argument), _clientId);
+    // Each product that changed tells the app, as the plug-ins on a real PC do.
+    const auto note = [this](const QJsonObject& object) {
+      _partnerNotifications << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    };
+    if (before.qflOn != _partnerPlugins.qflOn) {
+      const bool on = _partnerPlugins.qflOn;
+      note({{u"method"_s, u"on_qfl_state_change"_s}, {u"switch"_s, on}, {u"state"_s, on}});
+      QJsonObject payload{{u"method"_s, on ? u"login_result"_s : u"logout_result"_s}, {u"success"_s, true}};
+      if (on) payload.insert(u"session"_s, QJsonObject{{u"virtual_ip"_s, _partnerPlugins.virtualIp}});
+      note({{u"method"_s, u"on_qfl_notify"_s}, {u"payload"_s, payload}});
+    }
+    if (before.fncOn != _partnerPlugins.fncOn) {
+      const bool on = _partnerPlugins.fncOn;
+      note({{u"method"_s, u"on_fnc_state_change"_s}, {u"switch"_s, on}, {u"state"_s, on}});
+    }
     reply.insert(u"fn"_s, fn);
     reply.insert(u"echo"_s, args.at(0));
     return QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));

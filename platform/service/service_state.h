@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QtCore/QStringList>
+
+#include <utility>
+
 #include <optional>
 #include <utility>
 
@@ -59,6 +63,10 @@ class ServiceState final {
   // What get_credit_qrcode answers unless scripted: the code's content from the login info.
   QString creditQrContent() const;
 
+  // The notifications this PC's plug-ins push (message 1263) for the changes the last partner
+  // function made, as JSON texts in the order they happened; taking them empties the list.
+  QStringList takePartnerNotifications() { return std::exchange(_partnerNotifications, {}); }
+
  private:
   QJsonValue builtInAnswer(const QString& fn, const QJsonArray& args);
 
@@ -68,6 +76,7 @@ class ServiceState final {
   // This PC's product plug-ins and the bits they set in its status code.
   vn::partner_plugins::PluginHost _partnerPlugins;
   qint64 _partnerStatusCode = 0;
+  QStringList _partnerNotifications;
   QString _clientId;
   QString _secretId;
   QJsonValue _loginInfo;

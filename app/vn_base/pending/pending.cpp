@@ -45,8 +45,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"hardware"_s},
       {u"HardwareDetilWidget.PowerboardDetailWidget"_s, u"PowerboardDetailWidget"_s, u"Smart hardware detail pages"_s,
        u"a power strip's or PDU's detail shows a placeholder naming the power-strip page and the device"_s, u"hardware"_s},
-      {u"PluginsWidget.productTiles"_s, u"PexaProductEntryRowWidget"_s, u"Partner products"_s,
-       u"the feature panel's grid shows no partner product tiles"_s, u"every remote-feature screen"_s},
       {u"PluginsWidget.FirmwareUpgradeWidget"_s, u"FirmwareUpgradeWidget"_s, u"Hardware settings and firmware"_s,
        u"the feature panel's firmware upgrade of a host's bound hardware opens an empty page"_s, u"hardware"_s},
       {u"PluginConnectWidget.waitingAd"_s, u"AdManager"_s, u"Advertising"_s,
@@ -71,9 +69,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"the assistant settings page shows a placeholder in place of the companion agent's uninstall section"_s, u"Settings"_s},
       {u"AppWechatBindPopup.showBindPopup"_s, u"AppWechatBindWidget"_s, u"Web views and page bridge"_s,
        u"the app message page's messenger switch and subscribe link open no binding popup"_s, u"Settings"_s},
-      {u"FncViewModel.openMappingDialog"_s, u"FncMappingSettingDialog"_s, u"Partner products"_s,
-       u"tapping a host's port-mapping entry opens no settings dialog and changes no state"_s,
-       u"the partner products' tiles"_s},
   };
   return list;
 }

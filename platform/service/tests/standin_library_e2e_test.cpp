@@ -440,3 +440,50 @@ TEST_F(StandinLibraryTest, TheUsbEndpointKeepsTheDeviceTableAndAnnouncesItsChang
   EXPECT_EQ(device(u"6-1"_s).value(u"Detail"_s).toObject().value(u"name"_s).toString(), u"Pen"_s);
   EXPECT_TRUE(command({{u"cmd"_s, u"usbip"_s}, {u"remove"_s, u"7-7"_s}}).contains("error"_L1));
 }
+
+namespace {
+
+// This PC's plug-ins tell the app of each change they make: message 1263 with the notification's
+// JSON text and an extra item behind the header.
+TEST_F(StandinLibraryTest, PlugInChangesArePostedAsProductNotifications) {
+  ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
+  const int before = received.size();
+  const auto start = library.fn<char* (*)(uint32_t, const char*)>("plugin_start_qfl");
+  char* reply = start(client, "{}");
+  ASSERT_NE(reply, nullptr);
+  release(reply);
+  ASSERT_TRUE(waitUntil([&] { return received.size() >= before + 2; }));
+  QStringList notifications;
+  for (int i = before; i < received.size(); ++i) {
+    const QVariantList message = received.at(i).toList();
+    const auto* header = reinterpret_cast<const vn::service_standin::StandinMsgHeader*>(message.at(0).toLongLong());
+    if (static_cast<uint32_t>(header->args[0]) != 1263u) continue;
+    // The header, the notification, the extra item: more than two, as the app wants.
+    ASSERT_EQ(message.size(), 3);
+    notifications << message.at(1).toString();
+  }
+  ASSERT_EQ(notifications.size(), 2);
+  const QJsonObject state = QJsonDocument::fromJson(notifications[0].toUtf8()).object();
+  EXPECT_EQ(state.value("method"_L1).toString(), u"on_qfl_state_change"_s);
+  EXPECT_TRUE(state.value("switch"_L1).toBool());
+  const QJsonObject joined = QJsonDocument::fromJson(notifications[1].toUtf8()).object();
+  EXPECT_EQ(joined.value("payload"_L1).toObject().value("method"_L1).toString(), u"login_result"_s);
+  EXPECT_FALSE(joined.value("payload"_L1)["session"_L1]["virtual_ip"_L1].toString().isEmpty());
+
+  // A call that changes nothing posts nothing.
+  const int after = received.size();
+  reply = library.fn<char* (*)(uint32_t, const char*)>("plugin_state_qfl")(client, "{}");
+  release(reply);
+  reply = library.fn<char* (*)(uint32_t, const char*)>("plugin_stop_fnc")(client, "{}");
+  release(reply);
+  QElapsedTimer quiet;
+  quiet.start();
+  while (quiet.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  for (int i = after; i < received.size(); ++i) {
+    const QVariantList message = received.at(i).toList();
+    const auto* header = reinterpret_cast<const vn::service_standin::StandinMsgHeader*>(message.at(0).toLongLong());
+    EXPECT_NE(static_cast<uint32_t>(header->args[0]), 1263u);
+  }
+}
+
+}  // namespace

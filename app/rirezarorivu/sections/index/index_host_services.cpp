@@ -1,9 +1,11 @@
 #include "index_host_services.h"
 
 #include "extension_detail_on_vn_host.h"
+#include "fnc_view_model.h"
 #include "host_change_requests.h"
 #include "pexa_local_notification.h"
 #include "plugin_store_manager.h"
+#include "qfl_network_view_model.h"
 #include "vn_host.h"
 #include "vn_host_mgr.h"
 #include "vn_http.h"
@@ -20,6 +22,14 @@ std::shared_ptr<IndexHostServices>& installedIndexHostServices() {
 }
 
 }  // namespace
+
+void IndexHostServices::qflUpdateState(const QString& remoteId, bool connected, const QString& text) {
+  QflNetworkViewModel::share().updateState(remoteId, connected, text);
+}
+
+void IndexHostServices::fncSetEnabled(const QString& remoteId, bool enabled) {
+  FncViewModel::share().setEnabled(remoteId, enabled);
+}
 
 IndexHostServices& IndexHostServices::instance() {
   static IndexHostServices defaults;

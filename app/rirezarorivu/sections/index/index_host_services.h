@@ -15,7 +15,7 @@ class RemoteState;
 
 // What the index page's push handlers do to the host manager, the account and the views. The
 // defaults reach the landed host manager, configuration and notifications; the account manager's
-// ids, the partner products' view models and the unbinding of this PC are not in the tree yet and
+// ids and the unbinding of this PC are not in the tree yet and
 // do nothing (or answer this PC's host record) until their owners install them.
 class IndexHostServices {
  public:
@@ -50,10 +50,9 @@ class IndexHostServices {
   virtual bool deviceMessageOn();
   virtual QCoro::Task<> showNotification(QString title, QString body);
   virtual void setVisitCode(const QString& fastcode, const QString& visitCode);
-  virtual void qflUpdateState(const QString& remoteId, bool connected, const QString& text) {
-    Q_UNUSED(remoteId) Q_UNUSED(connected) Q_UNUSED(text)
-  }
-  virtual void fncSetEnabled(const QString& remoteId, bool enabled) { Q_UNUSED(remoteId) Q_UNUSED(enabled) }
+  // The partner products' per-host state (QflNetworkViewModel.updateState, FncViewModel.setEnabled).
+  virtual void qflUpdateState(const QString& remoteId, bool connected, const QString& text);
+  virtual void fncSetEnabled(const QString& remoteId, bool enabled);
 
   static IndexHostServices& instance();
   // nullptr puts the defaults back.

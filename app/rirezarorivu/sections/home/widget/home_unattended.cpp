@@ -19,7 +19,7 @@
 #include "local_host_add_failed_un_online.h"
 #include "navigator_notifier.h"
 #include "network_utils.h"
-#include "pexa_plugin_list_icons_widget.h"
+#include "pexa_plugin_ui_indicator_helper.h"
 #include "process_dialog.h"
 #include "provider_scope.h"
 #include "shell_events.h"
@@ -122,8 +122,8 @@ QCoro::Task<bool> HomeUnattendedServices::unBindClient() { co_return co_await Vn
 bool HomeUnattendedServices::selfPartnerPluginEnabled() {
   const std::shared_ptr<VNHost>& self = VNHostMgr::share().selfHost();
   if (!self) return false;
-  return PexaPluginListIconsWidget::ofQfl(*self) != PexaPluginUiIndicator::off ||
-         PexaPluginListIconsWidget::ofFnc(*self) != PexaPluginUiIndicator::off;
+  return PexaPluginUiIndicatorHelper::ofQfl(*self) != PexaPluginUiIndicator::off ||
+         PexaPluginUiIndicatorHelper::ofFnc(*self) != PexaPluginUiIndicator::off;
 }
 
 QCoro::Task<std::optional<bool>> HomeUnattendedServices::showUnbindConfirmDialog(QString text, QWidget* context,

@@ -1,5 +1,8 @@
 #include "host_row_action_services.h"
 
+#include "fnc_view_model.h"
+#include "qfl_network_view_model.h"
+
 #include "fast_code_utils.h"
 #include "fastcode_shortcut.h"
 #include "host_manager_vm.h"
@@ -123,9 +126,11 @@ QCoro::Task<> HostRowActionServices::setNeedAutoBindDeviceSP(bool on) {
   if (!stored) throw std::runtime_error("the preference was not written");
 }
 
-void HostRowActionServices::qflUpdateState(QString /*remoteId*/, bool /*on*/, QString /*text*/) {}
+void HostRowActionServices::qflUpdateState(QString remoteId, bool on, QString text) {
+  QflNetworkViewModel::share().updateState(remoteId, on, text);
+}
 
-void HostRowActionServices::fncSetEnabled(QString /*remoteId*/, bool /*on*/) {}
+void HostRowActionServices::fncSetEnabled(QString remoteId, bool on) { FncViewModel::share().setEnabled(remoteId, on); }
 
 HostManagerVm* HostRowActionServices::hostManagerVm(QWidget* /*context*/) { return ProviderScope::maybeRead<HostManagerVm>(); }
 

@@ -50,20 +50,7 @@ class PluginGlyph final : public QWidget {
   PexaPluginUiIndicator _state;
 };
 
-PexaPluginUiIndicator indicator(bool enabled, bool working) {
-  if (!enabled) return PexaPluginUiIndicator::off;
-  return working ? PexaPluginUiIndicator::success : PexaPluginUiIndicator::failed;
-}
-
 }  // namespace
-
-PexaPluginUiIndicator PexaPluginListIconsWidget::ofQfl(const VNHost& host) {
-  return indicator(host.isQflPluginEnabled(), host.isQflPluginWorking());
-}
-
-PexaPluginUiIndicator PexaPluginListIconsWidget::ofFnc(const VNHost& host) {
-  return indicator(host.isFncPluginEnabled(), host.isFncPluginWorking());
-}
 
 // Held weakly by the cache; forwards to the row while it exists.
 class PexaPluginListIconsWidget::Listener final : public IHostMgrListener {
@@ -120,8 +107,8 @@ void PexaPluginListIconsWidget::rebuild() {
   const bool thisPc = host->isSelfClient();
   if (!host->isOnline() && !thisPc) return;
   if (thisPc && (host->remoteId().isEmpty() || host->remoteId() == u"-1"_s)) return;
-  const PexaPluginUiIndicator qfl = ofQfl(*host);
-  const PexaPluginUiIndicator fnc = ofFnc(*host);
+  const PexaPluginUiIndicator qfl = PexaPluginUiIndicatorHelper::ofQfl(*host);
+  const PexaPluginUiIndicator fnc = PexaPluginUiIndicatorHelper::ofFnc(*host);
   const AppLocalizations& texts = getLocalizations(this);
   if (qfl != PexaPluginUiIndicator::off) {
     auto* icon = new PluginGlyph(kNetworkGlyph, qfl, this);

@@ -4,12 +4,11 @@
 
 #include <memory>
 
+#include "pexa_plugin_ui_indicator_helper.h"
+
 class QHBoxLayout;
 class VNHost;
 class VNHostMgr;
-
-// How far a plug-in of a host has come: not enabled, enabled and working, or enabled and failing.
-enum class PexaPluginUiIndicator { off, success, failed };
 
 // The networking and port-mapping plug-ins of a host, as two small glyphs after its name: the
 // accent colour while a plug-in works, grey while it is enabled but fails, nothing while it is
@@ -23,10 +22,6 @@ class PexaPluginListIconsWidget final : public QWidget {
   static constexpr int kMappingGlyph = 59244;
   static constexpr int kIconSize = 15;
   static constexpr int kGap = 4;
-
-  // PexaPluginUiIndicatorHelper.ofQfl and ofFnc: from the host's status-code bits.
-  static PexaPluginUiIndicator ofQfl(const VNHost& host);
-  static PexaPluginUiIndicator ofFnc(const VNHost& host);
 
   // `hostMgr`: whose host listeners the row joins; none takes the engine's.
   explicit PexaPluginListIconsWidget(std::shared_ptr<VNHost> host, VNHostMgr* hostMgr = nullptr,

@@ -3,16 +3,24 @@
 // task and the back end's plug-in emulation, and the host record gets the plug-in's bits.
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
 
 #include "access_password_reader.h"
+#include "button/pexa_button.h"
+#include "fnc_mapping_setting_dialog.h"
+#include "fnc_view_model.h"
 #include "host_standin_fixture.h"
 #include "integrat_plugin_auth_guard.h"
 #include "localization_scope.h"
 #include "qfl_fnc_executor.h"
 #include "qfl_network_view_model.h"
+#include "switch/custom_brivell_switch.h"
+#include "switch/pexa_switch.h"
 #include "vn_host.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -129,6 +137,71 @@ TEST_F(PartnerBackendE2eTest, MappingRulesGoOutInTheCallersOrderAndComeBackListe
   EXPECT_EQ(list->items.at(0).protocol, u"TCP"_s);
   EXPECT_FALSE(list->items.at(0).publicAddr.isEmpty());
   EXPECT_EQ(list->realNameStatusEnum(), FncRealNameStatus::realName);
+}
+
+}  // namespace
+
+namespace {
+
+// The settings dialog on the real guard, executor and back end: the product starts off, is
+// switched on through its switch, and a rule typed into the blank row is created.
+TEST_F(PartnerBackendE2eTest, TheSettingsDialogSwitchesTheProductOnAndCreatesATypedRule) {
+  LocalizationScope english{vn::l10n::Locale(u"en")};
+  FncViewModelServices modelServices;
+  modelServices.persistHasEverEnabled = []() -> QCoro::Task<bool> { co_return true; };
+  modelServices.persistHasEverTrulyCreated = []() -> QCoro::Task<bool> { co_return true; };
+  modelServices.commonConfig = [] { return std::optional<CommonModuleConfig>(); };
+  FncViewModel model(modelServices);
+  QStringList tracked;
+  FncMappingSettingServices services;
+  services.track = [&tracked](const QString& value) { tracked << value; };
+  services.realNameDialog = [](const QWidget*, std::function<void(QWidget*)>) -> QCoro::Task<> { co_return; };
+  services.rootContext = [] { return static_cast<QWidget*>(nullptr); };
+  services.close = [](QWidget*, std::optional<bool>) {};
+  services.viewModel = &model;
+  FncMappingSettingDialog dialog(u"Host 1"_s, kHost, services);
+  dialog.QWidget::show();
+  const auto waitFor = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 400 && !done(); ++i) QTest::qWait(10);
+    return done();
+  };
+  ASSERT_TRUE(waitFor([this] { return callsTo(u"/remote_plugins_tasks"_s).size() == 1; }));
+  QTest::qWait(50);
+  EXPECT_FALSE(dialog.productEnabled()) << "the port-mapping plug-in starts off";
+  EXPECT_FALSE(dialog.tipsVisible());
+  EXPECT_FALSE(dialog.ruleArea()->isVisible());
+
+  QWidget* track = dialog.productSwitch()->pexaSwitch()->switchWidget();
+  QTest::mouseClick(track, Qt::LeftButton, {}, track->rect().center());
+  ASSERT_TRUE(waitFor([&dialog] { return dialog.productEnabled() && !dialog.switchBusy(); }));
+  EXPECT_EQ(tracked, QStringList{u"开启"_s});
+  ASSERT_TRUE(waitFor([&dialog] { return dialog.ruleArea()->isVisible(); }));
+  ASSERT_EQ(dialog.rows().size(), 1);
+
+  QTest::keyClicks(dialog.editor(0, u"nameEditor"_s), u"ssh"_s);
+  dialog.chooseProtocol(0, u"TCP"_s);
+  QTest::keyClicks(dialog.editor(0, u"portEditor"_s), u"8080"_s);
+  PexaButton* apply = dialog.applyButton();
+  QTest::mouseClick(apply, Qt::LeftButton, {}, apply->rect().center());
+  ASSERT_TRUE(waitFor([&dialog] { return !dialog.rows().isEmpty() && !dialog.rows()[0].id.isEmpty(); }));
+  const FncMappingItem& rule = dialog.rows()[0];
+  EXPECT_EQ(rule.localAddr, u"127.0.0.1:8080"_s);
+  EXPECT_EQ(rule.protocol, u"TCP"_s);
+  EXPECT_FALSE(rule.publicAddr.isEmpty());
+  EXPECT_TRUE(model.hasEverTrulyCreated());
+  const QJsonObject emulated = standin().command({{u"cmd"_s, u"partner.host"_s}, {u"remote_id"_s, kHost}});
+  EXPECT_TRUE(emulated.value(u"fnc_on"_s).toBool());
+  EXPECT_EQ(emulated.value(u"rules"_s).toInt(), 1);
+  bool sawCreate = false;
+  for (const QJsonObject& call : callsTo(u"/remote_plugins_tasks"_s)) {
+    const QByteArray text = QJsonDocument(call).toJson(QJsonDocument::Compact);
+    if (text.contains("fnc.mapping.create")) {
+      sawCreate = true;
+      EXPECT_TRUE(text.contains("127.0.0.1%3A8080") || text.contains("127.0.0.1:8080")) << text.toStdString();
+      EXPECT_FALSE(text.contains("door-42")) << "the access password is not logged";
+    }
+  }
+  EXPECT_TRUE(sawCreate);
 }
 
 }  // namespace

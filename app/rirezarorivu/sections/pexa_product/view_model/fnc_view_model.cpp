@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "bool_value_notifier.h"
+#include "fnc_mapping_setting_dialog.h"
 #include "integrat_plugin_auth_guard.h"
-#include "pending.h"
 #include "vn_host.h"
 #include "vn_logger.h"
 
@@ -26,9 +26,8 @@ FncViewModelServices fncServicesWithDefaults(FncViewModelServices s) {
   }
   if (!s.commonConfig) s.commonConfig = [] { return VNUserConfigMgr::share().commonConfig(); };
   if (!s.openMappingDialog) {
-    s.openMappingDialog = [](QWidget*, QString, QString) -> QCoro::Task<std::optional<bool>> {
-      vn::Pending::reached(u"FncViewModel.openMappingDialog"_s);
-      co_return std::nullopt;
+    s.openMappingDialog = [](QWidget* context, QString hostName, QString remoteId) {
+      return FncMappingSettingDialog::show(context, std::move(hostName), std::move(remoteId));
     };
   }
   return s;

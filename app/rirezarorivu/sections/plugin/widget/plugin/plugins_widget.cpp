@@ -599,11 +599,7 @@ QWidget* PluginsWidget::buildGrid(QWidget* parent, const std::shared_ptr<VNHost>
                                      }},
                                     parent));
   }
-  if (const auto& partners = PluginsWidgetServices::hooks().productTiles) {
-    tiles.append(partners(parent, host));
-  } else {
-    vn::Pending::reached(u"PluginsWidget.productTiles"_s);
-  }
+  if (const auto& partners = PluginsWidgetServices::hooks().productTiles) tiles.append(partners(parent, host));
   if (tiles.isEmpty()) return nullptr;
   return twoColumnGrid(parent, tiles, contentWidth(), 2.0, u"pluginsGrid"_s);
 }
