@@ -48,6 +48,8 @@
 #include "vn_logger.h"
 #include "vn_store.h"
 #include "wechat_auth_page.h"
+#include "register_guide_dialog_manager.h"
+#include "register_guide_webview_widget.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -216,6 +218,20 @@ void installShellServices() {
                                       WechatAuthPageHooks::OnError onError, QWidget* parent) -> QWidget* {
     return new WechatAuthPage(userId, std::move(onCode), std::move(onError), parent);
   };
+  // The invitation to register after this PC was controlled while nobody is signed in.
+  RegisterGuideDialogManager::Host guide;
+  guide.bringToFront = [] {
+    QWidget* root = Global::appContextOrNull();
+    QWidget* window = root != nullptr ? root->window() : nullptr;
+    if (window == nullptr) return;
+    if (window->isMinimized()) window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+  };
+  guide.rootContext = [] { return Global::appContextOrNull(); };
+  guide.openGuide = &RegisterGuideWebviewWidget::openGuide;
+  RegisterGuideDialogManager::share().setHost(std::move(guide));
 }
 
 }  // namespace vn::app

@@ -7,6 +7,9 @@
 // reports {"page","event":"auth","data":{"ok","status"}}; a page without a valid token shows
 // "401 Unauthorized". The shop also reports "session" {"_token_","_refresh_token_"} as booleans
 // on load and on every hash change. Tokens are never reported.
+// "/activity.html" (page "register-guide", for visitors who are not signed in) reports its
+// "params" {"names","values","hash"} and has buttons posting "clickLoginTipsDialogBtn",
+// "noPromptLoginTipsDialog" and "closeWindow".
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -153,6 +156,26 @@ const char kKitScript[] = R"JS(
 </script>
 )JS";
 
+const char kRegisterGuideBody[] = R"HTML(
+<p id="invite">Register or sign in to manage the devices that controlled this PC.</p><div id="buttons"></div>
+<script>
+(function () {
+  var hash = location.hash || '', at = hash.indexOf('?');
+  var query = new URLSearchParams(at < 0 ? '' : hash.slice(at + 1)), names = [], values = {};
+  query.forEach(function (v, k) { names.push(k); values[k] = v; });
+  navigator.sendBeacon('/webtest/report', JSON.stringify({ page: 'register-guide', event: 'params',
+    data: { names: names, values: values, hash: at < 0 ? hash : hash.slice(0, at) }, origin: location.origin }));
+  if (values.theme === 'dark') { document.body.style.background = '#2a2a2b'; document.body.style.color = '#fff'; }
+  ['clickLoginTipsDialogBtn', 'noPromptLoginTipsDialog', 'closeWindow'].forEach(function (name) {
+    var button = document.createElement('button');
+    button.id = name; button.textContent = name;
+    button.onclick = function () { window.WebChannel.postMessage(JSON.stringify({ event: name, data: {} })); };
+    document.getElementById('buttons').appendChild(button);
+  });
+})();
+</script>
+)HTML";
+
 }  // namespace
 
 void registerAccountWebPageRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts) {
@@ -176,6 +199,9 @@ void registerAccountWebPageRoutes(StandinRoutes& routes, const std::shared_ptr<A
       return webTestPage(name, QString::fromLatin1(kKitScript));
     });
   }
+  routes.add(u"GET"_s, u"/activity.html"_s, [](const StandinRouteCall&) -> std::optional<StandinAnswer> {
+    return webTestPage(u"register-guide"_s, QString::fromLatin1(kRegisterGuideBody));
+  });
   routes.add(u"GET"_s, u"/aIrGZr"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
     StandinAnswer answer;
     answer.status = 302;
