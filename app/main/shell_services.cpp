@@ -50,6 +50,7 @@
 #include "wechat_auth_page.h"
 #include "register_guide_dialog_manager.h"
 #include "register_guide_webview_widget.h"
+#include "guide_widget.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -232,6 +233,16 @@ void installShellServices() {
   guide.rootContext = [] { return Global::appContextOrNull(); };
   guide.openGuide = &RegisterGuideWebviewWidget::openGuide;
   RegisterGuideDialogManager::share().setHost(std::move(guide));
+  // The first-install guide: at start-up, on entering the home, settings or activity tab while it
+  // is due, and after a sign-in.
+  GuideWidget::installSteps();
+  const auto installGuide = [](QWidget* context) {
+    QCoro::Task<> running = GuideHelper::installGuide(context);
+    Q_UNUSED(running);
+  };
+  IndexPageServices::hooks().installGuide = installGuide;
+  BuildLandSpaceServices::hooks().installGuide = installGuide;
+  AccountServices::hooks().installGuide = installGuide;
 }
 
 }  // namespace vn::app

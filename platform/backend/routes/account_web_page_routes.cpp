@@ -10,6 +10,11 @@
 // "/activity.html" (page "register-guide", for visitors who are not signed in) reports its
 // "params" {"names","values","hash"} and has buttons posting "clickLoginTipsDialogBtn",
 // "noPromptLoginTipsDialog" and "closeWindow".
+// "/introduction.html" (page "guide", the first-install guide) reports its "params" {"names",
+// "values","hash"} (the token only as present or not) and posts "success" as many milliseconds
+// after loading as the control command guide.success {"afterMs": N} last said (none, or N < 0:
+// never, so a demo start shows no guide unless asked); its buttons post "success" and
+// "closeGuide".
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -176,6 +181,29 @@ const char kRegisterGuideBody[] = R"HTML(
 </script>
 )HTML";
 
+const char kInstallGuideBody[] = R"HTML(
+<p id="welcome">Welcome! Here is how to control your first device.</p><div id="buttons"></div>
+<script>
+(function () {
+  var hash = location.hash || '', at = hash.indexOf('?');
+  var query = new URLSearchParams(at < 0 ? '' : hash.slice(at + 1)), names = [], values = {};
+  query.forEach(function (v, k) { names.push(k); if (k !== 'token') values[k] = v; });
+  values.token = !!query.get('token');
+  navigator.sendBeacon('/webtest/report', JSON.stringify({ page: 'guide', event: 'params',
+    data: { names: names, values: values, hash: at < 0 ? hash : hash.slice(0, at) }, origin: location.origin }));
+  if (values.theme === 'dark') { document.body.style.background = '#2a2a2b'; document.body.style.color = '#fff'; }
+  function post(name) { window.WebChannel.postMessage(JSON.stringify({ event: name, data: {} })); }
+  ['success', 'closeGuide'].forEach(function (name) {
+    var button = document.createElement('button');
+    button.id = name; button.textContent = name;
+    button.onclick = function () { post(name); };
+    document.getElementById('buttons').appendChild(button);
+  });
+  if (AFTER_MS >= 0) setTimeout(function () { post('success'); }, AFTER_MS);
+})();
+</script>
+)HTML";
+
 }  // namespace
 
 void registerAccountWebPageRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts) {
@@ -202,6 +230,17 @@ void registerAccountWebPageRoutes(StandinRoutes& routes, const std::shared_ptr<A
   routes.add(u"GET"_s, u"/activity.html"_s, [](const StandinRouteCall&) -> std::optional<StandinAnswer> {
     return webTestPage(u"register-guide"_s, QString::fromLatin1(kRegisterGuideBody));
   });
+  auto guideAfterMs = std::make_shared<qint64>(-1);
+  routes.add(u"GET"_s, u"/introduction.html"_s, [guideAfterMs](const StandinRouteCall&) -> std::optional<StandinAnswer> {
+    return webTestPage(u"guide"_s, QString::fromLatin1(kInstallGuideBody)
+                                       .replace(u"AFTER_MS"_s, QString::number(*guideAfterMs)));
+  });
+  routes.addCommand(u"guide.success"_s, [guideAfterMs](const QJsonObject& request, const QHash<QString, quint16>&) {
+    const QJsonValue after = request.value(u"afterMs"_s);
+    *guideAfterMs = after.isDouble() ? static_cast<qint64>(after.toDouble()) : -1;
+    return QJsonObject{{u"ok"_s, true}, {u"afterMs"_s, *guideAfterMs}};
+  });
+  routes.addResetHook([guideAfterMs] { *guideAfterMs = -1; });
   routes.add(u"GET"_s, u"/aIrGZr"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
     StandinAnswer answer;
     answer.status = 302;
