@@ -55,6 +55,14 @@ class DemoWebPagesE2eTest : public vn::test::DemoAppTest {
     ASSERT_TRUE(ctl.waitForFinished(20000));
     ASSERT_EQ(ctl.exitCode(), 0) << ctl.readAllStandardError().toStdString();
   }
+  void backendCommand(const QJsonObject& command) const {
+    QProcess ctl;
+    ctl.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-backend-ctl"_s,
+              {u"--socket"_s, stackState().value(u"backend"_s).toObject().value(u"control"_s).toString(),
+               QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact))});
+    ASSERT_TRUE(ctl.waitForFinished(20000));
+    ASSERT_EQ(ctl.exitCode(), 0) << ctl.readAllStandardError().toStdString();
+  }
   void clickText(const QStringList& names) {
     std::optional<ShownText> entry;
     ASSERT_TRUE(vn::test::waitUntil(
@@ -173,6 +181,30 @@ TEST_F(DemoWebPagesE2eTest, TheFirstCloudDiskSwitchOnShowsTheGuideOnceAndRemembe
   EXPECT_FALSE(vn::test::waitUntil([&] { return consoleCount("showing the guide") > 1; }, 8000))
       << "the guide was shown a second time";
   expectClientDataMasked();
+}
+
+// A fresh installation: the first start goes to the sign-in page; once signed in the guide's page
+// loads unseen, shows when it reports "success" 3 s later, and closes on its close event.
+TEST_F(DemoWebPagesE2eTest, AFreshInstallShowsTheGuideOnceItsPageHasLoadedAfterTheFirstSignIn) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  ASSERT_NO_FATAL_FAILURE(backendCommand({{u"cmd"_s, u"guide.success"_s}, {u"afterMs"_s, 3000}}));
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !pageReports(u"guide"_s, u"params"_s).isEmpty(); }, 60000))
+      << "the guide page was never loaded; " << consoleTail().toStdString();
+  EXPECT_TRUE(consoleHas("[guide_vm] [installGuide] checking if login guide needs to be shown - needShow: true"));
+  const QJsonObject params = pageReports(u"guide"_s, u"params"_s).first().value(u"data"_s).toObject();
+  EXPECT_EQ(params.value(u"hash"_s).toString(), u"#/guide"_s);
+  EXPECT_EQ(params.value(u"names"_s).toArray(), (QJsonArray{u"theme"_s, u"lang"_s, u"token"_s}));
+  EXPECT_TRUE(params.value(u"values"_s).toObject().value(u"token"_s).toBool());
+  EXPECT_FALSE(consoleHas("[guide_widget] [success]"));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("[guide_widget] [success]"); }, 20000))
+      << consoleTail().toStdString();
+  ASSERT_NO_FATAL_FAILURE(postToPage(u"guide"_s, QJsonObject{{u"event"_s, u"closeGuide"_s}, {u"data"_s, QJsonObject()}}));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return consoleHas("[guide_widget] [close]"); }, 20000)) << consoleTail().toStdString();
+  EXPECT_EQ(consoleCount("[guide_widget] [success]"), 1);
 }
 
 }  // namespace

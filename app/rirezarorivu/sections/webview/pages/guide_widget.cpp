@@ -132,6 +132,8 @@ void GuideWidget::handleMessage(const QJsonObject& message) {
       [self, message](const QString& event) {
         if (!self) return;
         if (event == u"success"_s) {
+          if (self->_closed) return;
+          VnLogger::info(u"[guide_widget] [success] the guide page has loaded"_s);
           self->_loading = false;
           if (self->_timeout) self->_timeout->cancel();
           if (self->_dialogMode) self->setGuideVisible(true);
@@ -167,6 +169,7 @@ void GuideWidget::setGuideVisible(bool visible) {
 void GuideWidget::close() {
   if (_closed) return;
   _closed = true;
+  VnLogger::info(u"[guide_widget] [close] closing the guide"_s);
   if (_timeout) _timeout->cancel();
   if (_onClose) {
     const std::function<void()> closing = _onClose;
