@@ -6,7 +6,9 @@
 // query or in the fragment's query, else the session's "_token_") is a signed-in account's and
 // reports {"page","event":"auth","data":{"ok","status"}}; a page without a valid token shows
 // "401 Unauthorized". The shop also reports "session" {"_token_","_refresh_token_"} as booleans
-// on load and on every hash change. Tokens are never reported.
+// on load and on every hash change. Tokens are never reported. The blacklist page lists the
+// entries "/remote-blacklist/list" keeps (reporting "rows" {"count"}); the grant page's
+// "saveRemoteAccessSuccess" first saves its hosts with "/remote-access/save".
 // "/activity.html" (page "register-guide", for visitors who are not signed in) reports its
 // "params" {"names","values","hash"} and has buttons posting "clickLoginTipsDialogBtn",
 // "noPromptLoginTipsDialog" and "closeWindow".
@@ -118,14 +120,35 @@ const char kKitScript[] = R"JS(
     var rows = document.getElementById('rows'), buttons = document.getElementById('buttons');
     rows.innerHTML = ''; buttons.innerHTML = '';
     if (!ok) return;
-    (ROWS[kind()] || []).forEach(function (text) { var li = document.createElement('li'); li.textContent = text; rows.appendChild(li); });
+    function row(text) { var li = document.createElement('li'); li.textContent = text; rows.appendChild(li); }
+    if (kind() === 'blacklist') {
+      // The list the back end keeps of the account's blacklist.
+      fetch('/remote-blacklist/list', { method: 'POST', headers: { 'Content-Type': 'application/json' },
+                                        body: JSON.stringify({ token: TOKEN }) })
+        .then(function (r) { return r.json(); })
+        .then(function (answer) {
+          (answer.items || []).forEach(function (item) {
+            row(item.kind === 'client' ? 'device ' + item.client_id
+                : item.kind === 'user' ? 'controller ' + item.user_id
+                : 'controller ' + item.user_id + ' on device ' + item.client_id);
+          });
+          beacon('rows', { count: (answer.items || []).length });
+        });
+    } else {
+      (ROWS[kind()] || []).forEach(row);
+    }
     (BUTTONS[kind()] || []).forEach(function (b) {
       var button = document.createElement('button');
       button.id = b[0]; button.textContent = b[0];
       button.onclick = function () {
         var message = { event: b[0], data: b[1] || {} };
         if (b[0] === 'inClientJump') message.url = 'vncc://blacklist?tab=device';
-        window.WebChannel.postMessage(JSON.stringify(message));
+        var send = function () { window.WebChannel.postMessage(JSON.stringify(message)); };
+        if (b[0] !== 'saveRemoteAccessSuccess') return send();
+        // The save reaches the back end before the app hears of it.
+        fetch('/remote-access/save', { method: 'POST', headers: { 'Content-Type': 'application/json' },
+                                       body: JSON.stringify({ token: TOKEN, hosts: ROWS.remote }) })
+          .then(function () { send(); }, function () { send(); });
       };
       buttons.appendChild(button);
     });
@@ -144,8 +167,10 @@ const char kKitScript[] = R"JS(
                        path: location.pathname, hash: (location.hash || '').split('?')[0] });
     return tokenOf(list, data);
   }
+  var TOKEN = '';
   function check() {
     var token = report();
+    TOKEN = token;
     fetch('/accountpages/check', { method: 'POST', headers: { 'Content-Type': 'application/json' },
                                    body: JSON.stringify({ token: token }) })
       .then(function (r) {
