@@ -37,6 +37,9 @@
 #include "vn_rc_config.h"
 #include "vn_single_point_mgr.h"
 #include "vn_wechat_mgr.h"
+#include "app_wechat_bind_widget.h"
+#include "message_owners.h"
+#include "wechat_binding.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -218,6 +221,11 @@ void installAccountFeatureServices() {
     const bool answered = co_await VNWechatMgr::share().getWxHasBindByApptype();
     Q_UNUSED(answered);
   };
+  AccountServices::hooks().showBindingDialog = [](QWidget* context, bool force, bool hideNolongerTips) {
+    QCoro::Task<> showing = WechatBinding::showBindingDialog(context, force, hideNolongerTips);
+    Q_UNUSED(showing);
+  };
+  AppWechatBindPopup::install(&AppWechatBindWidget::showBindPopup);
   // A network fault closes the host panels of the device page and its about panel.
   AccountServices::hooks().closeHostPanels = [] {
     HostUtils::hostDetailExpand();

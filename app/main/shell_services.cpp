@@ -52,6 +52,9 @@
 #include "vn_logger.h"
 #include "vn_store.h"
 #include "wechat_auth_page.h"
+#include "register_guide_dialog_manager.h"
+#include "register_guide_webview_widget.h"
+#include "guide_widget.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -237,6 +240,30 @@ void installShellServices() {
                                       WechatAuthPageHooks::OnError onError, QWidget* parent) -> QWidget* {
     return new WechatAuthPage(userId, std::move(onCode), std::move(onError), parent);
   };
+  // The invitation to register after this PC was controlled while nobody is signed in.
+  RegisterGuideDialogManager::Host guide;
+  guide.bringToFront = [] {
+    QWidget* root = Global::appContextOrNull();
+    QWidget* window = root != nullptr ? root->window() : nullptr;
+    if (window == nullptr) return;
+    if (window->isMinimized()) window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+  };
+  guide.rootContext = [] { return Global::appContextOrNull(); };
+  guide.openGuide = &RegisterGuideWebviewWidget::openGuide;
+  RegisterGuideDialogManager::share().setHost(std::move(guide));
+  // The first-install guide: at start-up, on entering the home, settings or activity tab while it
+  // is due, and after a sign-in.
+  GuideWidget::installSteps();
+  const auto installGuide = [](QWidget* context) {
+    QCoro::Task<> running = GuideHelper::installGuide(context);
+    Q_UNUSED(running);
+  };
+  IndexPageServices::hooks().installGuide = installGuide;
+  BuildLandSpaceServices::hooks().installGuide = installGuide;
+  AccountServices::hooks().installGuide = installGuide;
 }
 
 }  // namespace vn::app

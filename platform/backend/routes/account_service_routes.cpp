@@ -1,12 +1,19 @@
 // The account-wide services around sign-in: the single-point switch, the remote-access blacklist,
 // the weak verification-code list, the messenger official account and its notice switch.
+// The blacklist additions are kept: POST "/remote-blacklist/list" {"token"} answers {"items":
+// [{"kind","user_id","client_id"}]} (two seeded entries first) for a signed-in token, else 401,
+// which the web console's blacklist page shows. POST "/remote-access/save" {"token","hosts":[...]}
+// is the host-authorisation page's save: from then on the single-point answer says "in_grant" with
+// that many granted hosts.
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QSet>
 #include <QtCore/QUrlQuery>
 
 #include <memory>
+#include <optional>
 
 #include "account_route_helpers.h"
 #include "account_standin_state.h"
@@ -28,6 +35,12 @@ struct AccountServiceState {
   // The messenger binding of every account, and of a named one where a script set it.
   bool wechatBound = false;
   QHash<QString, bool> wechatBoundByAccount;
+  // The account's blacklist, oldest first.
+  QList<QJsonObject> blacklist{
+      QJsonObject{{u"kind"_s, u"user"_s}, {u"user_id"_s, u"100234"_s}, {u"client_id"_s, QString()}},
+      QJsonObject{{u"kind"_s, u"client"_s}, {u"user_id"_s, QString()}, {u"client_id"_s, u"830021"_s}}};
+  // The hosts the grant page saved as allowed to start remote control of this device.
+  std::optional<qsizetype> grantedHosts;
 };
 
 QJsonObject bodyOf(const StandinRouteCall& call) { return QJsonDocument::fromJson(call.request.body).object(); }
@@ -51,19 +64,30 @@ std::optional<StandinAnswer> answerSwitch(const StandinRouteCall& call, AccountS
   return jsonAnswer(200, QJsonObject{{u"is_open"_s, open},
                                      {u"now_pc_name"_s, state.openClient.isEmpty() ? u"standin-pc"_s : state.openClient},
                                      {u"type"_s, u"fc"_s},
-                                     {u"in_grant"_s, false},
+                                     {u"in_grant"_s, state.grantedHosts.has_value()},
                                      {u"client_total"_s, 1},
-                                     {u"grant_client"_s, 0},
-                                     {u"grant_quantity"_s, 0}});
+                                     {u"grant_client"_s, qint64(state.grantedHosts.value_or(0))},
+                                     {u"grant_quantity"_s, qint64(state.grantedHosts.value_or(0))}});
 }
 
-// 200 when every named key is a non-empty text.
-StandinAnswer answerBlacklist(const StandinRouteCall& call, const QStringList& keys) {
+// 200 when every named key is a non-empty text; the entry joins the blacklist once.
+StandinAnswer answerBlacklist(const StandinRouteCall& call, const QStringList& keys, const QString& kind,
+                              AccountServiceState& state) {
   const QJsonObject body = bodyOf(call);
   for (const QString& key : keys) {
     if (!body.value(key).isString() || body.value(key).toString().isEmpty()) return badRequest();
   }
+  const QJsonObject entry{{u"kind"_s, kind},
+                          {u"user_id"_s, body.value(u"blacklist_user_id"_s).toString()},
+                          {u"client_id"_s, body.value(u"blacklist_client_id"_s).toString()}};
+  if (!state.blacklist.contains(entry)) state.blacklist.append(entry);
   return jsonAnswer(200, QJsonObject{});
+}
+
+// The web pages' calls carry the page's token in their body.
+bool signedInPage(const StandinRouteCall& call, const std::shared_ptr<AccountStandinState>& accounts) {
+  const QString token = bodyOf(call).value(u"token"_s).toString();
+  return accounts && !token.isEmpty() && accounts->userByAccessToken(token) != nullptr;
 }
 
 QString weakHash(const QString& code) {
@@ -88,12 +112,27 @@ void registerAccountServiceRoutes(StandinRoutes& routes, const std::shared_ptr<A
   using namespace account_service_routes_detail;
   auto state = std::make_shared<AccountServiceState>();
   routes.add({}, kSwitchPrefix + u"*"_s, [state](const StandinRouteCall& call) { return answerSwitch(call, *state); });
-  routes.add(u"POST"_s, u"/remote-blacklist/user"_s,
-             [](const StandinRouteCall& call) { return answerBlacklist(call, {u"blacklist_user_id"_s}); });
-  routes.add(u"POST"_s, u"/remote-blacklist/client"_s,
-             [](const StandinRouteCall& call) { return answerBlacklist(call, {u"blacklist_client_id"_s}); });
-  routes.add(u"POST"_s, u"/remote-blacklist/user-client"_s, [](const StandinRouteCall& call) {
-    return answerBlacklist(call, {u"blacklist_user_id"_s, u"blacklist_client_id"_s});
+  routes.add(u"POST"_s, u"/remote-blacklist/user"_s, [state](const StandinRouteCall& call) {
+    return answerBlacklist(call, {u"blacklist_user_id"_s}, u"user"_s, *state);
+  });
+  routes.add(u"POST"_s, u"/remote-blacklist/client"_s, [state](const StandinRouteCall& call) {
+    return answerBlacklist(call, {u"blacklist_client_id"_s}, u"client"_s, *state);
+  });
+  routes.add(u"POST"_s, u"/remote-blacklist/user-client"_s, [state](const StandinRouteCall& call) {
+    return answerBlacklist(call, {u"blacklist_user_id"_s, u"blacklist_client_id"_s}, u"user-client"_s, *state);
+  });
+  routes.add(u"POST"_s, u"/remote-blacklist/list"_s, [state, accounts](const StandinRouteCall& call) {
+    if (!signedInPage(call, accounts)) return jsonAnswer(401, QJsonObject{{u"error"_s, u"invalid_token"_s}});
+    QJsonArray items;
+    for (const QJsonObject& entry : state->blacklist) items.append(entry);
+    return jsonAnswer(200, QJsonObject{{u"items"_s, items}});
+  });
+  routes.add(u"POST"_s, u"/remote-access/save"_s, [state, accounts](const StandinRouteCall& call) {
+    if (!signedInPage(call, accounts)) return jsonAnswer(401, QJsonObject{{u"error"_s, u"invalid_token"_s}});
+    const QJsonValue hosts = bodyOf(call).value(u"hosts"_s);
+    if (!hosts.isArray()) return badRequest();
+    state->grantedHosts = hosts.toArray().size();
+    return jsonAnswer(200, QJsonObject{});
   });
   routes.add(u"POST"_s, u"/fastcodes/hit-weak-code"_s, [](const StandinRouteCall& call) { return answerWeakCode(call); });
   routes.add(u"GET"_s, u"/weixin-mp/has-bind-by-apptype"_s, [state, accounts](const StandinRouteCall& call) {

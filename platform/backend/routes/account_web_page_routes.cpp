@@ -6,7 +6,17 @@
 // query or in the fragment's query, else the session's "_token_") is a signed-in account's and
 // reports {"page","event":"auth","data":{"ok","status"}}; a page without a valid token shows
 // "401 Unauthorized". The shop also reports "session" {"_token_","_refresh_token_"} as booleans
-// on load and on every hash change. Tokens are never reported.
+// on load and on every hash change. Tokens are never reported. The blacklist page lists the
+// entries "/remote-blacklist/list" keeps (reporting "rows" {"count"}); the grant page's
+// "saveRemoteAccessSuccess" first saves its hosts with "/remote-access/save".
+// "/activity.html" (page "register-guide", for visitors who are not signed in) reports its
+// "params" {"names","values","hash"} and has buttons posting "clickLoginTipsDialogBtn",
+// "noPromptLoginTipsDialog" and "closeWindow".
+// "/introduction.html" (page "guide", the first-install guide) reports its "params" {"names",
+// "values","hash"} (the token only as present or not) and posts "success" as many milliseconds
+// after loading as the control command guide.success {"afterMs": N} last said (none, or N < 0:
+// never, so a demo start shows no guide unless asked); its buttons post "success" and
+// "closeGuide".
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -110,14 +120,35 @@ const char kKitScript[] = R"JS(
     var rows = document.getElementById('rows'), buttons = document.getElementById('buttons');
     rows.innerHTML = ''; buttons.innerHTML = '';
     if (!ok) return;
-    (ROWS[kind()] || []).forEach(function (text) { var li = document.createElement('li'); li.textContent = text; rows.appendChild(li); });
+    function row(text) { var li = document.createElement('li'); li.textContent = text; rows.appendChild(li); }
+    if (kind() === 'blacklist') {
+      // The list the back end keeps of the account's blacklist.
+      fetch('/remote-blacklist/list', { method: 'POST', headers: { 'Content-Type': 'application/json' },
+                                        body: JSON.stringify({ token: TOKEN }) })
+        .then(function (r) { return r.json(); })
+        .then(function (answer) {
+          (answer.items || []).forEach(function (item) {
+            row(item.kind === 'client' ? 'device ' + item.client_id
+                : item.kind === 'user' ? 'controller ' + item.user_id
+                : 'controller ' + item.user_id + ' on device ' + item.client_id);
+          });
+          beacon('rows', { count: (answer.items || []).length });
+        });
+    } else {
+      (ROWS[kind()] || []).forEach(row);
+    }
     (BUTTONS[kind()] || []).forEach(function (b) {
       var button = document.createElement('button');
       button.id = b[0]; button.textContent = b[0];
       button.onclick = function () {
         var message = { event: b[0], data: b[1] || {} };
         if (b[0] === 'inClientJump') message.url = 'vncc://blacklist?tab=device';
-        window.WebChannel.postMessage(JSON.stringify(message));
+        var send = function () { window.WebChannel.postMessage(JSON.stringify(message)); };
+        if (b[0] !== 'saveRemoteAccessSuccess') return send();
+        // The save reaches the back end before the app hears of it.
+        fetch('/remote-access/save', { method: 'POST', headers: { 'Content-Type': 'application/json' },
+                                       body: JSON.stringify({ token: TOKEN, hosts: ROWS.remote }) })
+          .then(function () { send(); }, function () { send(); });
       };
       buttons.appendChild(button);
     });
@@ -136,8 +167,10 @@ const char kKitScript[] = R"JS(
                        path: location.pathname, hash: (location.hash || '').split('?')[0] });
     return tokenOf(list, data);
   }
+  var TOKEN = '';
   function check() {
     var token = report();
+    TOKEN = token;
     fetch('/accountpages/check', { method: 'POST', headers: { 'Content-Type': 'application/json' },
                                    body: JSON.stringify({ token: token }) })
       .then(function (r) {
@@ -152,6 +185,49 @@ const char kKitScript[] = R"JS(
 })();
 </script>
 )JS";
+
+const char kRegisterGuideBody[] = R"HTML(
+<p id="invite">Register or sign in to manage the devices that controlled this PC.</p><div id="buttons"></div>
+<script>
+(function () {
+  var hash = location.hash || '', at = hash.indexOf('?');
+  var query = new URLSearchParams(at < 0 ? '' : hash.slice(at + 1)), names = [], values = {};
+  query.forEach(function (v, k) { names.push(k); values[k] = v; });
+  navigator.sendBeacon('/webtest/report', JSON.stringify({ page: 'register-guide', event: 'params',
+    data: { names: names, values: values, hash: at < 0 ? hash : hash.slice(0, at) }, origin: location.origin }));
+  if (values.theme === 'dark') { document.body.style.background = '#2a2a2b'; document.body.style.color = '#fff'; }
+  ['clickLoginTipsDialogBtn', 'noPromptLoginTipsDialog', 'closeWindow'].forEach(function (name) {
+    var button = document.createElement('button');
+    button.id = name; button.textContent = name;
+    button.onclick = function () { window.WebChannel.postMessage(JSON.stringify({ event: name, data: {} })); };
+    document.getElementById('buttons').appendChild(button);
+  });
+})();
+</script>
+)HTML";
+
+const char kInstallGuideBody[] = R"HTML(
+<p id="welcome">Welcome! Here is how to control your first device.</p><div id="buttons"></div>
+<script>
+(function () {
+  var hash = location.hash || '', at = hash.indexOf('?');
+  var query = new URLSearchParams(at < 0 ? '' : hash.slice(at + 1)), names = [], values = {};
+  query.forEach(function (v, k) { names.push(k); if (k !== 'token') values[k] = v; });
+  values.token = !!query.get('token');
+  navigator.sendBeacon('/webtest/report', JSON.stringify({ page: 'guide', event: 'params',
+    data: { names: names, values: values, hash: at < 0 ? hash : hash.slice(0, at) }, origin: location.origin }));
+  if (values.theme === 'dark') { document.body.style.background = '#2a2a2b'; document.body.style.color = '#fff'; }
+  function post(name) { window.WebChannel.postMessage(JSON.stringify({ event: name, data: {} })); }
+  ['success', 'closeGuide'].forEach(function (name) {
+    var button = document.createElement('button');
+    button.id = name; button.textContent = name;
+    button.onclick = function () { post(name); };
+    document.getElementById('buttons').appendChild(button);
+  });
+  if (AFTER_MS >= 0) setTimeout(function () { post('success'); }, AFTER_MS);
+})();
+</script>
+)HTML";
 
 }  // namespace
 
@@ -176,6 +252,20 @@ void registerAccountWebPageRoutes(StandinRoutes& routes, const std::shared_ptr<A
       return webTestPage(name, QString::fromLatin1(kKitScript));
     });
   }
+  routes.add(u"GET"_s, u"/activity.html"_s, [](const StandinRouteCall&) -> std::optional<StandinAnswer> {
+    return webTestPage(u"register-guide"_s, QString::fromLatin1(kRegisterGuideBody));
+  });
+  auto guideAfterMs = std::make_shared<qint64>(-1);
+  routes.add(u"GET"_s, u"/introduction.html"_s, [guideAfterMs](const StandinRouteCall&) -> std::optional<StandinAnswer> {
+    return webTestPage(u"guide"_s, QString::fromLatin1(kInstallGuideBody)
+                                       .replace(u"AFTER_MS"_s, QString::number(*guideAfterMs)));
+  });
+  routes.addCommand(u"guide.success"_s, [guideAfterMs](const QJsonObject& request, const QHash<QString, quint16>&) {
+    const QJsonValue after = request.value(u"afterMs"_s);
+    *guideAfterMs = after.isDouble() ? static_cast<qint64>(after.toDouble()) : -1;
+    return QJsonObject{{u"ok"_s, true}, {u"afterMs"_s, *guideAfterMs}};
+  });
+  routes.addResetHook([guideAfterMs] { *guideAfterMs = -1; });
   routes.add(u"GET"_s, u"/aIrGZr"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
     StandinAnswer answer;
     answer.status = 302;

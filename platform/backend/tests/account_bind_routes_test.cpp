@@ -117,4 +117,42 @@ TEST_F(AccountBindRoutesTest, WechatBindingsAnswerAsScriptedAndUnbindingClearsTh
   EXPECT_EQ(user().value(u"isauthorizeweixin"_s).toInt(), 0);
 }
 
+// The blacklist the app adds to is what the web console's page lists, and the grant page's save
+// is what the next single-point answer says; the pages' calls need a signed-in token.
+TEST_F(AccountBindRoutesTest, TheBlacklistIsKeptAndTheGrantPagesSaveChangesTheSinglePointAnswer) {
+  ASSERT_EQ(call("POST", u"/remote-blacklist/list"_s, {{u"token"_s, u"not-a-token"_s}}), 401);
+  ASSERT_EQ(call("POST", u"/remote-blacklist/list"_s, {{u"token"_s, token}}), 200);
+  EXPECT_EQ(lastBody.value(u"items"_s).toArray().size(), 2) << "the two seeded entries";
+
+  ASSERT_EQ(call("POST", u"/remote-blacklist/user"_s, {{u"blacklist_user_id"_s, u"777"_s}}), 200);
+  ASSERT_EQ(call("POST", u"/remote-blacklist/user"_s, {{u"blacklist_user_id"_s, u"777"_s}}), 200);
+  ASSERT_EQ(call("POST", u"/remote-blacklist/user-client"_s,
+                 {{u"blacklist_user_id"_s, u"778"_s}, {u"blacklist_client_id"_s, u"c-9"_s}}),
+            200);
+  EXPECT_EQ(call("POST", u"/remote-blacklist/client"_s, {{u"blacklist_client_id"_s, u""_s}}), 400);
+  ASSERT_EQ(call("POST", u"/remote-blacklist/list"_s, {{u"token"_s, token}}), 200);
+  const QJsonArray items = lastBody.value(u"items"_s).toArray();
+  ASSERT_EQ(items.size(), 4) << "a second add of the same entry is kept once";
+  EXPECT_EQ(items.at(2).toObject(), (QJsonObject{{u"kind"_s, u"user"_s}, {u"user_id"_s, u"777"_s}, {u"client_id"_s, u""_s}}));
+  EXPECT_EQ(items.at(3).toObject().value(u"kind"_s).toString(), u"user-client"_s);
+
+  ASSERT_EQ(call("GET", u"/remotes/switch/cid-1"_s), 200);
+  EXPECT_FALSE(lastBody.value(u"in_grant"_s).toBool());
+  EXPECT_EQ(call("POST", u"/remote-access/save"_s, {{u"token"_s, u""_s}, {u"hosts"_s, QJsonArray{u"a"_s}}}), 401);
+  EXPECT_EQ(call("POST", u"/remote-access/save"_s, {{u"token"_s, token}}), 400);
+  ASSERT_EQ(call("POST", u"/remote-access/save"_s, {{u"token"_s, token}, {u"hosts"_s, QJsonArray{u"a"_s, u"b"_s}}}), 200);
+  ASSERT_EQ(call("GET", u"/remotes/switch/cid-1"_s), 200);
+  EXPECT_TRUE(lastBody.value(u"in_grant"_s).toBool());
+  EXPECT_EQ(lastBody.value(u"grant_client"_s).toInt(), 2);
+
+  // A reset forgets both.
+  standin->reset();
+  addUser(u"ann"_s, u"1"_s, {});
+  token = standin->command({{u"cmd"_s, u"account.issue"_s}, {u"name"_s, u"ann"_s}}).value(u"access_token"_s).toString();
+  ASSERT_EQ(call("POST", u"/remote-blacklist/list"_s, {{u"token"_s, token}}), 200);
+  EXPECT_EQ(lastBody.value(u"items"_s).toArray().size(), 2);
+  ASSERT_EQ(call("GET", u"/remotes/switch/cid-1"_s), 200);
+  EXPECT_FALSE(lastBody.value(u"in_grant"_s).toBool());
+}
+
 }  // namespace

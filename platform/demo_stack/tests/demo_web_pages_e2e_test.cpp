@@ -4,6 +4,7 @@
 // notices, whose unread-count change and blacklist link reach the app. No log holds the token or
 // the client data in the clear (the fixture's leak check and the call log's masking).
 
+#include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -52,6 +53,14 @@ class DemoWebPagesE2eTest : public vn::test::DemoAppTest {
     ctl.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-backend-ctl"_s,
               {u"--socket"_s, stackState().value(u"backend"_s).toObject().value(u"control"_s).toString(),
                QString::fromUtf8(QJsonDocument(action).toJson(QJsonDocument::Compact))});
+    ASSERT_TRUE(ctl.waitForFinished(20000));
+    ASSERT_EQ(ctl.exitCode(), 0) << ctl.readAllStandardError().toStdString();
+  }
+  void backendCommand(const QJsonObject& command) const {
+    QProcess ctl;
+    ctl.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-backend-ctl"_s,
+              {u"--socket"_s, stackState().value(u"backend"_s).toObject().value(u"control"_s).toString(),
+               QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact))});
     ASSERT_TRUE(ctl.waitForFinished(20000));
     ASSERT_EQ(ctl.exitCode(), 0) << ctl.readAllStandardError().toStdString();
   }
@@ -173,6 +182,67 @@ TEST_F(DemoWebPagesE2eTest, TheFirstCloudDiskSwitchOnShowsTheGuideOnceAndRemembe
   EXPECT_FALSE(vn::test::waitUntil([&] { return consoleCount("showing the guide") > 1; }, 8000))
       << "the guide was shown a second time";
   expectClientDataMasked();
+}
+
+// A fresh installation: the first start goes to the sign-in page; once signed in the guide's page
+// loads unseen, shows when it reports "success" 3 s later, and closes on its close event.
+TEST_F(DemoWebPagesE2eTest, AFreshInstallShowsTheGuideOnceItsPageHasLoadedAfterTheFirstSignIn) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  ASSERT_NO_FATAL_FAILURE(backendCommand({{u"cmd"_s, u"guide.success"_s}, {u"afterMs"_s, 3000}}));
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !pageReports(u"guide"_s, u"params"_s).isEmpty(); }, 60000))
+      << "the guide page was never loaded; " << consoleTail().toStdString();
+  EXPECT_TRUE(consoleHas("[guide_vm] [installGuide] checking if login guide needs to be shown - needShow: true"));
+  const QJsonObject params = pageReports(u"guide"_s, u"params"_s).first().value(u"data"_s).toObject();
+  EXPECT_EQ(params.value(u"hash"_s).toString(), u"#/guide"_s);
+  EXPECT_EQ(params.value(u"names"_s).toArray(), (QJsonArray{u"theme"_s, u"lang"_s, u"token"_s}));
+  EXPECT_TRUE(params.value(u"values"_s).toObject().value(u"token"_s).toBool());
+  EXPECT_FALSE(consoleHas("[guide_widget] [success]"));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("[guide_widget] [success]"); }, 20000))
+      << consoleTail().toStdString();
+  ASSERT_NO_FATAL_FAILURE(postToPage(u"guide"_s, QJsonObject{{u"event"_s, u"closeGuide"_s}, {u"data"_s, QJsonObject()}}));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return consoleHas("[guide_widget] [close]"); }, 20000)) << consoleTail().toStdString();
+  EXPECT_EQ(consoleCount("[guide_widget] [success]"), 1);
+}
+
+// Somebody controlled this PC while nobody was signed in: when they leave, the registration
+// invitation opens; "do not remind me" writes its silence into the service's configuration.
+TEST_F(DemoWebPagesE2eTest, AControllerLeavingWhileSignedOutOpensTheInvitationWhoseNotNowIsStored) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("native-rpcclient clientstatus 1"); }, 60000));
+  qint64 index = 0;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const ScriptRun connected = script(u"demo-stack"_s, {u"visitor"_s, u"connect"_s, u"--peer"_s, u"Ann"_s,
+                                                             u"--plugin"_s, u"desktop"_s});
+        const QJsonObject answer = QJsonDocument::fromJson(connected.out.toUtf8()).object();
+        index = answer.value(u"index"_s).toInteger();
+        if (connected.code == 0 && answer.value(u"delivered"_s).toInt() > 0) return true;
+        if (index > 0) script(u"demo-stack"_s, {u"visitor"_s, u"leave"_s, QString::number(index)});
+        return vn::test::waitUntil([] { return false; }, 1000);
+      },
+      30000));
+  ASSERT_GT(index, 0);
+  vn::test::waitUntil([] { return false; }, 2000);
+  ASSERT_EQ(script(u"demo-stack"_s, {u"visitor"_s, u"leave"_s, QString::number(index)}).code, 0);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !pageReports(u"register-guide"_s, u"params"_s).isEmpty(); }, 60000))
+      << "no invitation; " << consoleTail().toStdString();
+  const QJsonObject params = pageReports(u"register-guide"_s, u"params"_s).first().value(u"data"_s).toObject();
+  EXPECT_EQ(params.value(u"hash"_s).toString(), u"#/register-guide"_s);
+  const qint64 before = QDateTime::currentSecsSinceEpoch();
+  ASSERT_NO_FATAL_FAILURE(
+      postToPage(u"register-guide"_s, QJsonObject{{u"event"_s, u"noPromptLoginTipsDialog"_s}, {u"data"_s, QJsonObject()}}));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return serviceConfig(u"base"_s, u"noprompt_guide_login"_s) == u"1"_s; }, 30000))
+      << consoleTail().toStdString();
+  const qint64 stored = serviceConfig(u"base"_s, u"noprompt_guide_login_Date"_s).toLongLong();
+  EXPECT_GE(stored, before - 5);
+  EXPECT_LE(stored, QDateTime::currentSecsSinceEpoch() + 5);
 }
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include "../../tests/bridge_settings.h"
 #include "account_rc_rules_pages.h"
 #include "backend_standin_process.h"
+#include "blacklist_dialog_manager.h"
+#include "blacklist_webview_widget.h"
+#include "device_grant_widget.h"
 #include "covered_web_page.h"
 #include "base_state.h"
 #include "app_cloud_storage_environment.h"
@@ -335,6 +338,60 @@ TEST_F(WebPagesE2eTest, TheCloudDiskHooksShowAndCloseTheGuideDialog) {
       << "the guide stayed open";
   Global::setHomeRouterDelegate(nullptr);
   window.reset();
+}
+
+TEST_F(WebPagesE2eTest, ASecondBlacklistOpenLoadsItsTabInTheOpenDialogWhichListsTheKeptBlacklist) {
+  RouterKitBridge::install();
+  auto* root = new PexaRouterDelegate(
+      {std::make_shared<PexaMaterialPage>([](QWidget* parent) { return new QWidget(parent); }, u"/root"_s, QVariant())},
+      u"rootDelegate"_s, window.get());
+  QWidget* base = root->build(window.get());
+  window->layout()->addWidget(base);
+  Global::setHomeRouterDelegate(root);
+  window->show();
+  const auto tabs = [this] {
+    QStringList found;
+    for (const QJsonObject& report : reports(u"params"_s, u"blacklist"_s)) {
+      found << report.value(u"data"_s).toObject().value(u"values"_s).toObject().value(u"tab"_s).toString();
+    }
+    return found;
+  };
+  BlacklistDialogManager::showWebviewDialog(base, u"user"_s);
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"blacklist"_s); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !reports(u"rows"_s, u"blacklist"_s).isEmpty(); }, kPageWaitMs));
+  // The page lists what the back end keeps: the two seeded entries.
+  EXPECT_EQ(reports(u"rows"_s, u"blacklist"_s).last().value(u"data"_s).toObject().value(u"count"_s).toInt(), 2);
+  EXPECT_EQ(tabs(), QStringList{u"user"_s});
+  auto* frame = window->findChild<BlacklistWebviewWidget*>();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->body()->size(), QSize(560, 400));
+
+  BlacklistDialogManager::showWebviewDialog(base, u"device"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return tabs().size() == 2; }, kPageWaitMs)) << tabs().join(u',').toStdString();
+  EXPECT_EQ(tabs().last(), u"device"_s);
+  EXPECT_EQ(window->findChildren<BlacklistWebviewWidget*>().size(), 1) << "a second dialog opened";
+  EXPECT_EQ(window->findChild<BlacklistWebviewWidget*>(), frame);
+  expectNoSecretsLogged();
+  Global::setHomeRouterDelegate(nullptr);
+  window.reset();
+}
+
+TEST_F(WebPagesE2eTest, TheGrantPagesSaveReachesTheBackEndBeforeTheAppAsksTheSinglePointStatusAgain) {
+  WebTabPageServices::instance().isPersonal = []() -> std::optional<bool> { return true; };
+  WebTabPageServices::instance().refreshSinglePointStatus = [this](const QString& id) { calls << u"singlePoint:"_s + id; };
+  auto* grant = new DeviceGrantWidget(false, 1, {}, window.get());
+  window->layout()->addWidget(grant);
+  window->show();
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"remote"_s); }, kPageWaitMs));
+  act({{u"kind"_s, u"eval"_s}, {u"script"_s, u"document.getElementById('saveRemoteAccessSuccess').click()"_s}}, u"remote"_s);
+  ASSERT_TRUE(vn::test::waitUntil([this] { return calls.contains(u"singlePoint:cid-7"_s); }, kPageWaitMs))
+      << calls.join(u',').toStdString();
+  bool saved = false;
+  for (const QJsonObject& call : _standin->calls()) {
+    saved = saved || call.value(u"path"_s).toString() == u"/remote-access/save"_s;
+  }
+  EXPECT_TRUE(saved) << "the save never reached the back end";
+  expectNoSecretsLogged();
 }
 
 }  // namespace

@@ -3,20 +3,31 @@
 // "<what>:<light|dark>" with <what> one of "toolkit", "messages", "activity", "benefits" (the
 // destinations), "records" (the records window's page, 760 by 680), "blacklist" (the blacklist
 // dialog over the router), "grant" (the device page's host authorisation) or "guide456" and
-// "guide212" (the cloud-disk guide at those heights). The stand-in's certificate authority is in
+// "guide212" (the cloud-disk guide at those heights), "wechat-dialog" and "wechat-sheet" (the
+// messenger service-account dialog and bottom sheet), "wechat-auth" (the WeChat QR page in its
+// 300 by 440 linking dialog), "register-guide" (the registration invitation) or "install-guide"
+// (the first-install guide once its page said "success"). The stand-in's certificate authority is in
 // VN_WEB_PAGES_SCENE_CA and the token it issued in VN_WEB_PAGES_SCENE_TOKEN; the hosts come from
 // VN_INSTALL_SETTINGS. Prints one JSON line with the window-relative rectangles once the page
 // shows.
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
 #include <cstdio>
 
 #include "account_rc_rules_pages.h"
+#include "app_wechat_bind_widget.h"
+#include "box_store.h"
+#include "guide_widget.h"
+#include "register_guide_webview_widget.h"
+#include "wechat_auth_page.h"
+#include "wechat_binding.h"
 #include "benefits_page.h"
 #include "blacklist_dialog_manager.h"
 #include "blacklist_webview_widget.h"
@@ -90,6 +101,10 @@ int main(int argc, char** argv) {
   tabs.advertMessage = [] { return false; };
   tabs.isPersonal = []() -> std::optional<bool> { return true; };
 
+  // The messenger dialog reads its postponement from the app preferences.
+  const QTemporaryDir boxes;
+  BoxStore::share().setBaseFolder(boxes.path());
+
   QWidget window;
   window.setWindowTitle(u"vn-web-pages-scene"_s);
   window.setFixedSize(what == u"records"_s ? QSize(760, 680) : QSize(900, 640));
@@ -150,6 +165,40 @@ int main(int argc, char** argv) {
       QWidget* base = window.findChild<QWidget*>(u"sceneBase"_s);
       if (what == u"blacklist"_s) {
         BlacklistDialogManager::showWebviewDialog(base, u"user"_s);
+      } else if (what == u"wechat-dialog"_s) {
+        QCoro::Task<> showing = WechatBinding::showBindingDialog(base, true, true);
+        Q_UNUSED(showing);
+      } else if (what == u"wechat-sheet"_s) {
+        QCoro::Task<> showing = AppWechatBindWidget::showBindPopup(base);
+        Q_UNUSED(showing);
+      } else if (what == u"wechat-auth"_s) {
+        RouterDialog::DialogOptions options;
+        options.barrierColor = QColor(0, 0, 0, 0x66);
+        QCoro::Task<QVariant> showing = RouterDialog::showDialog(
+            [](QWidget* parent) -> QWidget* {
+              // The account settings' linking dialog: its title, then the QR page's 388 pixels.
+              auto* dialog = new QWidget(parent);
+              dialog->setObjectName(u"wechatLinkDialog"_s);
+              dialog->setFixedSize(300, 440);
+              dialog->setAutoFillBackground(true);
+              auto* column = new QVBoxLayout(dialog);
+              column->setContentsMargins(0, 0, 0, 0);
+              column->setSpacing(0);
+              auto* title = new QLabel(u"Link WeChat"_s, dialog);
+              title->setFixedHeight(52);
+              title->setAlignment(Qt::AlignCenter);
+              column->addWidget(title);
+              auto* page = new WechatAuthPage(u"u-demo"_s, {}, {}, dialog);
+              page->setFixedHeight(388);
+              column->addWidget(page);
+              return dialog;
+            },
+            base, options);
+        Q_UNUSED(showing);
+      } else if (what == u"register-guide"_s) {
+        RegisterGuideWebviewWidget::openGuide(base, {});
+      } else if (what == u"install-guide"_s) {
+        GuideWidget::openDialogWhenLoaded(GuideWidget::guideUrl(base), base, false);
       } else {
         // The guide's own road shows it over the engine's page; here the scene's page is that.
         RouterDialog::DialogOptions options;
@@ -171,6 +220,38 @@ int main(int argc, char** argv) {
         auto* frame = window.findChild<BlacklistWebviewWidget*>();
         if (frame == nullptr || !frame->isLoaded() || !pageShown(frame->base().controller())) return {};
         return {{u"dialog"_s, rectOf(frame->dialog(), &window)}, {u"body"_s, rectOf(frame->body(), &window)}};
+      }
+      const auto viewShown = [](QWidget* view) {
+        auto* platform = qobject_cast<IWebviewPlatform*>(view);
+        return platform != nullptr && pageShown(platform->currentController());
+      };
+      if (what == u"wechat-dialog"_s) {
+        auto* page = window.findChild<WechatBinding*>();
+        if (page == nullptr || !viewShown(page->webview())) return {};
+        return {{u"dialog"_s, rectOf(window.findChild<PexaAlertDialog*>(u"wechatBindingDialog"_s), &window)},
+                {u"page"_s, rectOf(page, &window)}};
+      }
+      if (what == u"wechat-sheet"_s) {
+        auto* page = window.findChild<AppWechatBindWidget*>();
+        if (page == nullptr || !page->page()->isLoaded() || !pageShown(page->page()->controller())) return {};
+        return {{u"sheet"_s, rectOf(window.findChild<QWidget*>(u"appWechatBindSheet"_s), &window)},
+                {u"page"_s, rectOf(page, &window)}};
+      }
+      if (what == u"wechat-auth"_s) {
+        auto* page = window.findChild<WechatAuthPage*>();
+        if (page == nullptr || !viewShown(page->webview())) return {};
+        return {{u"dialog"_s, rectOf(window.findChild<QWidget*>(u"wechatLinkDialog"_s), &window)},
+                {u"page"_s, rectOf(page->webview(), &window)}};
+      }
+      if (what == u"register-guide"_s) {
+        auto* guide = window.findChild<RegisterGuideWebviewWidget*>();
+        if (guide == nullptr || !viewShown(guide->webview())) return {};
+        return {{u"dialog"_s, rectOf(guide, &window)}};
+      }
+      if (what == u"install-guide"_s) {
+        GuideWidget* guide = GuideWidget::openGuide();
+        if (guide == nullptr || !guide->isGuideVisible()) return {};
+        return {{u"guide"_s, rectOf(guide, &window)}, {u"card"_s, rectOf(guide->card(), &window)}};
       }
       auto* dialog = window.findChild<CloudStorageGuideDialog*>();
       if (dialog == nullptr || dialog->webview() == nullptr) return {};

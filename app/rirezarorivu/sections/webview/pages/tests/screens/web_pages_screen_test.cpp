@@ -1,7 +1,10 @@
 // The app's own web pages under a virtual display, light and dark, on the stand-in's kit pages:
 // each destination fills its area with the signed-in page, the records page its 760 by 680
 // window, the blacklist dialog is 560 wide over a 400-high page, the grant page fills the device
-// area, and the cloud guide's box is 400 by 456 or 400 by 212 with an inset of 40.
+// area, and the cloud guide's box is 400 by 456 or 400 by 212 with an inset of 40. The messenger
+// dialog's page is 280 by 340, its sheet's 430 high across the window, the WeChat QR page 388
+// high in its 300-wide dialog, the registration guide 600 by 360 and the first-install guide's
+// card 600 by 525 over a barrier covering the window; each shows its page in the theme.
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
@@ -35,7 +38,8 @@ class WebPagesScreenTest : public ::testing::Test {
     const QString web = standin->authority(u"web"_s);
     ASSERT_TRUE(writeBridgeSettings(dir->filePath(u"install-settings.ini"_s),
                                     {{u"web_pages/bridge_hosts"_s, web}, {u"client_web/host"_s, web},
-                                     {u"web_console/host"_s, web}, {u"web_pages/short_link_host"_s, web}}));
+                                     {u"web_console/host"_s, web}, {u"web_pages/short_link_host"_s, web},
+                                     {u"web_pages/product_site_host"_s, web}, {u"web_pages/product_api_host"_s, web}}));
     standin->command({{u"cmd"_s, u"account.addUser"_s}, {u"name"_s, u"demo"_s}, {u"password"_s, u"pw"_s},
                       {u"userid"_s, u"u-demo"_s}});
     const QString token =
@@ -115,6 +119,45 @@ TEST_F(WebPagesScreenTest, TheBlacklistDialogAndBothGuideSizesShowTheirPages) {
       EXPECT_EQ(box.topLeft() - frame.topLeft(), QPoint(40, 40));
       EXPECT_TRUE(nearColor(vn::test::dominantColor(guide.picture, box), 0xFFFFFFFF, 8));
       EXPECT_GT(pageInk(guide.picture, box), 200);
+    }
+  }
+}
+
+TEST_F(WebPagesScreenTest, TheMessengerPagesAndBothGuidesShowTheirPagesInTheTheme) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  standin->command({{u"cmd"_s, u"guide.success"_s}, {u"afterMs"_s, 0}});
+  struct Case {
+    const char* what;
+    const char* area;
+    QSize size;  // empty: only the height is fixed, across the window
+  };
+  for (const Case& c : {Case{"wechat-dialog", "page", {280, 340}}, Case{"wechat-sheet", "page", {0, 430}},
+                        Case{"wechat-auth", "page", {300, 368}}, Case{"register-guide", "dialog", {600, 360}},
+                        Case{"install-guide", "card", {600, 525}}}) {
+    for (const char* theme : {"light", "dark"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + theme);
+      const vn::test::SceneShot shot = shoot(QString::fromLatin1(c.what), QString::fromLatin1(theme));
+      ASSERT_FALSE(shot.picture.isNull());
+      const QRect area = rectFromReport(shot.report.value(QString::fromLatin1(c.area)).toObject());
+      if (c.size.width() > 0) {
+        EXPECT_EQ(area.size(), c.size);
+      } else {
+        EXPECT_EQ(area.height(), c.size.height());
+        EXPECT_GT(area.width(), 800);
+      }
+      const bool dark = std::string(theme) == "dark";
+      // The stand-in's pages draw on #2a2a2b when asked for the dark theme, else on white.
+      EXPECT_TRUE(nearColor(vn::test::dominantColor(shot.picture, area), dark ? 0xFF2A2A2B : 0xFFFFFFFF, 10))
+          << std::hex << vn::test::dominantColor(shot.picture, area);
+      const int ink = int(countPixels(
+          shot.picture, [dark](QRgb p) { return dark ? qGray(p) > 170 : qGray(p) < 90; }, area));
+      EXPECT_GT(ink, 150);
+      if (std::string(c.what) == "install-guide") {
+        // The barrier darkens the whole window around the card.
+        const QRect guide = rectFromReport(shot.report.value(u"guide"_s).toObject());
+        EXPECT_EQ(guide.size(), QSize(900, 640));
+        EXPECT_TRUE(guide.contains(area));
+      }
     }
   }
 }
