@@ -11,30 +11,13 @@
 #include <memory>
 #include <optional>
 
+#include "ad_records.h"
+
 class QWidget;
 
-// What the ad slots use of the advertising engine: its ad records and styles, its broadcast of
-// sign-in events, its ad data tool and its ad view. The engine installs its data tool and its view
+// What the ad slots use of the advertising engine: its ad record (AdvertisementInfo) and styles,
+// its broadcast of sign-in events, its ad data tool and its ad view. The engine installs its data tool and its view
 // maker at start-up; until then there are no ads (every request gives none) and no view.
-
-// One ad as shown; the slot only holds it and passes it on.
-struct AdvertisementInfo {
-  QString id;
-  QString title;
-  QString mediaUrl;
-  QString target;
-  QString landingUrl;
-  QStringList trackUrls;
-  // What an ad sub-window is started with besides the above.
-  QString trackUrl;
-  QString mediaId;
-  QString positionId;
-  QString bannerId;
-  QString userId;
-  QString adType;
-
-  bool operator==(const AdvertisementInfo&) const = default;
-};
 
 // How an ad is drawn: the position's fixed size (the engine's), a close button only, white 14-px
 // text, and a layout value.
