@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QList>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
@@ -33,6 +34,8 @@ struct AdStyleModel {
   static AdStyleModel picStyleOne(const QString& position);
   // The text style of a position: layout 8.
   static AdStyleModel textStyleOne(const QString& position);
+  // The slot of a position key in whole pixels; 0 x 0 for a key the engine does not know.
+  static QSize getSizeByKey(const QString& position);
 
   bool operator==(const AdStyleModel&) const = default;
 };
@@ -52,8 +55,11 @@ class AdverListenMgr final {
 
   const QString& name() const { return _name; }
   std::unique_ptr<Subscription> listen(std::function<void(bool logined)> callback);
-  // The engine tells every subscriber, in the order they subscribed.
+  // The engine tells every subscriber, in the order they subscribed, at once.
   void notify(bool logined);
+  // The account code's announcement: delivered after the sender's turn of the event loop, in the
+  // order sent, to the subscribers of that moment; one cancelled meanwhile gets nothing.
+  void sendNotification(bool logined);
   int subscriberCount() const;
 
  private:
@@ -86,6 +92,9 @@ class AdDataTool {
 
   // Requests the position's ads from the back end and chooses one that fits; none when none does.
   virtual QCoro::Task<std::optional<AdvertisementInfo>> getAdInfo(QString position, bool isTextAd) = 0;
+  // The same after waiting `delaySec` seconds on the time seam (none or 0: at once).
+  virtual QCoro::Task<std::optional<AdvertisementInfo>> getAdInfo(QString position, std::optional<int> delaySec,
+                                                                  bool isTextAd);
   // The position's next ad from the signed-in user's cached ads, without a request.
   virtual QCoro::Task<std::optional<AdvertisementInfo>> getTransAdInfo(QString position, bool fromCache,
                                                                        bool isTextAd) = 0;
