@@ -7,6 +7,7 @@
 #include "change_control_connect_helper.h"
 #include "change_control_permission_store.h"
 #include "credit_app_auth_model.h"
+#include "engine_ad_data_tool.h"
 #include "sub_window_store_services.h"
 #include "app_main_windows_listener_manager.h"
 #include "app_window_manager.h"
@@ -74,6 +75,14 @@ class MainWindowStoreServices final : public SubWindowStoreServices {
     AdStoreAnswers::insertCampaignList(key, campaignsJson);
   }
   std::optional<QJsonArray> campaignList(const QString& key) override { return AdStoreAnswers::campaignArray(key); }
+  // An ad window's next ad, chosen from the kept list of its position, and its "do not remind".
+  QCoro::Task<std::optional<QCborMap>> getTransAdInfo(QString advertisementId, bool cache, bool isTextAd) override {
+    const std::shared_ptr<EngineAdDataTool> tool = EngineAdDataTool::share();
+    const std::optional<AdvertisementInfo> info = co_await tool->getTransAdInfo(advertisementId, cache, isTextAd);
+    if (!info) co_return std::nullopt;
+    co_return QCborMap::fromJsonObject(info->toJson());
+  }
+  QCoro::Task<> setReShowTime(QString adKey) override { return EngineAdDataTool::setReShowTime(std::move(adKey)); }
   // The ad opens in the main window, so that comes to the front with the focus first; opening and
   // counting wait for the ad opener.
   void handleClickAdv(const AdClick& click, bool mainWindowShow) override {

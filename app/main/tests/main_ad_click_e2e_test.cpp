@@ -1,10 +1,15 @@
 // An ad clicked in a real sub-window engine, sent through the hub to the main window's table: the
 // main window comes to the front with the focus, and the open-and-count step reports that its
 // owner is not built.
+#include <QtCore/QDateTime>
+#include <QtCore/QVariant>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include "await_task.h"
+#include "engine_ad_data_tool.h"
 #include "main_engine_e2e_fixture.h"
+#include "shared_preferences_utils.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -43,4 +48,36 @@ TEST_F(MainEngineE2eTest, AnAdClickedInASubWindowBringsTheMainWindowForwardWithT
   ASSERT_EQ(raise.exitCode, 0) << raise.err.toStdString();
   EXPECT_TRUE(waitUntil([&] { return main->isVisible() && QApplication::activeWindow() == main; }))
       << "visible " << main->isVisible() << ", active " << (QApplication::activeWindow() == main);
+}
+
+// An ad window's "do not remind for 7 days" and its next ad, answered by the main window's ad
+// data tool: the deadline of the position is set seven days ahead, and without a kept campaign
+// list there is no next ad.
+TEST_F(MainEngineE2eTest, AnAdWindowsDeadlineAndNextAdAreTheMainWindowsAdDataTools) {
+  const QString sub = QString::number(openSubWindow(u"advertising"_s));
+  const qint64 before = QDateTime::currentMSecsSinceEpoch();
+  const CtlResult deadline = ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"setAdverDeadLine"_s,
+                                  uR"({"adKey":"VN_UIKIT_STARTUP_POP","day":7})"_s});
+  ASSERT_EQ(deadline.exitCode, 0) << deadline.err.toStdString();
+  qint64 stored = 0;
+  ASSERT_TRUE(waitUntil([&] {
+    stored = vn::test::awaitTask(SharedPreferencesUtils::getData(u"VN_UIKIT_STARTUP_POP_deadLine_"_s, QVariant()))
+                 .toLongLong();
+    return stored != 0;
+  }));
+  EXPECT_GE(stored, before + 604800000);
+  EXPECT_LE(stored, QDateTime::currentMSecsSinceEpoch() + 604800000);
+  EXPECT_FALSE(vn::test::awaitTask(EngineAdDataTool::share()->couldShow(u"VN_UIKIT_STARTUP_POP"_s)));
+
+  // A day that is no positive number sets nothing.
+  ASSERT_EQ(ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"setAdverDeadLine"_s,
+                 uR"({"adKey":"VN_UIKIT_REMOTE_END","day":0})"_s})
+                .exitCode,
+            0);
+  EXPECT_TRUE(vn::test::awaitTask(EngineAdDataTool::share()->couldShow(u"VN_UIKIT_REMOTE_END"_s)));
+
+  const CtlResult next = ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"getTransAdInfo"_s,
+                              uR"({"advertisementId":"VN_UIKIT_HOMEPAGE_RIGHT","cache":true,"isTextAd":false})"_s});
+  ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
+  EXPECT_EQ(next.out.trimmed(), u"null"_s);
 }

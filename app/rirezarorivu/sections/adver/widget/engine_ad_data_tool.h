@@ -4,6 +4,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 #include "ad/ad_engine.h"
@@ -16,6 +17,8 @@
 class EngineAdDataTool final : public AdDataTool {
  public:
   EngineAdDataTool();
+  // The engine's one tool (its polling interval is drawn once per run).
+  static std::shared_ptr<EngineAdDataTool> share();
 
   QCoro::Task<std::optional<AdvertisementInfo>> getAdInfo(QString position, bool isTextAd) override;
   using AdDataTool::getAdInfo;
