@@ -2,12 +2,14 @@
 
 #include "account_window_handlers.h"
 #include "ad_stores.h"
+#include "advert_op_utils.h"
 #include "app_main_window_manager.h"
 #include "app_window_create_ai_conversation.h"
 #include "change_control_connect_helper.h"
 #include "change_control_permission_store.h"
 #include "credit_app_auth_model.h"
 #include "engine_ad_data_tool.h"
+#include "global.h"
 #include "sub_window_store_services.h"
 #include "app_main_windows_listener_manager.h"
 #include "app_window_manager.h"
@@ -31,6 +33,7 @@
 #include "vn_account_mgr.h"
 #include "vn_extend_screen_manager.h"
 #include "vn_logger.h"
+#include "window_management.h"
 #include "window_message_rules.h"
 #include "window_message_sender.h"
 
@@ -83,10 +86,9 @@ class MainWindowStoreServices final : public SubWindowStoreServices {
     co_return QCborMap::fromJsonObject(info->toJson());
   }
   QCoro::Task<> setReShowTime(QString adKey) override { return EngineAdDataTool::setReShowTime(std::move(adKey)); }
-  // The ad opens in the main window, so that comes to the front with the focus first; opening and
-  // counting wait for the ad opener.
+  // The ad opens in the main window, so that comes to the front with the focus first; then its
+  // target opens there and the click is counted.
   void handleClickAdv(const AdClick& click, bool mainWindowShow) override {
-    Q_UNUSED(click)
     if (mainWindowShow) {
       detach([]() -> QCoro::Task<> {
         vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
@@ -96,7 +98,19 @@ class MainWindowStoreServices final : public SubWindowStoreServices {
         co_await main.outDock();
       }());
     }
-    vn::Pending::reached(u"SubWindowStoreServices.handleClickAdv"_s);
+    AdvertisementInfo ad;
+    ad.advertisementId = click.advertisementId;
+    ad.mediaId = click.mediaId;
+    ad.positionId = click.positionId;
+    ad.bannerId = click.bannerId;
+    ad.userId = click.userId;
+    ad.landingUrl = click.landingUrl;
+    ad.target = click.target;
+    ad.trackUrl = click.trackUrl;
+    ad.adType = click.adType;
+    QWidget* context = Global::appContextOrNull();
+    if (context == nullptr) context = vn::toolkit::WindowManagement::instance().window();
+    AdvertOpUtils::onPressAdvertisement(context, ad);
   }
   void runFastcodeDesktopConnectOnMain(const QString& changeControlPwd, const QString& fastCode,
                                        bool isChangeControlConnect, std::optional<int> permissionSetting,

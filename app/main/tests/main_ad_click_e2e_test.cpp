@@ -1,11 +1,14 @@
 // An ad clicked in a real sub-window engine, sent through the hub to the main window's table: the
-// main window comes to the front with the focus, and the open-and-count step reports that its
-// owner is not built.
+// main window comes to the front with the focus, the click is counted in the main window's box and
+// its track link opens in the browser only when its host is allowed.
 #include <QtCore/QDateTime>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QVariant>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include "ad_stores.h"
+#include "advert_op_utils.h"
 #include "await_task.h"
 #include "engine_ad_data_tool.h"
 #include "main_engine_e2e_fixture.h"
@@ -28,6 +31,12 @@ QWidget* mainWidget() {
 }  // namespace
 
 TEST_F(MainEngineE2eTest, AnAdClickedInASubWindowBringsTheMainWindowForwardWithTheFocus) {
+  QStringList opened;
+  AdvertOpUtils::services().openBrowser = [&opened](QUrl url) -> QCoro::Task<> {
+    opened << url.toString();
+    co_return;
+  };
+  const auto restore = qScopeGuard([] { AdvertOpUtils::resetServices(); });
   QWidget* main = mainWidget();
   ASSERT_NE(main, nullptr);
   main->hide();
@@ -37,9 +46,11 @@ TEST_F(MainEngineE2eTest, AnAdClickedInASubWindowBringsTheMainWindowForwardWithT
   // Asked to leave the main window where it is.
   const CtlResult stay = ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"handleClickAdv"_s, click});
   ASSERT_EQ(stay.exitCode, 0) << stay.err.toStdString();
+  // Counted in the main window's counter box; the ad had no track address, so nothing opened.
   ASSERT_TRUE(waitUntil([&] {
-    return logLines().join(u'\n').contains(u"[pending] [reached] SubWindowStoreServices.handleClickAdv"_s);
-  })) << logLines().join(u'\n').toStdString();
+    return AdStoreAnswers::getAdvertisementCache(u"4"_s, u"banner"_s).contains(u"\"click_num\":1"_s);
+  })) << AdStoreAnswers::getAdvertisementCache(u"4"_s, u"banner"_s).toStdString();
+  EXPECT_TRUE(opened.isEmpty());
   EXPECT_FALSE(main->isVisible());
 
   QString shown = click;
@@ -48,6 +59,20 @@ TEST_F(MainEngineE2eTest, AnAdClickedInASubWindowBringsTheMainWindowForwardWithT
   ASSERT_EQ(raise.exitCode, 0) << raise.err.toStdString();
   EXPECT_TRUE(waitUntil([&] { return main->isVisible() && QApplication::activeWindow() == main; }))
       << "visible " << main->isVisible() << ", active " << (QApplication::activeWindow() == main);
+
+  // A track address on an allowed host opens with the click parameters; another host opens nothing.
+  QString tracked = shown;
+  tracked.replace(u"\"trackUrl\":\"\""_s, u"\"trackUrl\":\"https://127.0.0.1:18443/ad-track/1?a=1\""_s);
+  ASSERT_EQ(ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"handleClickAdv"_s, tracked}).exitCode, 0);
+  ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
+  EXPECT_EQ(opened, QStringList{u"https://127.0.0.1:18443/ad-track/1?a=1&media_id=1&position_id=2&banner_id=3&userid=42"_s});
+  QString elsewhere = shown;
+  elsewhere.replace(u"\"trackUrl\":\"\""_s, u"\"trackUrl\":\"https://ads.example.test/t\""_s);
+  ASSERT_EQ(ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"handleClickAdv"_s, elsewhere}).exitCode, 0);
+  EXPECT_TRUE(waitUntil([&] {
+    return logLines().join(u'\n').contains(u"[advertisement] [handleLocalJump] refused https ads.example.test"_s);
+  }));
+  EXPECT_EQ(opened.size(), 1);
 }
 
 // An ad window's "do not remind for 7 days" and its next ad, answered by the main window's ad

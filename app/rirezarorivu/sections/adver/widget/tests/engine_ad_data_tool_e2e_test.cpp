@@ -156,7 +156,7 @@ TEST_F(EngineAdDataToolE2e, FrequencyAndDailyQuantityLimitTheRemoteDesktopAd) {
   EXPECT_EQ(stored.value(u"third_id"_s).toString(u"x"_s), u""_s);
 }
 
-TEST_F(EngineAdDataToolE2e, APositionWithoutAnEntryIsNeverLimitedAndItsCounterGrows) {
+TEST_F(EngineAdDataToolE2e, APositionWithoutAnEntryIsNeverLimitedAndItsCounterIsStillWritten) {
   setFrequency({{kRemoteAd, QJsonObject{{u"frequency"_s, 300}, {u"quantity"_s, 1}}}});
   const QString waiting = u"VN_UIKIT_REMOTE_WAITINGAD"_s;
   for (int i = 0; i < 3; ++i) {
