@@ -173,8 +173,11 @@ void AdView::placeChildren() {
     if (first.isValid()) first.setLineWidth(inner.width());
     layout.endLayout();
     QString shown = _options.info.title;
-    if (first.isValid() && first.textLength() < _options.info.title.size()) {
-      const QFontMetrics metrics(_title->font());
+    const QFontMetrics metrics(_title->font());
+    // A slot too low for two lines (the search field's) keeps one.
+    if (inner.height() < 2 * metrics.lineSpacing()) {
+      shown = metrics.elidedText(_options.info.title, Qt::ElideRight, inner.width());
+    } else if (first.isValid() && first.textLength() < _options.info.title.size()) {
       const QString rest = _options.info.title.mid(first.textLength());
       shown = _options.info.title.left(first.textLength()).trimmed() + u'\n' +
               metrics.elidedText(rest.trimmed(), Qt::ElideRight, inner.width());
