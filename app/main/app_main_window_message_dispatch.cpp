@@ -98,6 +98,11 @@ class MainWindowStoreServices final : public SubWindowStoreServices {
         co_await main.outDock();
       }());
     }
+    // A click that names no ad (no or unreadable members) opens and counts nothing.
+    if (click.advertisementId <= 0) {
+      VnLogger::warning(u"[app_main_window_message_dispatch] [handleClickAdv] no ad named; nothing opened"_s);
+      return;
+    }
     AdvertisementInfo ad;
     ad.advertisementId = click.advertisementId;
     ad.mediaId = click.mediaId;

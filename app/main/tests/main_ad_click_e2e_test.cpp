@@ -73,6 +73,16 @@ TEST_F(MainEngineE2eTest, AnAdClickedInASubWindowBringsTheMainWindowForwardWithT
     return logLines().join(u'\n').contains(u"[advertisement] [handleLocalJump] refused https ads.example.test"_s);
   }));
   EXPECT_EQ(opened.size(), 1);
+
+  // Members that are missing or unreadable name no ad: nothing opens and no counter is made.
+  for (const QString& bad : {u"{}"_s, uR"({"advertisementId":"x","mediaId":"x","trackUrl":"https://127.0.0.1:18443/t"})"_s}) {
+    ASSERT_EQ(ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"handleClickAdv"_s, bad}).exitCode, 0) << bad.toStdString();
+  }
+  EXPECT_TRUE(waitUntil([&] {
+    return logLines().join(u'\n').count(u"[handleClickAdv] no ad named; nothing opened"_s) == 2;
+  }));
+  EXPECT_EQ(opened.size(), 1);
+  EXPECT_EQ(AdStoreAnswers::getAdvertisementCache(u"0"_s, QString()), QString());
 }
 
 // An ad window's "do not remind for 7 days" and its next ad, answered by the main window's ad
