@@ -22,6 +22,7 @@
 #include "operation_item_widget.h"
 #include "partner_product_startup.h"
 #include "login_services.h"
+#include "ad/ad_engine.h"
 #include "pexa_normal_page.h"
 #include "pexa_router.h"
 #include "plugin_manager_helper.h"
@@ -116,6 +117,8 @@ void installPasswordFreeBridge() {
 void installSignOutSteps() {
   AccountServices& account = AccountServices::hooks();
   account.closePortForwardDialog = [] { SetPortForwardDialog::closeIfShowing(); };
+  // The pages that show ads load theirs again for nobody signed in.
+  account.sendAdNotificationFalse = [] { AdverListenMgr::getInstance().sendNotification(false); };
   account.reportInfoToWrongProcess = [](bool logout) {
     detach(RpcInfoReportHelper::reportInfoToWrongProcess(logout), u"reportInfoToWrongProcess"_s);
   };

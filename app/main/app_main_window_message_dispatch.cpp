@@ -2,11 +2,14 @@
 
 #include "account_window_handlers.h"
 #include "ad_stores.h"
+#include "advert_op_utils.h"
 #include "app_main_window_manager.h"
 #include "app_window_create_ai_conversation.h"
 #include "change_control_connect_helper.h"
 #include "change_control_permission_store.h"
 #include "credit_app_auth_model.h"
+#include "engine_ad_data_tool.h"
+#include "global.h"
 #include "sub_window_store_services.h"
 #include "app_main_windows_listener_manager.h"
 #include "app_window_manager.h"
@@ -30,6 +33,7 @@
 #include "vn_account_mgr.h"
 #include "vn_extend_screen_manager.h"
 #include "vn_logger.h"
+#include "window_management.h"
 #include "window_message_rules.h"
 #include "window_message_sender.h"
 
@@ -74,10 +78,17 @@ class MainWindowStoreServices final : public SubWindowStoreServices {
     AdStoreAnswers::insertCampaignList(key, campaignsJson);
   }
   std::optional<QJsonArray> campaignList(const QString& key) override { return AdStoreAnswers::campaignArray(key); }
-  // The ad opens in the main window, so that comes to the front with the focus first; opening and
-  // counting wait for the ad opener.
+  // An ad window's next ad, chosen from the kept list of its position, and its "do not remind".
+  QCoro::Task<std::optional<QCborMap>> getTransAdInfo(QString advertisementId, bool cache, bool isTextAd) override {
+    const std::shared_ptr<EngineAdDataTool> tool = EngineAdDataTool::share();
+    const std::optional<AdvertisementInfo> info = co_await tool->getTransAdInfo(advertisementId, cache, isTextAd);
+    if (!info) co_return std::nullopt;
+    co_return QCborMap::fromJsonObject(info->toJson());
+  }
+  QCoro::Task<> setReShowTime(QString adKey) override { return EngineAdDataTool::setReShowTime(std::move(adKey)); }
+  // The ad opens in the main window, so that comes to the front with the focus first; then its
+  // target opens there and the click is counted.
   void handleClickAdv(const AdClick& click, bool mainWindowShow) override {
-    Q_UNUSED(click)
     if (mainWindowShow) {
       detach([]() -> QCoro::Task<> {
         vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
@@ -87,7 +98,24 @@ class MainWindowStoreServices final : public SubWindowStoreServices {
         co_await main.outDock();
       }());
     }
-    vn::Pending::reached(u"SubWindowStoreServices.handleClickAdv"_s);
+    // A click that names no ad (no or unreadable members) opens and counts nothing.
+    if (click.advertisementId <= 0) {
+      VnLogger::warning(u"[app_main_window_message_dispatch] [handleClickAdv] no ad named; nothing opened"_s);
+      return;
+    }
+    AdvertisementInfo ad;
+    ad.advertisementId = click.advertisementId;
+    ad.mediaId = click.mediaId;
+    ad.positionId = click.positionId;
+    ad.bannerId = click.bannerId;
+    ad.userId = click.userId;
+    ad.landingUrl = click.landingUrl;
+    ad.target = click.target;
+    ad.trackUrl = click.trackUrl;
+    ad.adType = click.adType;
+    QWidget* context = Global::appContextOrNull();
+    if (context == nullptr) context = vn::toolkit::WindowManagement::instance().window();
+    AdvertOpUtils::onPressAdvertisement(context, ad);
   }
   void runFastcodeDesktopConnectOnMain(const QString& changeControlPwd, const QString& fastCode,
                                        bool isChangeControlConnect, std::optional<int> permissionSetting,

@@ -25,6 +25,8 @@
 #include "rire_dedodir_webview.h"
 #include "runner_native.h"
 #include "sentry_initializer.h"
+#include "ad_view.h"
+#include "engine_ad_data_tool.h"
 #include "shell_helper_native.h"
 #include "start_mode.h"
 #include "sub_window_engine.h"
@@ -79,6 +81,11 @@ int main(int argc, char** argv) {
 
   // Every engine checks the web-view runtime for itself before its pages make web views.
   vn::app::installWebViewRuntimeCheck();
+
+  // Every engine asks the back end for its own ads and shows them in the engine's ad view; the
+  // counters and kept lists live in the main window's boxes, reached by window messages.
+  AdDataTool::install(EngineAdDataTool::share());
+  AdView::install();
 
   // A sub-window engine is a process of its own, started by the main window's window hub.
   if (mode.isSubWindow) {

@@ -200,10 +200,10 @@ bool holdsInClear(std::string_view line, std::string_view secret)
 bool isSecretName(std::string_view name)
 {
     std::string lower = lowered(name);
-    // Key codes and keyboards are keys of a keyboard, not key material; the "pass" of these words
-    // is no password.
-    for (std::string_view word : {"keyboard", "keycode", "passport", "bypass", "passive", "passthrough",
-                                  "compass", "passless"})
+    // Key codes and keyboards are keys of a keyboard, not key material, and an ad's position key
+    // names a place on the screen; the "pass" of these words is no password.
+    for (std::string_view word : {"keyboard", "keycode", "position_key", "passport", "bypass", "passive",
+                                  "passthrough", "compass", "passless"})
         eraseAll(lower, word);
     // "clientdata" carries an access token inside its Base64 JSON.
     for (std::string_view part : {"pwd", "psw", "pass", "secret", "token", "credential", "key", "otp", "clientdata"}) {

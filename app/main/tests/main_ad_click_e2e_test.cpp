@@ -1,10 +1,18 @@
 // An ad clicked in a real sub-window engine, sent through the hub to the main window's table: the
-// main window comes to the front with the focus, and the open-and-count step reports that its
-// owner is not built.
+// main window comes to the front with the focus, the click is counted in the main window's box and
+// its track link opens in the browser only when its host is allowed.
+#include <QtCore/QDateTime>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QVariant>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include "ad_stores.h"
+#include "advert_op_utils.h"
+#include "await_task.h"
+#include "engine_ad_data_tool.h"
 #include "main_engine_e2e_fixture.h"
+#include "shared_preferences_utils.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,6 +31,12 @@ QWidget* mainWidget() {
 }  // namespace
 
 TEST_F(MainEngineE2eTest, AnAdClickedInASubWindowBringsTheMainWindowForwardWithTheFocus) {
+  QStringList opened;
+  AdvertOpUtils::services().openBrowser = [&opened](QUrl url) -> QCoro::Task<> {
+    opened << url.toString();
+    co_return;
+  };
+  const auto restore = qScopeGuard([] { AdvertOpUtils::resetServices(); });
   QWidget* main = mainWidget();
   ASSERT_NE(main, nullptr);
   main->hide();
@@ -32,9 +46,11 @@ TEST_F(MainEngineE2eTest, AnAdClickedInASubWindowBringsTheMainWindowForwardWithT
   // Asked to leave the main window where it is.
   const CtlResult stay = ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"handleClickAdv"_s, click});
   ASSERT_EQ(stay.exitCode, 0) << stay.err.toStdString();
+  // Counted in the main window's counter box; the ad had no track address, so nothing opened.
   ASSERT_TRUE(waitUntil([&] {
-    return logLines().join(u'\n').contains(u"[pending] [reached] SubWindowStoreServices.handleClickAdv"_s);
-  })) << logLines().join(u'\n').toStdString();
+    return AdStoreAnswers::getAdvertisementCache(u"4"_s, u"banner"_s).contains(u"\"click_num\":1"_s);
+  })) << AdStoreAnswers::getAdvertisementCache(u"4"_s, u"banner"_s).toStdString();
+  EXPECT_TRUE(opened.isEmpty());
   EXPECT_FALSE(main->isVisible());
 
   QString shown = click;
@@ -43,4 +59,60 @@ TEST_F(MainEngineE2eTest, AnAdClickedInASubWindowBringsTheMainWindowForwardWithT
   ASSERT_EQ(raise.exitCode, 0) << raise.err.toStdString();
   EXPECT_TRUE(waitUntil([&] { return main->isVisible() && QApplication::activeWindow() == main; }))
       << "visible " << main->isVisible() << ", active " << (QApplication::activeWindow() == main);
+
+  // A track address on an allowed host opens with the click parameters; another host opens nothing.
+  QString tracked = shown;
+  tracked.replace(u"\"trackUrl\":\"\""_s, u"\"trackUrl\":\"https://127.0.0.1:18443/ad-track/1?a=1\""_s);
+  ASSERT_EQ(ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"handleClickAdv"_s, tracked}).exitCode, 0);
+  ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
+  EXPECT_EQ(opened, QStringList{u"https://127.0.0.1:18443/ad-track/1?a=1&media_id=1&position_id=2&banner_id=3&userid=42"_s});
+  QString elsewhere = shown;
+  elsewhere.replace(u"\"trackUrl\":\"\""_s, u"\"trackUrl\":\"https://ads.example.test/t\""_s);
+  ASSERT_EQ(ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"handleClickAdv"_s, elsewhere}).exitCode, 0);
+  EXPECT_TRUE(waitUntil([&] {
+    return logLines().join(u'\n').contains(u"[advertisement] [handleLocalJump] refused https ads.example.test"_s);
+  }));
+  EXPECT_EQ(opened.size(), 1);
+
+  // Members that are missing or unreadable name no ad: nothing opens and no counter is made.
+  for (const QString& bad : {u"{}"_s, uR"({"advertisementId":"x","mediaId":"x","trackUrl":"https://127.0.0.1:18443/t"})"_s}) {
+    ASSERT_EQ(ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"handleClickAdv"_s, bad}).exitCode, 0) << bad.toStdString();
+  }
+  EXPECT_TRUE(waitUntil([&] {
+    return logLines().join(u'\n').count(u"[handleClickAdv] no ad named; nothing opened"_s) == 2;
+  }));
+  EXPECT_EQ(opened.size(), 1);
+  EXPECT_EQ(AdStoreAnswers::getAdvertisementCache(u"0"_s, QString()), QString());
+}
+
+// An ad window's "do not remind for 7 days" and its next ad, answered by the main window's ad
+// data tool: the deadline of the position is set seven days ahead, and without a kept campaign
+// list there is no next ad.
+TEST_F(MainEngineE2eTest, AnAdWindowsDeadlineAndNextAdAreTheMainWindowsAdDataTools) {
+  const QString sub = QString::number(openSubWindow(u"advertising"_s));
+  const qint64 before = QDateTime::currentMSecsSinceEpoch();
+  const CtlResult deadline = ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"setAdverDeadLine"_s,
+                                  uR"({"adKey":"VN_UIKIT_STARTUP_POP","day":7})"_s});
+  ASSERT_EQ(deadline.exitCode, 0) << deadline.err.toStdString();
+  qint64 stored = 0;
+  ASSERT_TRUE(waitUntil([&] {
+    stored = vn::test::awaitTask(SharedPreferencesUtils::getData(u"VN_UIKIT_STARTUP_POP_deadLine_"_s, QVariant()))
+                 .toLongLong();
+    return stored != 0;
+  }));
+  EXPECT_GE(stored, before + 604800000);
+  EXPECT_LE(stored, QDateTime::currentMSecsSinceEpoch() + 604800000);
+  EXPECT_FALSE(vn::test::awaitTask(EngineAdDataTool::share()->couldShow(u"VN_UIKIT_STARTUP_POP"_s)));
+
+  // A day that is no positive number sets nothing.
+  ASSERT_EQ(ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"setAdverDeadLine"_s,
+                 uR"({"adKey":"VN_UIKIT_REMOTE_END","day":0})"_s})
+                .exitCode,
+            0);
+  EXPECT_TRUE(vn::test::awaitTask(EngineAdDataTool::share()->couldShow(u"VN_UIKIT_REMOTE_END"_s)));
+
+  const CtlResult next = ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"getTransAdInfo"_s,
+                              uR"({"advertisementId":"VN_UIKIT_HOMEPAGE_RIGHT","cache":true,"isTextAd":false})"_s});
+  ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
+  EXPECT_EQ(next.out.trimmed(), u"null"_s);
 }

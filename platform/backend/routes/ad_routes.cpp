@@ -2,7 +2,8 @@
 // the asking user, or the signed-out set), and the user's frequency configuration, GET
 // "/advertisement/frequency". Both come from the seed's "ads" section; the control commands
 // "ads.set" (a position's campaigns, a status or a raw body) and "ads.frequency" change them until
-// the next reset.
+// the next reset. The media addresses of the seed, "/ad-media/<position>-<w>x<h>.png", are pictures
+// of that size with the key and the size written on them, drawn at start (others on first ask).
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "ad_media_picture.h"
 #include "standin_routes.h"
 #include "standin_seed.h"
 
@@ -32,7 +34,31 @@ struct AdState {
   QJsonObject seeded;  // the seed's "ads" section
   QHash<QString, AdOverride> overrides;
   std::optional<QJsonObject> frequency;
+  QHash<QString, QByteArray> pictures;  // by file name
 };
+
+// Every picture the seed's campaigns name.
+void drawSeededPictures(AdState& state) {
+  const QJsonObject positions = state.seeded.value(u"positions"_s).toObject();
+  for (const QJsonValue& sets : positions) {
+    QList<QJsonValue> lists{sets.toObject().value(u"signed_out"_s)};
+    for (const QJsonValue& own : sets.toObject().value(u"users"_s).toObject()) lists.append(own);
+    for (const QJsonValue& list : lists) {
+      for (const QJsonValue& campaign : list.toArray()) {
+        for (const QJsonValue& ad : campaign.toObject().value(u"advertisements"_s).toArray()) {
+          for (const QJsonValue& media : ad.toObject().value(u"medias"_s).toArray()) {
+            const QString url = media.toObject().value(u"media_url"_s).toString();
+            if (!url.startsWith(u"/ad-media/"_s)) continue;
+            const QString file = url.section(u'/', 2);
+            if (state.pictures.contains(file)) continue;
+            if (const std::optional<AdPictureName> name = parseAdPictureName(file))
+              state.pictures.insert(file, drawAdPicture(*name));
+          }
+        }
+      }
+    }
+  }
+}
 
 // Media addresses of the seed are paths of this host; the client gets them absolute.
 QJsonArray withAbsoluteMedia(QJsonArray campaigns, const QString& host) {
@@ -85,6 +111,7 @@ QJsonObject adsCommand(AdState& state, const QJsonObject& request) {
 void registerAdRoutes(StandinRoutes& routes, const std::shared_ptr<const StandinSeed>& seed) {
   auto state = std::make_shared<AdState>();
   if (seed) state->seeded = seed->ads();
+  drawSeededPictures(*state);
   routes.addCommand(u"ads.set"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
     return adsCommand(*state, request);
   });
@@ -120,6 +147,26 @@ void registerAdRoutes(StandinRoutes& routes, const std::shared_ptr<const Standin
     }
     const QJsonArray campaigns = seededCampaigns(state->seeded, position, userId);
     return jsonAnswer(200, QJsonObject{{u"campaigns"_s, withAbsoluteMedia(campaigns, call.request.header(u"host"_s))}});
+  });
+  routes.add(u"GET"_s, u"/ad-media/*"_s, [state](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+    const QString file = call.request.path.section(u'/', 2);
+    call.log.append({{u"route"_s, u"ad-media"_s}, {u"file"_s, file}});
+    QByteArray picture;
+    {
+      QMutexLocker lock(&state->mutex);
+      picture = state->pictures.value(file);
+    }
+    // A name the seed does not hold (a scripted campaign's) is drawn for this answer only.
+    if (picture.isEmpty()) {
+      const std::optional<AdPictureName> name = parseAdPictureName(file);
+      if (!name) return jsonAnswer(404, QJsonObject{{u"message"_s, u"no such picture"_s}});
+      picture = drawAdPicture(*name);
+    }
+    StandinAnswer answer;
+    answer.status = 200;
+    answer.headers.append({u"Content-Type"_s, u"image/png"_s});
+    answer.body = picture;
+    return answer;
   });
   routes.add(u"GET"_s, u"/advertisement/frequency"_s, [state](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
     call.log.append({{u"route"_s, u"advertisement/frequency"_s}});

@@ -40,7 +40,7 @@ TEST(StandinSecretNames, SecretNamesByPatternAndLookalikesThatAreNot) {
   }
   for (const char* name : {"user", "username", "host", "path", "value", "name", "code", "statusCode",
                            "country_code", "fastcode", "keyCode", "keyboardMap", "author",
-                           "authority", "XAUTHORITY", "passport_apiserver", "proxy_bypass", "mode", ""}) {
+                           "authority", "XAUTHORITY", "passport_apiserver", "proxy_bypass", "mode", "position_key", ""}) {
     EXPECT_FALSE(secrets::isSecretName(name)) << name;
   }
 }

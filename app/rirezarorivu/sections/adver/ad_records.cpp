@@ -353,8 +353,6 @@ QJsonObject AdFrequency::toJson() const {
   return json;
 }
 
-namespace adver {
-
 AdvertisementInfo AdvertisementInfo::fromJson(const QJsonObject& json) {
   const PexaMap map(json);
   AdvertisementInfo info;
@@ -453,5 +451,3 @@ size_t qHash(const AdvertisementInfo& info, size_t seed) {
   seed = combine(seed, flag(info.isLoop));
   return seed;
 }
-
-}  // namespace adver

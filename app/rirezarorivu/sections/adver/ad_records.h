@@ -183,10 +183,8 @@ struct AdFrequency {
   bool operator==(const AdFrequency&) const = default;
 };
 
-namespace adver {
-
-// The chosen ad, flattened with its campaign and its best-fitting picture. Fields in the order
-// equality and the hash use.
+// The chosen ad, flattened with its campaign and its best-fitting picture: what views, windows and
+// click handling use, in every engine. Fields in the order equality and the hash use.
 struct AdvertisementInfo {
   qint64 advertisementId = 0;
   std::optional<qint64> camId;
@@ -217,6 +215,9 @@ struct AdvertisementInfo {
 };
 size_t qHash(const AdvertisementInfo& info, size_t seed = 0);
 
+// The engine's own code names it in its namespace.
+namespace adver {
+using AdvertisementInfo = ::AdvertisementInfo;
 }  // namespace adver
 
 Q_DECLARE_METATYPE(Rule)

@@ -130,7 +130,7 @@ LoginServices defaults() {
   s.creditAfterLogin = pendingStep(u"creditAfterLogin"_s);
   s.setCreditBindAuto = waitingFor(u"setCreditBindAuto"_s);
   s.sdkSendLoginWhenLoggedIn = pendingStep(u"sdkSendLoginWhenLoggedIn"_s);
-  s.adNotification = [](bool logined) { AdverListenMgr::getInstance().notify(logined); };
+  s.adNotification = [](bool logined) { AdverListenMgr::getInstance().sendNotification(logined); };
   s.resetAccountStore = [] { AccountStore::share().setNeedResetApi(true); };
   s.bindClient = [] { return VnClientUtils::bindClient(); };
   s.showAddHostFailed = [](std::variant<int, bool>) { pendingStep(u"showAddHostFailed"_s)(); };

@@ -117,7 +117,7 @@ QCoro::Task<> TopBarViewModel::getAdvertiseInfo(std::optional<bool> logined) {
 
 void TopBarViewModel::onScheduledAd(const std::optional<AdvertisementInfo>& ad) {
   VnLogger::info(u"[top_bar_vm] [getAdvertiseInfo] advertisement data updated from scheduled polling, new ad data: "_s +
-                 (ad ? u"AdvertisementInfo(id: "_s + ad->id + u')' : u"null"_s));
+                 (ad ? u"AdvertisementInfo(id: "_s + QString::number(ad->advertisementId) + u')' : u"null"_s));
   if (ad == _searchAdInfo) return;
   _searchAdInfo = ad;
   Q_EMIT changed();

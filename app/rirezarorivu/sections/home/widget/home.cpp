@@ -225,17 +225,17 @@ void HomeWidget::popupAdTick() {
           co_return;
         }
         UbwAdWindowArguments window;
-        window.picUrl = ad->mediaUrl;
+        window.picUrl = ad->mediaUrl.value_or(QString());
         window.jumpUrl = ad->trackUrl;
         window.trackUrl = ad->trackUrl;
         window.target = ad->target;
         window.landingUrl = ad->landingUrl;
-        window.mediaId = ad->mediaId.toLongLong();
-        window.positionId = ad->positionId.toLongLong();
-        window.bannerId = ad->bannerId.toLongLong();
+        window.mediaId = ad->mediaId.value_or(0);
+        window.positionId = ad->positionId.value_or(0);
+        window.bannerId = ad->bannerId.value_or(0);
         window.userId = ad->userId;
         window.adType = ad->adType;
-        window.advertisementId = ad->id.toLongLong();
+        window.advertisementId = ad->advertisementId;
         co_await UBBadgeCreateManager::share().createAdvertisingSubWindow(std::move(window), u"Advertising"_s);
       }(tool, _alive),
       u"[home] [popupAdTick] "_s);

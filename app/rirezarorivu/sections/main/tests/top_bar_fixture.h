@@ -28,7 +28,7 @@
 
 namespace top_bar_test {
 
-inline AdvertisementInfo ad(const QString& id) { return {.id = id, .title = QStringLiteral("Ad ") + id}; }
+inline AdvertisementInfo ad(const QString& label) { return {.title = label}; }
 
 // The ad engine's data tool: answers every request with `next`, logs each call.
 class FakeAdDataTool final : public AdDataTool {

@@ -295,7 +295,7 @@ TEST_F(TopBarTest, TheSearchAdPollsTenSecondsAfterTheBarAppearsAndIsShownAtMost2
   EXPECT_EQ(tool->calls, QStringList{u"getAdInfo VN_MAC_SEARCH text"_s});
   auto* view = dynamic_cast<FakeAdView*>(bar->searchBar()->adView());
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->options.info.id, u"a1"_s);
+  EXPECT_EQ(view->options.info.title, u"a1"_s);
   EXPECT_TRUE(view->options.styleModel.isText);
   EXPECT_LE(view->width(), 204);
   EXPECT_EQ(view->geometry().right() + 1 + 12, bar->searchBar()->width());
@@ -311,7 +311,7 @@ TEST_F(TopBarTest, TheSearchAdPollsTenSecondsAfterTheBarAppearsAndIsShownAtMost2
   settle();
   view = dynamic_cast<FakeAdView*>(bar->searchBar()->adView());
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->options.info.id, u"a2"_s);
+  EXPECT_EQ(view->options.info.title, u"a2"_s);
 }
 
 TEST_F(TopBarTest, ClosingTheAdStopsPollingUntilTheNextSignInEvent) {

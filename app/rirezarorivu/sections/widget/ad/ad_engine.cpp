@@ -2,11 +2,15 @@
 
 #include <QtWidgets/QWidget>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
 #include <QtCore/QRandomGenerator>
 
 #include <algorithm>
 
 #include "time_source.h"
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -37,6 +41,26 @@ AdStyleModel AdStyleModel::picStyleOne(const QString& position) {
 
 AdStyleModel AdStyleModel::textStyleOne(const QString& position) {
   return {.position = position, .isText = true, .layout = 8};
+}
+
+QSize AdStyleModel::getSizeByKey(const QString& position) {
+  static const QHash<QString, QSize> slots{
+      {u"VN_UIKIT_HOME"_s, {190, 88}},
+      {u"VN_UIKIT_DEVICE_LEFT"_s, {280, 152}},
+      {u"VN_UIKIT_DEVICE"_s, {916, 100}},
+      {u"VN_UIKIT_HARDWARES"_s, {564, 40}},
+      {u"VN_UIKIT_MIDDLE_POP"_s, {440, 240}},
+      {u"VN_UIKIT_STARTUP_POP"_s, {440, 240}},
+      {u"VN_UIKIT_REMOTE_END"_s, {440, 240}},
+      {u"VN_UIKIT_REMOTE_ON"_s, {320, 48}},
+      {u"VN_UIKIT_SIGLE-DEVICE_LEFT"_s, {112, 240}},
+      {u"VN_UIKIT_SIGLE-DEVICE_RIGHT"_s, {112, 240}},
+      {u"VN_MAC_SEARCH"_s, {16, 16}},
+      {u"VN_UIKIT_REMOTE_WAITINGAD"_s, {280, 152}},
+      {u"VN_UIKIT_REMOTE_AD"_s, {280, 152}},
+      {u"VN_UIKIT_HOMEPAGE_RIGHT"_s, {220, 640}},
+  };
+  return slots.value(position, QSize(0, 0));
 }
 
 struct AdverListenMgr::Listener {
@@ -77,6 +101,22 @@ void AdverListenMgr::notify(bool logined) {
     const bool stillSubscribed = std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end();
     if (stillSubscribed && listener->callback) listener->callback(logined);
   }
+}
+
+void AdverListenMgr::sendNotification(bool logined) {
+  // Queued behind what runs now; queued calls run in the order they were posted.
+  std::vector<std::weak_ptr<Listener>> receivers(_listeners.begin(), _listeners.end());
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [this, receivers = std::move(receivers), logined] {
+        for (const std::weak_ptr<Listener>& weak : receivers) {
+          const std::shared_ptr<Listener> listener = weak.lock();
+          if (!listener) continue;
+          const bool stillSubscribed = std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end();
+          if (stillSubscribed && listener->callback) listener->callback(logined);
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 int AdverListenMgr::subscriberCount() const { return int(_listeners.size()); }
@@ -134,6 +174,13 @@ class ScheduledAdPoller final : public AdPoller {
 }  // namespace
 
 QCoro::Task<bool> AdDataTool::couldShow(QString /*position*/) { co_return false; }
+
+QCoro::Task<std::optional<AdvertisementInfo>> AdDataTool::getAdInfo(QString position, std::optional<int> delaySec,
+                                                                    bool isTextAd) {
+  if (delaySec && *delaySec > 0) co_await vn::toolkit::sleepFor(qint64(*delaySec) * 1000);
+  std::optional<AdvertisementInfo> ad = co_await getAdInfo(position, isTextAd);
+  co_return ad;
+}
 
 std::unique_ptr<AdPoller> AdDataTool::getAdInfoBySchedule(std::function<void(std::optional<AdvertisementInfo>)> callback) {
   return std::make_unique<ScheduledAdPoller>(instance(), std::move(callback));

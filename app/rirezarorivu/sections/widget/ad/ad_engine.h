@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QList>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
@@ -11,30 +12,13 @@
 #include <memory>
 #include <optional>
 
+#include "ad_records.h"
+
 class QWidget;
 
-// What the ad slots use of the advertising engine: its ad records and styles, its broadcast of
-// sign-in events, its ad data tool and its ad view. The engine installs its data tool and its view
+// What the ad slots use of the advertising engine: its ad record (AdvertisementInfo) and styles,
+// its broadcast of sign-in events, its ad data tool and its ad view. The engine installs its data tool and its view
 // maker at start-up; until then there are no ads (every request gives none) and no view.
-
-// One ad as shown; the slot only holds it and passes it on.
-struct AdvertisementInfo {
-  QString id;
-  QString title;
-  QString mediaUrl;
-  QString target;
-  QString landingUrl;
-  QStringList trackUrls;
-  // What an ad sub-window is started with besides the above.
-  QString trackUrl;
-  QString mediaId;
-  QString positionId;
-  QString bannerId;
-  QString userId;
-  QString adType;
-
-  bool operator==(const AdvertisementInfo&) const = default;
-};
 
 // How an ad is drawn: the position's fixed size (the engine's), a close button only, white 14-px
 // text, and a layout value.
@@ -50,6 +34,8 @@ struct AdStyleModel {
   static AdStyleModel picStyleOne(const QString& position);
   // The text style of a position: layout 8.
   static AdStyleModel textStyleOne(const QString& position);
+  // The slot of a position key in whole pixels; 0 x 0 for a key the engine does not know.
+  static QSize getSizeByKey(const QString& position);
 
   bool operator==(const AdStyleModel&) const = default;
 };
@@ -69,8 +55,11 @@ class AdverListenMgr final {
 
   const QString& name() const { return _name; }
   std::unique_ptr<Subscription> listen(std::function<void(bool logined)> callback);
-  // The engine tells every subscriber, in the order they subscribed.
+  // The engine tells every subscriber, in the order they subscribed, at once.
   void notify(bool logined);
+  // The account code's announcement: delivered after the sender's turn of the event loop, in the
+  // order sent, to the subscribers of that moment; one cancelled meanwhile gets nothing.
+  void sendNotification(bool logined);
   int subscriberCount() const;
 
  private:
@@ -103,6 +92,9 @@ class AdDataTool {
 
   // Requests the position's ads from the back end and chooses one that fits; none when none does.
   virtual QCoro::Task<std::optional<AdvertisementInfo>> getAdInfo(QString position, bool isTextAd) = 0;
+  // The same after waiting `delaySec` seconds on the time seam (none or 0: at once).
+  virtual QCoro::Task<std::optional<AdvertisementInfo>> getAdInfo(QString position, std::optional<int> delaySec,
+                                                                  bool isTextAd);
   // The position's next ad from the signed-in user's cached ads, without a request.
   virtual QCoro::Task<std::optional<AdvertisementInfo>> getTransAdInfo(QString position, bool fromCache,
                                                                        bool isTextAd) = 0;

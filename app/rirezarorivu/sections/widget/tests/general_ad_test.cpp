@@ -19,7 +19,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-AdvertisementInfo ad(const QString& id) { return {.id = id, .title = u"Ad "_s + id}; }
+AdvertisementInfo ad(const QString& label) { return {.title = label}; }
 
 class FakeAdDataTool final : public AdDataTool {
  public:
@@ -82,7 +82,7 @@ class GeneralAdTest : public RcConfigStoreTest {
   GeneralAdWidget* slot(GeneralAdWidget::Options options) {
     options.config = model;
     options.onAdChanged = [this](const std::optional<AdvertisementInfo>& changed) {
-      changes << (changed ? changed->id : u"none"_s);
+      changes << (changed ? changed->title : u"none"_s);
     };
     auto* view = new GeneralAdWidget(std::move(options), root.get());
     view->setGeometry(0, 0, 300, 300);
@@ -91,7 +91,7 @@ class GeneralAdTest : public RcConfigStoreTest {
   static FakeAdView* viewOf(const GeneralAdWidget* slot) { return dynamic_cast<FakeAdView*>(slot->adView()); }
   static QString shown(const GeneralAdWidget* slot) {
     const FakeAdView* view = viewOf(slot);
-    return view != nullptr ? view->options.info.id : u"nothing"_s;
+    return view != nullptr ? view->options.info.title : u"nothing"_s;
   }
   static void settle() {
     for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();

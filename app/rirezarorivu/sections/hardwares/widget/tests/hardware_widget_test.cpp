@@ -387,7 +387,7 @@ class HardwareAdSlotTest : public HardwareWidgetTest {
 };
 
 TEST_F(HardwareAdSlotTest, TheTextAdLoadsOnceIsCachedAndOnceClosedTakesNoSpaceUntilTheNextAccount) {
-  tool->answers = {AdvertisementInfo{.id = u"A1"_s, .title = u"Smart socket offer"_s}};
+  tool->answers = {AdvertisementInfo{.advertisementId = 1, .title = u"Smart socket offer"_s}};
   open();
   ASSERT_NE(slot(), nullptr);
   ASSERT_TRUE(waitUntil([this] { return shownAd() != nullptr; }));
@@ -396,7 +396,7 @@ TEST_F(HardwareAdSlotTest, TheTextAdLoadsOnceIsCachedAndOnceClosedTakesNoSpaceUn
   EXPECT_TRUE(shownAd()->options.styleModel.isText);
   EXPECT_EQ(shownAd()->options.styleModel.fontSize, 14);
   ASSERT_TRUE(ads.getCacheAdInfo());
-  EXPECT_EQ(ads.getCacheAdInfo()->id, u"A1"_s);
+  EXPECT_EQ(ads.getCacheAdInfo()->advertisementId, 1);
   ASSERT_TRUE(waitUntil([this] { return slot()->isVisible() && slot()->height() >= 40; }));
 
   // A new page shows the cached ad without asking the engine again.
@@ -404,7 +404,7 @@ TEST_F(HardwareAdSlotTest, TheTextAdLoadsOnceIsCachedAndOnceClosedTakesNoSpaceUn
   open();
   ASSERT_TRUE(waitUntil([this] { return shownAd() != nullptr; }));
   QCoreApplication::processEvents();
-  EXPECT_EQ(shownAd()->options.info.id, u"A1"_s);
+  EXPECT_EQ(shownAd()->options.info.advertisementId, 1);
   EXPECT_EQ(tool->calls.size(), 1);
 
   // Closed: the slot goes and the grid moves up into its place.
@@ -427,12 +427,12 @@ TEST_F(HardwareAdSlotTest, TheTextAdLoadsOnceIsCachedAndOnceClosedTakesNoSpaceUn
   ads.changeInit();
   ASSERT_TRUE(slot()->isVisible());
   ASSERT_NE(slot()->adView(), nullptr);
-  tool->answers = {AdvertisementInfo{.id = u"A2"_s, .title = u"Box offer"_s}};
+  tool->answers = {AdvertisementInfo{.advertisementId = 2, .title = u"Box offer"_s}};
   ASSERT_TRUE(waitUntil([this] { return slot()->adView()->isSubscribed(); }));
   AdverListenMgr::getInstance().notify(true);
   ASSERT_TRUE(waitUntil([this] { return shownAd() != nullptr; }));
-  EXPECT_EQ(shownAd()->options.info.id, u"A2"_s);
-  EXPECT_EQ(ads.getCacheAdInfo()->id, u"A2"_s);
+  EXPECT_EQ(shownAd()->options.info.advertisementId, 2);
+  EXPECT_EQ(ads.getCacheAdInfo()->advertisementId, 2);
 }
 
 TEST_F(HardwareAdSlotTest, WithoutAnAdOrWithTheSwitchOffTheSlotShowsNothing) {
@@ -445,14 +445,14 @@ TEST_F(HardwareAdSlotTest, WithoutAnAdOrWithTheSwitchOffTheSlotShowsNothing) {
 
   // An ad that arrives while the user's advertising switch is off is kept but not shown.
   switchAds(false);
-  tool->answers = {AdvertisementInfo{.id = u"B1"_s, .title = u"Hidden"_s}};
+  tool->answers = {AdvertisementInfo{.advertisementId = 3, .title = u"Hidden"_s}};
   AdverListenMgr::getInstance().notify(true);
   ASSERT_TRUE(waitUntil([this] { return tool->calls.size() == 2; }));
   QCoreApplication::processEvents();
   EXPECT_EQ(shownAd(), nullptr);
   switchAds(true);
   ASSERT_TRUE(waitUntil([this] { return shownAd() != nullptr; }));
-  EXPECT_EQ(shownAd()->options.info.id, u"B1"_s);
+  EXPECT_EQ(shownAd()->options.info.advertisementId, 3);
 }
 
 TEST(HardwareGotoUtilsTest, RouteArgumentsNameTheSocketTabAndTheSerialNumberWhenGiven) {

@@ -31,7 +31,7 @@ class HomeHistoryTest : public RootDialogFixture {
     adder->onAdded = [this](const QString& fastcode) { services->star(fastcode); };
     AdDataTool::install(ads);
     AdWidget::installMaker([](AdWidget::Options options, QWidget* parent) {
-      auto* view = new QLabel(u"ad "_s + options.info.id, parent);
+      auto* view = new QLabel(u"ad "_s + QString::number(options.info.advertisementId), parent);
       view->setObjectName(u"adView"_s);
       return view;
     });
@@ -127,7 +127,7 @@ TEST_F(HomeHistoryTest, StarredPartnersAlwaysShowAndOthersFillUpToFive) {
 
 TEST_F(HomeHistoryTest, TheAdCardLeadsWhileAdvertisingMessagesAreOn) {
   fill(6, 2);
-  ads->answers.insert(u"VN_UIKIT_HOME"_s, AdvertisementInfo{.id = u"a1"_s});
+  ads->answers.insert(u"VN_UIKIT_HOME"_s, AdvertisementInfo{.advertisementId = 1});
   makePanel();
   panel->fetchAd();
   router_test::settle();

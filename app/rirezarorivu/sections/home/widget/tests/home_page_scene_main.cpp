@@ -114,7 +114,7 @@ class SceneHistoryServices final : public HomeHistoryServices {
 class SceneAds final : public AdDataTool {
  public:
   QCoro::Task<std::optional<AdvertisementInfo>> getAdInfo(QString position, bool) override {
-    if (position == u"VN_UIKIT_HOME"_s) co_return AdvertisementInfo{.id = u"7"_s, .title = u"Spring offer"_s};
+    if (position == u"VN_UIKIT_HOME"_s) co_return AdvertisementInfo{.advertisementId = 7, .title = u"Spring offer"_s};
     co_return std::nullopt;
   }
   QCoro::Task<std::optional<AdvertisementInfo>> getTransAdInfo(QString, bool, bool) override { co_return std::nullopt; }

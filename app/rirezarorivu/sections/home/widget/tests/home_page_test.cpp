@@ -47,7 +47,7 @@ class HomePageTest : public RootDialogFixture {
     AppAccount::install(&account);
     AdDataTool::install(ads);
     HomeWidget::setAdWindowOpener([this](const QString& title, const AdvertisementInfo& ad) {
-      adWindows << title + u" "_s + ad.mediaUrl;
+      adWindows << title + u" "_s + ad.mediaUrl.value_or(QString());
     });
     scope = std::make_unique<ProviderScope>(QList<ProviderEntry>{
         ProviderEntry::of<HomeViewModel>(u"HomeViewModel"_s),
@@ -313,7 +313,7 @@ TEST_F(HomePageTest, AProjectionRequestOffersRemoteAssistOnlyForTheTrueFlagWhile
 }
 
 TEST_F(HomePageTest, TheStartUpAdAsksSixtySecondsAfterThePageWasMade) {
-  ads->answers.insert(u"VN_UIKIT_STARTUP_POP"_s, AdvertisementInfo{.id = u"9"_s, .mediaUrl = u"https://ads/p.png"_s});
+  ads->answers.insert(u"VN_UIKIT_STARTUP_POP"_s, AdvertisementInfo{.advertisementId = 9, .mediaUrl = u"https://ads/p.png"_s});
   makePage();
   advance(HomeWidget::kPopupAdDelayMs - 1);
   router_test::settle();

@@ -110,7 +110,7 @@ TEST_F(SearchPanelTest, TheFieldShowsTheSearchBarAdWhileEmptyAndEnterOpensIt) {
   AdWidget::installMaker([](AdWidget::Options options, QWidget* parent) -> QWidget* {
     return new CountingAdView(std::move(options), parent);
   });
-  std::optional<AdvertisementInfo> ad = AdvertisementInfo{.id = u"a1"_s, .title = u"Spring offer"_s};
+  std::optional<AdvertisementInfo> ad = AdvertisementInfo{.advertisementId = 1, .title = u"Spring offer"_s};
   bool closed = false;
   int nextAds = 0;
   auto& s = SearchPageServices::hooks();

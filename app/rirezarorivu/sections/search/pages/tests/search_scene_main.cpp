@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
                             .arg(options.styleModel.fontSize));
     return view;
   });
-  s.searchAdInfo = [] { return std::optional(AdvertisementInfo{.id = u"a1"_s, .title = u"Spring offer"_s}); };
+  s.searchAdInfo = [] { return std::optional(AdvertisementInfo{.advertisementId = 1, .title = u"Spring offer"_s}); };
   s.searchAdNotifier = [] { return nullptr; };
   s.advertMessage = [] { return true; };
   s.isSearchAdClosed = [] { return false; };

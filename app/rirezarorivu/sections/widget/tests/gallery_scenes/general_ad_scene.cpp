@@ -44,10 +44,10 @@ VN_GALLERY_SCENE(general_ad, "GeneralAdWidget: a picture ad 112 x 240 and a text
   layout->setContentsMargins(24, 24, 24, 24);
   layout->setSpacing(16);
   auto report = [&ctx](const std::optional<AdvertisementInfo>& ad) {
-    ctx.log(QStringLiteral("onAdChanged ") + (ad ? ad->id : QStringLiteral("none")));
+    ctx.log(QStringLiteral("onAdChanged ") + (ad ? ad->title : QStringLiteral("none")));
   };
   auto* picture = new GeneralAdWidget({.position = QStringLiteral("single_host"),
-                                       .adInfo = AdvertisementInfo{.id = QStringLiteral("p1"), .title = QStringLiteral("Picture ad")},
+                                       .adInfo = AdvertisementInfo{.advertisementId = 1, .title = QStringLiteral("Picture ad")},
                                        .aspectRatio = 0.4666666666666667,
                                        .maxWidth = 112,
                                        .onAdChanged = report,
@@ -55,7 +55,7 @@ VN_GALLERY_SCENE(general_ad, "GeneralAdWidget: a picture ad 112 x 240 and a text
   ctx.name(picture, QStringLiteral("picture"));
   layout->addWidget(picture);
   auto* text = new GeneralAdWidget({.position = QStringLiteral("smart_list_top"),
-                                    .adInfo = AdvertisementInfo{.id = QStringLiteral("t1"), .title = QStringLiteral("Text ad")},
+                                    .adInfo = AdvertisementInfo{.advertisementId = 2, .title = QStringLiteral("Text ad")},
                                     .isTextAd = true,
                                     .onAdChanged = report,
                                     .config = config});

@@ -72,7 +72,7 @@ class AdsWidgetsTest : public vn::kit::test::KitTest {
   }
   static AdvertisementInfo ad(const QString& title) {
     AdvertisementInfo info;
-    info.id = u"1"_s;
+    info.advertisementId = 1;
     info.title = title;
     return info;
   }

@@ -59,7 +59,7 @@ class SceneServices final : public HostListServices {
 class SceneAdTool final : public AdDataTool {
  public:
   QCoro::Task<std::optional<AdvertisementInfo>> getAdInfo(QString position, bool) override {
-    co_return AdvertisementInfo{.id = position, .title = u"AD"_s};
+    co_return AdvertisementInfo{.advertisementId = 1, .title = u"AD"_s, .adType = position};
   }
   QCoro::Task<std::optional<AdvertisementInfo>> getTransAdInfo(QString, bool, bool) override { co_return std::nullopt; }
   bool isMiddlePopupPosition(const QString&) const override { return false; }

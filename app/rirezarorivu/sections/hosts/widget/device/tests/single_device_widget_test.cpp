@@ -42,7 +42,7 @@ class CountingAdTool final : public AdDataTool {
  public:
   QCoro::Task<std::optional<AdvertisementInfo>> getAdInfo(QString position, bool) override {
     calls << position;
-    co_return AdvertisementInfo{.id = u"ad-"_s + position, .title = u"Ad"_s};
+    co_return AdvertisementInfo{.advertisementId = 1, .title = u"ad-"_s + position};
   }
   QCoro::Task<std::optional<AdvertisementInfo>> getTransAdInfo(QString, bool, bool) override { co_return std::nullopt; }
   bool isMiddlePopupPosition(const QString&) const override { return false; }
@@ -172,7 +172,7 @@ TEST_F(DeviceSingleWidgetTest, AnAdShownOnceIsNotFetchedAgainWhenTheViewIsRebuil
   settle();
   EXPECT_EQ(tool->calls, (QStringList{u"VN_UIKIT_SIGLE-DEVICE_LEFT"_s, u"VN_UIKIT_SIGLE-DEVICE_RIGHT"_s}));
   ASSERT_TRUE(devices.getCacheAdInfo(u"VN_UIKIT_SIGLE-DEVICE_LEFT"_s));
-  EXPECT_EQ(devices.getCacheAdInfo(u"VN_UIKIT_SIGLE-DEVICE_LEFT"_s)->id, u"ad-VN_UIKIT_SIGLE-DEVICE_LEFT"_s);
+  EXPECT_EQ(devices.getCacheAdInfo(u"VN_UIKIT_SIGLE-DEVICE_LEFT"_s)->title, u"ad-VN_UIKIT_SIGLE-DEVICE_LEFT"_s);
 
   single.rebuild();
   single.setSidePanelOpen(true);
@@ -181,7 +181,7 @@ TEST_F(DeviceSingleWidgetTest, AnAdShownOnceIsNotFetchedAgainWhenTheViewIsRebuil
   EXPECT_EQ(tool->calls.size(), 2) << "both keys are cached";
   ASSERT_NE(single.leftAd(), nullptr);
   ASSERT_TRUE(single.leftAd()->adView()->currentAd());
-  EXPECT_EQ(single.leftAd()->adView()->currentAd()->id, u"ad-VN_UIKIT_SIGLE-DEVICE_LEFT"_s);
+  EXPECT_EQ(single.leftAd()->adView()->currentAd()->title, u"ad-VN_UIKIT_SIGLE-DEVICE_LEFT"_s);
 }
 
 TEST_F(DeviceSingleWidgetTest, NoHostShowsNothingUntilLoadedThenTheEmptyHostOffline) {

@@ -1,0 +1,114 @@
+// The engine's ad views on a window of their own, for the screen test: the home picture ad (its
+// picture drawn as the stand-in back end draws it) and the search bar's text ad, long enough for two lines
+// and an ellipsis. VN_AD_VIEW_STATE is "<state>-<look>": state "picture", "text" or "text-hover",
+// look "light" or "dark". Prints one JSON line with where each part was drawn.
+#include <QtCore/QDir>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QEnterEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+
+#include <cstdio>
+#include <memory>
+
+#include "ad_view.h"
+#include "ad_media_picture.h"
+#include "close_icon_btn.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QJsonObject areaOf(const QWidget* widget, const QWidget* window) {
+  if (widget == nullptr || !widget->isVisible()) return {};
+  const QPoint at = widget->mapTo(window, QPoint(0, 0));
+  return {{u"x"_s, at.x()}, {u"y"_s, at.y()}, {u"w"_s, widget->width()}, {u"h"_s, widget->height()}};
+}
+
+// Answers every request with the stand-in back end's picture of the home slot, in this process,
+// so nothing outlives the scene when the photographer ends it.
+class PictureServer final : public QTcpServer {
+ public:
+  PictureServer() {
+    listen(QHostAddress::LocalHost, 0);
+    connect(this, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* socket = nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+          if (!socket->readAll().contains("\r\n\r\n")) return;
+          const QByteArray png =
+              vn::backend::drawAdPicture({.key = u"VN_UIKIT_HOME"_s, .width = 190, .height = 88});
+          socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+                        QByteArray::number(png.size()) + "\r\n\r\n" + png);
+          socket->disconnectFromHost();
+        });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  const QString state = qEnvironmentVariable("VN_AD_VIEW_STATE", u"picture-light"_s);
+  const bool dark = state.endsWith(u"-dark"_s);
+  const QString kind = state.section(u'-', 0, -2);
+
+  PictureServer pictures;
+  AdvertisementInfo ad;
+  ad.advertisementId = 90011;
+  ad.adType = kind == u"picture"_s ? u"VN_UIKIT_HOME"_s : u"VN_MAC_SEARCH"_s;
+  if (kind == u"picture"_s) {
+    ad.mediaUrl = u"http://127.0.0.1:"_s + QString::number(pictures.serverPort()) + u"/ad-media/VN_UIKIT_HOME-190x88.png"_s;
+  } else {
+    ad.title = u"远程办公，一键连接所有设备 Remote desks for the whole team, one click away from every device you own"_s;
+  }
+
+  QWidget window;
+  window.setWindowTitle(u"vn-ad-view-scene"_s);
+  window.setAutoFillBackground(true);
+  QPalette palette = window.palette();
+  palette.setColor(QPalette::Window, dark ? QColor(0x1F, 0x20, 0x22) : QColor(0xF2, 0xF3, 0xF5));
+  window.setPalette(palette);
+  window.resize(480, 240);
+
+  AdView::install();
+  AdWidget::Options options;
+  options.info = ad;
+  options.styleModel = kind == u"picture"_s ? AdStyleModel::picStyleOne(ad.adType) : AdStyleModel::textStyleOne(ad.adType);
+  // The hovered state shows its close mark only while the pointer is over the ad.
+  if (kind == u"text-hover"_s) options.styleModel.closeButtonOnly = false;
+  QWidget* view = AdWidget::create(options, &window);
+  if (kind == u"picture"_s) {
+    view->move(40, 40);
+  } else {
+    view->setGeometry(40, 40, 300, 48);
+  }
+  window.show();
+
+  QTimer::singleShot(300, &window, [&] {
+    if (kind == u"text-hover"_s) {
+      QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(50, 50));
+      QCoreApplication::sendEvent(view, &enter);
+    }
+  });
+  QTimer::singleShot(2000, &window, [&] {
+    QJsonObject report{{u"view"_s, areaOf(view, &window)}};
+    if (auto* close = view->findChild<CloseIconBtn*>(u"adClose"_s)) report.insert(u"close"_s, areaOf(close, &window));
+    if (auto* title = view->findChild<QLabel*>(u"adTitle"_s)) {
+      QJsonObject area = areaOf(title, &window);
+      area.insert(u"text"_s, title->text());
+      report.insert(u"title"_s, area);
+    }
+    std::fprintf(stdout, "%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+  });
+  return application.exec();
+}

@@ -1,0 +1,70 @@
+// The engine's ad views photographed under a virtual display in the light and the dark look: the
+// home picture ad at its 190 x 88 slot with the close button in its corner, and the search text
+// ad on two lines ending in an ellipsis, with its close mark always or only while hovered.
+
+#include <QtCore/QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include "themed_scene_test.h"
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using vn::test::countPixels;
+using vn::test::rectFromReport;
+
+class AdViewScreenTest : public vn::test::ThemedSceneTest {
+ protected:
+  AdViewScreenTest()
+      : ThemedSceneTest({QStringLiteral(VN_AD_VIEW_SCENE_PATH), "VN_AD_VIEW_STATE", u"vn-ad-view-scene"_s,
+                         u"AdViewScreenTest_"_s}) {}
+};
+
+bool white(QRgb p) { return qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235; }
+
+TEST_P(AdViewScreenTest, HomePictureAdFillsItsSlotWithTheCloseButtonInItsCorner) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const auto shot = shoot(u"picture"_s);
+  ASSERT_FALSE(shot.picture.isNull());
+  const QRect view = rectFromReport(shot.report.value(u"view"_s).toObject());
+  EXPECT_EQ(view.size(), QSize(190, 88));
+  // The stand-in's picture: its own colour over the slot and the key written in white.
+  const QRgb middle = shot.picture.pixel(view.left() + 20, view.center().y());
+  const QRgb background = shot.picture.pixel(10, 10);
+  EXPECT_NE(middle, background) << "the picture is drawn";
+  EXPECT_GT(countPixels(shot.picture, white, view.adjusted(4, 4, -40, -4)), 200) << "the picture's letters";
+  const QRect close = rectFromReport(shot.report.value(u"close"_s).toObject());
+  ASSERT_FALSE(close.isEmpty()) << "no close button";
+  EXPECT_EQ(close.top(), view.top() + 8);
+  EXPECT_EQ(close.right(), view.right() - 8);
+  EXPECT_TRUE(view.contains(close));
+}
+
+TEST_P(AdViewScreenTest, SearchTextAdShowsTwoLinesWithAnEllipsis) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const auto shot = shoot(u"text"_s);
+  ASSERT_FALSE(shot.picture.isNull());
+  const QJsonObject title = shot.report.value(u"title"_s).toObject();
+  const QStringList lines = title.value(u"text"_s).toString().split(u'\n');
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines.last().endsWith(u"…"_s)) << lines.last().toStdString();
+  EXPECT_GT(countPixels(shot.picture, white, rectFromReport(title)), 60) << "white text on the dark box";
+  const QRect view = rectFromReport(shot.report.value(u"view"_s).toObject());
+  const QRgb box = shot.picture.pixel(view.left() + 3, view.center().y());
+  EXPECT_EQ(qRed(box), 0x2A);
+  EXPECT_FALSE(rectFromReport(shot.report.value(u"close"_s).toObject()).isEmpty()) << "the close mark is always shown";
+}
+
+TEST_P(AdViewScreenTest, ATextAdClosedOnHoverShowsItsMarkOnlyWhileHovered) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const auto shot = shoot(u"text-hover"_s);
+  ASSERT_FALSE(shot.picture.isNull());
+  const QRect close = rectFromReport(shot.report.value(u"close"_s).toObject());
+  ASSERT_FALSE(close.isEmpty()) << "hovered: the close mark shows";
+  EXPECT_EQ(close.size(), QSize(16, 16));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, AdViewScreenTest, ::testing::Values(u"light"_s, u"dark"_s));
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The ad engine's shared pieces the slots rely on: the slot of each position key, the broadcast
+// of sign-in events delivered after the sender's turn, and a delayed ad request on the time seam.
+
+#include <QtCore/QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include "ad/ad_engine.h"
+#include "await_task.h"
+#include "manual_time_source.h"
+#include "time_source.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void drainEvents() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+TEST(AdEngine, EveryPositionKeyHasItsSlot) {
+  const struct {
+    const char16_t* key;
+    QSize slot;
+  } cases[] = {
+      {u"VN_UIKIT_HOME", {190, 88}},          {u"VN_UIKIT_DEVICE_LEFT", {280, 152}},
+      {u"VN_UIKIT_DEVICE", {916, 100}},       {u"VN_UIKIT_HARDWARES", {564, 40}},
+      {u"VN_UIKIT_MIDDLE_POP", {440, 240}},   {u"VN_UIKIT_STARTUP_POP", {440, 240}},
+      {u"VN_UIKIT_REMOTE_END", {440, 240}},   {u"VN_UIKIT_REMOTE_ON", {320, 48}},
+      {u"VN_UIKIT_SIGLE-DEVICE_LEFT", {112, 240}}, {u"VN_UIKIT_SIGLE-DEVICE_RIGHT", {112, 240}},
+      {u"VN_MAC_SEARCH", {16, 16}},           {u"VN_UIKIT_REMOTE_WAITINGAD", {280, 152}},
+      {u"VN_UIKIT_REMOTE_AD", {280, 152}},    {u"VN_UIKIT_HOMEPAGE_RIGHT", {220, 640}},
+      {u"VN_UIKIT_UNKNOWN", {0, 0}},          {u"", {0, 0}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AdStyleModel::getSizeByKey(QString::fromUtf16(c.key)), c.slot) << QString::fromUtf16(c.key).toStdString();
+}
+
+TEST(AdEngine, SentEventsArriveAfterTheSendersTurnInOrderAndOnlyToThoseStillListening) {
+  AdverListenMgr& events = AdverListenMgr::getInstance();
+  // Sent before anyone listens: a broadcast keeps no history.
+  events.sendNotification(true);
+  events.sendNotification(false);
+  QList<bool> first;
+  QList<bool> second;
+  auto one = events.listen([&first](bool value) { first << value; });
+  drainEvents();
+  EXPECT_TRUE(first.isEmpty());
+
+  auto two = events.listen([&second](bool value) { second << value; });
+  events.sendNotification(false);
+  events.sendNotification(true);
+  EXPECT_TRUE(first.isEmpty()) << "nothing arrives during the sender's turn";
+  two->cancel();
+  drainEvents();
+  EXPECT_EQ(first, (QList<bool>{false, true}));
+  EXPECT_TRUE(second.isEmpty()) << "cancelled before delivery";
+
+  // A listener that cancels itself while told gets no later event.
+  std::unique_ptr<AdverListenMgr::Subscription> self;
+  QList<bool> once;
+  self = events.listen([&](bool value) {
+    once << value;
+    self->cancel();
+  });
+  events.sendNotification(true);
+  events.sendNotification(false);
+  drainEvents();
+  EXPECT_EQ(once, QList<bool>{true});
+  one.reset();
+  self.reset();
+  EXPECT_EQ(events.subscriberCount(), 0);
+}
+
+namespace {
+
+class CountingTool final : public AdDataTool {
+ public:
+  QCoro::Task<std::optional<AdvertisementInfo>> getAdInfo(QString position, bool) override {
+    ++asked;
+    co_return AdvertisementInfo{.advertisementId = 3, .adType = position};
+  }
+  using AdDataTool::getAdInfo;
+  QCoro::Task<std::optional<AdvertisementInfo>> getTransAdInfo(QString, bool, bool) override { co_return std::nullopt; }
+  bool isMiddlePopupPosition(const QString&) const override { return false; }
+  int asked = 0;
+};
+
+}  // namespace
+
+TEST(AdEngine, ADelayedRequestAsksOnlyWhenTheWaitIsOver) {
+  auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+  vn::toolkit::ScopedTimeSource scope(clock);
+  CountingTool tool;
+  std::optional<std::optional<AdvertisementInfo>> answer;
+  QCoro::Task<> waiting = [](CountingTool& ads, auto& out) -> QCoro::Task<> {
+    out = co_await ads.getAdInfo(u"VN_UIKIT_REMOTE_AD"_s, std::optional<int>(900), false);
+  }(tool, answer);
+  drainEvents();
+  clock->advance(899'999);
+  drainEvents();
+  EXPECT_EQ(tool.asked, 0);
+  clock->advance(1);
+  vn::test::awaitTask(std::move(waiting));
+  EXPECT_EQ(tool.asked, 1);
+  ASSERT_TRUE(answer && *answer);
+  EXPECT_EQ((*answer)->adType, u"VN_UIKIT_REMOTE_AD"_s);
+
+  const std::optional<AdvertisementInfo> atOnce =
+      vn::test::awaitTask(tool.getAdInfo(u"VN_UIKIT_REMOTE_AD"_s, std::optional<int>(0), false));
+  EXPECT_TRUE(atOnce);
+  EXPECT_EQ(tool.asked, 2);
+}
