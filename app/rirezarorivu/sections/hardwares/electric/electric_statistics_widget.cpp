@@ -5,10 +5,17 @@
 
 #include "app_localizations.h"
 #include "detail_frame_widgets.h"
+#include "detail_stack_page_mixin.h"
 #include "electric_cards.h"
+#include "electric_log_item_widget.h"
+#include "electric_log_widget.h"
+#include "hardware_alarm_log_page.h"
 #include "hardware_detail_view_model.h"
+#include "hardware_ops.h"
 #include "hardware_setting_loaders.h"
 #include "l10n.h"
+#include "log_lines.h"
+#include "log_preview_section_card.h"
 #include "provider_scope.h"
 #include "vn_logger.h"
 #include "wakeup_device_item.h"
@@ -38,6 +45,11 @@ ElectricStatisticsWidget::ElectricStatisticsWidget(Options options, QWidget* par
   setObjectName(u"electricStatistics"_s);
   if (!_options.detail) _options.detail = ProviderScope::maybeRead<HardwareDetailViewModel>();
   if (!_options.loadFuncList) _options.loadFuncList = [](QString sn) { return HardwareSettingLoaders::loadFuncList(std::move(sn)); };
+  if (!_options.loadAlarmPreview) {
+    _options.loadAlarmPreview = [](QString sn) {
+      return ExtensionDetailPlugOpsOnWakeupDeviceItem::getPlugAlarmLogs(std::move(sn), 0, 1, 1);
+    };
+  }
   const AppLocalizations& texts = getLocalizations(this);
 
   auto* outer = new QVBoxLayout(this);
@@ -72,19 +84,73 @@ ElectricStatisticsWidget::ElectricStatisticsWidget(Options options, QWidget* par
   // The header paints its title; the name lets a reader (and a test) find it.
   _detailCard->header()->setAccessibleName(texts.electricDetail());
   _column->addWidget(_detailCard);
-  _switchLogCard = new ElectricSectionCard(
-      texts.electricLog(), [self] { if (self) self->_tapSafely(ElectricStatisticsSubPage::electricLog, std::nullopt); },
-      emptyCardBody(0), body);
-  _switchLogCard->setObjectName(u"electricLogCard"_s);
-  _switchLogCard->setAccessibleName(texts.electricLog());
-  // The header paints its title; the name lets a reader (and a test) find it.
-  _switchLogCard->header()->setAccessibleName(texts.electricLog());
-  _column->addWidget(_switchLogCard);
+  _updateSwitchLogCard();
   _column->addStretch(1);
   scroll->setWidget(body);
   outer->addWidget(scroll, 1);
 
+  _getElectricLogList(self);
   _loadFuncListAndAlarmPreview(self);
+}
+
+void ElectricStatisticsWidget::_updateSwitchLogCard() {
+  const AppLocalizations& texts = getLocalizations(this);
+  const QPointer<ElectricStatisticsWidget> self(this);
+  QWidget* content = nullptr;
+  if (_previewSwitchLog && _options.hardware) {
+    content = new ElectricLogItemWidget({QDateTime::fromSecsSinceEpoch(_previewSwitchLog->createTime),
+                                         _options.hardware->name,
+                                         formatHardwareSwitchLogLineOrEmpty(*_options.hardware, _previewSwitchLog),
+                                         _previewSwitchLog->status == 1, true, true, false});
+  }
+  QWidget* parent = _overview->parentWidget();
+  auto* card = new LogPreviewSectionCard(
+      texts.electricLog(), [self] { if (self) self->_tapSafely(ElectricStatisticsSubPage::electricLog, std::nullopt); },
+      content, parent);
+  card->setObjectName(u"electricLogCard"_s);
+  if (_switchLogCard) {
+    _column->replaceWidget(_switchLogCard, card);
+    delete _switchLogCard;
+  } else {
+    _column->addWidget(card);
+  }
+  _switchLogCard = card;
+}
+
+QCoro::Task<> ElectricStatisticsWidget::_getElectricLogList(QPointer<ElectricStatisticsWidget> self) {
+  const QPointer<HardwareDetailViewModel> detail = self->_options.detail;
+  const QString sn = self->_options.hardware ? self->_options.hardware->sn : QString();
+  if (!detail) co_return;
+  std::optional<HardwareLog> first;
+  try {
+    QCoro::Task<HardwareLogsPageResult> fetching = detail->getHardwareLogs(1, sn, true);
+    const HardwareLogsPageResult page = co_await std::move(fetching);
+    if (!page.logs.isEmpty()) first = page.logs.first();
+  } catch (...) {
+    co_return;  // the card stays as it was
+  }
+  if (!self) co_return;
+  self->_previewSwitchLog = first;
+  self->_updateSwitchLogCard();
+}
+
+QCoro::Task<> ElectricStatisticsWidget::_getAlarmLogPreview(QPointer<ElectricStatisticsWidget> self) {
+  if (!self->_options.hardware || self->_options.hardware->sn.isEmpty()) co_return;
+  const auto load = self->_options.loadAlarmPreview;
+  const QString sn = self->_options.hardware->sn;
+  std::optional<PlugAlarmLog> first;
+  try {
+    QCoro::Task<PlugAlarmLogsPageResult> fetching = load(sn);
+    const PlugAlarmLogsPageResult page = co_await std::move(fetching);
+    if (!page.items.isEmpty()) first = page.items.first();
+  } catch (...) {
+    co_return;
+  }
+  if (!self) co_return;
+  self->_previewAlarmLog = first;
+  delete self->_alarmCard;
+  self->_alarmCard = nullptr;
+  self->_updateAlarmCard();
 }
 
 ElectricStatisticsWidget::~ElectricStatisticsWidget() = default;
@@ -95,6 +161,7 @@ bool ElectricStatisticsWidget::_showAlarmLogEntry() const {
 
 void ElectricStatisticsWidget::_updateAlarmCard() {
   if (!_showAlarmLogEntry()) {
+    _previewAlarmLog.reset();
     delete _alarmCard;
     _alarmCard = nullptr;
     return;
@@ -102,13 +169,17 @@ void ElectricStatisticsWidget::_updateAlarmCard() {
   if (_alarmCard) return;
   const AppLocalizations& texts = getLocalizations(this);
   const QPointer<ElectricStatisticsWidget> self(this);
-  _alarmCard = new ElectricSectionCard(
-      texts.hardwareAlarmLog(), [self] { if (self) self->_tapSafely(ElectricStatisticsSubPage::alarmLog, 0); },
-      emptyCardBody(0), _switchLogCard->parentWidget());
+  QWidget* content = nullptr;
+  if (_previewAlarmLog) {
+    content = new ElectricLogItemWidget({QDateTime::fromSecsSinceEpoch(_previewAlarmLog->createTime),
+                                         _options.hardware ? _options.hardware->name : QString(),
+                                         formatPlugAlarmLogLineOrEmpty(_options.hardware.get(), _previewAlarmLog),
+                                         _previewAlarmLog->triggerType != 2, true, true, true});
+  }
+  _alarmCard = new LogPreviewSectionCard(
+      texts.hardwareAlarmLog(), [self] { if (self) self->_tapSafely(ElectricStatisticsSubPage::alarmLog, 0); }, content,
+      _switchLogCard->parentWidget());
   _alarmCard->setObjectName(u"alarmLogCard"_s);
-  _alarmCard->setAccessibleName(texts.hardwareAlarmLog());
-  // The header paints its title; the name lets a reader (and a test) find it.
-  _alarmCard->header()->setAccessibleName(texts.hardwareAlarmLog());
   _column->insertWidget(_column->indexOf(_switchLogCard) + 1, _alarmCard);
 }
 
@@ -125,16 +196,46 @@ QCoro::Task<> ElectricStatisticsWidget::_loadFuncListAndAlarmPreview(QPointer<El
   if (!self) co_return;
   self->_funcList = std::move(list);
   self->_updateAlarmCard();
+  if (self->_showAlarmLogEntry()) co_await _getAlarmLogPreview(self);
 }
 
 void ElectricStatisticsWidget::_openPortraitRouteOrParent(ElectricStatisticsSubPage subPage,
                                                           std::optional<qint64> outletIndex) {
-  if (!_options.onOpenFullscreenOnParent) {
-    if (!_options.isPortrait) throw std::logic_error(missingParentMessage().toStdString());
-    // The portrait routed pages come with the sub-pages themselves; until then the parent opens them.
+  if (_options.isPortrait) {
+    QString routeName;
+    if (QWidget* page = _portraitSubPage(subPage, &routeName)) {
+      QCoro::Task<QVariant> opening = DetailSubPageOpenMixin::openDetailSubPage(this, page, true, routeName, {});
+      Q_UNUSED(opening);
+      return;
+    }
+    // The chart pages are not routed yet: the parent opens them where it can.
+    if (_options.onOpenFullscreenOnParent) _options.onOpenFullscreenOnParent(subPage, outletIndex);
     return;
   }
+  if (!_options.onOpenFullscreenOnParent) throw std::logic_error(missingParentMessage().toStdString());
   _options.onOpenFullscreenOnParent(subPage, outletIndex);
+}
+
+QWidget* ElectricStatisticsWidget::_portraitSubPage(ElectricStatisticsSubPage subPage, QString* routeName) {
+  const std::function<void()> back = PortraitRoutePopMixin::portraitBackAction(this);
+  switch (subPage) {
+    case ElectricStatisticsSubPage::electricLog:
+      *routeName = u"/hardwareElectricLog"_s;
+      return new ElectricLogWidget(
+          {.hardware = _options.hardware, .onBack = back, .useCache = true, .showHeader = true, .detail = _options.detail});
+    case ElectricStatisticsSubPage::alarmLog: {
+      *routeName = u"/hardwareAlarmLog"_s;
+      HardwareAlarmLogPage::Options options;
+      options.sn = _options.hardware ? _options.hardware->sn : QString();
+      options.index = 0;
+      options.onBack = back;
+      return new HardwareAlarmLogPage(std::move(options));
+    }
+    case ElectricStatisticsSubPage::electricDetail:
+    case ElectricStatisticsSubPage::pduVoltageLog:
+      return nullptr;
+  }
+  return nullptr;
 }
 
 void ElectricStatisticsWidget::_openElectricDetail(std::optional<qint64> outletIndex) {
