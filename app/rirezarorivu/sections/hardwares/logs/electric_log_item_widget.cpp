@@ -100,26 +100,30 @@ void paint(QPainter& painter, const QRect& rect, const LogEntryLook& look, const
   painter.setBrush(dotColor(look, theme));
   painter.drawEllipse(QRectF(left, row.center().y() + 0.5 - kDot / 2.0, kDot, kDot));
 
-  const QFont small = fontOf(fontSource, 12, QFont::Normal);
-  const QFontMetrics metrics(small);
-  painter.setFont(small);
+  painter.setFont(fontOf(fontSource, 12, QFont::Normal));
+  // Measured on the device painted on, so what is measured is what is drawn.
+  const QFontMetrics metrics = painter.fontMetrics();
   painter.setPen(theme.text2);
   const QString time = twoDigits(look.time.time().hour()) + u":"_s + twoDigits(look.time.time().minute());
   const int timeWidth = metrics.horizontalAdvance(time);
   painter.drawText(QRect(row.right() - timeWidth + 1, row.top(), timeWidth, row.height()),
                    Qt::AlignRight | Qt::AlignVCenter, time);
-  // The name gives way first, then the text is cut.
+  // The name gives way first, then the text is cut; a text that fits is drawn whole (an exact-width
+  // elision would cut it by rounding).
   const int textLeft = left + kDot + 8;
   const int room = std::max(0, row.right() + 1 - timeWidth - 8 - textLeft);
   // A trimmed text (an alarm's) keeps a little room from the name.
   const int gap = !look.hardwareName.isEmpty() && !look.text.isEmpty() && !look.text.front().isSpace() ? 4 : 0;
-  const int textWidth = std::min(room, metrics.horizontalAdvance(look.text));
-  const int nameWidth = std::max(0, std::min(room - textWidth - gap, metrics.horizontalAdvance(look.hardwareName)));
-  const QString name = metrics.elidedText(look.hardwareName, Qt::ElideRight, nameWidth);
-  const QString text = metrics.elidedText(look.text, Qt::ElideRight, textWidth);
-  painter.drawText(QRect(textLeft, row.top(), nameWidth, row.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
-  painter.drawText(QRect(textLeft + nameWidth + gap, row.top(), std::max(0, room - nameWidth - gap), row.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, text);
+  const int textNatural = metrics.horizontalAdvance(look.text);
+  const int nameNatural = metrics.horizontalAdvance(look.hardwareName);
+  const int textWidth = std::min(room, textNatural);
+  const int nameWidth = std::max(0, std::min(room - textWidth - gap, nameNatural));
+  const QString name =
+      nameNatural <= nameWidth ? look.hardwareName : metrics.elidedText(look.hardwareName, Qt::ElideRight, nameWidth);
+  const QString text = textNatural <= textWidth ? look.text : metrics.elidedText(look.text, Qt::ElideRight, textWidth);
+  const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
+  painter.drawText(QRect(textLeft, row.top(), nameWidth, row.height()), flags, name);
+  painter.drawText(QRect(textLeft + nameWidth + gap, row.top(), textWidth, row.height()), flags, text);
   painter.restore();
 }
 
