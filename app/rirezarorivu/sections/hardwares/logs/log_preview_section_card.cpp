@@ -8,7 +8,6 @@ LogPreviewSectionCard::LogPreviewSectionCard(const QString& title, std::function
                                              QWidget* parent)
     : FilledBox(Fill::card, 8, parent), _content(content) {
   setObjectName(u"logPreviewCard"_s);
-  setAccessibleName(title);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(12, 12, 12, 12);
