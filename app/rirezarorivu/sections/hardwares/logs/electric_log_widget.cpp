@@ -101,19 +101,22 @@ QCoro::Task<> ElectricLogWidget::_fetchPageData(QPointer<ElectricLogWidget> self
 void ElectricLogWidget::_applyFetched(qint64 page, const HardwareLogsPageResult& result) {
   _totalCount = result.count;
   _pageCache.insert(page, result.logs);
+  qsizetype appendedFrom = -1;
   if (page == 1) {
     _entries = result.logs;
     _currentPage = 1;
   } else if (page == _currentPage + 1) {
+    appendedFrom = _entries.size();
     _entries += result.logs;
     _currentPage = page;
   }
   _hasMore = _entries.size() < _totalCount;
   _loaded = true;
-  _render();
+  _render(appendedFrom);
 }
 
 void ElectricLogWidget::_updateListFromCache(qint64 page) {
+  qsizetype appendedFrom = -1;
   if (page == 1) {
     _entries.clear();
     qint64 last = 0;
@@ -123,6 +126,7 @@ void ElectricLogWidget::_updateListFromCache(qint64 page) {
     }
     _currentPage = std::max<qint64>(1, last);
   } else if (page == _currentPage + 1) {
+    appendedFrom = _entries.size();
     _entries += _pageCache.value(page);
     _currentPage = page;
   } else {
@@ -130,7 +134,7 @@ void ElectricLogWidget::_updateListFromCache(qint64 page) {
   }
   _hasMore = _entries.size() < _totalCount;
   _loaded = true;
-  _render();
+  _render(appendedFrom);
 }
 
 bool ElectricLogWidget::_shouldPreload() const {
@@ -149,23 +153,36 @@ void ElectricLogWidget::_preloadNextPage() {
   _loadDataWithCache(next);
 }
 
-void ElectricLogWidget::_render() {
+void ElectricLogWidget::_render(qsizetype appendedFrom) {
   if (!_loaded) {
     _listView->showLoading();
     return;
   }
   const WakeupDeviceItem fallback;
   const WakeupDeviceItem& device = _options.hardware ? *_options.hardware : fallback;
+  // A later page adds its rows only: an entry's headings depend on the entry before it alone.
+  const bool append = appendedFrom > 0 && appendedFrom <= _entries.size() &&
+                      _listView->model()->entries().size() == appendedFrom;
+  const qsizetype from = append ? appendedFrom : 0;
+  const qsizetype first = append ? from - 1 : 0;
   QList<QDateTime> times;
-  times.reserve(_entries.size());
-  for (const HardwareLog& log : _entries) times.append(QDateTime::fromSecsSinceEpoch(log.createTime));
+  times.reserve(_entries.size() - first);
+  for (qsizetype i = first; i < _entries.size(); ++i) {
+    times.append(QDateTime::fromSecsSinceEpoch(_entries.at(i).createTime));
+  }
   const QList<log_entry::Headings> headings = log_entry::headingsFor(times, QDate::currentDate().year());
   QList<LogEntryLook> looks;
-  looks.reserve(_entries.size());
-  for (qsizetype i = 0; i < _entries.size(); ++i) {
+  looks.reserve(_entries.size() - from);
+  for (qsizetype i = from; i < _entries.size(); ++i) {
     const HardwareLog& log = _entries.at(i);
-    looks.append({times.at(i), device.name, formatHardwareSwitchLogLine(device, log), log.status == 1,
-                  headings.at(i).showYear, headings.at(i).showDate, false});
+    const log_entry::Headings& heading = headings.at(i - first);
+    looks.append({times.at(i - first), device.name, formatHardwareSwitchLogLine(device, log), log.status == 1,
+                  heading.showYear, heading.showDate, false});
   }
-  _listView->showEntries(std::move(looks), _hasMore ? LogEntryModel::Footer::space : LogEntryModel::Footer::none);
+  const LogEntryModel::Footer footer = _hasMore ? LogEntryModel::Footer::space : LogEntryModel::Footer::none;
+  if (append) {
+    _listView->appendEntries(looks, footer);
+  } else {
+    _listView->showEntries(std::move(looks), footer);
+  }
 }

@@ -58,7 +58,8 @@ class ElectricLogWidget final : public QWidget {
  private:
   static QCoro::Task<> _fetchPageData(QPointer<ElectricLogWidget> self, qint64 page, quint64 generation);
   void _applyFetched(qint64 page, const HardwareLogsPageResult& result);
-  void _render();
+  // From `appendedFrom` on, the entries are new after those shown; -1 shows them all afresh.
+  void _render(qsizetype appendedFrom = -1);
 
   Options _options;
   QPointer<HardwareDetailViewModel> _detail;

@@ -46,6 +46,15 @@ void LogEntryModel::setEntries(QList<LogEntryLook> looks) {
   endInsertRows();
 }
 
+void LogEntryModel::appendEntries(const QList<LogEntryLook>& looks) {
+  if (looks.isEmpty()) return;
+  const int before = int(_looks.size());
+  if (before > 0) Q_EMIT dataChanged(index(before - 1), index(before - 1));
+  beginInsertRows({}, before, before + int(looks.size()) - 1);
+  _looks += looks;
+  endInsertRows();
+}
+
 void LogEntryModel::setFooter(Footer footer) {
   if (footer == _footer) return;
   const int row = int(_looks.size());
@@ -129,9 +138,9 @@ LogEntryListView::LogEntryListView(QWidget* parent) : QWidget(parent) {
   _list->setFocusPolicy(Qt::NoFocus);
   _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   _list->setMouseTracking(false);
-  // Each row is measured once when it is added; long logs are laid out in batches.
-  _list->setLayoutMode(QListView::Batched);
-  _list->setBatchSize(50);
+  // Laid out in one pass: a batched layout starts over at each added page and meanwhile clamps the
+  // scroll position to the rows laid out so far, throwing the reader back up the list.
+  _list->setLayoutMode(QListView::SinglePass);
   _list->viewport()->setAutoFillBackground(false);
   _list->setAutoFillBackground(false);
   _list->setStyleSheet(u"QListView { background: transparent; }"_s);
@@ -187,6 +196,23 @@ void LogEntryListView::showEntries(QList<LogEntryLook> looks, LogEntryModel::Foo
     return;
   }
   _model->setEntries(std::move(looks));
+  showFooter(footer);
+  _stack->setCurrentWidget(_list);
+  update();
+}
+
+void LogEntryListView::appendEntries(const QList<LogEntryLook>& looks, LogEntryModel::Footer footer) {
+  if (_model->entries().isEmpty()) {
+    showEntries(looks, footer);
+    return;
+  }
+  // The rows go in before the footer row, which keeps its place at the end.
+  _model->appendEntries(looks);
+  showFooter(footer);
+  _stack->setCurrentWidget(_list);
+}
+
+void LogEntryListView::showFooter(LogEntryModel::Footer footer) {
   _model->setFooter(footer);
   const QModelIndex footerIndex = _model->index(int(_model->entries().size()));
   if (footer == LogEntryModel::Footer::spinner && footerIndex.isValid() && !_list->indexWidget(footerIndex)) {
@@ -196,8 +222,6 @@ void LogEntryListView::showEntries(QList<LogEntryLook> looks, LogEntryModel::Foo
     row->addWidget(new DetailLoadingWidget(kFooterSpinner, holder), 0, Qt::AlignCenter);
     _list->setIndexWidget(footerIndex, holder);
   }
-  _stack->setCurrentWidget(_list);
-  update();
 }
 
 bool LogEntryListView::isLoadingShown() const { return _stack->currentWidget() == _loading; }

@@ -22,6 +22,8 @@ class LogEntryModel final : public QAbstractListModel {
 
   // Entries already shown keep their rows; the rest are added after them.
   void setEntries(QList<LogEntryLook> looks);
+  // Rows added after the shown ones, without looking at those again.
+  void appendEntries(const QList<LogEntryLook>& looks);
   void setFooter(Footer footer);
   Footer footer() const { return _footer; }
   const QList<LogEntryLook>& entries() const { return _looks; }
@@ -64,6 +66,8 @@ class LogEntryListView final : public QWidget {
 
   void showLoading();
   void showEntries(QList<LogEntryLook> looks, LogEntryModel::Footer footer);
+  // More entries after those shown (a later page).
+  void appendEntries(const QList<LogEntryLook>& looks, LogEntryModel::Footer footer);
 
   bool isLoadingShown() const;
   bool isEmptyShown() const;
@@ -82,6 +86,7 @@ class LogEntryListView final : public QWidget {
 
  private:
   QWidget* buildEmpty();
+  void showFooter(LogEntryModel::Footer footer);
 
   QStackedLayout* _stack = nullptr;
   QWidget* _loading = nullptr;
