@@ -134,8 +134,11 @@ TEST_F(ElectricLogWidgetTest, FortyFiveEntriesComeInThreePagesOneAtATimeAsTheEnd
   bar()->setValue(bar()->maximum() - 10);
   scrollToEnd();
   EXPECT_EQ(pagesAsked(), (QList<qint64>{1, 2}));
+  const int reading = bar()->value();
   answer();
   EXPECT_EQ(page->entries().size(), 40);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar()->value(), reading) << "the added page leaves the reader where they were";
   EXPECT_EQ(page->currentPage(), 2);
   scrollToEnd();
   answer();
