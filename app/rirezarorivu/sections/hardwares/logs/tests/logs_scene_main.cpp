@@ -23,6 +23,8 @@
 #include "localization_scope.h"
 #include "log_entry_list.h"
 #include "log_preview_section_card.h"
+#include "log_query_widget.h"
+#include "pdu_landscape_segmented_tab_bar.h"
 #include "pexa_theme.h"
 #include "platform_brightness.h"
 #include "theme_utils.h"
@@ -139,6 +141,7 @@ int main(int argc, char** argv) {
 
   LogEntryListView* list = nullptr;
   ElectricStatisticsWidget* statistics = nullptr;
+  LogQueryWidget* query = nullptr;
   if (state == u"alarmlog"_s) {
     HardwareAlarmLogPage::Options options;
     options.sn = pdu->sn;
@@ -150,6 +153,20 @@ int main(int argc, char** argv) {
     auto* page = new HardwareAlarmLogPage(std::move(options), &window);
     list = page->listView();
     layout->addWidget(page);
+  } else if (state == u"logquery"_s) {
+    detail.setSelectedHardware(pdu);
+    LogQueryWidget::Options options;
+    options.hardware = pdu;
+    options.onBack = [] {};
+    options.detail = &detail;
+    options.fetchAlarms = [](QString, qint64 index) -> QCoro::Task<PlugAlarmLogsPageResult> {
+      PlugAlarmLogsPageResult page = alarms();
+      for (PlugAlarmLog& alarm : page.items) alarm.index = index - 1;
+      co_return page;
+    };
+    query = new LogQueryWidget(std::move(options), &window);
+    query->tabController()->setIndex(3);
+    layout->addWidget(query);
   } else if (state == u"statistics"_s) {
     detail.setSelectedHardware(socket);
     ElectricStatisticsWidget::Options options;
@@ -216,6 +233,15 @@ int main(int argc, char** argv) {
         const QPoint topLeft = list->list()->viewport()->mapTo(&window, first.topLeft());
         report.insert(u"firstRow"_s, QJsonObject{{u"x"_s, topLeft.x()}, {u"y"_s, topLeft.y()},
                                                  {u"w"_s, first.width()}, {u"h"_s, first.height()}});
+      }
+    }
+    if (query) {
+      report.insert(u"tabBar"_s, areaOf(query->tabBar(), &window));
+      if (PduLogOutletSummary* summary = query->summary(3)) {
+        report.insert(u"alarmPreview"_s, areaOf(summary->alarmCard(), &window));
+        report.insert(u"switchPreview"_s, areaOf(summary->switchCard(), &window));
+        report.insert(u"alarmPreviewHasEntry"_s, summary->alarmCard() && summary->alarmCard()->content());
+        report.insert(u"switchPreviewHasEntry"_s, summary->switchCard() && summary->switchCard()->content());
       }
     }
     if (statistics) {

@@ -76,6 +76,20 @@ TEST_P(LogsScreenTest, TheElectricityPagesPreviews) {
   EXPECT_GT(countPixels(shot.picture, isDanger, alarms), 10) << "the alarm's dot";
 }
 
+TEST_P(LogsScreenTest, TheLogQueryOnAnOutletTab) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const auto shot = shoot(u"logquery"_s);
+  EXPECT_TRUE(shot.report.value(u"alarmPreviewHasEntry"_s).toBool());
+  EXPECT_TRUE(shot.report.value(u"switchPreviewHasEntry"_s).toBool());
+  const QRect bar = rectFromReport(shot.report.value(u"tabBar"_s).toObject());
+  ASSERT_TRUE(bar.isValid());
+  EXPECT_EQ(bar.height(), 34);
+  EXPECT_GT(ink(shot, "tabBar"), 60) << "All logs and the outlet labels";
+  const QRect alarms = rectFromReport(shot.report.value(u"alarmPreview"_s).toObject());
+  EXPECT_GT(countPixels(shot.picture, isDanger, alarms), 2 * 10) << "two alarm dots";
+  EXPECT_GT(ink(shot, "switchPreview"), 200) << "the header and two switches";
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, LogsScreenTest, ::testing::Values(u"light"_s, u"dark"_s),
                          [](const auto& info) { return info.param.toStdString(); });
 
