@@ -94,9 +94,12 @@ TEST_F(LogsE2eTest, TheStripsFortyFiveSwitchesArriveInThreePagesAsTheListReaches
   ASSERT_EQ(pageCalls(u"get-status-logs"_s).size(), 1);
   EXPECT_TRUE(pageCalls(u"get-status-logs"_s).first().contains(u"page=1"_s));
   for (int page = 2; page <= 3; ++page) {
-    scrollToEnd(log->listView());
-    EXPECT_LE(log->inFlight().size(), 1);
-    ASSERT_TRUE(waitUntil([log, page] { return log->currentPage() == page; })) << page;
+    // As a reader keeps at the end while the rows of the last page are still being laid out.
+    ASSERT_TRUE(waitUntil([log, page] {
+      scrollToEnd(log->listView());
+      EXPECT_LE(log->inFlight().size(), 1);
+      return log->currentPage() == page;
+    })) << page;
     EXPECT_TRUE(pageCalls(u"get-status-logs"_s).last().contains(u"page="_s + QString::number(page)));
   }
   EXPECT_EQ(log->entries().size(), 45);
