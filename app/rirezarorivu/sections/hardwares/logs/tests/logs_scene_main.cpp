@@ -4,6 +4,9 @@
 // electricity page with its switch and alarm previews). No request leaves the scene: the pages get
 // their entries from scripted services.
 
+#include <QtCore/QCborValue>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
@@ -79,15 +82,37 @@ PlugAlarmLogsPageResult alarms() {
   return page;
 }
 
+#ifdef VN_HARDWARE_GALLERY
+// The record of a device of the demo seed, or none.
+std::shared_ptr<WakeupDeviceItem> seedDevice(const QString& sn) {
+  QFile file(QStringLiteral(VN_DEMO_SEED));
+  if (!file.open(QIODevice::ReadOnly)) return nullptr;
+  for (const QJsonValue& record : QJsonDocument::fromJson(file.readAll()).object().value(u"hardware"_s).toArray()) {
+    if (record.toObject().value(u"sn"_s).toString() != sn) continue;
+    return std::make_shared<WakeupDeviceItem>(WakeupDeviceItem::fromJson(QCborValue::fromJsonValue(record)));
+  }
+  return nullptr;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("VN_ASSETS_DIR")) qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
   QApplication application(argc, argv);
   LocalizationScope english(vn::l10n::Locale(u"en"_s));
+#ifdef VN_HARDWARE_GALLERY
+  const QStringList arguments = QCoreApplication::arguments();
+  const QString state = arguments.value(1, u"switchlog"_s);
+  const bool dark = arguments.contains(u"dark"_s);
+  const QString seedSn = arguments.size() > 2 && arguments.at(2) != u"light"_s && arguments.at(2) != u"dark"_s
+                             ? arguments.at(2)
+                             : QString();
+#else
   const QString scenario = qEnvironmentVariable("VN_LOGS_STATE", u"switchlog-light"_s);
   const QString state = scenario.section(u'-', 0, 0);
   const bool dark = scenario.section(u'-', 1, 1) == u"dark"_s;
+#endif
 
   auto strip = std::make_shared<WakeupDeviceItem>();
   strip->deviceId = 7002;
@@ -113,6 +138,20 @@ int main(int argc, char** argv) {
   pdu->outletCount = 8;
   pdu->name = u"Rack PDU A1"_s;
 
+#ifdef VN_HARDWARE_GALLERY
+  {
+    const QString wanted = seedSn.isEmpty() ? (state == u"statistics"_s ? socket->sn
+                                               : state == u"switchlog"_s ? u"J5PA00007002"_s
+                                                                         : pdu->sn)
+                                            : seedSn;
+    const auto seeded = seedDevice(wanted);
+    if (!seeded) {
+      std::fprintf(stderr, "no device %s in the demo seed\n", qPrintable(wanted));
+      return 2;
+    }
+    strip = socket = pdu = seeded;
+  }
+#endif
   HardwareDetailViewModel::Services services;
   services.attachOutletStatus = [](const auto&) {};
   services.attachSensor = [](const auto&) {};
@@ -213,6 +252,17 @@ int main(int argc, char** argv) {
       scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     }
   });
+#ifdef VN_HARDWARE_GALLERY
+  window.setWindowTitle(u"hardware-gallery"_s);
+  // VN_GALLERY_SHOT=<file.png>: the page is saved there once drawn, and the program ends.
+  if (const QString shot = qEnvironmentVariable("VN_GALLERY_SHOT"); !shot.isEmpty()) {
+    QTimer::singleShot(1200, &window, [&window, shot] {
+      window.grab().save(shot);
+      QCoreApplication::quit();
+    });
+  }
+  return application.exec();
+#endif
   QTimer::singleShot(1200, &window, [&] {
     QJsonObject report;
     if (list) {
