@@ -1,9 +1,13 @@
 #include "electric_statistics_widget.h"
 
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedWidget>
+
+#include <algorithm>
 #include <QtWidgets/QVBoxLayout>
 
 #include "app_localizations.h"
+#include "detail_bars.h"
 #include "detail_frame_widgets.h"
 #include "detail_stack_page_mixin.h"
 #include "electric_cards.h"
@@ -16,9 +20,12 @@
 #include "l10n.h"
 #include "log_lines.h"
 #include "log_preview_section_card.h"
+#include "pdu_electric_tab_page.h"
+#include "pdu_landscape_segmented_tab_bar.h"
 #include "provider_scope.h"
 #include "vn_logger.h"
 #include "wakeup_device_item.h"
+#include "wakeup_device_item_extension.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -60,6 +67,10 @@ ElectricStatisticsWidget::ElectricStatisticsWidget(Options options, QWidget* par
     nav.title = texts.electricQuantity();
     nav.onBack = _options.onBack;
     outer->addWidget(new DetailNavWidget(std::move(nav), this));
+  }
+  if (_options.hardware && WakeupDeviceItemExtension::isPduModel(*_options.hardware)) {
+    outer->addWidget(_pduMainWidget(), 1);
+    return;
   }
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName(u"electricStatisticsScroll"_s);
@@ -154,6 +165,58 @@ QCoro::Task<> ElectricStatisticsWidget::_getAlarmLogPreview(QPointer<ElectricSta
 }
 
 ElectricStatisticsWidget::~ElectricStatisticsWidget() = default;
+
+// A tab for the whole device and one per outlet; each tab's page is built when first shown.
+QWidget* ElectricStatisticsWidget::_pduMainWidget() {
+  const AppLocalizations& texts = getLocalizations(this);
+  auto* box = new QWidget(this);
+  box->setObjectName(u"pduElectricTabs"_s);
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  const int count = int(std::clamp<qint64>(_options.hardware->outletCount, 0, 64)) + 1;
+  QStringList labels{texts.hwTotalElectric()};
+  for (int i = 1; i < count; ++i) labels << u"S"_s + QString::number(i);
+  _pduTabs = new DetailTabController(count, box);
+  if (_options.isPortrait) {
+    _pduTabBar = new DetailUnderlineTabBar(DetailUnderlineTabBarLayout::inset, _pduTabs, labels, box);
+  } else {
+    _pduTabBar = new PduLandscapeSegmentedTabBar(_pduTabs, labels, box);
+  }
+  column->addWidget(_pduTabBar);
+  auto* views = new QStackedWidget(box);
+  for (int i = 0; i < count; ++i) views->addWidget(new QWidget(views));
+  column->addWidget(views, 1);
+  const QPointer<ElectricStatisticsWidget> self(this);
+  const auto show = [self, views](int index) {
+    if (!self || index < 0 || index >= views->count()) return;
+    QWidget* holder = views->widget(index);
+    if (!holder->layout()) {
+      auto* holderLayout = new QVBoxLayout(holder);
+      holderLayout->setContentsMargins(0, 0, 0, 0);
+      PduElectricTabPage::Options options;
+      options.hardware = self->_options.hardware;
+      options.index = index;
+      options.detail = self->_options.detail;
+      options.loadTodayAll = self->_options.loadPduTodayAll;
+      options.onDetailTap = [self, index] { if (self) self->_tapSafely(ElectricStatisticsSubPage::electricDetail, index); };
+      if (index == 0) {
+        options.onVoltageLogTap = [self] { if (self) self->_tapSafely(ElectricStatisticsSubPage::pduVoltageLog, std::nullopt); };
+      }
+      holderLayout->addWidget(new PduElectricTabPage(std::move(options)));
+    }
+    views->setCurrentIndex(index);
+  };
+  connect(_pduTabs, &DetailTabController::indexChanged, box, show);
+  show(0);
+  return box;
+}
+
+PduElectricTabPage* ElectricStatisticsWidget::pduTab(int index) const {
+  if (!_pduTabs) return nullptr;
+  auto* views = findChild<QStackedWidget*>();
+  return views && views->widget(index) ? views->widget(index)->findChild<PduElectricTabPage*>() : nullptr;
+}
 
 bool ElectricStatisticsWidget::_showAlarmLogEntry() const {
   return _funcList && (_funcList->powerThreshold || _funcList->currentThreshold || _funcList->volThreshold);

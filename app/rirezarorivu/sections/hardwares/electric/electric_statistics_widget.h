@@ -15,7 +15,9 @@
 
 class ElectricSectionCard;
 class HardwareDetailViewModel;
+class DetailTabController;
 class LogPreviewSectionCard;
+class PduElectricTabPage;
 class WakeupDeviceItem;
 
 // The full pages the statistics page opens, in this order.
@@ -42,6 +44,8 @@ class ElectricStatisticsWidget final : public QWidget {
     std::function<QCoro::Task<std::optional<FuncListInfo>>(QString sn)> loadFuncList;
     // The first alarm entry (a page of one); none: the device operation.
     std::function<QCoro::Task<PlugAlarmLogsPageResult>(QString sn)> loadAlarmPreview;
+    // A PDU tab's figures of today; none: the device operation.
+    std::function<QCoro::Task<SmartPlugElectricInfo>(QString date, QString sn)> loadPduTodayAll;
   };
 
   explicit ElectricStatisticsWidget(Options options, QWidget* parent = nullptr);
@@ -55,6 +59,10 @@ class ElectricStatisticsWidget final : public QWidget {
   // None until the function list says the device watches a threshold.
   LogPreviewSectionCard* alarmCard() const { return _alarmCard; }
   const std::optional<FuncListInfo>& funcList() const { return _funcList; }
+  // A PDU's tabs (none for a socket or power strip) and a tab's page once shown.
+  DetailTabController* pduTabs() const { return _pduTabs; }
+  QWidget* pduTabBar() const { return _pduTabBar; }
+  PduElectricTabPage* pduTab(int index) const;
   const std::optional<HardwareLog>& previewSwitchLog() const { return _previewSwitchLog; }
   const std::optional<PlugAlarmLog>& previewAlarmLog() const { return _previewAlarmLog; }
 
@@ -72,6 +80,7 @@ class ElectricStatisticsWidget final : public QWidget {
   static QCoro::Task<> _getAlarmLogPreview(QPointer<ElectricStatisticsWidget> self);
   void _tapSafely(ElectricStatisticsSubPage subPage, std::optional<qint64> outletIndex);
   void _updateSwitchLogCard();
+  QWidget* _pduMainWidget();
   void _updateAlarmCard();
   // The routed page of a sub-page in the portrait layout; none for a page the parent opens.
   QWidget* _portraitSubPage(ElectricStatisticsSubPage subPage, QString* routeName);
@@ -85,4 +94,6 @@ class ElectricStatisticsWidget final : public QWidget {
   std::optional<FuncListInfo> _funcList;
   std::optional<HardwareLog> _previewSwitchLog;
   std::optional<PlugAlarmLog> _previewAlarmLog;
+  DetailTabController* _pduTabs = nullptr;
+  QWidget* _pduTabBar = nullptr;
 };

@@ -70,9 +70,15 @@ class PduLandscapeSegmentedTabBar::Row final : public QWidget {
     const QFont font = vn::kit::KitTextLook{.size = 12, .color = std::nullopt, .weight = QFont::Normal, .height = std::nullopt}
                            .font(this);
     painter.setFont(font);
+    const QFontMetrics metrics = painter.fontMetrics();
     for (int i = 0; i < _bar->_tabs.size(); ++i) {
       painter.setPen(i == selected ? theme.text1 : theme.text2);
-      painter.drawText(tabRect(i), Qt::AlignCenter, _bar->_tabs.at(i));
+      // A label wider than its fixed box (a long "Total energy" in 56) ends in an ellipsis.
+      const QRect box = tabRect(i);
+      const QString label = _bar->_tabs.at(i);
+      const QString shown =
+          metrics.horizontalAdvance(label) <= box.width() - 4 ? label : metrics.elidedText(label, Qt::ElideRight, box.width() - 4);
+      painter.drawText(box, Qt::AlignCenter, shown);
     }
   }
   void resizeEvent(QResizeEvent*) override {

@@ -27,6 +27,7 @@
 #include "log_entry_list.h"
 #include "log_preview_section_card.h"
 #include "log_query_widget.h"
+#include "pdu_electric_tab_page.h"
 #include "pdu_landscape_segmented_tab_bar.h"
 #include "pexa_theme.h"
 #include "platform_brightness.h"
@@ -206,6 +207,46 @@ int main(int argc, char** argv) {
     query = new LogQueryWidget(std::move(options), &window);
     query->tabController()->setIndex(3);
     layout->addWidget(query);
+  } else if (state.startsWith(u"pdu"_s)) {
+    detail.setSelectedHardware(pdu);
+    PlugElectricInfo live;
+    live.power = 320'000;
+    live.curr = 1500;
+    live.vol = 220'500;
+    detail.setSelectedHardwareElectricInfo(live);
+    PlugStatus status;
+    for (int i = 0; i < 8; ++i) {
+      PlugSocketStatus outlet;
+      outlet.index = i;
+      outlet.status = 1;
+      outlet.power = 40 + i;
+      status.response << outlet;
+    }
+    detail.setSelectedHardwareOutletStatus(status);
+    ElectricStatisticsWidget::Options options;
+    options.hardware = pdu;
+    options.showHeader = true;
+    options.onBack = [] {};
+    options.detail = &detail;
+    options.loadFuncList = [](QString) -> QCoro::Task<std::optional<FuncListInfo>> { co_return std::nullopt; };
+    options.loadPduTodayAll = [](QString, QString) -> QCoro::Task<SmartPlugElectricInfo> {
+      SmartPlugElectricInfo all;
+      all.powerconsume = 12'340;
+      all.powerontimes = 9;
+      all.powerofftimes = 6;
+      all.alarmTotal = 2;
+      SmartPlugElectricInfo third;
+      third.index = 3;
+      third.powerconsume = 1500;
+      third.powerontimes = 2;
+      third.powerofftimes = 1;
+      all.sub = QList<SmartPlugElectricInfo>{third};
+      co_return all;
+    };
+    options.onOpenFullscreenOnParent = [](ElectricStatisticsSubPage, std::optional<qint64>) {};
+    statistics = new ElectricStatisticsWidget(std::move(options), &window);
+    statistics->pduTabs()->setIndex(state.mid(3).toInt());
+    layout->addWidget(statistics);
   } else if (state == u"statistics"_s) {
     detail.setSelectedHardware(socket);
     ElectricStatisticsWidget::Options options;
@@ -294,7 +335,18 @@ int main(int argc, char** argv) {
         report.insert(u"switchPreviewHasEntry"_s, summary->switchCard() && summary->switchCard()->content());
       }
     }
-    if (statistics) {
+    if (statistics && statistics->pduTabs()) {
+      report.insert(u"tabBar"_s, areaOf(statistics->pduTabBar(), &window));
+      if (PduElectricTabPage* tab = statistics->pduTab(statistics->pduTabs()->index())) {
+        report.insert(u"overview"_s, areaOf(tab->overview(), &window));
+        report.insert(u"voltageCard"_s, areaOf(tab->voltageLogCard(), &window));
+        report.insert(u"detailCard"_s, areaOf(tab->detailCard(), &window));
+        QJsonArray rows;
+        for (const auto& [label, value] : tab->overview()->rows()) rows.append(QString(label + u"="_s + value));
+        report.insert(u"rows"_s, rows);
+        report.insert(u"consumption"_s, tab->overview()->consumption());
+      }
+    } else if (statistics) {
       report.insert(u"switchPreview"_s, areaOf(statistics->switchLogCard(), &window));
       report.insert(u"alarmPreview"_s, areaOf(statistics->alarmCard(), &window));
       report.insert(u"switchPreviewHasEntry"_s, statistics->switchLogCard()->content() != nullptr);

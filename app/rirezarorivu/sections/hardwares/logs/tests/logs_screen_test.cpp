@@ -2,6 +2,8 @@
 // year and day headings, the alarm log with danger dots, the empty log, and the electricity page's
 // switch and alarm previews.
 
+#include <QtCore/QJsonArray>
+
 #include <gtest/gtest.h>
 
 #include "themed_scene_test.h"
@@ -88,6 +90,26 @@ TEST_P(LogsScreenTest, TheLogQueryOnAnOutletTab) {
   const QRect alarms = rectFromReport(shot.report.value(u"alarmPreview"_s).toObject());
   EXPECT_GT(countPixels(shot.picture, isDanger, alarms), 2 * 10) << "two alarm dots";
   EXPECT_GT(ink(shot, "switchPreview"), 200) << "the header and two switches";
+}
+
+TEST_P(LogsScreenTest, APdusElectricityTabs) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const auto whole = shoot(u"pdu0"_s);
+  EXPECT_EQ(whole.report.value(u"consumption"_s).toString(), u"12.34"_s);
+  const QJsonArray rows = whole.report.value(u"rows"_s).toArray();
+  EXPECT_TRUE(rows.contains(u"Current Power (W)=320"_s));
+  EXPECT_TRUE(rows.contains(u"Today's Switch Count=15"_s));
+  EXPECT_EQ(rectFromReport(whole.report.value(u"tabBar"_s).toObject()).height(), 34);
+  EXPECT_GT(ink(whole, "tabBar"), 60) << "Total energy and S1 to S8";
+  EXPECT_GT(ink(whole, "overview"), 800) << "the consumption and five rows";
+  EXPECT_TRUE(rectFromReport(whole.report.value(u"voltageCard"_s).toObject()).isValid()) << "Voltage log";
+
+  const auto outlet = shoot(u"pdu3"_s);
+  EXPECT_EQ(outlet.report.value(u"consumption"_s).toString(), u"1.5"_s);
+  EXPECT_TRUE(outlet.report.value(u"rows"_s).toArray().contains(u"Current Power (W)=42"_s));
+  EXPECT_TRUE(outlet.report.value(u"rows"_s).toArray().contains(u"Current Current (mA)=2"_s));
+  EXPECT_FALSE(rectFromReport(outlet.report.value(u"voltageCard"_s).toObject()).isValid()) << "no voltage log";
+  EXPECT_GT(ink(outlet, "overview"), 600);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, LogsScreenTest, ::testing::Values(u"light"_s, u"dark"_s),
