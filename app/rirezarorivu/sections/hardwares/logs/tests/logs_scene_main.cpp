@@ -1,8 +1,14 @@
 // The log pages on a display of their own. VN_LOGS_STATE is "<state>-<light|dark>", the state one
 // of "switchlog" (a power strip's switch log across a year boundary, with year and day headings),
-// "alarmlog" (a PDU's alarms), "empty" (a switch log without entries) and "statistics" (a socket's
-// electricity page with its switch and alarm previews). No request leaves the scene: the pages get
-// their entries from scripted services.
+// "alarmlog" (a PDU's alarms), "empty" (a switch log without entries), "statistics" (a socket's
+// electricity page with its switch and alarm previews), "logquery" (a PDU's log query on outlet
+// 3's tab), and "pdu0" / "pdu3" (a PDU's electricity page on the whole device's tab and on outlet
+// 3's). No request leaves the scene: the pages get their entries from scripted services.
+//
+// Built as hardware-gallery, the same program opens a page for a device of the demo seed and stays
+// open: "hardware-gallery <state> [serial number] [light|dark]". The power-strip page that opens
+// these pages in the app is not built yet; until then this is where they are looked at.
+// VN_GALLERY_SHOT=<file.png> saves the drawn page there and ends the program.
 
 #include <QtCore/QCborValue>
 #include <QtCore/QFile>
