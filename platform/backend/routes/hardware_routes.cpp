@@ -8,7 +8,8 @@
 // {"cmd":"hardware.devices","userid","devices":[...]} replaces an account's devices;
 // {"cmd":"hardware.offline","sn","offline":bool} makes a device unreachable or back;
 // {"cmd":"hardware.state","sn"[,"led":0|1]} gives its outlets and switch log (and first sets its
-// indicator light); {"cmd":"hardware.answer","sn","delayMs"[,"code"]} holds the device's next
+// indicator light); a power strip starts with 45 switches logged and a PDU with an alarm per outlet
+// and one for the whole device; {"cmd":"hardware.answer","sn","delayMs"[,"code"]} holds the device's next
 // switch answer that long and, with a code other than 0, refuses that switch with it. Every switch (by the app, a
 // countdown or a timer) is logged; "smart-plug/get-status-logs" pages the log 20 at a time.
 // Every switch is pushed as "smartplug/OutletStatus" and "smartplug/EnergySensor" when the push
@@ -185,7 +186,8 @@ void checkProtection(State& state, Device& device) {
   }
 }
 
-// Every switch goes into the device's switch log; outlet numbers in the log count from 1.
+// Every switch goes into the device's switch log; outlet numbers in the log count from 0 (the app
+// writes "S" and the number plus 1).
 void switchOutlet(State& state, Device& device, int outlet, int status, const QString& event) {
   device.outlets[outlet] = status;
   const qint64 seconds = state.nowMs() / 1000;
@@ -194,7 +196,7 @@ void switchOutlet(State& state, Device& device, int outlet, int status, const QS
       {u"status"_s, status},
       {u"createtime"_s, seconds},
       {u"createtime_format"_s, QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(u"yyyy-MM-dd HH:mm:ss"_s)},
-      {u"index"_s, device.outlets.size() > 1 ? outlet + 1 : 0}});
+      {u"index"_s, device.outlets.size() > 1 ? outlet : 0}});
   pushState(state, device);
   if (status == 1) checkProtection(state, device);
 }
@@ -219,6 +221,40 @@ qsizetype indexOfDevice(const SeedAccountData& data, const QString& sn) {
   return -1;
 }
 
+bool isPdu(const Device& device) {
+  const QString model = device.model.toUpper();
+  return model.contains(u"J9"_s) || model.contains(u"PDU"_s);
+}
+
+// A history the device had before the simulator saw it, the same for a serial number at every
+// start: a power strip or PDU has 45 switches, three a day on days 30 apart (so a year boundary
+// falls inside), and a PDU has one alarm for the whole device and one for each outlet.
+void seedHistory(const State& state, Device& device) {
+  if (!device.strip) return;
+  const qint64 now = state.nowMs() / 1000;
+  const quint32 seed = qHash(device.sn);
+  const int outlets = static_cast<int>(device.outlets.size());
+  for (int i = 0; i < 45; ++i) {
+    const qint64 at = now - 3600 - qint64(i / 3) * 30 * 86'400 - qint64(i % 3) * 2 * 3600 - (seed % 1800);
+    device.switchLog.append(QJsonObject{
+        {u"event"_s, i % 5 == 0 ? u"button"_s : u"app"_s},
+        {u"status"_s, (i + int(seed % 2)) % 2},
+        {u"createtime"_s, at},
+        {u"createtime_format"_s, QDateTime::fromSecsSinceEpoch(at, Qt::UTC).toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+        {u"index"_s, outlets > 1 ? (i + int(seed % 7)) % outlets : 0}});
+  }
+  if (!isPdu(device)) return;
+  for (int index = 0; index <= outlets && index <= 8; ++index) {
+    const qint64 at = now - 1800 - qint64(index) * 5 * 3600;
+    const bool whole = index == 0;
+    device.alarmLog.append(QJsonObject{
+        {u"create_time"_s, at},
+        {u"desc"_s, whole ? u"Above %1 W"_s.arg(1100) : u"Above %1 A"_s.arg(10)},
+        {u"index"_s, index},
+        {u"trigger_type"_s, 1 + index % 2}});
+  }
+}
+
 Device& simulated(State& state, const QJsonObject& record) {
   const QString sn = record.value(u"sn"_s).toString();
   auto found = state.devices.find(sn);
@@ -241,6 +277,7 @@ Device& simulated(State& state, const QJsonObject& record) {
       device.timers[0].append(QJsonObject{{u"time"_s, 1320}, {u"repeat"_s, 2}, {u"action"_s, 1}, {u"enabled"_s, 1},
                                           {u"timer_id"_s, device.nextTimerId++}});
     }
+    seedHistory(state, device);
     found = state.devices.insert(sn, device);
   }
   return *found;

@@ -179,6 +179,15 @@ class DemoHardwareSocketE2eTest : public vn::test::DemoAppTest {
         10000);
     return sure;
   }
+  QList<QByteArray> backendCallsWith(const QByteArray& part) const {
+    QList<QByteArray> found;
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    if (!calls.open(QIODevice::ReadOnly)) return found;
+    for (const QByteArray& line : calls.readAll().split('\n')) {
+      if (line.contains(part)) found << line;
+    }
+    return found;
+  }
   QList<QByteArray> switchCalls() const {
     QList<QByteArray> found;
     QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
@@ -599,6 +608,82 @@ TEST_F(DemoHardwareSocketE2eTest, ACountdownPickedOnTheCountDownTabRunsOnTheDevi
   app.terminate();
   ASSERT_TRUE(app.waitForFinished(20000));
   EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
+// A switch at the device reaches the switch log: the electricity tab's preview shows it, and the
+// preview's header opens the whole log over the panel, which asks the back end for page 1 again.
+TEST_F(DemoHardwareSocketE2eTest, ASwitchAtTheDeviceShowsInTheElectricityTabsPreviewAndItsSwitchLog) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  openHardwareTab();
+  if (HasFatalFailure()) return;
+  // Switched before the panel opens: its electricity tab reads the log as it is built.
+  ASSERT_EQ(script(u"demo-stack"_s, {u"hardware"_s, u"switch"_s, kStudySn, u"0"_s, u"on"_s}).code, 0);
+  const std::optional<ShownText> title = openPanel(kStudySocket);
+  ASSERT_TRUE(title) << "no panel of the study socket: " << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("get_plug_status"); }, 30000));
+
+  std::optional<ShownText> electric;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        electric = exactly(panelTexts(*title), {u"electric"_s, u"电量统计"_s});
+        return electric.has_value();
+      },
+      30000))
+      << "no electricity tab: " << joined(panelTexts(*title)).toStdString();
+  click(electric->area.center());
+  // The preview entry names the device and reads " open" after it.
+  std::optional<ShownText> preview;
+  std::optional<ShownText> header;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> shown = panelTexts(*title);
+        preview = find(shown, kStudySocket + u" open"_s);
+        if (!preview) preview = find(shown, kStudySocket + u" 开启"_s);
+        header = exactly(shown, {u"electric log"_s, u"用电日志"_s});
+        return preview.has_value() && header.has_value();
+      },
+      20000))
+      << "no switch preview: " << joined(panelTexts(*title)).toStdString() << "; calls: "
+      << backendCallsWith("status-logs").join('\n').toStdString() << "; " << consoleTail().toStdString();
+  EXPECT_FALSE(backendCallsWith("get-status-logs").isEmpty());
+
+  // The card stands below the chart: the page is scrolled with the wheel until its header shows.
+  const int windowHeight = mainWindow().second.height();
+  for (int turn = 0; turn < 10 && header->area.bottom() > windowHeight - 24; ++turn) {
+    const QString id = QString::number(mainWindow().first);
+    xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(electric->area.center().x()),
+             QString::number(electric->area.bottom() + 200), u"click"_s, u"5"_s});
+    QThread::msleep(150);
+    header = exactly(panelTexts(*title), {u"electric log"_s, u"用电日志"_s});
+    ASSERT_TRUE(header);
+  }
+  ASSERT_LT(header->area.bottom(), windowHeight - 24) << "the switch-log card was not scrolled into view";
+  vn::test::saveScreen(mainWindow().second, suite() + u"_switchPreview"_s);
+  const qsizetype asked = backendCallsWith("get-status-logs").size();
+  click(header->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendCallsWith("get-status-logs").size() > asked; }, 15000))
+      << "the switch log asked for nothing; " << consoleTail().toStdString();
+  EXPECT_TRUE(backendCallsWith("get-status-logs").last().contains("page=1"));
+  // The log page: its title over a card whose first entry has the green dot of a switch on.
+  QRect panel;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        // The page's own title stands at the top, above the preview card's header it covers.
+        std::optional<ShownText> logTitle;
+        for (const ShownText& shown : panelTexts(*title)) {
+          if (shown.text != u"electric log"_s && shown.text != u"用电日志"_s) continue;
+          if (!logTitle || shown.area.top() < logTitle->area.top()) logTitle = shown;
+        }
+        if (!logTitle || logTitle->area.top() > title->area.bottom() + 60) return false;
+        panel = QRect(title->area.left() - 40, logTitle->area.bottom(), 400, 300);
+        return vn::test::countPixels(mainWindow().second, [](QRgb p) {
+                 return qGreen(p) > 140 && qRed(p) < 60 && qBlue(p) < 90;
+               }, panel) >= 12;
+      },
+      15000))
+      << "no switch log with a green dot: " << joined(panelTexts(*title)).toStdString();
+  QThread::msleep(600);  // the page has slid in
+  vn::test::saveScreen(mainWindow().second, suite() + u"_switchLog"_s);
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 
 class ElectricSectionCard;
 class HardwareDetailViewModel;
+class DetailTabController;
+class LogPreviewSectionCard;
+class PduElectricTabPage;
 class WakeupDeviceItem;
 
 // The full pages the statistics page opens, in this order.
@@ -39,6 +42,10 @@ class ElectricStatisticsWidget final : public QWidget {
     DataOverviewWidget::Services overviewServices = DataOverviewWidget::defaultServices();
     // None on any failure.
     std::function<QCoro::Task<std::optional<FuncListInfo>>(QString sn)> loadFuncList;
+    // The first alarm entry (a page of one); none: the device operation.
+    std::function<QCoro::Task<PlugAlarmLogsPageResult>(QString sn)> loadAlarmPreview;
+    // A PDU tab's figures of today; none: the device operation.
+    std::function<QCoro::Task<SmartPlugElectricInfo>(QString date, QString sn)> loadPduTodayAll;
   };
 
   explicit ElectricStatisticsWidget(Options options, QWidget* parent = nullptr);
@@ -48,10 +55,16 @@ class ElectricStatisticsWidget final : public QWidget {
 
   DataOverviewWidget* overview() const { return _overview; }
   ElectricSectionCard* detailCard() const { return _detailCard; }
-  ElectricSectionCard* switchLogCard() const { return _switchLogCard; }
+  LogPreviewSectionCard* switchLogCard() const { return _switchLogCard; }
   // None until the function list says the device watches a threshold.
-  ElectricSectionCard* alarmCard() const { return _alarmCard; }
+  LogPreviewSectionCard* alarmCard() const { return _alarmCard; }
   const std::optional<FuncListInfo>& funcList() const { return _funcList; }
+  // A PDU's tabs (none for a socket or power strip) and a tab's page once shown.
+  DetailTabController* pduTabs() const { return _pduTabs; }
+  QWidget* pduTabBar() const { return _pduTabBar; }
+  PduElectricTabPage* pduTab(int index) const;
+  const std::optional<HardwareLog>& previewSwitchLog() const { return _previewSwitchLog; }
+  const std::optional<PlugAlarmLog>& previewAlarmLog() const { return _previewAlarmLog; }
 
   // Opens a sub-page; in the landscape layout without a parent callback it throws
   // std::logic_error with missingParentMessage() and opens nothing.
@@ -63,14 +76,24 @@ class ElectricStatisticsWidget final : public QWidget {
 
  private:
   static QCoro::Task<> _loadFuncListAndAlarmPreview(QPointer<ElectricStatisticsWidget> self);
+  static QCoro::Task<> _getElectricLogList(QPointer<ElectricStatisticsWidget> self);
+  static QCoro::Task<> _getAlarmLogPreview(QPointer<ElectricStatisticsWidget> self);
   void _tapSafely(ElectricStatisticsSubPage subPage, std::optional<qint64> outletIndex);
+  void _updateSwitchLogCard();
+  QWidget* _pduMainWidget();
   void _updateAlarmCard();
+  // The routed page of a sub-page in the portrait layout; none for a page the parent opens.
+  QWidget* _portraitSubPage(ElectricStatisticsSubPage subPage, QString* routeName);
 
   Options _options;
   DataOverviewWidget* _overview = nullptr;
   ElectricSectionCard* _detailCard = nullptr;
-  ElectricSectionCard* _switchLogCard = nullptr;
-  ElectricSectionCard* _alarmCard = nullptr;
+  LogPreviewSectionCard* _switchLogCard = nullptr;
+  LogPreviewSectionCard* _alarmCard = nullptr;
   class QVBoxLayout* _column = nullptr;
   std::optional<FuncListInfo> _funcList;
+  std::optional<HardwareLog> _previewSwitchLog;
+  std::optional<PlugAlarmLog> _previewAlarmLog;
+  DetailTabController* _pduTabs = nullptr;
+  QWidget* _pduTabBar = nullptr;
 };

@@ -11,7 +11,9 @@
 #include "count_down_dialog.h"
 #include "detail_bars.h"
 #include "detail_frame_widgets.h"
+#include "electric_log_widget.h"
 #include "electric_statistics_widget.h"
+#include "hardware_alarm_log_page.h"
 #include "hardware_detail_view_model.h"
 #include "hardware_item_utils.h"
 #include "hardware_ops.h"
@@ -490,7 +492,11 @@ QWidget* SocketDetailWidget::buildLandscape(QWidget* parent) {
   if (tabs.size() == 4) {
     const bool h3 = WakeupDeviceItemExtension::isSmartPlugH3ProModel(*_options.device);
     if (h3) {
-      addView(padded(detailSubPagePlaceholder(u"ElectricLogWidget"_s, _options.device, {}, _tabViews)));
+      addView(padded(new ElectricLogWidget({.hardware = _options.device,
+                                            .onBack = {},
+                                            .useCache = true,
+                                            .showHeader = false,
+                                            .detail = _detail.data()})));
     } else {
       addView(_electricStatisticsPage(false, _options.isPortrait, {}));
     }
@@ -584,7 +590,14 @@ SocketDetailWidget::Builders SocketDetailWidget::stackPageBuilders() const {
        }},
       {SocketStackPageType::electricQuantity,
        [back, guard]() -> QWidget* { return guard ? guard->_electricStatisticsPage(true, false, back) : nullptr; }},
-      {SocketStackPageType::electricLog, placeholder(u"ElectricLogWidget"_s)},
+      {SocketStackPageType::electricLog,
+       [current, back, guard]() -> QWidget* {
+         return new ElectricLogWidget({.hardware = current(),
+                                       .onBack = back,
+                                       .useCache = false,
+                                       .showHeader = true,
+                                       .detail = guard ? guard->_detail.data() : nullptr});
+       }},
       {SocketStackPageType::timingAdd,
        [current, guard]() -> QWidget* {
          // Back, added and updated all end the same way: the editor closes and the tab reloads.
@@ -609,7 +622,16 @@ SocketDetailWidget::Builders SocketDetailWidget::stackPageBuilders() const {
        }},
       {SocketStackPageType::electricStatisticsChart, placeholder(u"ElectricStatisticsChartWidget"_s)},
       {SocketStackPageType::pduVoltageLog, placeholder(u"PduVoltageLogWidget"_s)},
-      {SocketStackPageType::hardwareAlarmLog, placeholder(u"HardwareAlarmLogPage"_s)},
+      {SocketStackPageType::hardwareAlarmLog,
+       [current, back]() -> QWidget* {
+         // A socket has one outlet: its alarms are those of the whole device.
+         const auto device = current();
+         HardwareAlarmLogPage::Options options;
+         options.sn = device ? device->sn : QString();
+         options.index = 0;
+         options.onBack = back;
+         return new HardwareAlarmLogPage(std::move(options));
+       }},
   };
 }
 
@@ -724,7 +746,11 @@ void SocketDetailWidget::_onTapElectricLog() {
   const QPointer<SocketDetailWidget> self(this);
   QWidget* page = nullptr;
   if (_options.isPortrait) {
-    page = h3 ? detailSubPagePlaceholder(u"ElectricLogWidget"_s, _options.device, portraitBackAction(this))
+    page = h3 ? static_cast<QWidget*>(new ElectricLogWidget({.hardware = _options.device,
+                                                             .onBack = portraitBackAction(this),
+                                                             .useCache = false,
+                                                             .showHeader = true,
+                                                             .detail = _detail.data()}))
               : _electricStatisticsPage(true, true, portraitBackAction(this));
   }
   const SocketStackPageType type = h3 ? SocketStackPageType::electricLog : SocketStackPageType::electricQuantity;

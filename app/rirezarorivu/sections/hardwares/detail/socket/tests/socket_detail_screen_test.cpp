@@ -34,7 +34,6 @@ class SocketDetailScreenTest : public vn::test::ThemedSceneTest {
 
 TEST_P(SocketDetailScreenTest, TheSidePanelOnEachTab) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const char* placeholders[] = {"", "", "", "ElectricLogWidget"};
   for (int tab = 0; tab < 4; ++tab) {
     SCOPED_TRACE(tab);
     const auto shot = shoot(u"tab"_s + QString::number(tab));
@@ -68,8 +67,9 @@ TEST_P(SocketDetailScreenTest, TheSidePanelOnEachTab) {
       EXPECT_GT(ink(shot, "timingEmpty"), 40) << "Timer function not enabled";
       EXPECT_TRUE(shown.isEmpty()) << shown.join(u',').toStdString();
     } else {
-      EXPECT_TRUE(shown.contains(QString::fromLatin1(placeholders[tab]))) << shown.join(u',').toStdString();
-      EXPECT_GT(ink(shot, "tabView"), 40) << "the placeholder names its page";
+      // The H3Pro socket's switch log: without a serial number it is empty, the picture and "No Data".
+      EXPECT_TRUE(shown.isEmpty()) << shown.join(u',').toStdString();
+      EXPECT_GT(ink(shot, "tabView"), 40) << "the empty log's picture and text";
     }
   }
 }

@@ -11,7 +11,10 @@
 #include "detail_bars.h"
 #include "detail_frame_widgets.h"
 #include "electric_cards.h"
+#include "log_preview_section_card.h"
+#include "electric_log_widget.h"
 #include "electric_statistics_widget.h"
+#include "hardware_alarm_log_page.h"
 #include "hardware_detail_view_model.h"
 #include "hardware_runtime_cache.h"
 #include "kit/kit_text.h"
@@ -394,25 +397,36 @@ TEST_F(SocketDetailTest, TheElectricityTabsHeadersOpenTheirPagesOverTheSocketPag
   ASSERT_TRUE(statistics->isVisible());
   EXPECT_FALSE(statistics->alarmCard()) << "a device without a function list watches no threshold";
   struct Case {
-    ElectricSectionCard* card;
+    QWidget* header;
     ElectricStatisticsSubPage kind;
     SocketStackPageType shown;
   };
   const Case cases[] = {
-      {statistics->detailCard(), ElectricStatisticsSubPage::electricDetail, SocketStackPageType::electricStatisticsChart},
-      {statistics->switchLogCard(), ElectricStatisticsSubPage::electricLog, SocketStackPageType::electricLog},
+      {statistics->detailCard()->header(), ElectricStatisticsSubPage::electricDetail,
+       SocketStackPageType::electricStatisticsChart},
+      {statistics->switchLogCard()->header(), ElectricStatisticsSubPage::electricLog, SocketStackPageType::electricLog},
       {nullptr, ElectricStatisticsSubPage::alarmLog, SocketStackPageType::hardwareAlarmLog},
       {nullptr, ElectricStatisticsSubPage::pduVoltageLog, SocketStackPageType::pduVoltageLog}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.kind));
-    if (c.card) {
-      click(c.card->header());
+    if (c.header) {
+      click(c.header);
     } else {
       page->_openElectricStatisticsSubpageOnParent(c.kind, 0);
     }
     advance(400);
     router_test::settle();
     EXPECT_EQ(page->shownStackPage(), c.shown);
+    if (c.shown == SocketStackPageType::electricLog) {
+      auto* log = page->findChild<ElectricLogWidget*>();
+      ASSERT_NE(log, nullptr);
+      EXPECT_TRUE(log->isVisible()) << "the switch log itself, not a placeholder";
+    }
+    if (c.shown == SocketStackPageType::hardwareAlarmLog) {
+      auto* alarms = page->findChild<HardwareAlarmLogPage*>();
+      ASSERT_NE(alarms, nullptr);
+      EXPECT_TRUE(alarms->isVisible());
+    }
     page->hideStackPage();
     advance(400);
     router_test::settle();
