@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include "stack_mcp_publish.h"
+#include "stack_nabbit_publish.h"
 #include "demo_data.h"
 #include "stack_install_settings.h"
 #include "stack_update_signing.h"
@@ -66,6 +67,7 @@ bool StackSupervisor::start(QString* error) {
   const bool started = prepareData(error) && watchSignals(error) && watchOwner(error) &&
                        startPush(error) && startBackend(error) && writeInstallSettings(error) &&
                        publishMcpServer(_paths, _backend.value(u"control"_s).toString(), error) &&
+                       publishNabbit(_paths, _backend.value(u"control"_s).toString(), error) &&
                        startService(error) && startSshServer(error) && startRemoteDisplay(error) && startW8Box(error) &&
                        StackState::write(_paths, state(), error);
   if (!started) {

@@ -114,9 +114,10 @@ TEST_F(NabbitManagerTest, OpenedTheAgentIsToldWhoIsSignedInKeptInStepAndGivenIts
   EXPECT_EQ(options.value(u"theme"_s).toString(), u"light"_s);
   EXPECT_EQ(options.value(u"lang"_s).toString(), u"zh"_s);
   EXPECT_EQ(agentLines(u"argv"_s).first().value(u"data"_s).toObject().value(u"user_agent"_s).toString(), u"Vornic/16.8"_s);
+  // The agent stand-in logs a digest of the access token, never the token itself.
   const QString identity = rawRequests(u"setup::identity"_s).first();
   static const QRegularExpression ordered(
-      uR"(^\{"event_id":"\d{13}-\d+","type":"request","action":"setup::identity","payload":\{"userid":"300001","client_id":"client-7","token":"token-1","account":"demo"\}\}$)"_s);
+      uR"(^\{"event_id":"\d{13}-\d+","type":"request","action":"setup::identity","payload":\{"userid":"300001","client_id":"client-7","token":"sha256:3f08aace122ee236","account":"demo"\}\}$)"_s);
   EXPECT_TRUE(ordered.match(identity).hasMatch()) << identity.toStdString();
 
   // Open again while linked: only "window::show".

@@ -1,0 +1,154 @@
+// The companion agent on the demo stack as a user opens it: signed in under a virtual display, the
+// rail's agent entry starts the agent (the stand-in of the stack's package, in the agent's program
+// folder), links it and tells it who is signed in; the agent's request for its tool server is
+// answered, and the agent calls that server with the token of the app's "nabbit_toolsvr.json",
+// which the demo stack wrote, compared in the app without asking the back end.
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include "demo_app_fixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class DemoNabbitE2eTest : public vn::test::DemoAppTest {
+ protected:
+  void SetUp() override {
+    DemoAppTest::SetUp();
+    // The agent keeps its data (and the stand-in its log and control socket) under APPDATA.
+    environment.insert(u"APPDATA"_s, filePath(u"appdata"_s));
+  }
+  // The app's user app-support folder: where the demo stack left the app's tool-server files.
+  QString appSupport() const {
+    QDirIterator files(filePath(u"data"_s), {u"nabbit_toolsvr.json"_s}, QDir::Files, QDirIterator::Subdirectories);
+    return files.hasNext() ? QFileInfo(files.next()).absolutePath() : QString();
+  }
+  QString agentData() const { return filePath(u"appdata/nabbit"_s); }
+  QList<QJsonObject> agentLines(const QString& key) const {
+    QList<QJsonObject> found;
+    QFile file(agentData() + u"/nabbit-standin.jsonl"_s);
+    if (!file.open(QIODevice::ReadOnly)) return found;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      const QJsonObject entry = QJsonDocument::fromJson(line).object();
+      if (entry.contains(key)) found << entry;
+    }
+    return found;
+  }
+  QList<QJsonObject> received(const QString& action) const {
+    QList<QJsonObject> found;
+    for (const QJsonObject& line : agentLines(u"received"_s)) {
+      const QJsonObject message = line.value(u"received"_s).toObject();
+      if (message.value(u"action"_s).toString() == action) found << message;
+    }
+    return found;
+  }
+  QJsonObject agentCtl(const QJsonObject& command) const {
+    QProcess tool;
+    tool.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-nabbit-ctl"_s,
+               {u"--socket"_s, agentData() + u"/ctl.sock"_s,
+                QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact))});
+    tool.waitForFinished(60000);
+    return QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
+  }
+  std::optional<ShownText> railEntry() const {
+    std::optional<ShownText> entry;
+    vn::test::waitUntil(
+        [&] {
+          entry = find(shownTexts(), u"PexaNabbit"_s);
+          return entry.has_value();
+        },
+        30000);
+    return entry;
+  }
+};
+
+TEST_F(DemoNabbitE2eTest, TheRailsEntryRunsTheAgentWhichIsToldWhoIsSignedInAndCallsItsToolServerWithTheFilesToken) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  // The stack's file for the agent tool server: only a token, so the app compares it locally.
+  const QString support = appSupport();
+  ASSERT_FALSE(support.isEmpty()) << "the demo stack wrote no nabbit_toolsvr.json";
+  QFile config(support + u"/nabbit_toolsvr.json"_s);
+  ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+  const QJsonObject configured = QJsonDocument::fromJson(config.readAll()).object();
+  EXPECT_EQ(configured.keys(), QStringList{u"api_token"_s});
+  EXPECT_FALSE(configured.value(u"api_token"_s).toString().isEmpty());
+  EXPECT_EQ(QFileInfo(config).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+  config.close();
+
+  // The agent the stack publishes, unpacked in the agent's program folder.
+  const QString programs = support + u"/plugins/Nabbit"_s;
+  ASSERT_TRUE(QDir().mkpath(programs));
+  QProcess tar;
+  tar.start(u"tar"_s, {u"-xzf"_s, QString::fromUtf8(VN_PROGRAM_DIR) + u"/Nabbit.tar.gz"_s, u"-C"_s, programs});
+  ASSERT_TRUE(tar.waitForFinished(20000) && tar.exitCode() == 0) << tar.readAllStandardError().toStdString();
+  ASSERT_TRUE(QFileInfo(programs + u"/Nabbit/Nabbit.exe"_s).isExecutable());
+
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+
+  std::optional<ShownText> entry = railEntry();
+  ASSERT_TRUE(entry.has_value()) << joined(shownTexts()).toStdString();
+  click(entry->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !received(u"setup::identity"_s).isEmpty(); }, 60000))
+      << "the agent was not told who is signed in; " << consoleTail().toStdString();
+  EXPECT_TRUE(consoleHas("[nabbit_manager] [_runNabbitWithWebSocket] Connected to Nabbit successfully, will send Identity"));
+
+  // Started from its program folder with the signed-in account's facts and a fresh token.
+  const QList<QJsonObject> starts = agentLines(u"argv"_s);
+  ASSERT_EQ(starts.size(), 1);
+  const QJsonObject start = starts.first();
+  EXPECT_EQ(QDir(start.value(u"cwd"_s).toString()).canonicalPath(), QDir(programs + u"/Nabbit"_s).canonicalPath());
+  const QJsonObject options = start.value(u"options"_s).toObject();
+  static const QRegularExpression uuid4(u"^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"_s);
+  EXPECT_TRUE(uuid4.match(options.value(u"auth-token"_s).toString()).hasMatch()) << options.value(u"auth-token"_s).toString().toStdString();
+  const QJsonObject data = start.value(u"data"_s).toObject();
+  EXPECT_EQ(data.keys(), (QStringList{u"client_api"_s, u"client_id"_s, u"llmgw_base_url"_s, u"user_agent"_s, u"user_id"_s}));
+  EXPECT_FALSE(data.value(u"user_id"_s).toString().isEmpty());
+  EXPECT_FALSE(data.value(u"client_id"_s).toString().isEmpty());
+  EXPECT_FALSE(data.value(u"user_agent"_s).toString().isEmpty());
+  const QJsonObject identity = received(u"setup::identity"_s).first().value(u"payload"_s).toObject();
+  EXPECT_EQ(identity.value(u"userid"_s).toString(), data.value(u"user_id"_s).toString());
+  EXPECT_EQ(identity.value(u"client_id"_s).toString(), data.value(u"client_id"_s).toString());
+  EXPECT_EQ(identity.value(u"account"_s).toString(), u"demo"_s);
+  EXPECT_FALSE(identity.value(u"token"_s).toString().isEmpty());
+
+  // The agent asks for its tool server and calls it with the file's token: answered in the app,
+  // without a token check at the back end.
+  const QJsonObject started = agentCtl({{u"cmd"_s, u"toolsvr-start"_s}, {u"config"_s, QString(support + u"/nabbit_toolsvr.json"_s)}});
+  const QJsonObject answer = started.value(u"answer"_s).toObject();
+  EXPECT_GE(answer.value(u"http_port"_s).toInt(), 15000) << QJsonDocument(started).toJson().toStdString();
+  EXPECT_LE(answer.value(u"http_port"_s).toInt(), 24999);
+  EXPECT_TRUE(answer.value(u"cli_path"_s).toString().endsWith(u"/mcp/tarvel-mcp-server.exe"_s))
+      << answer.value(u"cli_path"_s).toString().toStdString();
+  EXPECT_EQ(started.value(u"hello_status"_s).toInt(), 200) << QJsonDocument(started).toJson().toStdString();
+  EXPECT_TRUE(started.value(u"hello_body"_s).toString().contains(u"Hello from Modular Controller!"_s));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return consoleHas("[nabbit_toolsvr_service] [_processRequestOnMain] HTTP: GET /hello"); }));
+  EXPECT_FALSE(backendLogged("\"route\":\"keyguard/tokenverify\""));
+  // Asked again: the same port.
+  EXPECT_EQ(agentCtl(QJsonObject{{u"cmd"_s, u"toolsvr-start"_s}}).value(u"answer"_s).toObject().value(u"http_port"_s),
+            answer.value(u"http_port"_s));
+
+  // Opened again while it runs linked: the agent shows its window, nothing is started anew.
+  entry = railEntry();
+  ASSERT_TRUE(entry.has_value());
+  click(entry->area.center());
+  EXPECT_TRUE(vn::test::waitUntil([&] { return received(u"window::show"_s).size() == 1; }, 30000))
+      << consoleTail().toStdString();
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !agentLines(u"window"_s).isEmpty(); }));
+  EXPECT_EQ(agentLines(u"argv"_s).size(), 1);
+}
+
+}  // namespace
