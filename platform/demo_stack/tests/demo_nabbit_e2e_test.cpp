@@ -2,7 +2,8 @@
 // rail's agent entry starts the agent (the stand-in of the stack's package, in the agent's program
 // folder), links it and tells it who is signed in; the agent's request for its tool server is
 // answered, and the agent calls that server with the token of the app's "nabbit_toolsvr.json",
-// which the demo stack wrote, compared in the app without asking the back end.
+// which the demo stack wrote, compared in the app without asking the back end. Signing out stops
+// them all.
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -13,6 +14,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtNetwork/QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,67 @@ TEST_F(DemoNabbitE2eTest, TheRailsEntryRunsTheAgentWhichIsToldWhoIsSignedInAndCa
       << consoleTail().toStdString();
   EXPECT_TRUE(vn::test::waitUntil([&] { return !agentLines(u"window"_s).isEmpty(); }));
   EXPECT_EQ(agentLines(u"argv"_s).size(), 1);
+
+  // Signing out from the settings' account section stops the agent, its link and its tool server.
+  const qint64 agentPid = start.value(u"pid"_s).toInteger();
+  ASSERT_GT(agentPid, 0);
+  ASSERT_TRUE(QFileInfo::exists(u"/proc/"_s + QString::number(agentPid)));
+  const auto clickText = [&](const QStringList& wanted) {
+    std::optional<ShownText> found;
+    const bool shown = vn::test::waitUntil(
+        [&] {
+          const QList<ShownText> texts = shownTexts();
+          for (const QString& text : wanted) {
+            for (const ShownText& item : texts) {
+              if (item.text == text) found = item;
+            }
+          }
+          return found.has_value();
+        },
+        30000);
+    if (shown) click(found->area.center());
+    return shown;
+  };
+  ASSERT_TRUE(clickText({u"设置"_s, u"Settings"_s})) << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(clickText({u"账号管理"_s, u"Account"_s})) << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(clickText({u"退出登录"_s, u"Logout"_s})) << joined(shownTexts()).toStdString();
+  // The question's confirm button (a painted text) is the filled primary-blue one right of the
+  // window's middle.
+  QPoint confirm;
+  QImage asked;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        asked = mainWindow().second;
+        const auto blue = [&](int x, int y) {
+          const QRgb p = asked.pixel(x, y);
+          return qBlue(p) > 200 && qRed(p) < 110 && qGreen(p) > 80 && qGreen(p) < 160;
+        };
+        for (int y = asked.height() * 2 / 5; y < asked.height() * 4 / 5 && confirm.isNull(); y += 2) {
+          int first = -1, last = -1;
+          for (int x = asked.width() / 2; x < asked.width() * 4 / 5; ++x) {
+            if (!blue(x, y)) continue;
+            if (first < 0) first = x;
+            last = x;
+          }
+          if (first >= 0 && last - first > 40 && blue((first + last) / 2, y + 8)) confirm = QPoint((first + last) / 2, y + 8);
+        }
+        return !confirm.isNull();
+      },
+      20000))
+      << "no confirm button; " << vn::test::saveScreen(asked, u"DemoNabbitE2eTest_signOut"_s).toStdString();
+  vn::test::saveScreen(asked, u"DemoNabbitE2eTest_signOut"_s);
+  click(confirm);
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !QFileInfo::exists(u"/proc/"_s + QString::number(agentPid)); }, 30000))
+      << "the agent still runs after the sign-out; " << consoleTail().toStdString();
+  const int toolPort = answer.value(u"http_port"_s).toInt();
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        QTcpSocket probe;
+        probe.connectToHost(u"127.0.0.1"_s, static_cast<quint16>(toolPort));
+        return !probe.waitForConnected(500);
+      },
+      20000))
+      << "the agent tool server still listens after the sign-out";
 }
 
 }  // namespace
