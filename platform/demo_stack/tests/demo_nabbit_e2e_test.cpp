@@ -1,6 +1,6 @@
 // The companion agent on the demo stack as a user opens it: signed in under a virtual display, the
-// rail's agent entry starts the agent (the stand-in of the stack's package, in the agent's program
-// folder), links it and tells it who is signed in; the agent's request for its tool server is
+// rail's agent entry installs the agent the stack publishes (the stand-in's package, its digest
+// and signature checked), starts it, links it and tells it who is signed in; the agent's request for its tool server is
 // answered, and the agent calls that server with the token of the app's "nabbit_toolsvr.json",
 // which the demo stack wrote, compared in the app without asking the back end. Signing out stops
 // them all.
@@ -75,7 +75,7 @@ class DemoNabbitE2eTest : public vn::test::DemoAppTest {
   }
 };
 
-TEST_F(DemoNabbitE2eTest, TheRailsEntryRunsTheAgentWhichIsToldWhoIsSignedInAndCallsItsToolServerWithTheFilesToken) {
+TEST_F(DemoNabbitE2eTest, TheRailsEntryInstallsAndRunsTheAgentWhichIsToldWhoIsSignedInAndCallsItsToolServer) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const QString password = startStack();
   ASSERT_FALSE(password.isEmpty());
@@ -90,13 +90,9 @@ TEST_F(DemoNabbitE2eTest, TheRailsEntryRunsTheAgentWhichIsToldWhoIsSignedInAndCa
   EXPECT_EQ(QFileInfo(config).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
   config.close();
 
-  // The agent the stack publishes, unpacked in the agent's program folder.
+  // A fresh installation: no agent yet.
   const QString programs = support + u"/plugins/Nabbit"_s;
-  ASSERT_TRUE(QDir().mkpath(programs));
-  QProcess tar;
-  tar.start(u"tar"_s, {u"-xzf"_s, QString::fromUtf8(VN_PROGRAM_DIR) + u"/Nabbit.tar.gz"_s, u"-C"_s, programs});
-  ASSERT_TRUE(tar.waitForFinished(20000) && tar.exitCode() == 0) << tar.readAllStandardError().toStdString();
-  ASSERT_TRUE(QFileInfo(programs + u"/Nabbit/Nabbit.exe"_s).isExecutable());
+  ASSERT_FALSE(QFileInfo::exists(programs + u"/Nabbit/Nabbit.exe"_s));
 
   openApp();
   ASSERT_NO_FATAL_FAILURE(signIn(password));
@@ -104,8 +100,29 @@ TEST_F(DemoNabbitE2eTest, TheRailsEntryRunsTheAgentWhichIsToldWhoIsSignedInAndCa
   std::optional<ShownText> entry = railEntry();
   ASSERT_TRUE(entry.has_value()) << joined(shownTexts()).toStdString();
   click(entry->area.center());
-  ASSERT_TRUE(vn::test::waitUntil([&] { return !received(u"setup::identity"_s).isEmpty(); }, 60000))
+  // Installed from the stack's publication (asked as a fresh installation), with the download
+  // dialog on screen until the unpacking is done.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("/softwares/VN_WINDOWS_NABBIT/publish"); }, 30000))
+      << consoleTail().toStdString();
+  bool askedFresh = false;
+  {
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : calls.readAll().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      if (call.value(u"path"_s).toString() != u"/softwares/VN_WINDOWS_NABBIT/publish"_s) continue;
+      const QString query = call.value(u"query"_s).toString();
+      askedFresh = query.contains(u"version=0.0.0"_s) && query.contains(u"versiontype=stable"_s) &&
+                   QRegularExpression(u"fastcode=k\\d"_s).match(query).hasMatch();
+      EXPECT_TRUE(askedFresh) << query.toStdString();
+    }
+  }
+  EXPECT_TRUE(askedFresh);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !received(u"setup::identity"_s).isEmpty(); }, 90000))
       << "the agent was not told who is signed in; " << consoleTail().toStdString();
+  EXPECT_TRUE(consoleHas("[nabbit_manager] [_extractZip] Extraction completed"));
+  EXPECT_TRUE(QFileInfo(programs + u"/Nabbit/Nabbit.exe"_s).isExecutable());
+  vn::test::saveScreen(mainWindow().second, u"DemoNabbitE2eTest_installed"_s);
   EXPECT_TRUE(consoleHas("[nabbit_manager] [_runNabbitWithWebSocket] Connected to Nabbit successfully, will send Identity"));
 
   // Started from its program folder with the signed-in account's facts and a fresh token.
