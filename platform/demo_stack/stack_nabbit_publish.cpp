@@ -4,6 +4,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
+#include "demo_data.h"
 #include "mcp_demo_token.h"
 #include "pexa_path_define.h"
 #include "stack_state.h"

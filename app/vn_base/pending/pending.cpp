@@ -73,8 +73,6 @@ const QList<PendingEntry>& Pending::entries() {
       {u"SubWindowStoreServices.handleClickAdv"_s, u"AdvertOpUtils"_s, u"Advertising"_s,
        u"an ad clicked in a sub-window brings the main window forward but opens nothing and is not counted"_s,
        u"an ad clicked in a sub-window"_s},
-      {u"SetupSections.NabbitUninstallWidget"_s, u"NabbitUninstallWidget"_s, u"Local tool server and companion agent"_s,
-       u"the assistant settings page shows a placeholder in place of the companion agent's uninstall section"_s, u"Settings"_s},
       {u"AppWechatBindPopup.showBindPopup"_s, u"AppWechatBindWidget"_s, u"Web views and page bridge"_s,
        u"the app message page's messenger switch and subscribe link open no binding popup"_s, u"Settings"_s},
       {u"FncViewModel.openMappingDialog"_s, u"FncMappingSettingDialog"_s, u"Partner products"_s,

@@ -73,6 +73,66 @@ class DemoNabbitE2eTest : public vn::test::DemoAppTest {
         30000);
     return entry;
   }
+  // A click on the shown text that reads exactly one of `wanted`.
+  bool clickText(const QStringList& wanted) const {
+    std::optional<ShownText> found;
+    const bool shown = vn::test::waitUntil(
+        [&] {
+          const QList<ShownText> texts = shownTexts();
+          for (const QString& text : wanted) {
+            for (const ShownText& item : texts) {
+              if (item.text == text) found = item;
+            }
+          }
+          return found.has_value();
+        },
+        30000);
+    if (shown) click(found->area.center());
+    return shown;
+  }
+  // A question's confirm button (a painted text) is the filled primary-blue one right of the
+  // window's middle; photographed as `photo`.
+  bool clickConfirm(const QString& photo) const {
+    QPoint confirm;
+    QImage asked;
+    const bool found = vn::test::waitUntil(
+        [&] {
+          asked = mainWindow().second;
+          if (asked.isNull()) return false;
+          const auto blue = [&](int x, int y) {
+            const QRgb p = asked.pixel(x, y);
+            return qBlue(p) > 200 && qRed(p) < 110 && qGreen(p) > 80 && qGreen(p) < 160;
+          };
+          for (int y = asked.height() * 2 / 5; y < asked.height() * 4 / 5 && confirm.isNull(); y += 2) {
+            int first = -1, last = -1;
+            for (int x = asked.width() / 2; x < asked.width() * 4 / 5; ++x) {
+              if (!blue(x, y)) continue;
+              if (first < 0) first = x;
+              last = x;
+            }
+            if (first >= 0 && last - first > 40 && blue((first + last) / 2, y + 8)) confirm = QPoint((first + last) / 2, y + 8);
+          }
+          return !confirm.isNull();
+        },
+        20000);
+    vn::test::saveScreen(asked, photo);
+    if (found) click(confirm);
+    return found;
+  }
+  // Signed in on a fresh stack, the agent installed from the rail and linked.
+  void installFromTheRail(QString* support) {
+    const QString password = startStack();
+    ASSERT_FALSE(password.isEmpty());
+    *support = appSupport();
+    ASSERT_FALSE(support->isEmpty());
+    openApp();
+    ASSERT_NO_FATAL_FAILURE(signIn(password));
+    std::optional<ShownText> entry = railEntry();
+    ASSERT_TRUE(entry.has_value()) << joined(shownTexts()).toStdString();
+    click(entry->area.center());
+    ASSERT_TRUE(vn::test::waitUntil([&] { return !received(u"setup::identity"_s).isEmpty(); }, 90000))
+        << consoleTail().toStdString();
+  }
 };
 
 TEST_F(DemoNabbitE2eTest, TheRailsEntryInstallsAndRunsTheAgentWhichIsToldWhoIsSignedInAndCallsItsToolServer) {
@@ -173,51 +233,10 @@ TEST_F(DemoNabbitE2eTest, TheRailsEntryInstallsAndRunsTheAgentWhichIsToldWhoIsSi
   const qint64 agentPid = start.value(u"pid"_s).toInteger();
   ASSERT_GT(agentPid, 0);
   ASSERT_TRUE(QFileInfo::exists(u"/proc/"_s + QString::number(agentPid)));
-  const auto clickText = [&](const QStringList& wanted) {
-    std::optional<ShownText> found;
-    const bool shown = vn::test::waitUntil(
-        [&] {
-          const QList<ShownText> texts = shownTexts();
-          for (const QString& text : wanted) {
-            for (const ShownText& item : texts) {
-              if (item.text == text) found = item;
-            }
-          }
-          return found.has_value();
-        },
-        30000);
-    if (shown) click(found->area.center());
-    return shown;
-  };
   ASSERT_TRUE(clickText({u"设置"_s, u"Settings"_s})) << joined(shownTexts()).toStdString();
   ASSERT_TRUE(clickText({u"账号管理"_s, u"Account"_s})) << joined(shownTexts()).toStdString();
   ASSERT_TRUE(clickText({u"退出登录"_s, u"Logout"_s})) << joined(shownTexts()).toStdString();
-  // The question's confirm button (a painted text) is the filled primary-blue one right of the
-  // window's middle.
-  QPoint confirm;
-  QImage asked;
-  ASSERT_TRUE(vn::test::waitUntil(
-      [&] {
-        asked = mainWindow().second;
-        const auto blue = [&](int x, int y) {
-          const QRgb p = asked.pixel(x, y);
-          return qBlue(p) > 200 && qRed(p) < 110 && qGreen(p) > 80 && qGreen(p) < 160;
-        };
-        for (int y = asked.height() * 2 / 5; y < asked.height() * 4 / 5 && confirm.isNull(); y += 2) {
-          int first = -1, last = -1;
-          for (int x = asked.width() / 2; x < asked.width() * 4 / 5; ++x) {
-            if (!blue(x, y)) continue;
-            if (first < 0) first = x;
-            last = x;
-          }
-          if (first >= 0 && last - first > 40 && blue((first + last) / 2, y + 8)) confirm = QPoint((first + last) / 2, y + 8);
-        }
-        return !confirm.isNull();
-      },
-      20000))
-      << "no confirm button; " << vn::test::saveScreen(asked, u"DemoNabbitE2eTest_signOut"_s).toStdString();
-  vn::test::saveScreen(asked, u"DemoNabbitE2eTest_signOut"_s);
-  click(confirm);
+  ASSERT_TRUE(clickConfirm(u"DemoNabbitE2eTest_signOut"_s));
   EXPECT_TRUE(vn::test::waitUntil([&] { return !QFileInfo::exists(u"/proc/"_s + QString::number(agentPid)); }, 30000))
       << "the agent still runs after the sign-out; " << consoleTail().toStdString();
   const int toolPort = answer.value(u"http_port"_s).toInt();
@@ -229,6 +248,30 @@ TEST_F(DemoNabbitE2eTest, TheRailsEntryInstallsAndRunsTheAgentWhichIsToldWhoIsSi
       },
       20000))
       << "the agent tool server still listens after the sign-out";
+}
+
+// Uninstalled from the assistant settings: the question, then the agent stopped and its program,
+// backup and data folders gone; the completed view closes by itself.
+TEST_F(DemoNabbitE2eTest, TheAssistantSettingsUninstallTheAgentAfterAQuestion) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  QString support;
+  ASSERT_NO_FATAL_FAILURE(installFromTheRail(&support));
+  const qint64 agentPid = agentLines(u"argv"_s).first().value(u"pid"_s).toInteger();
+  ASSERT_TRUE(clickText({u"设置"_s, u"Settings"_s})) << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(clickText({u"小Z助手"_s, u"Assistant Z"_s})) << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(clickText({u"卸载"_s, u"Uninstall"_s})) << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(clickConfirm(u"DemoNabbitE2eTest_uninstallConfirm"_s));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("[nabbit_manager] [uninstallNabbit] Nabbit uninstall completed"); }, 30000))
+      << consoleTail().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(u"/proc/"_s + QString::number(agentPid)));
+  EXPECT_FALSE(QFileInfo::exists(support + u"/plugins/Nabbit/Nabbit"_s));
+  EXPECT_FALSE(QFileInfo::exists(agentData()));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return find(shownTexts(), u"PexaNabbit已卸载"_s).has_value() ||
+                                                find(shownTexts(), u"PexaNabbit has been uninstalled"_s).has_value(); }, 5000))
+      << joined(shownTexts()).toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoNabbitE2eTest_uninstalled"_s);
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !find(shownTexts(), u"PexaNabbit已卸载"_s).has_value() &&
+                                                !find(shownTexts(), u"PexaNabbit has been uninstalled"_s).has_value(); }, 10000));
 }
 
 }  // namespace

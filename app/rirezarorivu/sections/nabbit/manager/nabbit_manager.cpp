@@ -56,7 +56,11 @@ QCoro::Task<> NabbitManager::checkAndRunNabbit(QWidget* context) {
   if (_s.mounted && !_s.mounted(context)) co_return;
   // The uninstall takes a request over while it runs; a download whose dialog was put in the
   // background only shows it again.
-  if (_uninstalling) co_return;
+  if (_uninstalling) {
+    QCoro::Task<> uninstalling = checkUninstallNabbit(context);
+    co_await std::move(uninstalling);
+    co_return;
+  }
   if (_downloading && !_downloadDialogShown) {
     _showDownloadProgressDialog(context);
     co_return;

@@ -25,6 +25,24 @@ class NabbitWebSocketManager;
 class QWidget;
 class ThemeModeValue;
 
+// The outcome of an uninstall: `error` is the failure's text.
+struct NabbitUninstallResult {
+  bool success = false;
+  std::optional<QString> error;
+};
+
+// The states of a running uninstall, for its progress dialog (shown again: it listens anew).
+class NabbitUninstallStates final : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+  void add(const NabbitUninstallDialogState& state) { Q_EMIT stateAdded(state); }
+
+ Q_SIGNALS:
+  void stateAdded(const NabbitUninstallDialogState& state);
+};
+
 // The signed-in account's facts the agent is given.
 struct NabbitAccountFacts {
   QString userId;
@@ -78,6 +96,15 @@ struct NabbitManagerServices {
   std::function<void(QWidget* context, NabbitViewModel& model, std::function<void(QWidget* dialog)> runInBackground,
                      std::function<void()> cancel)>
       showDownloadDialog;
+  // Removes a folder with everything in it; false when some of it stays (a file in use).
+  std::function<bool(QString path)> removeFolder;
+  // The uninstall's confirmation (true: go on) and its progress dialog, following `states`,
+  // whose "Run in Background" hides it; a plain centred toast.
+  std::function<QCoro::Task<std::optional<bool>>(QWidget* context)> showUninstallConfirm;
+  std::function<void(QWidget* context, NabbitUninstallStates& states)> showUninstallProgress;
+  std::function<void(QString text)> showToast;
+  std::function<QString()> notInstalledText;
+  std::function<QString()> uninstallFailedText;
   // The unpacking program (the system tar found on PATH).
   QString tarProgram = QStringLiteral("tar");
 
@@ -145,6 +172,15 @@ class NabbitManager final : public QObject {
   QString backupFolder() const { return _normalizeWinPath(programFolder()) + QStringLiteral("_last"); }
   QString agentFolder() const;
 
+  // The uninstall from the settings.
+  QCoro::Task<> checkUninstallNabbit(QWidget* context);
+  bool checkNabbitInstalled() const;
+  QCoro::Task<NabbitUninstallResult> uninstallNabbit();
+  QCoro::Task<> _clearNabbitDirWithRetry();
+  void _clearNabbitBackupDir();
+  void _clearPlatformSpecificNabbitDirs();
+  bool isUninstalling() const { return _uninstalling; }
+
  Q_SIGNALS:
   void stateChanged(NabbitManagerState state);
 
@@ -164,6 +200,7 @@ class NabbitManager final : public QObject {
   std::optional<QString> _packagePath;
   std::unique_ptr<QTemporaryDir> _packageFolder;
   std::shared_ptr<DownloadCancelToken> _cancelToken;
+  QPointer<NabbitUninstallStates> _uninstallStates;
   NabbitManagerState _state = NabbitManagerState::idle;
   bool _busy = false;
   bool _downloading = false;

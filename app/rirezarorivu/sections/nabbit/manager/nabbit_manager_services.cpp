@@ -143,6 +143,17 @@ NabbitManagerServices NabbitManagerServices::defaults() {
   };
   s.showUpgradeDialog = [](QWidget* context, VNPublish publish) { return showNabbitUpgradeDialog(context, std::move(publish)); };
   s.showDownloadDialog = &showNabbitDownloadProgressDialog;
+  s.showUninstallConfirm = &showNabbitUninstallConfirmDialog;
+  s.showUninstallProgress = &showNabbitUninstallProgressDialog;
+  s.showToast = [](QString text) {
+    QWidget* context = Global::appContextOrNull();
+    if (!context) return;
+    PexaToastOptions options;
+    options.position = ToastPosition::center;
+    PexaToast::showToast(context, text, options);
+  };
+  s.notInstalledText = [] { return getLocalizations(Global::appContextOrNull()).nabbitNotInstalled(); };
+  s.uninstallFailedText = [] { return getLocalizations(Global::appContextOrNull()).nabbitUninstallFailed(); };
   s.checkSign = [](QString path) -> QCoro::Task<bool> {
     QCoro::Task<bool> checking = ShellHelper::checkSign(std::move(path));
     const bool valid = co_await std::move(checking);

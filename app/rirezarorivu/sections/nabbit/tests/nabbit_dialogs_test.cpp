@@ -15,6 +15,7 @@
 #include "kit_test_support.h"
 #include "l10n.h"
 #include "nabbit_dialogs.h"
+#include "nabbit_manager.h"
 #include "nabbit_view_model.h"
 #include "pexa_root_router.h"
 #include "pexa_router_delegate.h"
@@ -74,7 +75,7 @@ class NabbitDialogsTest : public vn::kit::test::KitTest {
     }
     return nullptr;
   }
-  void photograph(const QString& name) {
+  void photograph(const QString& name, int minimumBlue = 300) {
     settle();
     const QImage image = picture(root());
     image.save(QStringLiteral(VN_SCREENS_DIR) + u"/NabbitDialogsTest_"_s + name + u".png"_s);
@@ -86,7 +87,7 @@ class NabbitDialogsTest : public vn::kit::test::KitTest {
         blue += qBlue(p) > 200 && qRed(p) < 120 ? 1 : 0;
       }
     }
-    EXPECT_GT(blue, 300) << name.toStdString();
+    EXPECT_GT(blue, minimumBlue) << name.toStdString();
   }
 
   PexaRouterDelegate* delegate = nullptr;
@@ -177,6 +178,55 @@ TEST_F(NabbitDialogsTest, TheUpdateQuestionAsksOptionallyOrForcedAndAnswersWithT
     EXPECT_EQ(*answer, std::optional<bool>(c.accept));
     EXPECT_TRUE(waitFor([&] { return shownLabel(title) == nullptr; }));
   }
+}
+
+TEST_F(NabbitDialogsTest, TheUninstallIsConfirmedThenShowsItsProgressAndCompletion) {
+  const AppLocalizations& texts = l10n();
+  std::optional<std::optional<bool>> answer;
+  [](QWidget* where, std::optional<std::optional<bool>>* into) -> QCoro::Task<> {
+    *into = co_await showNabbitUninstallConfirmDialog(where);
+  }(delegate->context(), &answer);
+  // The question's sure button answers true.
+  PexaButton* sure = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    for (QWidget* widget : QApplication::allWidgets()) {
+      auto* button = qobject_cast<PexaButton*>(widget);
+      if (button && button->isVisible() && button->options().text == texts.confirm()) sure = button;
+    }
+    return sure != nullptr;
+  }));
+  photograph(u"uninstallConfirm"_s, 0);
+  ASSERT_NE(sure, nullptr);
+  click(sure);
+  ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
+  EXPECT_EQ(*answer, std::optional<bool>(true));
+
+  NabbitUninstallStates states;
+  showNabbitUninstallProgressDialog(delegate->context(), states);
+  ASSERT_TRUE(waitFor([&] { return shownLabel(texts.nabbitUninstallingTitle()) != nullptr; }));
+  photograph(u"uninstalling"_s);
+  states.add({NabbitUninstallPhase::completed, false});
+  ASSERT_TRUE(waitFor([&] { return shownLabel(texts.nabbitUninstallCompleted()) != nullptr; }));
+  photograph(u"uninstallCompleted"_s);
+  states.add({NabbitUninstallPhase::completed, true});
+  EXPECT_TRUE(waitFor([&] { return shownLabel(texts.nabbitUninstallCompleted()) == nullptr; }));
+}
+
+TEST_F(NabbitDialogsTest, TheSettingsSectionNamesTheAgentAndItsLinkStartsTheUninstall) {
+  const AppLocalizations& texts = l10n();
+  QWidget* asked = nullptr;
+  auto* section = new NabbitUninstallWidget([&](QWidget* context) { asked = context; }, root());
+  section->setGeometry(40, 40, 600, 80);
+  section->show();
+  settle();
+  EXPECT_NE(shownLabel(texts.nabbit()), nullptr);
+  EXPECT_NE(shownLabel(texts.nabbitBannerText()), nullptr);
+  QImage image = picture(section);
+  image.save(QStringLiteral(VN_SCREENS_DIR) + u"/NabbitDialogsTest_settingsSection.png"_s);
+  QWidget* link = named<QWidget>(texts.nabbitUninstall());
+  ASSERT_NE(link, nullptr);
+  click(link);
+  EXPECT_EQ(asked, section);
 }
 
 }  // namespace

@@ -104,6 +104,27 @@ class NabbitManagerTest : public nabbit_test::NabbitTest {
       hideDialog = std::move(runInBackground);
       cancelDialog = std::move(cancel);
     };
+    // The file system's refusal (a folder in use) as the test scripts it: CI runs as root.
+    s.removeFolder = [this](QString path) {
+      if (path == programFolder && lockedAttempts > 0) {
+        --lockedAttempts;
+        return false;
+      }
+      return QDir(path).removeRecursively();
+    };
+    s.showUninstallConfirm = [this](QWidget*) -> QCoro::Task<std::optional<bool>> {
+      ++confirmsShown;
+      const std::optional<bool> answer = confirmAnswer;
+      co_return answer;
+    };
+    s.showUninstallProgress = [this](QWidget*, NabbitUninstallStates& states) {
+      ++progressShown;
+      QObject::connect(&states, &NabbitUninstallStates::stateAdded,
+                       [this](const NabbitUninstallDialogState& state) { uninstallStates << state; });
+    };
+    s.showToast = [this](QString text) { plainToasts << text; };
+    s.notInstalledText = [] { return u"PexaNabbit not detected"_s; };
+    s.uninstallFailedText = [] { return u"Uninstall failed. Please try closing the occupying process and try again."_s; };
     manager = std::make_unique<NabbitManager>(*process, *link, *toolSvr, s);
     manager->setToolSvrPortRange(15000, 15009);
     QObject::connect(&manager->viewModel(), &NabbitViewModel::stateChanged,
@@ -163,6 +184,13 @@ class NabbitManagerTest : public nabbit_test::NabbitTest {
   QList<NabbitManagerState> managerStates;
   std::function<void(QWidget*)> hideDialog;
   std::function<void()> cancelDialog;
+  // The uninstall's scripted neighbours and what they saw.
+  int lockedAttempts = 0;
+  std::optional<bool> confirmAnswer = true;
+  int confirmsShown = 0;
+  int progressShown = 0;
+  QList<NabbitUninstallDialogState> uninstallStates;
+  QStringList plainToasts;
 };
 
 }  // namespace
@@ -484,4 +512,73 @@ TEST(NabbitViewModelTest, RepeatsWithin100MsAndASecondDismissAreDroppedAndProgre
   EXPECT_EQ(model.state(), NabbitDownloadDialogState{});
   EXPECT_EQ((NabbitDownloadDialogState{150, NabbitDownloadDialogPhase::downloading, false}).shownProgress(), 100);
   EXPECT_EQ((NabbitDownloadDialogState{-3, NabbitDownloadDialogPhase::downloading, false}).shownProgress(), 0);
+}
+
+TEST_F(NabbitManagerTest, UninstallingStopsTheAgentAndRemovesItsFoldersAfterAQuestion) {
+  // Not installed: said so, nothing asked.
+  ASSERT_TRUE(QDir(programFolder).rename(programFolder, programFolder + u"_aside"_s));
+  vn::test::awaitTask(manager->checkUninstallNabbit(&context));
+  EXPECT_EQ(plainToasts, QStringList{u"PexaNabbit not detected"_s});
+  EXPECT_EQ(confirmsShown, 0);
+  ASSERT_TRUE(QDir().rename(programFolder + u"_aside"_s, programFolder));
+
+  // Declined: nothing happens.
+  confirmAnswer = false;
+  vn::test::awaitTask(manager->checkUninstallNabbit(&context));
+  EXPECT_EQ(confirmsShown, 1);
+  EXPECT_TRUE(QFileInfo::exists(programFolder));
+  EXPECT_EQ(progressShown, 0);
+
+  // Confirmed with the agent running: stopped, the program, backup and data folders gone, the
+  // completed view shown, then closed. A folder locked once is removed on the second attempt.
+  vn::test::awaitTask(manager->checkAndRunNabbit(&context), std::chrono::seconds(30));
+  ASSERT_TRUE(process->isRunning());
+  QDir().mkpath(programFolder + u"_last"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return QFileInfo::exists(dataFolder()); }));
+  confirmAnswer = true;
+  lockedAttempts = 1;
+  vn::test::awaitTask(manager->checkUninstallNabbit(&context), std::chrono::seconds(30));
+  EXPECT_FALSE(process->isRunning());
+  EXPECT_FALSE(QFileInfo::exists(programFolder));
+  EXPECT_FALSE(QFileInfo::exists(programFolder + u"_last"_s));
+  EXPECT_FALSE(QFileInfo::exists(dataFolder()));
+  EXPECT_EQ(progressShown, 1);
+  EXPECT_EQ(uninstallStates, (QList<NabbitUninstallDialogState>{{NabbitUninstallPhase::completed, false},
+                                                                 {NabbitUninstallPhase::completed, true}}));
+  EXPECT_EQ(log.matching(u"warning:[nabbit_manager] [_clearNabbitDirWithRetry] Cleanup attempt 1 failed, waiting to retry: "_s).size(), 1);
+  EXPECT_TRUE(log.contains(u"info:[nabbit_manager] [uninstallNabbit] Nabbit uninstall completed"_s));
+  EXPECT_TRUE(toasts.isEmpty());
+  EXPECT_FALSE(manager->isUninstalling());
+}
+
+TEST_F(NabbitManagerTest, AFolderThatStaysLockedFailsTheUninstallAfterThreeAttemptsAndKeepsTheRest) {
+  QDir().mkpath(programFolder + u"_last"_s);
+  QDir().mkpath(dataFolder());
+  lockedAttempts = 3;
+  vn::test::awaitTask(manager->checkUninstallNabbit(&context), std::chrono::seconds(30));
+  EXPECT_EQ(log.matching(u"warning:[nabbit_manager] [_clearNabbitDirWithRetry] Cleanup attempt 1 failed, waiting to retry: "_s).size(), 1);
+  EXPECT_EQ(log.matching(u"warning:[nabbit_manager] [_clearNabbitDirWithRetry] Cleanup attempt 2 failed, waiting to retry: "_s).size(), 1);
+  EXPECT_EQ(toasts, QStringList{u"Uninstall failed. Please try closing the occupying process and try again.\n"
+                                u"NabbitDirCleanupFailedException: Failed to clear Nabbit directory"_s});
+  EXPECT_TRUE(QFileInfo::exists(programFolder));
+  EXPECT_TRUE(QFileInfo::exists(programFolder + u"_last"_s));
+  EXPECT_TRUE(QFileInfo::exists(dataFolder()));
+  ASSERT_FALSE(uninstallStates.isEmpty());
+  EXPECT_TRUE(uninstallStates.last().shouldDismiss);
+  EXPECT_NE(uninstallStates.last().phase, NabbitUninstallPhase::completed);
+  EXPECT_FALSE(manager->isUninstalling());
+}
+
+TEST_F(NabbitManagerTest, AnUninstallDuringADownloadOnlyBringsTheDownloadDialogBack) {
+  ASSERT_TRUE(QDir(programFolder).removeRecursively());
+  offer = publishOf(md5Of(packageSource));
+  holdDownload = true;
+  QCoro::Task<> running = manager->checkAndRunNabbit(&context);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return dialogsShown == 1 && manager->isDownloading(); }));
+  hideDialog(nullptr);
+  vn::test::awaitTask(manager->checkUninstallNabbit(&context));
+  EXPECT_EQ(dialogsShown, 2);
+  EXPECT_EQ(confirmsShown, 0);
+  cancelDialog();
+  vn::test::awaitTask(std::move(running), std::chrono::seconds(30));
 }

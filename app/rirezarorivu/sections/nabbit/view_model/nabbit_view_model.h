@@ -16,6 +16,15 @@ struct NabbitDownloadDialogState {
   int shownProgress() const { return progress < 0 ? 0 : (progress > 100 ? 100 : progress); }
 };
 
+// The uninstall dialog's phases and states.
+enum class NabbitUninstallPhase { uninstalling, completed };
+struct NabbitUninstallDialogState {
+  NabbitUninstallPhase phase = NabbitUninstallPhase::uninstalling;
+  bool shouldDismiss = false;
+
+  bool operator==(const NabbitUninstallDialogState&) const = default;
+};
+
 // The state of the companion agent's download dialog. A dialog reads `state()` when it opens and
 // then follows `stateChanged`, so one shown again after "Run in Background" never starts blank.
 // Repeated progress within 100 ms is dropped, so a fast download does not rebuild the dialog for

@@ -15,6 +15,8 @@
 #include "asset_paths.h"
 #include "button/pexa_button.h"
 #include "l10n.h"
+#include "nabbit_manager.h"
+#include "setup_sections.h"
 #include "pexa_router.h"
 #include "pexa_theme.h"
 #include "pexa_theme_function.h"
@@ -301,4 +303,140 @@ QCoro::Task<std::optional<bool>> showNabbitUpgradeDialog(QWidget* context, VNPub
   QCoro::Task<QVariant> showing = RouterDialog::showModalDialog(context, std::move(options));
   const QVariant answer = co_await std::move(showing);
   co_return answer.isValid() ? std::optional<bool>(answer.toBool()) : std::optional<bool>(false);
+}
+
+namespace {
+
+// The uninstall progress dialog's body, drawn anew for each state.
+class NabbitUninstallDialogBody final : public QWidget {
+ public:
+  NabbitUninstallDialogBody(NabbitUninstallStates& states, QWidget* parent = nullptr) : QWidget(parent) {
+    const AppLocalizations& texts = l10n();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 16, 24, 24);
+    layout->setSpacing(12);
+    auto* bar = new QHBoxLayout();
+    bar->addStretch();
+    PexaLink::Options link;
+    link.title = texts.nabbitRunInBackground();
+    link.fontSize = 12;
+    QPointer<QWidget> self(this);
+    link.onTap = [self] {
+      if (self) PexaRouter::hideDialog(self);
+    };
+    auto* background = new PexaLink(std::move(link), this);
+    background->setAccessibleName(texts.nabbitRunInBackground());
+    bar->addWidget(background);
+    layout->addLayout(bar);
+    layout->addWidget(nabbitDialogPicture(this));
+    _text = textLabel(texts.nabbitUninstallingTitle(), 14, false, this);
+    layout->addWidget(_text);
+    _bar = new NabbitProgressBar(this);
+    _bar->setValue(std::nullopt);
+    layout->addWidget(_bar);
+    layout->addSpacing(8);
+    layout->addWidget(nabbitBanner(this));
+    connect(&states, &NabbitUninstallStates::stateAdded, this, [this](const NabbitUninstallDialogState& state) { show(state); });
+    show(NabbitUninstallDialogState{});
+  }
+
+ private:
+  void show(const NabbitUninstallDialogState& state) {
+    const AppLocalizations& texts = l10n();
+    const bool completed = state.phase == NabbitUninstallPhase::completed;
+    _text->setText(completed ? texts.nabbitUninstallCompleted() : texts.nabbitUninstallingTitle());
+    setColor(_text, themeOf(this).text1);
+    _bar->setValue(completed ? std::optional<int>(100) : std::nullopt);
+    if (state.shouldDismiss && !_closing) {
+      _closing = true;
+      QPointer<QWidget> self(this);
+      QTimer::singleShot(0, this, [self] {
+        if (self) PexaRouter::hideDialog(self);
+      });
+    }
+  }
+
+  QLabel* _text = nullptr;
+  NabbitProgressBar* _bar = nullptr;
+  bool _closing = false;
+};
+
+}  // namespace
+
+QCoro::Task<std::optional<bool>> showNabbitUninstallConfirmDialog(QWidget* context) {
+  if (!context) co_return std::nullopt;
+  const AppLocalizations& texts = l10n();
+  RouterDialog::ModalDialogOptions options;
+  options.title = texts.nabbitUninstallConfirmTitle();
+  options.content = texts.nabbitUninstallConfirmContent();
+  options.showCloseButton = true;
+  options.cancelText = texts.cancel();
+  options.sureText = texts.confirm();
+  options.barrierDismissible = false;
+  options.cancelCallback = [](QWidget* dialog) { PexaRouter::pop(dialog, false, false); };
+  options.sureCallback = [](QWidget* dialog) { PexaRouter::pop(dialog, false, true); };
+  QCoro::Task<QVariant> showing = RouterDialog::showModalDialog(context, std::move(options));
+  const QVariant answer = co_await std::move(showing);
+  co_return answer.isValid() ? std::optional<bool>(answer.toBool()) : std::nullopt;
+}
+
+void showNabbitUninstallProgressDialog(QWidget* context, NabbitUninstallStates& states) {
+  if (!context) return;
+  RouterDialog::ModalDialogOptions options;
+  options.bodyWidget = new NabbitUninstallDialogBody(states);
+  options.bodyPadding = QMargins();
+  options.showCloseButton = false;
+  options.showCancelBtn = false;
+  options.showSureBtn = false;
+  options.barrierDismissible = false;
+  options.width = 420;
+  [](QWidget* where, RouterDialog::ModalDialogOptions values) -> QCoro::Task<> {
+    try {
+      co_await RouterDialog::showModalDialog(where, std::move(values));
+    } catch (const std::exception& error) {
+      VnLogger::error(u"[nabbit_dialogs] [showNabbitUninstallProgressDialog] showModalDialog failed: "_s +
+                      QString::fromUtf8(error.what()));
+    }
+  }(context, std::move(options));
+}
+
+NabbitUninstallWidget::NabbitUninstallWidget(std::function<void(QWidget* context)> onUninstall, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(u"nabbitUninstallWidget"_s);
+  const AppLocalizations& texts = l10n();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(8);
+  auto* row = new QHBoxLayout();
+  QLabel* name = textLabel(texts.nabbit(), 14, false, this);
+  name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  row->addWidget(name);
+  PexaLink::Options link;
+  link.title = texts.nabbitUninstall();
+  QPointer<QWidget> self(this);
+  link.onTap = [self, onUninstall] {
+    if (self && onUninstall) onUninstall(self);
+  };
+  auto* uninstall = new PexaLink(std::move(link), this);
+  uninstall->setObjectName(u"nabbitUninstallLink"_s);
+  uninstall->setAccessibleName(texts.nabbitUninstall());
+  row->addWidget(uninstall);
+  row->addStretch();
+  layout->addLayout(row);
+  QLabel* banner = textLabel(texts.nabbitBannerText(), 12, false, this);
+  banner->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  setColor(name, themeOf(this).text1);
+  setColor(banner, themeOf(this).text2);
+  layout->addWidget(banner);
+}
+
+void installNabbitSetupSections() {
+  SetupSections::setBuilder(u"NabbitUninstallWidget"_s, [](const SetupSectionContext&, QWidget* parent) -> QWidget* {
+    return new NabbitUninstallWidget(
+        [](QWidget* context) {
+          QCoro::Task<> uninstalling = NabbitManager::share().checkUninstallNabbit(context);
+          Q_UNUSED(uninstalling)
+        },
+        parent);
+  });
 }

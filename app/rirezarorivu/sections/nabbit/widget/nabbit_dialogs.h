@@ -67,6 +67,23 @@ void showNabbitDownloadProgressDialog(QWidget* context, NabbitViewModel& model,
 // none when the context is gone.
 QCoro::Task<std::optional<bool>> showNabbitUpgradeDialog(QWidget* context, VNPublish publish);
 
+class NabbitUninstallStates;
+
+// The uninstall's confirmation: true for "Confirm"; none when the context is gone.
+QCoro::Task<std::optional<bool>> showNabbitUninstallConfirmDialog(QWidget* context);
+// The uninstall's progress dialog, following `states`; its "Run in Background" only hides it.
+void showNabbitUninstallProgressDialog(QWidget* context, NabbitUninstallStates& states);
+
+// The settings' section of the agent: its name, the uninstall link and the banner text.
+class NabbitUninstallWidget final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit NabbitUninstallWidget(std::function<void(QWidget* context)> onUninstall, QWidget* parent = nullptr);
+};
+// Registers the section with the settings' pages.
+void installNabbitSetupSections();
+
 // The picture of the agent's dialogs.
 QWidget* nabbitDialogPicture(QWidget* parent);
 // The banner at the foot of the agent's dialogs.
