@@ -582,3 +582,32 @@ TEST_F(NabbitManagerTest, AnUninstallDuringADownloadOnlyBringsTheDownloadDialogB
   cancelDialog();
   vn::test::awaitTask(std::move(running), std::chrono::seconds(30));
 }
+
+TEST_F(NabbitManagerTest, AnUpgradeMovesTheOldFolderAsideFirstAndADownloadOfUnknownLengthStaysAtZero) {
+  writeVersion(programFolder, R"({"version":"0.9.0"})");
+  offer = publishOf(md5Of(packageSource));
+  updateAnswer = true;
+  knownLength = false;
+  holdDownload = true;
+  QCoro::Task<> running = manager->checkAndRunNabbit(&context);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return manager->isDownloading(); }));
+  // While it downloads, the old installation waits beside the program folder.
+  EXPECT_TRUE(QFileInfo(NabbitProcessManager::getExePath(programFolder + u"_last"_s)).isFile());
+  EXPECT_FALSE(QFileInfo::exists(programFolder));
+  holdDownload = false;
+  vn::test::awaitTask(std::move(running), std::chrono::seconds(60));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return process->isRunning(); }));
+  for (const NabbitDownloadDialogState& state : dialogStates) {
+    if (state.phase == NabbitDownloadDialogPhase::downloading) {
+      EXPECT_EQ(state.progress, 0);
+    }
+  }
+  EXPECT_TRUE(std::any_of(dialogStates.begin(), dialogStates.end(),
+                          [](const NabbitDownloadDialogState& s) { return s.phase == NabbitDownloadDialogPhase::success; }));
+  EXPECT_EQ(questions, QList<bool>{false});
+  // The upgrade replaced the program; its backup stays until the next upgrade.
+  QFile version(programFolder + u"/resources/version.json"_s);
+  ASSERT_TRUE(version.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(version.readAll().contains("0.9.0"));
+  EXPECT_TRUE(QFileInfo::exists(programFolder + u"_last"_s));
+}
