@@ -1,6 +1,7 @@
 // The update server's publication of helper packages: GET "/softwares/<key>/publish" for any
 // package key, and the package itself at "/downloads/softwares/<key>". A package is published
-// with the control command "software"; the P2P measuring program is also published from its
+// with the control command "software" (with "update": true it changes only the fields it names of
+// a published package: "nolength", "isforce", "versionno", "expiredtime", "md5"); the P2P measuring program is also published from its
 // installation setting, as before this family existed. Also the feedback form "/feedback/create".
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -35,6 +36,7 @@ struct Package {
   QString logs;  // the change log's HTML list; none when empty
   QByteArray signature;  // served as "<package>.sig"; none when empty
   bool isforce = false;  // a forced update replaces an installed helper program
+  bool noLength = false;  // the package is sent without its length
 };
 
 // The app's own key: its publish answer names a version only when it is newer than the asking
@@ -96,6 +98,17 @@ QJsonObject softwareCommand(SoftwareState& state, const QJsonObject& request) {
     state.packages.remove(key);
     return {{u"ok"_s, true}};
   }
+  if (request.value(u"update"_s).toBool()) {
+    // Changes the named fields of a published package and keeps the rest (its bytes, signature).
+    const auto it = state.packages.find(key);
+    if (it == state.packages.end()) return {{u"ok"_s, false}, {u"error"_s, u"nothing published under \"key\""_s}};
+    if (request.contains(u"nolength"_s)) it->noLength = request.value(u"nolength"_s).toBool();
+    if (request.contains(u"isforce"_s)) it->isforce = request.value(u"isforce"_s).toBool();
+    if (request.contains(u"versionno"_s)) it->versionno = request.value(u"versionno"_s).toString();
+    if (request.contains(u"expiredtime"_s)) it->expiredtime = request.value(u"expiredtime"_s).toString();
+    if (request.contains(u"md5"_s)) it->md5 = request.value(u"md5"_s).toString();
+    return {{u"ok"_s, true}};
+  }
   Package package;
   if (request.contains(u"file"_s)) {
     QFile file(request.value(u"file"_s).toString());
@@ -111,6 +124,7 @@ QJsonObject softwareCommand(SoftwareState& state, const QJsonObject& request) {
   package.logs = request.value(u"logs"_s).toString();
   package.signature = QByteArray::fromBase64(request.value(u"signature"_s).toString().toLatin1());
   package.isforce = request.value(u"isforce"_s).toBool(false);
+  package.noLength = request.value(u"nolength"_s).toBool(false);
   state.packages.insert(key, package);
   return {{u"ok"_s, true}};
 }
@@ -167,6 +181,7 @@ void registerSoftwareRoutes(StandinRoutes& routes) {
     StandinAnswer answer;
     answer.headers.append({u"content-type"_s, u"application/octet-stream"_s});
     answer.body = signature ? package->signature : package->bytes;
+    answer.chunked = !signature && package->noLength;
     return answer;
   });
   // The feedback form: every parameter is logged, in query order, and the form is accepted.

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "demo_app_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -119,10 +121,21 @@ class DemoNabbitE2eTest : public vn::test::DemoAppTest {
     if (found) click(confirm);
     return found;
   }
-  // Signed in on a fresh stack, the agent installed from the rail and linked.
-  void installFromTheRail(QString* support) {
+  // One command of the back end's control tool.
+  void backendCtl(const QJsonObject& command) const {
+    QProcess ctl;
+    ctl.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-backend-ctl"_s,
+              {u"--socket"_s, stackState().value(u"backend"_s).toObject().value(u"control"_s).toString(),
+               QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact))});
+    ASSERT_TRUE(ctl.waitForFinished(20000));
+    ASSERT_EQ(ctl.exitCode(), 0) << ctl.readAllStandardError().toStdString();
+  }
+  // Signed in on a fresh stack, the agent installed from the rail and linked; `beforeOpening`
+  // runs on the started stack before the app opens.
+  void installFromTheRail(QString* support, const std::function<void()>& beforeOpening = {}) {
     const QString password = startStack();
     ASSERT_FALSE(password.isEmpty());
+    if (beforeOpening) beforeOpening();
     *support = appSupport();
     ASSERT_FALSE(support->isEmpty());
     openApp();
@@ -272,6 +285,27 @@ TEST_F(DemoNabbitE2eTest, TheAssistantSettingsUninstallTheAgentAfterAQuestion) {
   vn::test::saveScreen(mainWindow().second, u"DemoNabbitE2eTest_uninstalled"_s);
   EXPECT_TRUE(vn::test::waitUntil([&] { return !find(shownTexts(), u"PexaNabbit已卸载"_s).has_value() &&
                                                 !find(shownTexts(), u"PexaNabbit has been uninstalled"_s).has_value(); }, 10000));
+}
+
+// A package sent without its length still installs (its progress stays at 0 % until the end).
+TEST_F(DemoNabbitE2eTest, APackageSentWithoutItsLengthStillInstalls) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  QString support;
+  ASSERT_NO_FATAL_FAILURE(installFromTheRail(&support, [&] {
+    // The stack's package and signature, now sent without a length.
+    backendCtl({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_WINDOWS_NABBIT"_s}, {u"update"_s, true}, {u"nolength"_s, true}});
+  }));
+  EXPECT_TRUE(consoleHas("[nabbit_manager] [_extractZip] Extraction completed"));
+  EXPECT_TRUE(QFileInfo(support + u"/plugins/Nabbit/Nabbit/Nabbit.exe"_s).isExecutable());
+  // The package really came without a length.
+  QProcess curl;
+  curl.start(u"curl"_s, {u"-sk"_s, u"-o"_s, u"/dev/null"_s, u"-D"_s, u"-"_s,
+                         u"https://"_s + stackState().value(u"backend"_s).toObject().value(u"authority"_s).toString() +
+                             u"/downloads/softwares/VN_WINDOWS_NABBIT"_s});
+  ASSERT_TRUE(curl.waitForFinished(20000));
+  const QByteArray headers = curl.readAllStandardOutput().toLower();
+  EXPECT_TRUE(headers.contains("transfer-encoding: chunked")) << headers.toStdString();
+  EXPECT_FALSE(headers.contains("content-length")) << headers.toStdString();
 }
 
 }  // namespace
