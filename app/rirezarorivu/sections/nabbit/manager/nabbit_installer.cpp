@@ -10,8 +10,10 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtWidgets/QWidget>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoroprocess.h>
 #include <qcoro/qcorotimer.h>
 
@@ -281,13 +283,30 @@ QCoro::Task<> NabbitManager::_extractZip() {
     const QString target = agentFolder();
     QDir().mkpath(target);
     if (!QFileInfo(target).isDir()) throw NabbitException("Target directory creation failed");
+    bool fallback = false;
     try {
       QCoro::Task<> unpacking = _extractWithSystemTar(_s.tarProgram, *package, target);
       co_await std::move(unpacking);
     } catch (const NabbitProgramMissingException& error) {
-      // No in-process reader here: a missing tar fails the unpacking.
-      VnLogger::warning(kTag + u"[_extractZip] System tar not available: "_s + errorText(error));
-      throw;
+      VnLogger::warning(kTag + u"[_extractZip] System tar not available, fallback to archive: "_s + errorText(error));
+      fallback = true;
+    } catch (const std::exception& error) {
+      VnLogger::warning(kTag + u"[_extractZip] System tar extraction failed, fallback to archive: "_s + errorText(error));
+      fallback = true;
+    }
+    if (fallback) {
+      // Off the main thread, so that the dialog keeps painting; it shares only the two paths.
+      const QString archive = *package;
+      QFuture<QString> unpacking = QtConcurrent::run([archive, target]() -> QString {
+        try {
+          _extractWithArchive(archive, target);
+        } catch (const std::exception& error) {
+          return QString::fromUtf8(error.what());
+        }
+        return {};
+      });
+      const QString failed = co_await unpacking;
+      if (!failed.isEmpty()) throw NabbitException(failed.toStdString());
     }
     VnLogger::info(kTag + u"[_extractZip] Extraction completed"_s);
     QFile::remove(*package);

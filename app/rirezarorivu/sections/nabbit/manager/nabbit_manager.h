@@ -163,6 +163,8 @@ class NabbitManager final : public QObject {
   // Runs `program` "-xzf" archive "-C" target, no shell; throws NabbitException on failure
   // (NabbitProgramMissingException when it cannot be started).
   static QCoro::Task<> _extractWithSystemTar(QString program, QString archive, QString target);
+  // The package read in the app (gzip, then tar), run once on a worker thread.
+  static void _extractWithArchive(QString archive, QString target);
   QCoro::Task<> _restoreNabbitDir();
   QCoro::Task<> _clearNabbitDir();
   void _showDownloadProgressDialog(QWidget* context);

@@ -376,8 +376,8 @@ TEST_F(NabbitManagerTest, AFailedUpgradeClearsTheHalfWrittenFolderAndRestoresThe
       {"no MD5", packageSource, QString(), true, true, true, NabbitDownloadDialogPhase::downloadFailed},
       {"bad signature", packageSource, u"*"_s, true, false, true, NabbitDownloadDialogPhase::downloadFailed},
       {"no signature", packageSource, u"*"_s, false, true, true, NabbitDownloadDialogPhase::downloadFailed},
-      {"tar fails", corrupt.fileName(), u"*"_s, true, true, true, NabbitDownloadDialogPhase::extractFailed},
-      {"tar missing", packageSource, u"*"_s, true, true, false, NabbitDownloadDialogPhase::extractFailed},
+      {"tar and the in-app reader fail", corrupt.fileName(), u"*"_s, true, true, true, NabbitDownloadDialogPhase::extractFailed},
+      {"no tar, the in-app reader fails", corrupt.fileName(), u"*"_s, true, true, false, NabbitDownloadDialogPhase::extractFailed},
   };
   const QByteArray path = qgetenv("PATH");
   const QStringList foldersBefore = packageFolders();
@@ -408,7 +408,8 @@ TEST_F(NabbitManagerTest, AFailedUpgradeClearsTheHalfWrittenFolderAndRestoresThe
     EXPECT_EQ(packageFolders(), foldersBefore) << "the package was left behind";
     EXPECT_EQ(askedVersions.last(), u"1.0.0"_s);
   }
-  EXPECT_TRUE(log.contains(u"warning:[nabbit_manager] [_extractZip] System tar not available: "_s));
+  EXPECT_TRUE(log.contains(u"warning:[nabbit_manager] [_extractZip] System tar not available, fallback to archive: "_s));
+  EXPECT_TRUE(log.contains(u"warning:[nabbit_manager] [_extractZip] System tar extraction failed, fallback to archive: "_s));
   EXPECT_FALSE(manager->isBusy());
 }
 
@@ -610,4 +611,38 @@ TEST_F(NabbitManagerTest, AnUpgradeMovesTheOldFolderAsideFirstAndADownloadOfUnkn
   ASSERT_TRUE(version.open(QIODevice::ReadOnly));
   EXPECT_FALSE(version.readAll().contains("0.9.0"));
   EXPECT_TRUE(QFileInfo::exists(programFolder + u"_last"_s));
+}
+
+TEST_F(NabbitManagerTest, WithoutTarThePackageIsReadInTheAppAndEntriesLeavingTheFolderAreSkipped) {
+  // A package with an entry that climbs out of the agent folder and one under "./".
+  const QString stage = temp.filePath(u"stage"_s);
+  QDir().mkpath(stage + u"/Nabbit/resources"_s);
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(VN_NABBIT_STANDIN), stage + u"/Nabbit/Nabbit.exe"_s));
+  QFile(stage + u"/Nabbit/Nabbit.exe"_s).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  for (const auto& [path, content] : {std::pair{u"/Nabbit/resources/version.json"_s, QByteArray(R"({"version":"1.0.0"})")},
+                                      std::pair{u"/Nabbit/x"_s, QByteArray("x")}, std::pair{u"/../evil"_s, QByteArray("evil")}}) {
+    QFile file(stage + path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+  const QString crafted = temp.filePath(u"crafted.tar.gz"_s);
+  QProcess tar;
+  tar.start(u"tar"_s, {u"-czPf"_s, crafted, u"-C"_s, stage, u"Nabbit/Nabbit.exe"_s, u"Nabbit/resources"_s,
+                       u"./Nabbit/x"_s, u"../evil"_s});
+  ASSERT_TRUE(tar.waitForFinished(20000) && tar.exitCode() == 0) << tar.readAllStandardError().toStdString();
+  ASSERT_TRUE(QDir(programFolder).removeRecursively());
+  packageSource = crafted;
+  offer = publishOf(md5Of(crafted));
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", temp.filePath(u"no-programs"_s).toLocal8Bit());
+  vn::test::awaitTask(manager->checkAndRunNabbit(&context), std::chrono::seconds(60));
+  qputenv("PATH", path);
+  EXPECT_TRUE(log.contains(u"warning:[nabbit_manager] [_extractZip] System tar not available, fallback to archive: "_s));
+  EXPECT_TRUE(log.contains(u"warning:[nabbit_manager] [_extractWithArchive] 跳过不安全路径: ../evil"_s));
+  EXPECT_FALSE(QFileInfo::exists(temp.filePath(u"plugins/evil"_s))) << "an entry was written outside the agent folder";
+  QFile x(programFolder + u"/x"_s);
+  ASSERT_TRUE(x.open(QIODevice::ReadOnly)) << log.lines().join(u'\n').toStdString();
+  EXPECT_EQ(x.readAll(), QByteArray("x"));
+  EXPECT_FALSE(QFileInfo::exists(programFolder + u"/../Nabbit-1.0.0.tar.gz.temp.tar"_s));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return process->isRunning(); })) << log.lines().join(u'\n').toStdString();
 }
