@@ -156,7 +156,8 @@ TEST_F(NabbitDialogsTest, TheUpdateQuestionAsksOptionallyOrForcedAndAnswersWithT
     const char* name;
     bool forced;
     bool accept;
-  } cases[] = {{"optional", false, true}, {"forced", true, false}};
+    bool frameClose;
+  } cases[] = {{"optional", false, true, false}, {"forced", true, false, false}, {"closed", false, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     VNPublish publish;
@@ -172,8 +173,15 @@ TEST_F(NabbitDialogsTest, TheUpdateQuestionAsksOptionallyOrForcedAndAnswersWithT
     PexaButton* accept = named<PexaButton>(texts.updateNow());
     ASSERT_NE(decline, nullptr);
     ASSERT_NE(accept, nullptr);
-    photograph(QString::fromUtf8(c.name) + u"Update"_s);
-    click(c.accept ? accept : decline);
+    if (!c.frameClose) photograph(QString::fromUtf8(c.name) + u"Update"_s);
+    QWidget* closeBox = nullptr;
+    for (QWidget* widget : QApplication::allWidgets()) {
+      if (widget->isVisible() && widget->inherits("vn::kit::alert::CloseBox")) closeBox = widget;
+    }
+    if (c.frameClose) {
+      ASSERT_NE(closeBox, nullptr) << "the question has no frame close";
+    }
+    click(c.frameClose ? closeBox : (c.accept ? accept : decline));
     ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, std::optional<bool>(c.accept));
     EXPECT_TRUE(waitFor([&] { return shownLabel(title) == nullptr; }));
