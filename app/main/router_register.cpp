@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "account_info_widget.h"
+#include "nabbit_dialogs.h"
 #include "add_account_widget.h"
 #include "account_rc_rules_pages.h"
 #include "account_web_pages.h"
@@ -307,6 +308,7 @@ void RouterRegister::init() {
   installControlSetupSections();
   installSelfClientSetupSections();
   installAccountSetupSections();
+  installNabbitSetupSections();
   installMessageSetupSections();
   installSafePiecesSections();
   installSafeSetupSections();

@@ -149,10 +149,14 @@ void StandinHttpConnection::writeAnswer(const StandinAnswer& reply) {
     if (!hasType) {
       out += "Content-Type: application/json\r\n";
     }
-    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    out += reply.chunked ? QByteArray("Transfer-Encoding: chunked\r\n")
+                         : "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
   }
   out += "\r\n";
-  if (!noBody) {
+  if (!noBody && reply.chunked) {
+    if (!reply.body.isEmpty()) out += QByteArray::number(reply.body.size(), 16) + "\r\n" + reply.body + "\r\n";
+    out += "0\r\n\r\n";
+  } else if (!noBody) {
     out += reply.body;
   }
   _socket->write(out);

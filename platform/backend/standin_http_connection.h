@@ -30,6 +30,8 @@ struct StandinAnswer {
   QByteArray body;
   int delayMs = 0;
   bool close = false;
+  // Sent in one chunk under "Transfer-Encoding: chunked": the client learns no length.
+  bool chunked = false;
 };
 
 // Reads requests from one accepted socket (plain or TLS), one after another on a kept-alive

@@ -21,6 +21,7 @@
 
 #include "stack_mcp_publish.h"
 #include "stack_w8_firmware.h"
+#include "stack_nabbit_publish.h"
 #include "demo_data.h"
 #include "stack_install_settings.h"
 #include "stack_update_signing.h"
@@ -68,6 +69,7 @@ bool StackSupervisor::start(QString* error) {
                        startPush(error) && startBackend(error) && writeInstallSettings(error) &&
                        publishMcpServer(_paths, _backend.value(u"control"_s).toString(), error) &&
                        publishW8Firmware(_paths, _backend.value(u"control"_s).toString(), error) &&
+                       publishNabbit(_paths, _backend.value(u"control"_s).toString(), error) &&
                        startService(error) && startSshServer(error) && startRemoteDisplay(error) && startW8Box(error) &&
                        StackState::write(_paths, state(), error);
   if (!started) {

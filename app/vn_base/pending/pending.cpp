@@ -58,8 +58,6 @@ const QList<PendingEntry>& Pending::entries() {
       {u"LoginServices.loadRightAd"_s, u"HomeRightAdManager"_s, u"Advertising"_s,
        u"no right-side ad on the home page (asked for only in the international edition)"_s,
        u"the home page's right-side ad"_s},
-      {u"SetupSections.NabbitUninstallWidget"_s, u"NabbitUninstallWidget"_s, u"Local tool server and companion agent"_s,
-       u"the assistant settings page shows a placeholder in place of the companion agent's uninstall section"_s, u"Settings"_s},
   };
   return list;
 }

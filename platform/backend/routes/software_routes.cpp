@@ -1,6 +1,7 @@
 // The update server's publication of helper packages: GET "/softwares/<key>/publish" for any
 // package key, and the package itself at "/downloads/softwares/<key>". A package is published
-// with the control command "software"; the P2P measuring program is also published from its
+// with the control command "software" (with "update": true it changes only the fields it names of
+// a published package: "nolength", "isforce", "versionno", "expiredtime", "md5"); the P2P measuring program is also published from its
 // installation setting, as before this family existed. Also the feedback form "/feedback/create".
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -37,6 +38,7 @@ struct Package {
   bool isforce = false;  // a forced update replaces an installed helper program
   bool ispublish = true;  // false: the record says the release is not published
   QString memo;  // the release notes; none when empty
+  bool noLength = false;  // the package is sent without its length
 };
 
 // The names of a JSON object's own members in the order the text gives them (a parsed object
@@ -140,6 +142,17 @@ QJsonObject softwareCommand(SoftwareState& state, const QJsonObject& request) {
     state.packages.remove(key);
     return {{u"ok"_s, true}};
   }
+  if (request.value(u"update"_s).toBool()) {
+    // Changes the named fields of a published package and keeps the rest (its bytes, signature).
+    const auto it = state.packages.find(key);
+    if (it == state.packages.end()) return {{u"ok"_s, false}, {u"error"_s, u"nothing published under \"key\""_s}};
+    if (request.contains(u"nolength"_s)) it->noLength = request.value(u"nolength"_s).toBool();
+    if (request.contains(u"isforce"_s)) it->isforce = request.value(u"isforce"_s).toBool();
+    if (request.contains(u"versionno"_s)) it->versionno = request.value(u"versionno"_s).toString();
+    if (request.contains(u"expiredtime"_s)) it->expiredtime = request.value(u"expiredtime"_s).toString();
+    if (request.contains(u"md5"_s)) it->md5 = request.value(u"md5"_s).toString();
+    return {{u"ok"_s, true}};
+  }
   Package package;
   if (request.contains(u"file"_s)) {
     QFile file(request.value(u"file"_s).toString());
@@ -157,6 +170,7 @@ QJsonObject softwareCommand(SoftwareState& state, const QJsonObject& request) {
   package.isforce = request.value(u"isforce"_s).toBool(false);
   package.ispublish = request.value(u"ispublish"_s).toBool(true);
   package.memo = request.value(u"memo"_s).toString();
+  package.noLength = request.value(u"nolength"_s).toBool(false);
   state.packages.insert(key, package);
   return {{u"ok"_s, true}};
 }
@@ -215,6 +229,7 @@ void registerSoftwareRoutes(StandinRoutes& routes) {
     StandinAnswer answer;
     answer.headers.append({u"content-type"_s, u"application/octet-stream"_s});
     answer.body = signature ? package->signature : package->bytes;
+    answer.chunked = !signature && package->noLength;
     return answer;
   });
   // The feedback form: every parameter is logged, and "names" lists them in the order sent (the

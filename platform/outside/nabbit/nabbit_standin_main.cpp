@@ -6,6 +6,7 @@
 // `vn-nabbit-ctl` drives it through a local socket in its data folder.
 
 #include <QtCore/QCommandLineParser>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -33,6 +34,11 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// What the log shows of an access token: a short digest, enough to tell tokens apart.
+QString maskedToken(const QString& token) {
+  return u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
 
 // Where the agent keeps its data: "nabbit" under APPDATA, else next to its program folder.
 QString dataFolder() {
@@ -113,7 +119,18 @@ class Agent : public QObject {
     _link = socket;
     QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString& text) {
       const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
-      log({{u"received"_s, message}, {u"raw"_s, text}});
+      // The account's access token is a secret the agent must not write down: its log holds a
+      // digest in its place, in the parsed message and in the frame's text alike.
+      QJsonObject logged = message;
+      QString loggedText = text;
+      QJsonObject payload = message.value(u"payload"_s).toObject();
+      const QString secret = payload.value(u"token"_s).toString();
+      if (!secret.isEmpty()) {
+        payload.insert(u"token"_s, maskedToken(secret));
+        logged.insert(u"payload"_s, payload);
+        loggedText.replace(u'"' + secret + u'"', u'"' + maskedToken(secret) + u'"');
+      }
+      log({{u"received"_s, logged}, {u"raw"_s, loggedText}});
       const QString type = message.value(u"type"_s).toString();
       const QString action = message.value(u"action"_s).toString();
       if (type == u"request"_s) {

@@ -7,9 +7,14 @@
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
 
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+
 #include <exception>
 #include <stdexcept>
 
+#include "download_cancel_token.h"
 #include "nabbit_exception.h"
 #include "nabbit_process_manager.h"
 #include "nabbit_toolsvr_service.h"
@@ -24,30 +29,11 @@ namespace {
 
 const QString kManagerTag = u"[nabbit_manager] "_s;
 
-NabbitInstallSteps defaultInstallSteps(NabbitProcessManager& process) {
-  Q_UNUSED(process)
-  NabbitInstallSteps steps;
-  steps.checkNabbitExists = []() -> QCoro::Task<bool> {
-    co_return QFileInfo(NabbitProcessManager::getExePath(NabbitProcessManager::getNabbitTopDirPath())).isFile();
-  };
-  steps.readCurrentVersion = []() -> QCoro::Task<> { co_return; };
-  steps.checkUpdate = []() -> QCoro::Task<bool> { co_return false; };
-  steps.clearNabbitDir = []() -> QCoro::Task<> {
-    const QString folder = NabbitProcessManager::getNabbitTopDirPath();
-    if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively()) {
-      throw NabbitDirCleanupFailedException("Nabbit folder cannot be removed: " + folder.toStdString());
-    }
-    co_return;
-  };
-  return steps;
-}
-
 }  // namespace
 
 NabbitManager::NabbitManager(NabbitProcessManager& process, NabbitWebSocketManager& link,
                              NabbitToolSvrService& toolSvr, NabbitManagerServices services)
-    : _process(process), _link(link), _toolSvr(toolSvr), _s(std::move(services)),
-      _install(defaultInstallSteps(process)) {}
+    : _process(process), _link(link), _toolSvr(toolSvr), _s(std::move(services)) {}
 
 NabbitManager::~NabbitManager() { dropListeners(); }
 
@@ -68,8 +54,17 @@ QString NabbitManager::languageText() const {
 
 QCoro::Task<> NabbitManager::checkAndRunNabbit(QWidget* context) {
   if (_s.mounted && !_s.mounted(context)) co_return;
-  // Uninstall and download are the installer's: while one runs, a request does not start the agent.
-  if (_uninstalling || (_downloading && !_downloadDialogShown)) co_return;
+  // The uninstall takes a request over while it runs; a download whose dialog was put in the
+  // background only shows it again.
+  if (_uninstalling) {
+    QCoro::Task<> uninstalling = checkUninstallNabbit(context);
+    co_await std::move(uninstalling);
+    co_return;
+  }
+  if (_downloading && !_downloadDialogShown) {
+    _showDownloadProgressDialog(context);
+    co_return;
+  }
   if (_busy) co_return;
   if (_process.isRunning() && _link.state() == NabbitWebSocketState::connected) {
     _link.sendRequest(u"window::show"_s, {});
@@ -84,19 +79,48 @@ QCoro::Task<> NabbitManager::checkAndRunNabbit(QWidget* context) {
   _lang = languageText();
   _busy = true;
   try {
-    QCoro::Task<bool> checking = _install.checkNabbitExists();
+    QCoro::Task<bool> checking = _checkNabbitExists();
     const bool installed = co_await std::move(checking);
     if (!installed) {
-      QCoro::Task<> clearing = _install.clearNabbitDir();
+      QCoro::Task<> clearing = _clearNabbitDir();
       co_await std::move(clearing);
     }
-    QCoro::Task<> reading = _install.readCurrentVersion();
+    QCoro::Task<> reading = _readCurrentVersion();
     co_await std::move(reading);
-    QCoro::Task<bool> updating = _install.checkUpdate();
-    const bool offered = co_await std::move(updating);
-    Q_UNUSED(offered)  // the installer's dialogs take an offered update over
-    QCoro::Task<> running = _runNabbitWithWebSocket();
-    co_await std::move(running);
+    QCoro::Task<std::optional<VNPublish>> updating = _checkUpdate();
+    const std::optional<VNPublish> publish = co_await std::move(updating);
+    if (_s.mounted && !_s.mounted(context)) {
+      _busy = false;
+      co_return;
+    }
+    const bool offered = publish && publish->version && !publish->version->downloadurl.isEmpty();
+    if (!installed && offered) {
+      QCoro::Task<> installing = _showDownloadDialogAndStart(context, *publish->version);
+      co_await std::move(installing);
+    } else if (offered) {
+      std::optional<bool> updateNow;
+      if (_s.showUpgradeDialog) {
+        QCoro::Task<std::optional<bool>> asking = _s.showUpgradeDialog(context, *publish);
+        updateNow = co_await std::move(asking);
+      }
+      if (updateNow.value_or(false)) {
+        QCoro::Task<> backingUp = _backupNabbitDir();
+        co_await std::move(backingUp);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(800));
+        QWidget* root = _s.appContext ? _s.appContext() : context;
+        QCoro::Task<> installing = _showDownloadDialogAndStart(root, *publish->version);
+        co_await std::move(installing);
+      } else if (publish->isforce) {
+        QCoro::Task<> stopping = stopNabbit();
+        co_await std::move(stopping);
+      } else {
+        QCoro::Task<> running = _runNabbitWithWebSocket();
+        co_await std::move(running);
+      }
+    } else {
+      QCoro::Task<> running = _runNabbitWithWebSocket();
+      co_await std::move(running);
+    }
   } catch (const std::exception& error) {
     const QString text = QString::fromUtf8(error.what());
     VnLogger::error(kManagerTag + u"[checkAndRunNabbit] Exception: "_s + text);
@@ -172,7 +196,7 @@ QCoro::Task<> NabbitManager::_runNabbitWithWebSocket() {
   }
   _updateState(NabbitManagerState::error);
   // The next request installs it afresh.
-  QCoro::Task<> clearing = _install.clearNabbitDir();
+  QCoro::Task<> clearing = _clearNabbitDir();
   co_await std::move(clearing);
   if (_s.showFailedMsg) _s.showFailedMsg(_s.runFailedText ? _s.runFailedText() : u"Launch failed, please try again later"_s);
 }
@@ -295,4 +319,6 @@ void NabbitManager::dispose() {
   _link.dispose();
   QCoro::Task<> stopping = _toolSvr.stop();
   Q_UNUSED(stopping)
+  _viewModel.dispose();
+  if (_cancelToken) _cancelToken->cancel(u"User cancelled download"_s);
 }

@@ -14,12 +14,34 @@
 
 #include "base_controller.h"
 #include "nabbit_manager_state.h"
+#include "nabbit_view_model.h"
+#include "vn_publish.h"
 
+class DownloadCancelToken;
 class NabbitProcessManager;
+class QTemporaryDir;
 class NabbitToolSvrService;
 class NabbitWebSocketManager;
 class QWidget;
 class ThemeModeValue;
+
+// The outcome of an uninstall: `error` is the failure's text.
+struct NabbitUninstallResult {
+  bool success = false;
+  std::optional<QString> error;
+};
+
+// The states of a running uninstall, for its progress dialog (shown again: it listens anew).
+class NabbitUninstallStates final : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+  void add(const NabbitUninstallDialogState& state) { Q_EMIT stateAdded(state); }
+
+ Q_SIGNALS:
+  void stateAdded(const NabbitUninstallDialogState& state);
+};
 
 // The signed-in account's facts the agent is given.
 struct NabbitAccountFacts {
@@ -55,19 +77,40 @@ struct NabbitManagerServices {
   // Calls `changed` on every change of the UI locale, for as long as `receiver` lives.
   std::function<QMetaObject::Connection(QObject* receiver, std::function<void()> changed)> listenLocale;
   std::function<bool(QWidget* context)> mounted;
+  // The root context of app-wide dialogs and toasts (none: no window).
+  std::function<QWidget*()> appContext;
+
+  // The publish service's offer of the agent's package for the installed `version` (none: no
+  // usable offer: failed, expired or without a version record).
+  std::function<QCoro::Task<std::optional<VNPublish>>(QString version)> checkUpdate;
+  // Streams `url` into `path` with the app's user agent; `progress(received, total)`, total 0 when
+  // unknown; a cancelled token aborts it. Leaves no file at `path` on failure.
+  std::function<QCoro::Task<>(QString url, QString path, std::function<void(qint64, qint64)> progress,
+                              std::shared_ptr<DownloadCancelToken> cancel)>
+      download;
+  // Whether the signature beside `path` ("<path>.sig") is the publisher's.
+  std::function<QCoro::Task<bool>(QString path)> checkSign;
+  // The update question: true for "Update Now", false or none otherwise.
+  std::function<QCoro::Task<std::optional<bool>>(QWidget* context, VNPublish publish)> showUpgradeDialog;
+  // Opens the download dialog over `context`, following the view model's states, with its actions.
+  std::function<void(QWidget* context, NabbitViewModel& model, std::function<void(QWidget* dialog)> runInBackground,
+                     std::function<void()> cancel)>
+      showDownloadDialog;
+  // Removes a folder with everything in it; false when some of it stays (a file in use).
+  std::function<bool(QString path)> removeFolder;
+  // The uninstall's confirmation (true: go on) and its progress dialog, following `states`,
+  // whose "Run in Background" hides it; a plain centred toast.
+  std::function<QCoro::Task<std::optional<bool>>(QWidget* context)> showUninstallConfirm;
+  std::function<void(QWidget* context, NabbitUninstallStates& states)> showUninstallProgress;
+  std::function<void(QString text)> showToast;
+  std::function<QString()> notInstalledText;
+  std::function<QString()> uninstallFailedText;
+  // The unpacking program (the system tar found on PATH).
+  QString tarProgram = QStringLiteral("tar");
 
   static NabbitManagerServices defaults();
 };
 
-// The installation steps the manager relies on; the installer replaces them. Here: installed when
-// the executable exists, no update, clearing removes the program folder.
-struct NabbitInstallSteps {
-  std::function<QCoro::Task<bool>()> checkNabbitExists;
-  std::function<QCoro::Task<>()> readCurrentVersion;
-  // Whether an update is offered (the installer's publish record; none here).
-  std::function<QCoro::Task<bool>()> checkUpdate;
-  std::function<QCoro::Task<>()> clearNabbitDir;
-};
 
 // The app's single owner of the companion agent: opens it (installed, started, linked, told who
 // is signed in, the theme and the language), answers what it asks of the app (its own tool
@@ -91,7 +134,10 @@ class NabbitManager final : public QObject {
   bool isBusy() const { return _busy; }
   QString themeText() const { return _theme; }
   QString langText() const { return _lang; }
-  void setInstallSteps(NabbitInstallSteps steps) { _install = std::move(steps); }
+  QString currentVersion() const { return _currentVersion; }
+  bool isDownloading() const { return _downloading; }
+  bool isDownloadDialogShown() const { return _downloadDialogShown; }
+  NabbitViewModel& viewModel() { return _viewModel; }
   // The agent tool server's free-port range (15000 to 24999; tests make it small).
   void setToolSvrPortRange(int first, int last) {
     _toolSvrFirstPort = first;
@@ -104,6 +150,38 @@ class NabbitManager final : public QObject {
   void _registerWebSocketHandlers();
   QCoro::Task<> _sendSetupIdentity(bool forceRefresh = false);
   int _findAvailablePortForToolSvr() const;
+
+  // Installation and update of the agent's program folder.
+  QCoro::Task<bool> _checkNabbitExists();
+  QCoro::Task<> _readCurrentVersion();
+  QCoro::Task<std::optional<VNPublish>> _checkUpdate();
+  QCoro::Task<> _backupNabbitDir();
+  QCoro::Task<> _showDownloadDialogAndStart(QWidget* context, VNAppVersion version);
+  QCoro::Task<bool> _downloadAndUpdate(VNAppVersion version);
+  QCoro::Task<> _downloadFile(QString url, QString version);
+  QCoro::Task<> _extractZip();
+  // Runs `program` "-xzf" archive "-C" target, no shell; throws NabbitException on failure
+  // (NabbitProgramMissingException when it cannot be started).
+  static QCoro::Task<> _extractWithSystemTar(QString program, QString archive, QString target);
+  // The package read in the app (gzip, then tar), run once on a worker thread.
+  static void _extractWithArchive(QString archive, QString target);
+  QCoro::Task<> _restoreNabbitDir();
+  QCoro::Task<> _clearNabbitDir();
+  void _showDownloadProgressDialog(QWidget* context);
+  // The long-path form is Windows': elsewhere a path stays as it is.
+  static QString _normalizeWinPath(const QString& path) { return path; }
+  QString programFolder() const;
+  QString backupFolder() const { return _normalizeWinPath(programFolder()) + QStringLiteral("_last"); }
+  QString agentFolder() const;
+
+  // The uninstall from the settings.
+  QCoro::Task<> checkUninstallNabbit(QWidget* context);
+  bool checkNabbitInstalled() const;
+  QCoro::Task<NabbitUninstallResult> uninstallNabbit();
+  QCoro::Task<> _clearNabbitDirWithRetry();
+  void _clearNabbitBackupDir();
+  void _clearPlatformSpecificNabbitDirs();
+  bool isUninstalling() const { return _uninstalling; }
 
  Q_SIGNALS:
   void stateChanged(NabbitManagerState state);
@@ -119,7 +197,12 @@ class NabbitManager final : public QObject {
   NabbitWebSocketManager& _link;
   NabbitToolSvrService& _toolSvr;
   NabbitManagerServices _s;
-  NabbitInstallSteps _install;
+  NabbitViewModel _viewModel;
+  QString _currentVersion = QStringLiteral("0.0.0");
+  std::optional<QString> _packagePath;
+  std::unique_ptr<QTemporaryDir> _packageFolder;
+  std::shared_ptr<DownloadCancelToken> _cancelToken;
+  QPointer<NabbitUninstallStates> _uninstallStates;
   NabbitManagerState _state = NabbitManagerState::idle;
   bool _busy = false;
   bool _downloading = false;

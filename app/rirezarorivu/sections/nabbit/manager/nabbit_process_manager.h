@@ -50,6 +50,8 @@ class NabbitProcessManager final : public QObject {
   void setRestartPending(bool pending) { _restartPending = pending; }
   bool restartPending() const { return _restartPending; }
 
+  // The program folder this manager starts the agent from (the installed one, or the test's).
+  QString programFolder() const;
   static QString getNabbitTopDirPath();
   static QString getExePath(const QString& folder);
   static QString getVersionFilePath(const QString& folder);
@@ -72,7 +74,6 @@ class NabbitProcessManager final : public QObject {
  private:
   void publish(NabbitProcessState state);
   void onProcessEnded(QProcess* process, int exitCode);
-  QString programFolder() const;
 
   QPointer<QProcess> _process;
   std::optional<NabbitInfo> _info;

@@ -1,17 +1,26 @@
 // The agent's owner against the agent stand-in, with the real process, link and agent tool
 // server; the account, the theme and the locale are given by the test.
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QRegularExpression>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
 #include <QtWidgets/QWidget>
 
+#include <qcoro/qcorotimer.h>
+
+#include <algorithm>
+#include <chrono>
 #include <list>
+#include <stdexcept>
 
 #include "app_controllers.h"
 #include "await_task.h"
+#include "download_cancel_token.h"
+#include "manual_time_source.h"
 #include "nabbit_manager.h"
 #include "nabbit_test_fixture.h"
 #include "nabbit_toolsvr_service.h"
@@ -49,19 +58,78 @@ class NabbitManagerTest : public nabbit_test::NabbitTest {
       return QObject::connect(&localeChanged, &QObject::objectNameChanged, receiver, std::move(changed));
     };
     s.mounted = [](QWidget* context) { return context != nullptr; };
+    s.appContext = [this] { return &context; };
+    // The publish service, the download and the signature check, as the test scripts them.
+    s.checkUpdate = [this](QString version) -> QCoro::Task<std::optional<VNPublish>> {
+      askedVersions << version;
+      const std::optional<VNPublish> answer = offer;
+      co_return answer;
+    };
+    s.download = [this](QString url, QString path, std::function<void(qint64, qint64)> progress,
+                        std::shared_ptr<DownloadCancelToken> cancel) -> QCoro::Task<> {
+      downloads << url;
+      if (url.endsWith(u".sig"_s)) {
+        if (!signaturePublished) throw std::runtime_error("download failed: 404");
+        QFile sig(path);
+        if (sig.open(QIODevice::WriteOnly)) sig.write("signature");
+        co_return;
+      }
+      while (holdDownload && !cancel->isCancelled()) co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+      if (cancel->isCancelled()) throw std::runtime_error("download cancelled");
+      QFile source(packageSource);
+      if (!source.open(QIODevice::ReadOnly)) throw std::runtime_error("download failed: no package");
+      const QByteArray bytes = source.readAll();
+      QFile target(path);
+      if (!target.open(QIODevice::WriteOnly)) throw std::runtime_error("download failed: cannot write");
+      const qint64 chunk = bytes.size() / 4 + 1;
+      for (qint64 at = 0; at < bytes.size(); at += chunk) {
+        target.write(bytes.mid(at, chunk));
+        if (progress) progress(std::min<qint64>(at + chunk, bytes.size()), knownLength ? bytes.size() : 0);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(120));
+      }
+    };
+    s.checkSign = [this](QString path) -> QCoro::Task<bool> {
+      const bool valid = signatureValid && QFile::exists(path + u".sig"_s);
+      co_return valid;
+    };
+    s.showUpgradeDialog = [this](QWidget*, VNPublish publish) -> QCoro::Task<std::optional<bool>> {
+      questions << publish.isforce;
+      const std::optional<bool> answer = updateAnswer;
+      co_return answer;
+    };
+    s.showDownloadDialog = [this](QWidget*, NabbitViewModel& model, std::function<void(QWidget*)> runInBackground,
+                                  std::function<void()> cancel) {
+      ++dialogsShown;
+      dialogStates << model.state();
+      hideDialog = std::move(runInBackground);
+      cancelDialog = std::move(cancel);
+    };
+    // The file system's refusal (a folder in use) as the test scripts it: CI runs as root.
+    s.removeFolder = [this](QString path) {
+      if (path == programFolder && lockedAttempts > 0) {
+        --lockedAttempts;
+        return false;
+      }
+      return QDir(path).removeRecursively();
+    };
+    s.showUninstallConfirm = [this](QWidget*) -> QCoro::Task<std::optional<bool>> {
+      ++confirmsShown;
+      const std::optional<bool> answer = confirmAnswer;
+      co_return answer;
+    };
+    s.showUninstallProgress = [this](QWidget*, NabbitUninstallStates& states) {
+      ++progressShown;
+      QObject::connect(&states, &NabbitUninstallStates::stateAdded,
+                       [this](const NabbitUninstallDialogState& state) { uninstallStates << state; });
+    };
+    s.showToast = [this](QString text) { plainToasts << text; };
+    s.notInstalledText = [] { return u"PexaNabbit not detected"_s; };
+    s.uninstallFailedText = [] { return u"Uninstall failed. Please try closing the occupying process and try again."_s; };
     manager = std::make_unique<NabbitManager>(*process, *link, *toolSvr, s);
     manager->setToolSvrPortRange(15000, 15009);
-    NabbitInstallSteps steps;
-    steps.checkNabbitExists = [this]() -> QCoro::Task<bool> {
-      co_return QFileInfo(NabbitProcessManager::getExePath(programFolder)).isFile();
-    };
-    steps.readCurrentVersion = []() -> QCoro::Task<> { co_return; };
-    steps.checkUpdate = []() -> QCoro::Task<bool> { co_return false; };
-    steps.clearNabbitDir = [this]() -> QCoro::Task<> {
-      ++clears;
-      co_return;
-    };
-    manager->setInstallSteps(steps);
+    QObject::connect(&manager->viewModel(), &NabbitViewModel::stateChanged,
+                     [this](const NabbitDownloadDialogState& state) { dialogStates << state; });
+    QObject::connect(manager.get(), &NabbitManager::stateChanged, [this](NabbitManagerState state) { managerStates << state; });
   }
   void TearDown() override {
     if (manager) vn::test::awaitTask(manager->stopNabbit());
@@ -99,8 +167,30 @@ class NabbitManagerTest : public nabbit_test::NabbitTest {
   QObject localeChanged;
   QStringList toasts;
   int refreshes = 0;
-  int clears = 0;
   QWidget context;
+  // The installation's scripted neighbours and what they saw.
+  std::optional<VNPublish> offer;
+  QString packageSource = QString::fromUtf8(VN_NABBIT_PACKAGE);
+  bool knownLength = true;
+  bool holdDownload = false;
+  bool signaturePublished = true;
+  bool signatureValid = true;
+  std::optional<bool> updateAnswer;
+  QStringList askedVersions;
+  QStringList downloads;
+  QList<bool> questions;
+  int dialogsShown = 0;
+  QList<NabbitDownloadDialogState> dialogStates;
+  QList<NabbitManagerState> managerStates;
+  std::function<void(QWidget*)> hideDialog;
+  std::function<void()> cancelDialog;
+  // The uninstall's scripted neighbours and what they saw.
+  int lockedAttempts = 0;
+  std::optional<bool> confirmAnswer = true;
+  int confirmsShown = 0;
+  int progressShown = 0;
+  QList<NabbitUninstallDialogState> uninstallStates;
+  QStringList plainToasts;
 };
 
 }  // namespace
@@ -114,9 +204,10 @@ TEST_F(NabbitManagerTest, OpenedTheAgentIsToldWhoIsSignedInKeptInStepAndGivenIts
   EXPECT_EQ(options.value(u"theme"_s).toString(), u"light"_s);
   EXPECT_EQ(options.value(u"lang"_s).toString(), u"zh"_s);
   EXPECT_EQ(agentLines(u"argv"_s).first().value(u"data"_s).toObject().value(u"user_agent"_s).toString(), u"Vornic/16.8"_s);
+  // The agent stand-in logs a digest of the access token, never the token itself.
   const QString identity = rawRequests(u"setup::identity"_s).first();
   static const QRegularExpression ordered(
-      uR"(^\{"event_id":"\d{13}-\d+","type":"request","action":"setup::identity","payload":\{"userid":"300001","client_id":"client-7","token":"token-1","account":"demo"\}\}$)"_s);
+      uR"(^\{"event_id":"\d{13}-\d+","type":"request","action":"setup::identity","payload":\{"userid":"300001","client_id":"client-7","token":"sha256:3f08aace122ee236","account":"demo"\}\}$)"_s);
   EXPECT_TRUE(ordered.match(identity).hasMatch()) << identity.toStdString();
 
   // Open again while linked: only "window::show".
@@ -180,10 +271,12 @@ TEST_F(NabbitManagerTest, AFailedRunRemovesTheProgramFolderAndSaysSo) {
   QList<NabbitManagerState> states;
   QObject::connect(manager.get(), &NabbitManager::stateChanged, [&](NabbitManagerState s) { states << s; });
   vn::test::awaitTask(manager->checkAndRunNabbit(&context));
-  EXPECT_EQ(states, (QList<NabbitManagerState>{NabbitManagerState::running, NabbitManagerState::error}));
+  EXPECT_EQ(states, (QList<NabbitManagerState>{NabbitManagerState::checking, NabbitManagerState::running,
+                                               NabbitManagerState::error}));
   EXPECT_EQ(log.matching(u"error:[nabbit_manager] [_runNabbitWithWebSocket] Run failed: Failed to start Nabbit: Nabbit executable does not exist: "_s).size(), 1);
-  // Once because the program was missing, once because the run failed.
-  EXPECT_EQ(clears, 2);
+  // The program folder without its program is removed, so the next request installs it afresh.
+  EXPECT_FALSE(QFileInfo::exists(programFolder));
+  EXPECT_EQ(log.matching(u"info:[nabbit_manager] [_clearNabbitDir] Cleared: "_s + programFolder).size(), 1);
   EXPECT_EQ(toasts, QStringList{u"Launch failed, please try again later"_s});
   EXPECT_FALSE(manager->isBusy());
 }
@@ -198,4 +291,358 @@ TEST_F(NabbitManagerTest, EveryPortOfTheRangeHeldAnswersTheAgentWithAnInternalEr
   ASSERT_TRUE(vn::test::waitUntil([&] { return link->state() == NabbitWebSocketState::connected; }, 10000));
   const QJsonObject answer = ctl(QJsonObject{{u"cmd"_s, u"toolsvr-start"_s}}).value(u"answer"_s).toObject();
   EXPECT_EQ(answer, (QJsonObject{{u"success"_s, false}, {u"error"_s, u"INTERNAL_ERROR"_s}, {u"message"_s, u"Cannot find available port"_s}}));
+}
+
+namespace {
+
+QString md5Of(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex());
+}
+
+VNPublish publishOf(const QString& md5, bool force = false, const QString& url = u"https://updates.example.test/nabbit"_s) {
+  VNPublish publish;
+  publish.versionno = u"2.0.0"_s;
+  publish.isforce = force;
+  publish.version = VNAppVersion{u"2.0.0"_s, md5, url, {}};
+  return publish;
+}
+
+void writeVersion(const QString& programFolder, const QByteArray& content) {
+  QDir().mkpath(programFolder + u"/resources"_s);
+  QFile file(programFolder + u"/resources/version.json"_s);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(content);
+}
+
+// The private package folders the downloads leave behind (none once a flow has ended).
+QStringList packageFolders() {
+  return QDir(QDir::tempPath()).entryList({u"vn-nabbit-*"_s}, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+TEST_F(NabbitManagerTest, AFreshInstallDownloadsChecksUnpacksAndRunsThePublishedAgent) {
+  ASSERT_TRUE(QDir(programFolder).removeRecursively());
+  const QStringList foldersBefore = packageFolders();
+  offer = publishOf(md5Of(packageSource));
+  vn::test::awaitTask(manager->checkAndRunNabbit(&context), std::chrono::seconds(60));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !requests(u"setup::identity"_s).isEmpty(); }, 10000))
+      << log.lines().join(u'\n').toStdString();
+
+  // Asked as a fresh installation; installed without a question, after digest and signature.
+  EXPECT_EQ(askedVersions, QStringList{u"0.0.0"_s});
+  EXPECT_TRUE(questions.isEmpty());
+  EXPECT_EQ(downloads, (QStringList{u"https://updates.example.test/nabbit"_s, u"https://updates.example.test/nabbit.sig"_s}));
+  EXPECT_TRUE(QFileInfo(NabbitProcessManager::getExePath(programFolder)).isExecutable());
+  EXPECT_TRUE(QFileInfo::exists(programFolder + u"/resources/version.json"_s));
+  EXPECT_EQ(packageFolders(), foldersBefore) << "the package was left behind";
+  EXPECT_EQ(dialogsShown, 1);
+  // The dialog: rising percent, unpacking, done, closed.
+  QList<int> percents;
+  for (const NabbitDownloadDialogState& state : dialogStates) {
+    if (state.phase == NabbitDownloadDialogPhase::downloading && !state.shouldDismiss) percents << state.progress;
+  }
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+  EXPECT_EQ(percents.last(), 100);
+  EXPECT_GT(percents.size(), 2);
+  ASSERT_GE(dialogStates.size(), 3);
+  EXPECT_EQ(dialogStates.at(dialogStates.size() - 3).phase, NabbitDownloadDialogPhase::extracting);
+  EXPECT_EQ(dialogStates.at(dialogStates.size() - 2), (NabbitDownloadDialogState{100, NabbitDownloadDialogPhase::success, false}));
+  EXPECT_EQ(dialogStates.last(), (NabbitDownloadDialogState{0, NabbitDownloadDialogPhase::success, true}));
+  EXPECT_EQ(managerStates, (QList<NabbitManagerState>{NabbitManagerState::checking, NabbitManagerState::downloading,
+                                                      NabbitManagerState::extracting, NabbitManagerState::running,
+                                                      NabbitManagerState::idle}));
+  EXPECT_FALSE(manager->isDownloading());
+  EXPECT_TRUE(toasts.isEmpty());
+}
+
+TEST_F(NabbitManagerTest, AFailedUpgradeClearsTheHalfWrittenFolderAndRestoresTheBackup) {
+  QFile corrupt(temp.filePath(u"corrupt.tar.gz"_s));
+  ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+  corrupt.write("not a gzip archive");
+  corrupt.close();
+  const struct {
+    const char* name;
+    QString source;
+    QString md5;  // "*": the digest of the source
+    bool signaturePublished;
+    bool signatureValid;
+    bool tarOnPath;
+    NabbitDownloadDialogPhase phase;
+  } cases[] = {
+      {"MD5 mismatch", packageSource, u"0123456789abcdef0123456789abcdef"_s, true, true, true, NabbitDownloadDialogPhase::downloadFailed},
+      {"no MD5", packageSource, QString(), true, true, true, NabbitDownloadDialogPhase::downloadFailed},
+      {"bad signature", packageSource, u"*"_s, true, false, true, NabbitDownloadDialogPhase::downloadFailed},
+      {"no signature", packageSource, u"*"_s, false, true, true, NabbitDownloadDialogPhase::downloadFailed},
+      {"tar and the in-app reader fail", corrupt.fileName(), u"*"_s, true, true, true, NabbitDownloadDialogPhase::extractFailed},
+      {"no tar, the in-app reader fails", corrupt.fileName(), u"*"_s, true, true, false, NabbitDownloadDialogPhase::extractFailed},
+  };
+  const QByteArray path = qgetenv("PATH");
+  const QStringList foldersBefore = packageFolders();
+  writeVersion(programFolder, R"({"version":"1.0.0","channel":"stable"})");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    packageSource = c.source;
+    signaturePublished = c.signaturePublished;
+    signatureValid = c.signatureValid;
+    offer = publishOf(c.md5 == u"*"_s ? md5Of(c.source) : c.md5, true);
+    updateAnswer = true;
+    dialogStates.clear();
+    if (!c.tarOnPath) qputenv("PATH", temp.filePath(u"no-programs"_s).toLocal8Bit());
+    const qsizetype failures = log.matching(u"error:[nabbit_manager] [_downloadAndUpdate] Update failed: "_s).size();
+    vn::test::awaitTask(manager->checkAndRunNabbit(&context), std::chrono::seconds(60));
+    qputenv("PATH", path);
+    EXPECT_EQ(log.matching(u"error:[nabbit_manager] [_downloadAndUpdate] Update failed: "_s).size(), failures + 1);
+    // The failed phase stays on screen with an empty bar; nothing was unpacked or started.
+    ASSERT_FALSE(dialogStates.isEmpty());
+    EXPECT_EQ(dialogStates.last(), (NabbitDownloadDialogState{0, c.phase, false}));
+    EXPECT_FALSE(process->isRunning());
+    // The old installation is back, its backup folder gone, the package deleted.
+    EXPECT_TRUE(QFileInfo(NabbitProcessManager::getExePath(programFolder)).isFile());
+    QFile version(programFolder + u"/resources/version.json"_s);
+    ASSERT_TRUE(version.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(version.readAll().contains("1.0.0"));
+    EXPECT_FALSE(QFileInfo::exists(programFolder + u"_last"_s));
+    EXPECT_EQ(packageFolders(), foldersBefore) << "the package was left behind";
+    EXPECT_EQ(askedVersions.last(), u"1.0.0"_s);
+  }
+  EXPECT_TRUE(log.contains(u"warning:[nabbit_manager] [_extractZip] System tar not available, fallback to archive: "_s));
+  EXPECT_TRUE(log.contains(u"warning:[nabbit_manager] [_extractZip] System tar extraction failed, fallback to archive: "_s));
+  EXPECT_FALSE(manager->isBusy());
+}
+
+TEST_F(NabbitManagerTest, TheInstalledVersionIsReadAsThreeParts) {
+  const struct {
+    const char* content;  // null: no version file
+    const char* version;
+  } cases[] = {
+      {nullptr, "0.0.0"}, {R"({"version":2})", "2.0.0"}, {R"({"version":"3.1.4.1"})", "3.1.4"},
+      {R"({"version":"1.2"})", "1.2.0"}, {R"({"version":""})", "0.0.0"}, {"[1,2]", "0.0.0"}, {"{broken", "0.0.0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content ? c.content : "no file");
+    QFile::remove(programFolder + u"/resources/version.json"_s);
+    if (c.content) writeVersion(programFolder, c.content);
+    vn::test::awaitTask(manager->_readCurrentVersion());
+    EXPECT_EQ(manager->currentVersion(), QString::fromUtf8(c.version));
+  }
+  EXPECT_EQ(log.matching(u"error:[nabbit_manager] [_readCurrentVersion] Read version failed: "_s).size(), 2);
+}
+
+TEST_F(NabbitManagerTest, AProgramOnlyInTheBackupIsRestoredAndRuns) {
+  ASSERT_TRUE(QDir().rename(programFolder, programFolder + u"_last"_s));
+  QDir().mkpath(programFolder);  // a broken installation without its program
+  vn::test::awaitTask(manager->checkAndRunNabbit(&context), std::chrono::seconds(30));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !requests(u"setup::identity"_s).isEmpty(); }, 10000));
+  EXPECT_TRUE(QFileInfo(NabbitProcessManager::getExePath(programFolder)).isFile());
+  EXPECT_FALSE(QFileInfo::exists(programFolder + u"_last"_s));
+  EXPECT_TRUE(downloads.isEmpty());
+}
+
+TEST_F(NabbitManagerTest, ACancelledDownloadLeavesNothingAndTheDialogComesBackFromTheBackground) {
+  ASSERT_TRUE(QDir(programFolder).removeRecursively());
+  const QStringList foldersBefore = packageFolders();
+  offer = publishOf(md5Of(packageSource));
+  holdDownload = true;
+  QCoro::Task<> running = manager->checkAndRunNabbit(&context);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return dialogsShown == 1 && manager->isDownloading(); }));
+  // Put in the background, a second request only shows the dialog again, with the current state.
+  hideDialog(nullptr);
+  EXPECT_FALSE(manager->isDownloadDialogShown());
+  dialogStates.clear();
+  vn::test::awaitTask(manager->checkAndRunNabbit(&context));
+  EXPECT_EQ(dialogsShown, 2);
+  ASSERT_EQ(dialogStates.size(), 1);
+  EXPECT_EQ(dialogStates.first(), (NabbitDownloadDialogState{0, NabbitDownloadDialogPhase::downloading, false}));
+  EXPECT_EQ(downloads.size(), 1);
+
+  cancelDialog();
+  vn::test::awaitTask(std::move(running), std::chrono::seconds(30));
+  EXPECT_TRUE(dialogStates.last().shouldDismiss);
+  EXPECT_FALSE(QFileInfo::exists(programFolder));
+  EXPECT_EQ(packageFolders(), foldersBefore);
+  EXPECT_FALSE(process->isRunning());
+  EXPECT_FALSE(manager->isDownloading());
+  EXPECT_FALSE(manager->isBusy());
+  EXPECT_TRUE(toasts.isEmpty());
+}
+
+TEST_F(NabbitManagerTest, ADeclinedUpdateRunsTheAgentUnlessItWasForced) {
+  offer = publishOf(md5Of(packageSource), false);
+  updateAnswer = false;
+  vn::test::awaitTask(manager->checkAndRunNabbit(&context), std::chrono::seconds(30));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return process->isRunning(); }));
+  // While the link is down, a request runs the whole flow again (linked, it would only show the agent).
+  link->disconnect();
+  // Forced and declined ("Close App", or the frame's close: none): the agent stops and stays stopped.
+  offer = publishOf(md5Of(packageSource), true);
+  updateAnswer.reset();
+  vn::test::awaitTask(manager->checkAndRunNabbit(&context), std::chrono::seconds(30));
+  EXPECT_EQ(questions, (QList<bool>{false, true}));
+  EXPECT_FALSE(process->isRunning());
+  EXPECT_TRUE(downloads.isEmpty());
+  // An offer without a package address is no update: the agent starts as it is.
+  offer = publishOf(md5Of(packageSource), true, QString());
+  vn::test::awaitTask(manager->checkAndRunNabbit(&context), std::chrono::seconds(30));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return process->isRunning(); }));
+  EXPECT_EQ(questions.size(), 2);
+}
+
+TEST(NabbitViewModelTest, RepeatsWithin100MsAndASecondDismissAreDroppedAndProgressIsDrawnWithinItsRange) {
+  auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+  vn::toolkit::ScopedTimeSource seam(clock);
+  NabbitViewModel model;
+  QList<NabbitDownloadDialogState> states;
+  QObject::connect(&model, &NabbitViewModel::stateChanged, [&](const NabbitDownloadDialogState& s) { states << s; });
+  model.updateDownloadProgress(5);
+  clock->advance(50);
+  model.updateDownloadProgress(5);
+  clock->advance(60);
+  model.updateDownloadProgress(5);
+  model.updateDownloadProgress(6);
+  EXPECT_EQ(states.size(), 3);
+  model.markDownloadFailed();
+  EXPECT_EQ(states.last(), (NabbitDownloadDialogState{0, NabbitDownloadDialogPhase::downloadFailed, false}));
+  model.dismissDownloadDialog();
+  model.dismissDownloadDialog();
+  EXPECT_EQ(states.size(), 5);
+  EXPECT_EQ(states.last(), (NabbitDownloadDialogState{0, NabbitDownloadDialogPhase::downloadFailed, true}));
+  model.resetDownloadDialog();
+  EXPECT_EQ(model.state(), NabbitDownloadDialogState{});
+  EXPECT_EQ((NabbitDownloadDialogState{150, NabbitDownloadDialogPhase::downloading, false}).shownProgress(), 100);
+  EXPECT_EQ((NabbitDownloadDialogState{-3, NabbitDownloadDialogPhase::downloading, false}).shownProgress(), 0);
+}
+
+TEST_F(NabbitManagerTest, UninstallingStopsTheAgentAndRemovesItsFoldersAfterAQuestion) {
+  // Not installed: said so, nothing asked.
+  ASSERT_TRUE(QDir(programFolder).rename(programFolder, programFolder + u"_aside"_s));
+  vn::test::awaitTask(manager->checkUninstallNabbit(&context));
+  EXPECT_EQ(plainToasts, QStringList{u"PexaNabbit not detected"_s});
+  EXPECT_EQ(confirmsShown, 0);
+  ASSERT_TRUE(QDir().rename(programFolder + u"_aside"_s, programFolder));
+
+  // Declined: nothing happens.
+  confirmAnswer = false;
+  vn::test::awaitTask(manager->checkUninstallNabbit(&context));
+  EXPECT_EQ(confirmsShown, 1);
+  EXPECT_TRUE(QFileInfo::exists(programFolder));
+  EXPECT_EQ(progressShown, 0);
+
+  // Confirmed with the agent running: stopped, the program, backup and data folders gone, the
+  // completed view shown, then closed. A folder locked once is removed on the second attempt.
+  vn::test::awaitTask(manager->checkAndRunNabbit(&context), std::chrono::seconds(30));
+  ASSERT_TRUE(process->isRunning());
+  QDir().mkpath(programFolder + u"_last"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return QFileInfo::exists(dataFolder()); }));
+  confirmAnswer = true;
+  lockedAttempts = 1;
+  vn::test::awaitTask(manager->checkUninstallNabbit(&context), std::chrono::seconds(30));
+  EXPECT_FALSE(process->isRunning());
+  EXPECT_FALSE(QFileInfo::exists(programFolder));
+  EXPECT_FALSE(QFileInfo::exists(programFolder + u"_last"_s));
+  EXPECT_FALSE(QFileInfo::exists(dataFolder()));
+  EXPECT_EQ(progressShown, 1);
+  EXPECT_EQ(uninstallStates, (QList<NabbitUninstallDialogState>{{NabbitUninstallPhase::completed, false},
+                                                                 {NabbitUninstallPhase::completed, true}}));
+  EXPECT_EQ(log.matching(u"warning:[nabbit_manager] [_clearNabbitDirWithRetry] Cleanup attempt 1 failed, waiting to retry: "_s).size(), 1);
+  EXPECT_TRUE(log.contains(u"info:[nabbit_manager] [uninstallNabbit] Nabbit uninstall completed"_s));
+  EXPECT_TRUE(toasts.isEmpty());
+  EXPECT_FALSE(manager->isUninstalling());
+}
+
+TEST_F(NabbitManagerTest, AFolderThatStaysLockedFailsTheUninstallAfterThreeAttemptsAndKeepsTheRest) {
+  QDir().mkpath(programFolder + u"_last"_s);
+  QDir().mkpath(dataFolder());
+  lockedAttempts = 3;
+  vn::test::awaitTask(manager->checkUninstallNabbit(&context), std::chrono::seconds(30));
+  EXPECT_EQ(log.matching(u"warning:[nabbit_manager] [_clearNabbitDirWithRetry] Cleanup attempt 1 failed, waiting to retry: "_s).size(), 1);
+  EXPECT_EQ(log.matching(u"warning:[nabbit_manager] [_clearNabbitDirWithRetry] Cleanup attempt 2 failed, waiting to retry: "_s).size(), 1);
+  EXPECT_EQ(toasts, QStringList{u"Uninstall failed. Please try closing the occupying process and try again.\n"
+                                u"NabbitDirCleanupFailedException: Failed to clear Nabbit directory"_s});
+  EXPECT_TRUE(QFileInfo::exists(programFolder));
+  EXPECT_TRUE(QFileInfo::exists(programFolder + u"_last"_s));
+  EXPECT_TRUE(QFileInfo::exists(dataFolder()));
+  ASSERT_FALSE(uninstallStates.isEmpty());
+  EXPECT_TRUE(uninstallStates.last().shouldDismiss);
+  EXPECT_NE(uninstallStates.last().phase, NabbitUninstallPhase::completed);
+  EXPECT_FALSE(manager->isUninstalling());
+}
+
+TEST_F(NabbitManagerTest, AnUninstallDuringADownloadOnlyBringsTheDownloadDialogBack) {
+  ASSERT_TRUE(QDir(programFolder).removeRecursively());
+  offer = publishOf(md5Of(packageSource));
+  holdDownload = true;
+  QCoro::Task<> running = manager->checkAndRunNabbit(&context);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return dialogsShown == 1 && manager->isDownloading(); }));
+  hideDialog(nullptr);
+  vn::test::awaitTask(manager->checkUninstallNabbit(&context));
+  EXPECT_EQ(dialogsShown, 2);
+  EXPECT_EQ(confirmsShown, 0);
+  cancelDialog();
+  vn::test::awaitTask(std::move(running), std::chrono::seconds(30));
+}
+
+TEST_F(NabbitManagerTest, AnUpgradeMovesTheOldFolderAsideFirstAndADownloadOfUnknownLengthStaysAtZero) {
+  writeVersion(programFolder, R"({"version":"0.9.0"})");
+  offer = publishOf(md5Of(packageSource));
+  updateAnswer = true;
+  knownLength = false;
+  holdDownload = true;
+  QCoro::Task<> running = manager->checkAndRunNabbit(&context);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return manager->isDownloading(); }));
+  // While it downloads, the old installation waits beside the program folder.
+  EXPECT_TRUE(QFileInfo(NabbitProcessManager::getExePath(programFolder + u"_last"_s)).isFile());
+  EXPECT_FALSE(QFileInfo::exists(programFolder));
+  holdDownload = false;
+  vn::test::awaitTask(std::move(running), std::chrono::seconds(60));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return process->isRunning(); }));
+  for (const NabbitDownloadDialogState& state : dialogStates) {
+    if (state.phase == NabbitDownloadDialogPhase::downloading) {
+      EXPECT_EQ(state.progress, 0);
+    }
+  }
+  EXPECT_TRUE(std::any_of(dialogStates.begin(), dialogStates.end(),
+                          [](const NabbitDownloadDialogState& s) { return s.phase == NabbitDownloadDialogPhase::success; }));
+  EXPECT_EQ(questions, QList<bool>{false});
+  // The upgrade replaced the program; its backup stays until the next upgrade.
+  QFile version(programFolder + u"/resources/version.json"_s);
+  ASSERT_TRUE(version.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(version.readAll().contains("0.9.0"));
+  EXPECT_TRUE(QFileInfo::exists(programFolder + u"_last"_s));
+}
+
+TEST_F(NabbitManagerTest, WithoutTarThePackageIsReadInTheAppAndEntriesLeavingTheFolderAreSkipped) {
+  // A package with an entry that climbs out of the agent folder and one under "./".
+  const QString stage = temp.filePath(u"stage"_s);
+  QDir().mkpath(stage + u"/Nabbit/resources"_s);
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(VN_NABBIT_STANDIN), stage + u"/Nabbit/Nabbit.exe"_s));
+  QFile(stage + u"/Nabbit/Nabbit.exe"_s).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  for (const auto& [path, content] : {std::pair{u"/Nabbit/resources/version.json"_s, QByteArray(R"({"version":"1.0.0"})")},
+                                      std::pair{u"/Nabbit/x"_s, QByteArray("x")}, std::pair{u"/../evil"_s, QByteArray("evil")}}) {
+    QFile file(stage + path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+  const QString crafted = temp.filePath(u"crafted.tar.gz"_s);
+  QProcess tar;
+  tar.start(u"tar"_s, {u"-czPf"_s, crafted, u"-C"_s, stage, u"Nabbit/Nabbit.exe"_s, u"Nabbit/resources"_s,
+                       u"./Nabbit/x"_s, u"../evil"_s});
+  ASSERT_TRUE(tar.waitForFinished(20000) && tar.exitCode() == 0) << tar.readAllStandardError().toStdString();
+  ASSERT_TRUE(QDir(programFolder).removeRecursively());
+  packageSource = crafted;
+  offer = publishOf(md5Of(crafted));
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", temp.filePath(u"no-programs"_s).toLocal8Bit());
+  vn::test::awaitTask(manager->checkAndRunNabbit(&context), std::chrono::seconds(60));
+  qputenv("PATH", path);
+  EXPECT_TRUE(log.contains(u"warning:[nabbit_manager] [_extractZip] System tar not available, fallback to archive: "_s));
+  EXPECT_TRUE(log.contains(u"warning:[nabbit_manager] [_extractWithArchive] 跳过不安全路径: ../evil"_s));
+  EXPECT_FALSE(QFileInfo::exists(temp.filePath(u"plugins/evil"_s))) << "an entry was written outside the agent folder";
+  QFile x(programFolder + u"/x"_s);
+  ASSERT_TRUE(x.open(QIODevice::ReadOnly)) << log.lines().join(u'\n').toStdString();
+  EXPECT_EQ(x.readAll(), QByteArray("x"));
+  EXPECT_FALSE(QFileInfo::exists(programFolder + u"/../Nabbit-1.0.0.tar.gz.temp.tar"_s));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return process->isRunning(); })) << log.lines().join(u'\n').toStdString();
 }

@@ -3,6 +3,8 @@
 #include <QtCore/QCborArray>
 
 #include <functional>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "device_information.h"
@@ -12,13 +14,23 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using Query = QCoro::Task<std::optional<QCborValue>> (DeviceInformation::*)();
+template <class T>
+QCoro::Task<QCborValue> asValue(QCoro::Task<T> (*query)()) {
+  QCoro::Task<T> asking = query();
+  const T answer = co_await std::move(asking);
+  if constexpr (std::is_same_v<T, std::optional<qint64>>) {
+    co_return answer ? QCborValue(*answer) : QCborValue(QCborValue::Null);
+  } else {
+    co_return QCborValue(answer);
+  }
+}
+
+using Query = std::function<QCoro::Task<QCborValue>()>;
 
 struct QueryRow {
   const char16_t* key;
   const char16_t* name;
   Query query;
-  QCborValue whenNothing;
 };
 
 QCoro::Task<QCborValue> runQuery(QueryRow row) {
@@ -28,11 +40,10 @@ QCoro::Task<QCborValue> runQuery(QueryRow row) {
                                                    : u"[app_window_create_ai_conversation] [Utils] Begin "_s;
   VnLogger::info(begin + name);
   try {
-    DeviceInformation& information = DeviceInformation::instance();
-    std::optional<QCborValue> answer = co_await (information.*row.query)();
+    QCoro::Task<QCborValue> asking = row.query();
+    const QCborValue answer = co_await std::move(asking);
     VnLogger::info(u"[app_window_create_ai_conversation] [Utils] End "_s + name);
-    if (!answer || answer->isNull() || answer->isUndefined()) co_return row.whenNothing;
-    co_return *answer;
+    co_return answer;
   } catch (const std::exception& error) {
     VnLogger::error(u"[app_window_create_ai_conversation] [Utils] Error "_s + name, error);
   }
@@ -43,14 +54,14 @@ QCoro::Task<QCborValue> runQuery(QueryRow row) {
 
 QCoro::Task<QCborMap> AppWindowCreateAiConversationUtils::getDeviceInfo() {
   const std::vector<QueryRow> rows{
-      {u"system", u"getSystemInfo", &DeviceInformation::getSystemInfo, QCborMap()},
-      {u"cpu_info", u"getCpuInfo", &DeviceInformation::getCpuInfo, QCborMap()},
-      {u"gpu_info", u"getGpuInfo", &DeviceInformation::getGpuInfo, QCborMap()},
-      {u"memory_info", u"getMemoryInfo", &DeviceInformation::getMemoryInfo, QCborMap()},
-      {u"disk_info", u"getDiskInfo", &DeviceInformation::getDiskInfo, QCborMap()},
-      {u"processes_info", u"getProcessesInfo", &DeviceInformation::getProcessesInfo, QCborArray()},
-      {u"network_info", u"getNetworkInfo", &DeviceInformation::getNetworkInfo, QCborMap()},
-      {u"uptime", u"getUptime", &DeviceInformation::getUptime, QCborValue(QCborValue::Null)},
+      {u"system", u"getSystemInfo", [] { return asValue(&DeviceInformation::getSystemInfo); }},
+      {u"cpu_info", u"getCpuInfo", [] { return asValue(&DeviceInformation::getCpuInfo); }},
+      {u"gpu_info", u"getGpuInfo", [] { return asValue(&DeviceInformation::getGpuInfo); }},
+      {u"memory_info", u"getMemoryInfo", [] { return asValue(&DeviceInformation::getMemoryInfo); }},
+      {u"disk_info", u"getDiskInfo", [] { return asValue(&DeviceInformation::getDiskInfo); }},
+      {u"processes_info", u"getProcessesInfo", [] { return asValue(&DeviceInformation::getProcessesInfo); }},
+      {u"network_info", u"getNetworkInfo", [] { return asValue(&DeviceInformation::getNetworkInfo); }},
+      {u"uptime", u"getUptime", [] { return asValue(&DeviceInformation::getUptime); }},
   };
   // All eight start before the first is awaited.
   std::vector<QCoro::Task<QCborValue>> running;

@@ -45,6 +45,7 @@ PexaLink* link(const QString& name, const QString& title, std::function<void()> 
   options.onTap = std::move(onTap);
   auto* widget = new PexaLink(std::move(options), parent);
   widget->setObjectName(name);
+  widget->setAccessibleName(title);  // painted: screen readers and the window's text list need it
   return widget;
 }
 

@@ -48,7 +48,7 @@ class AiConversationStandinTest : public WindowMessagingTest {
     becomeMainWindow();
     AppWindowCreateAiConversation::instance().resetForTest();
     AiConversationServices::install(services);
-    DeviceInformation::install(nullptr);
+    DeviceInformationPlatform::setInstance(nullptr);
     device::install();
     ball::install();
     VnLogger::setImpl(&log);
@@ -126,6 +126,19 @@ TEST_F(AiConversationStandinTest, ScriptedFailuresAndSilencesTakeTheirDefaults) 
   EXPECT_EQ(none.size(), 8);
   for (auto it = none.cbegin(); it != none.cend(); ++it) EXPECT_TRUE(it.value().isNull()) << it.key().toString().toStdString();
   EXPECT_EQ(log.matching(u"[Utils] Error"_s).size(), 1 + 1 + 8);
+}
+
+// The facade itself over the channel: nothing answered is an empty value, a failure is thrown.
+TEST_F(AiConversationStandinTest, TheFacadeTurnsSilenceIntoEmptyAnswersAndPassesFailuresOn) {
+  ASSERT_TRUE(device::script(u"getSystemInfo"_s, device::Behaviour::nothing));
+  ASSERT_TRUE(device::script(u"getProcessesInfo"_s, device::Behaviour::nothing));
+  ASSERT_TRUE(device::script(u"getUptime"_s, device::Behaviour::nothing));
+  ASSERT_TRUE(device::script(u"getGpuInfo"_s, device::Behaviour::failure));
+  EXPECT_EQ(awaitTask(DeviceInformation::getSystemInfo()), QCborMap());
+  EXPECT_EQ(awaitTask(DeviceInformation::getProcessesInfo()), QCborArray());
+  EXPECT_EQ(awaitTask(DeviceInformation::getUptime()), std::nullopt);
+  EXPECT_FALSE(awaitTask(DeviceInformation::getCpuInfo()).isEmpty());
+  EXPECT_ANY_THROW(awaitTask(DeviceInformation::getGpuInfo()));
 }
 
 TEST_F(AiConversationStandinTest, TheBallFollowsTheSettingAndPostsClicksAndMenuChoices) {

@@ -18,24 +18,31 @@ using vn::test::awaitTask;
 
 namespace {
 
-using Answer = std::optional<QCborValue>;
-
-// Answers each query as scripted: a value, nothing (none), or a failure ("fail").
-class ScriptedInformation final : public DeviceInformation {
+// Answers each query as scripted: a value, nothing (the platform's empty answer), or a failure
+// ("fail").
+class ScriptedInformation final : public DeviceInformationPlatform {
  public:
-  QCoro::Task<Answer> getSystemInfo() override { return answer(u"getSystemInfo"_s); }
-  QCoro::Task<Answer> getCpuInfo() override { return answer(u"getCpuInfo"_s); }
-  QCoro::Task<Answer> getGpuInfo() override { return answer(u"getGpuInfo"_s); }
-  QCoro::Task<Answer> getMemoryInfo() override { return answer(u"getMemoryInfo"_s); }
-  QCoro::Task<Answer> getDiskInfo() override { return answer(u"getDiskInfo"_s); }
-  QCoro::Task<Answer> getProcessesInfo() override { return answer(u"getProcessesInfo"_s); }
-  QCoro::Task<Answer> getNetworkInfo() override { return answer(u"getNetworkInfo"_s); }
-  QCoro::Task<Answer> getUptime() override { return answer(u"getUptime"_s); }
+  QCoro::Task<QCborMap> getSystemInfo() override { return map(u"getSystemInfo"_s); }
+  QCoro::Task<QCborMap> getCpuInfo() override { return map(u"getCpuInfo"_s); }
+  QCoro::Task<QCborMap> getGpuInfo() override { return map(u"getGpuInfo"_s); }
+  QCoro::Task<QCborMap> getMemoryInfo() override { return map(u"getMemoryInfo"_s); }
+  QCoro::Task<QCborMap> getDiskInfo() override { return map(u"getDiskInfo"_s); }
+  QCoro::Task<QCborArray> getProcessesInfo() override {
+    if (failing.contains(u"getProcessesInfo"_s)) throw std::runtime_error("native side failed");
+    if (nothing.contains(u"getProcessesInfo"_s)) co_return QCborArray();
+    co_return QCborArray{QCborMap{{u"q"_s, u"getProcessesInfo"_s}}};
+  }
+  QCoro::Task<QCborMap> getNetworkInfo() override { return map(u"getNetworkInfo"_s); }
+  QCoro::Task<std::optional<qint64>> getUptime() override {
+    if (failing.contains(u"getUptime"_s)) throw std::runtime_error("native side failed");
+    if (nothing.contains(u"getUptime"_s)) co_return std::nullopt;
+    co_return 42;
+  }
 
-  QCoro::Task<Answer> answer(QString name) {
+  QCoro::Task<QCborMap> map(QString name) {
     if (failing.contains(name)) throw std::runtime_error("native side failed");
-    if (nothing.contains(name)) co_return std::nullopt;
-    co_return QCborValue(name == u"getUptime"_s ? QCborValue(42) : QCborValue(QCborMap{{u"q"_s, name}}));
+    if (nothing.contains(name)) co_return QCborMap();
+    co_return QCborMap{{u"q"_s, name}};
   }
   QStringList failing, nothing;
 };
@@ -89,13 +96,13 @@ class AiConversationTest : public ::testing::Test {
   void SetUp() override {
     AppWindowCreateAiConversation::instance().resetForTest();
     AiConversationServices::install(services);
-    DeviceInformation::install(information);
+    DeviceInformationPlatform::setInstance(information);
     VnLogger::setImpl(&log);
   }
   void TearDown() override {
     AppWindowCreateAiConversation::instance().resetForTest();
     AiConversationServices::install(nullptr);
-    DeviceInformation::install(nullptr);
+    DeviceInformationPlatform::setInstance(nullptr);
     VnLogger::setImpl(nullptr);
   }
   QCborMap deviceInfo() { return awaitTask(AppWindowCreateAiConversation::instance()._handleGetRemoteDeviceInfo()); }

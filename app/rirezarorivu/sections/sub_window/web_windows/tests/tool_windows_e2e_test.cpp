@@ -92,7 +92,7 @@ class ToolWindowsE2eTest : public WindowE2eTest {
 
     AppWindowCreateAiConversation::instance().resetForTest();
     AiConversationServices::install(nullptr);
-    DeviceInformation::install(nullptr);
+    DeviceInformationPlatform::setInstance(nullptr);
     vn::plugins::device_information::install();
     AppWindowCreateAiConversation::instance().initListener(AppMainWindowsListenerManager::share());
   }
