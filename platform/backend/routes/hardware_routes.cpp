@@ -1,7 +1,8 @@
 // A smart-device simulator per account, seeded from the account's "hardware": the device endpoint
 // "/plug" (outlet states, countdowns on the wall clock, timers), its signed form "plug/", and
-// renaming, outlet remarks, shutdown delays and host binding, which "wakeup/devices" shows at the
-// next load. Answers carry the device's result codes: 0 done, 1 no such API, 3 bad signature, 4 missing and 5 invalid
+// renaming, outlet remarks, shutdown delays, host binding and deletion, which "wakeup/devices"
+// shows at the next load; the light, the power-on default ("set_plug_dfltstat") and the Wi-Fi
+// network ("get_plug_wifi", "Office-WiFi") of each device. Answers carry the device's result codes: 0 done, 1 no such API, 3 bad signature, 4 missing and 5 invalid
 // parameter, 7 countdown exists, 8 six timers on the outlet, 9 none to delete, 11 no countdown,
 // 12 timer exists, 99 not this account's device (the service routes answer that with HTTP 403). A disabled device answers 504
 // "smartplug/device_offline". Control: {"cmd":"hardware.clock","seconds":N} moves the clock on;
@@ -58,6 +59,8 @@ struct Device {
   bool strip = false;  // a power strip or PDU: protection limits apply
   bool enabled = true;  // a disabled device is never reachable
   int led = 1;          // the indicator light
+  int defaultStatus = 0;  // the power-on state: 2 restores the last one (power memory)
+  QString ssid = QStringLiteral("Office-WiFi");  // the Wi-Fi network the device is on
   QList<int> outlets;
   QHash<int, Countdown> countdowns;
   QHash<int, QJsonArray> timers;
@@ -289,7 +292,7 @@ QJsonObject statusBody(const Device& device) {
                                {u"status"_s, device.outlets.at(i)},
                                {u"timer"_s, device.timers.value(static_cast<int>(i))}});
   }
-  return QJsonObject{{u"response"_s, outlets}, {u"led"_s, device.led}, {u"def_st"_s, 0}};
+  return QJsonObject{{u"response"_s, outlets}, {u"led"_s, device.led}, {u"def_st"_s, device.defaultStatus}};
 }
 
 // One "/plug" operation on a device of the caller's account.
@@ -385,6 +388,20 @@ StandinAnswer operate(State& state, const QJsonObject& record, const QUrlQuery& 
       readings.insert(u"humidity"_s, u"41"_s);
     }
     return result(0, readings);
+  }
+  if (api == u"get_plug_wifi"_s) return result(0, QJsonObject{{u"ssid"_s, device.ssid}});
+  if (api == u"set_plug_led"_s || api == u"set_plug_dfltstat"_s) {
+    const QString field = api == u"set_plug_led"_s ? u"enabled"_s : u"default"_s;
+    if (!query.hasQueryItem(field)) return result(4);
+    const auto value = wholeNumber(query.queryItemValue(field));
+    if (api == u"set_plug_led"_s) {
+      if (!value || (*value != 0 && *value != 1)) return result(5);
+      device.led = int(*value);
+    } else {
+      if (!value || *value < 0 || *value > 2) return result(5);
+      device.defaultStatus = int(*value);
+    }
+    return result(0);
   }
   if (api == u"get_plug_version"_s || api == u"get_plug_info"_s) {
     return result(0, QJsonObject{{u"version"_s, record.value(u"version"_s)}, {u"sn"_s, record.value(u"sn"_s)}});
@@ -803,6 +820,13 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
       if (query.hasQueryItem(key)) record.insert(key, query.queryItemValue(key, QUrl::FullyDecoded));
     }
     data.devices.replace(position, record);
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
+  });
+  // Deleting a device takes it off the account: "wakeup/devices" no longer lists it.
+  add(u"POST"_s, u"/smart-plug/delete"_s, [](SeedAccountData& data, const StandinRouteCall& call) {
+    const qsizetype position = indexOfDevice(data, formOf(call).queryItemValue(u"sn"_s));
+    if (position < 0) return notOwned();
+    data.devices.removeAt(position);
     return jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
   });
   add(u"POST"_s, u"/smart-plug/set-socket-memo"_s, [](SeedAccountData& data, const StandinRouteCall& call) {

@@ -782,3 +782,32 @@ TEST_F(HostRoutesTest, TheSeedsPasswordAskingWakeupHostSaysSoInItsDetail) {
   EXPECT_EQ(get(u"/console/remotes/100000060"_s).body.value(u"wakeup_remote_status"_s).toObject(),
             (QJsonObject{{u"need_pwd"_s, false}}));
 }
+
+// The settings page's device requests: the light and the power-on default read back in the
+// status, the device's network name, and deleting a device takes it off the list.
+TEST_F(HostRoutesTest, TheSettingsRequestsChangeWhatTheDeviceReads) {
+  const QString status = u"/plug?_api=get_plug_status&sn=H4B2A0007001"_s;
+  EXPECT_EQ(get(status).body.value(u"def_st"_s).toInt(), 0);
+  EXPECT_EQ(get(u"/plug?_api=set_plug_dfltstat&sn=H4B2A0007001&default=2"_s).body.value(u"result"_s).toInt(), 0);
+  EXPECT_EQ(get(u"/plug?_api=set_plug_led&sn=H4B2A0007001&enabled=0"_s).body.value(u"result"_s).toInt(), 0);
+  EXPECT_EQ(get(status).body.value(u"def_st"_s).toInt(), 2);
+  EXPECT_EQ(get(status).body.value(u"led"_s).toInt(), 0);
+  for (const char* bad : {"set_plug_led&enabled=2", "set_plug_led", "set_plug_dfltstat&default=x"}) {
+    EXPECT_NE(get(u"/plug?sn=H4B2A0007001&_api="_s + QString::fromLatin1(bad)).body.value(u"result"_s).toInt(), 0) << bad;
+  }
+  EXPECT_EQ(get(status).body.value(u"led"_s).toInt(), 0) << "a refused change changes nothing";
+  EXPECT_EQ(get(u"/plug?_api=get_plug_wifi&sn=H4B2A0007001"_s).body.value(u"ssid"_s).toString(), u"Office-WiFi"_s);
+
+  const auto listed = [this] {
+    QStringList sns;
+    for (const QJsonValue& device : get(u"/wakeup/devices"_s).body.value(u"devices"_s).toArray()) {
+      sns << device.toObject().value(u"sn"_s).toString();
+    }
+    return sns;
+  };
+  ASSERT_TRUE(listed().contains(u"J5PA00007002"_s));
+  EXPECT_EQ(send("POST", u"/smart-plug/delete"_s, "sn=NOPE&_format=json", token).status, 403);
+  const Reply deleted = send("POST", u"/smart-plug/delete"_s, "sn=J5PA00007002&_format=json", token);
+  EXPECT_EQ(deleted.body.value(u"code"_s).toInt(-1), 0);
+  EXPECT_FALSE(listed().contains(u"J5PA00007002"_s));
+}

@@ -395,7 +395,8 @@ TEST_F(DemoHardwareSocketE2eTest, AGarbledOrDisabledSocketShowsOfflineAndALightO
   const bool settings = vn::test::waitUntil(
       [&] {
         texts = panelTexts(*title);
-        return exactly(texts, {u"HardwareSettingWidget"_s}).has_value();
+        return exactly(texts, {u"Settings"_s, u"设置"_s}).has_value() &&
+               exactly(texts, {u"Hardware Name"_s, u"硬件名称"_s}).has_value();
       },
       15000);
   ASSERT_TRUE(settings) << "the badge opened no settings page: " << joined(texts).toStdString();
@@ -403,8 +404,94 @@ TEST_F(DemoHardwareSocketE2eTest, AGarbledOrDisabledSocketShowsOfflineAndALightO
   QThread::msleep(600);
   texts = panelTexts(*title);
   vn::test::saveScreen(mainWindow().second, suite() + u"_settings"_s);
-  EXPECT_GE(countOf(texts, kStudySocket), 2) << "the settings page is not the study socket's: " << joined(texts).toStdString();
+  EXPECT_GE(countOf(texts, kStudySocket), 1) << "the settings page is not the study socket's: " << joined(texts).toStdString();
   EXPECT_EQ(countOf(texts, kStoreSocket), 0) << "the settings page of the socket shown before: " << joined(texts).toStdString();
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
+// The settings road on the study socket: the panel bar's settings button slides the page in; a
+// name with a blank typed in the editor is saved without it ("/smart-plug/rename", no list
+// reload) and shown; the network check reads the device's Wi-Fi; the about page shows its identity.
+TEST_F(DemoHardwareSocketE2eTest, TheSettingsPageRenamesTheSocketChecksItsNetworkAndShowsItsIdentity) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  openHardwareTab();
+  if (HasFatalFailure()) return;
+  std::optional<ShownText> title = openPanel(kStudySocket);
+  ASSERT_TRUE(title) << "no panel of the study socket: " << joined(shownTexts()).toStdString();
+  QList<ShownText> texts;
+  std::optional<ShownText> found;
+  const auto waitFor = [&](std::initializer_list<QString> wanted, int ms = 30000) {
+    return vn::test::waitUntil(
+        [&] {
+          texts = panelTexts(*title);
+          found = exactly(texts, wanted);
+          return found.has_value();
+        },
+        ms);
+  };
+  // Back from a sub-page: its arrow sits just left of its title.
+  const auto back = [&](const ShownText& pageTitle) {
+    click(QPoint(pageTitle.area.left() - 11, pageTitle.area.center().y()));
+  };
+  ASSERT_TRUE(waitFor({u"Settings"_s, u"设置"_s})) << "no settings button: " << joined(texts).toStdString();
+  click(found->area.center());
+  ASSERT_TRUE(waitFor({u"Hardware Name"_s, u"硬件名称"_s})) << "no settings page: " << joined(texts).toStdString();
+  QThread::msleep(600);
+  texts = panelTexts(*title);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_settingsPage"_s);
+  EXPECT_TRUE(exactly(texts, {u"Smart socketH4-BLE-V2"_s, u"智能插座H4-BLE-V2"_s})) << joined(texts).toStdString();
+  for (const auto& wanted : {std::pair{u"Power Memory"_s, u"断电记忆"_s}, std::pair{u"Indicator Light"_s, u"指示灯"_s},
+                             std::pair{u"Check network"_s, u"网络检测"_s}, std::pair{u"About"_s, u"关于"_s},
+                             std::pair{u"Delete Socket"_s, u"删除插座"_s}}) {
+    EXPECT_TRUE(exactly(texts, {wanted.first, wanted.second})) << wanted.first.toStdString();
+  }
+  EXPECT_TRUE(exactly(texts, {kStudySocket})) << "the name row";
+  EXPECT_TRUE(backendLogged("get_plug_status"));
+
+  // The name editor: a typed blank is dropped, Enter saves.
+  ASSERT_TRUE(waitFor({u"Hardware Name"_s, u"硬件名称"_s}));
+  click(found->area.center());
+  ASSERT_TRUE(waitFor({u"* Hardware NameLimit 30 chars"_s, u"* 硬件名称限制30个字符"_s}))
+      << "no name editor: " << joined(texts).toStdString();
+  QThread::msleep(600);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_nameEditor"_s);
+  const qsizetype listLoads = backendCount("wakeup/devices");
+  ASSERT_EQ(xdotool({u"key"_s, u"ctrl+a"_s}), 0);
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"Desk Lamp"_s}), 0);
+  ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("smart-plug/rename"); }, 20000)) << "no rename sent";
+  EXPECT_TRUE(backendLogged("DeskLamp"));
+  ASSERT_TRUE(waitFor({u"DeskLamp"_s})) << "the section does not show the new name: " << joined(texts).toStdString();
+  EXPECT_TRUE(exactly(texts, {u"Hardware Name"_s, u"硬件名称"_s})) << "back on the settings page";
+  EXPECT_EQ(backendCount("wakeup/devices"), listLoads) << "a rename reloads no list";
+
+  // The network check.
+  QThread::msleep(600);
+  ASSERT_TRUE(waitFor({u"Check network"_s, u"网络检测"_s}));
+  click(found->area.center());
+  ASSERT_TRUE(waitFor({u"Connected Office-WiFi"_s, u"已连接Office-WiFi"_s})) << "no network state: " << joined(texts).toStdString();
+  EXPECT_TRUE(exactly(texts, {u"Network is good"_s, u"网络状态良好"_s}));
+  QThread::msleep(600);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_networkGood"_s);
+  EXPECT_TRUE(backendLogged("get_plug_wifi"));
+  ASSERT_TRUE(waitFor({u"Check network"_s, u"网络检测"_s}));
+  back(*found);
+
+  // The about page.
+  QThread::msleep(700);
+  ASSERT_TRUE(waitFor({u"About"_s, u"关于"_s}));
+  click(found->area.center());
+  ASSERT_TRUE(waitFor({u"68:b9:d3:10:70:01"_s})) << "no about page: " << joined(texts).toStdString();
+  EXPECT_TRUE(exactly(texts, {u"About Smart socket"_s, u"关于智能插座"_s}));
+  EXPECT_TRUE(exactly(texts, {u"SN"_s}));
+  EXPECT_TRUE(exactly(texts, {kStudySn}));
+  EXPECT_TRUE(exactly(texts, {u"H4-BLE-V2"_s}));
+  EXPECT_TRUE(exactly(texts, {u"2.1.8"_s}));
+  QThread::msleep(600);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_about"_s);
 
   app.terminate();
   ASSERT_TRUE(app.waitForFinished(20000));

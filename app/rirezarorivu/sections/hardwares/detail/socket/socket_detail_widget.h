@@ -30,15 +30,18 @@ class SocketDetailBaseInfoWidget;
 class WakeupDeviceItem;
 struct DetailTabItem;
 
-// Opens the device settings: a route in the portrait layout, the landscape action otherwise. The
-// settings page itself is not built yet: the route shows a page naming it and the device.
+// Opens the device settings: a route of its own with its own firmware model in the portrait
+// layout, the landscape action (the page's stacked settings page) otherwise.
 class HardwareSettingOpenMixin {
  public:
   virtual ~HardwareSettingOpenMixin() = default;
-  static QWidget* settingPagePlaceholder(const std::shared_ptr<WakeupDeviceItem>& device, std::function<void()> onBack);
   static void openHardwareSettingPage(QWidget* context, const std::shared_ptr<WakeupDeviceItem>& device,
                                       bool isPortrait, const std::function<void()>& onRouteBack,
-                                      const std::function<void()>& landscapeAction);
+                                      const std::function<void()>& landscapeAction,
+                                      HardwareDetailViewModel* detail = nullptr);
+  // After a delete: while the detail page is there, no device is selected, the list is loaded
+  // again and the routes pop back to the hardware page.
+  static std::function<void()> deletedCallback(QWidget* detailPage, HardwareDetailViewModel* detail = nullptr);
 };
 
 // The firmware-upgrade offer on entering a detail page. The upgrade flow is not built yet: the

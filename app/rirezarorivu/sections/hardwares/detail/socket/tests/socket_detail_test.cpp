@@ -14,6 +14,7 @@
 #include "electric_statistics_widget.h"
 #include "hardware_detail_view_model.h"
 #include "hardware_runtime_cache.h"
+#include "hardware_setting_widget.h"
 #include "kit/kit_text.h"
 #include "pexa_router.h"
 #include "root_dialog_fixture.h"
@@ -324,7 +325,9 @@ TEST_F(SocketDetailTest, TheLightOffBadgeSlidesTheSettingsPageIn) {
   router_test::settle();
   ASSERT_EQ(page->shownStackPage(), SocketStackPageType::setting);
   ASSERT_NE(page->stackPage()->currentStacked(), nullptr);
-  EXPECT_EQ(page->stackPage()->currentStacked()->objectName(), u"hardwareSettingPlaceholder"_s);
+  auto* settings = qobject_cast<HardwareSettingWidget*>(page->stackPage()->currentStacked());
+  ASSERT_NE(settings, nullptr) << page->stackPage()->currentStacked()->objectName().toStdString();
+  EXPECT_EQ(settings->device(), device);
 
   auto plain = socket(u"H3Pro"_s, true);
   HardwareRuntimeCache::of(plain)->led = 1;

@@ -1,0 +1,42 @@
+#include "hardware_setting_services.h"
+
+#include "hardware_ops.h"
+#include "wakeup_device_item.h"
+
+namespace {
+
+std::optional<HardwareSettingServices>& installed() {
+  static std::optional<HardwareSettingServices> services;
+  return services;
+}
+
+}  // namespace
+
+HardwareSettingServices HardwareSettingServices::defaults() {
+  HardwareSettingServices services;
+  services.getPlugVersion = [](QString sn) { return ExtensionDetailAboutOnWakeupDeviceItem::getPlugVersion(sn); };
+  services.updateNameOrDesc = [](std::shared_ptr<WakeupDeviceItem> item, std::optional<QString> name,
+                                 std::optional<QString> description) {
+    return ExtensionDetailBaseOnWakeupDeviceItem::updateNameOrDesc(item, name, description);
+  };
+  services.setPlugDefaultStatus = [](qint64 value, QString sn) {
+    return ExtensionDetailPlugOpsOnWakeupDeviceItem::setPlugDefaultStatus(value, sn);
+  };
+  services.setPlugLed = [](bool enable, QString sn) {
+    return ExtensionDetailPlugOpsOnWakeupDeviceItem::setPlugLed(enable, sn);
+  };
+  services.getPlugWifiSsid = [](QString sn) { return ExtensionDetailBaseOnWakeupDeviceItem::getPlugWifiSsid(sn); };
+  services.deleteSmartPlug = [](QString sn) { return ExtensionDetailBaseOnWakeupDeviceItem::deleteSmartPlug(sn); };
+  return services;
+}
+
+const HardwareSettingServices& HardwareSettingServices::current() {
+  static const HardwareSettingServices product = defaults();
+  return installed() ? *installed() : product;
+}
+
+HardwareSettingServicesScope::HardwareSettingServicesScope(HardwareSettingServices services) : _previous(installed()) {
+  installed() = std::move(services);
+}
+
+HardwareSettingServicesScope::~HardwareSettingServicesScope() { installed() = std::move(_previous); }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "plug_records.h"
+#include "plug_status.h"
+
+class WakeupDeviceItem;
+
+// The device-cloud calls of the settings page and its sections. The product's are the hardware
+// manager's operations; tests put scripted ones in place for the life of a scope.
+struct HardwareSettingServices {
+  std::function<QCoro::Task<std::optional<PlugVersionInfo>>(QString sn)> getPlugVersion;
+  std::function<QCoro::Task<void>(std::shared_ptr<WakeupDeviceItem> item, std::optional<QString> name,
+                                  std::optional<QString> description)>
+      updateNameOrDesc;
+  std::function<QCoro::Task<void>(qint64 defaultStatus, QString sn)> setPlugDefaultStatus;
+  std::function<QCoro::Task<void>(bool enable, QString sn)> setPlugLed;
+  std::function<QCoro::Task<QString>(QString sn)> getPlugWifiSsid;
+  std::function<QCoro::Task<void>(QString sn)> deleteSmartPlug;
+
+  static HardwareSettingServices defaults();
+  // The calls in effect.
+  static const HardwareSettingServices& current();
+};
+
+// Scripted calls in place for the life of the scope (tests).
+class HardwareSettingServicesScope final {
+ public:
+  explicit HardwareSettingServicesScope(HardwareSettingServices services);
+  ~HardwareSettingServicesScope();
+  HardwareSettingServicesScope(const HardwareSettingServicesScope&) = delete;
+  HardwareSettingServicesScope& operator=(const HardwareSettingServicesScope&) = delete;
+
+ private:
+  std::optional<HardwareSettingServices> _previous;
+};
