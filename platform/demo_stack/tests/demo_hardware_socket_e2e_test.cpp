@@ -465,6 +465,7 @@ TEST_F(DemoHardwareSocketE2eTest, TheSettingsPageRenamesTheSocketChecksItsNetwor
   ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("smart-plug/rename"); }, 20000)) << "no rename sent";
   EXPECT_TRUE(backendLogged("DeskLamp"));
   ASSERT_TRUE(waitFor({u"DeskLamp"_s})) << "the section does not show the new name: " << joined(texts).toStdString();
+  EXPECT_GT(found->area.width(), 40) << "the name row's value has no room";
   EXPECT_TRUE(exactly(texts, {u"Hardware Name"_s, u"硬件名称"_s})) << "back on the settings page";
   EXPECT_EQ(backendCount("wakeup/devices"), listLoads) << "a rename reloads no list";
 
@@ -477,14 +478,23 @@ TEST_F(DemoHardwareSocketE2eTest, TheSettingsPageRenamesTheSocketChecksItsNetwor
   QThread::msleep(600);
   vn::test::saveScreen(mainWindow().second, suite() + u"_networkGood"_s);
   EXPECT_TRUE(backendLogged("get_plug_wifi"));
-  ASSERT_TRUE(waitFor({u"Check network"_s, u"网络检测"_s}));
-  back(*found);
+  // The page's own title is the topmost of the two texts (the settings row lies under the page).
+  std::optional<ShownText> networkTitle;
+  for (const ShownText& shown : panelTexts(*title)) {
+    if ((shown.text == u"Check network"_s || shown.text == u"网络检测"_s) &&
+        (!networkTitle || shown.area.top() < networkTitle->area.top())) {
+      networkTitle = shown;
+    }
+  }
+  ASSERT_TRUE(networkTitle);
+  back(*networkTitle);
 
   // The about page.
   QThread::msleep(700);
   ASSERT_TRUE(waitFor({u"About"_s, u"关于"_s}));
   click(found->area.center());
   ASSERT_TRUE(waitFor({u"68:b9:d3:10:70:01"_s})) << "no about page: " << joined(texts).toStdString();
+  EXPECT_GT(found->area.width(), 80) << "the MAC address has no room";
   EXPECT_TRUE(exactly(texts, {u"About Smart socket"_s, u"关于智能插座"_s}));
   EXPECT_TRUE(exactly(texts, {u"SN"_s}));
   EXPECT_TRUE(exactly(texts, {kStudySn}));

@@ -85,8 +85,9 @@ HardwareSettingCell::HardwareSettingCell(Options options, QWidget* parent) : QWi
     auto* text = new vn::kit::KitText(value);
     text->setObjectName(u"hardwareSettingCellValue"_s);
     text->setAccessibleName(options.value);
+    // Beside the title, taking the width the title leaves: a long value is cut, not the title.
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    cell.valueWidget = text;
+    cell.expendValueWidget = text;
   }
   _disableHover = options.disableHover;
   _onTap = std::move(options.onTap);

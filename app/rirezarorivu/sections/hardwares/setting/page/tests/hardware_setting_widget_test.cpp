@@ -218,6 +218,9 @@ TEST_F(HardwareSettingWidgetTest, EachKindOfDeviceShowsItsSections) {
     EXPECT_TRUE(texts.contains(QString::fromLatin1(r.kindLine))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(u"Hardware Name"_s));
     EXPECT_TRUE(texts.contains(item->name));
+    auto* value = row(u"hardwareNameRow"_s)->findChild<vn::kit::KitText*>(u"hardwareSettingCellValue"_s);
+    ASSERT_NE(value, nullptr);
+    EXPECT_GT(value->width(), 100) << "the name has room beside its title";
     EXPECT_TRUE(texts.contains(u"Note"_s));
     EXPECT_EQ(texts.contains(u"Power Memory"_s), r.powerMemory);
     EXPECT_EQ(texts.contains(u"After power is restored, recover the previous switch state"_s), r.powerMemory);
