@@ -10,6 +10,7 @@
 #include "hardware_record_updates.h"
 #include "hardware_setting_loaders.h"
 #include "hardware_setting_parts.h"
+#include "hardware_setting_services.h"
 #include "kit/kit_text.h"
 #include "l10n.h"
 #include "pending.h"
@@ -148,7 +149,7 @@ QCoro::Task<> HardwareSettingAboutDetailWidget::_loadFirmwareVersion() {
   std::shared_ptr<WakeupDeviceItem> device = _options.device;
   if (!device || device->sn.isEmpty()) co_return;
   const QPointer<HardwareSettingAboutDetailWidget> self(this);
-  QCoro::Task<std::optional<QString>> reading = HardwareRecordUpdates::fetchAndApplyFirmwareVersion(device);
+  QCoro::Task<std::optional<QString>> reading = HardwareSettingServices::current().fetchAndApplyFirmwareVersion(device);
   const std::optional<QString> version = co_await std::move(reading);
   if (!self) co_return;
   _versionText = version && !version->trimmed().isEmpty() ? version->trimmed() : u"-"_s;

@@ -1,6 +1,7 @@
 #include "hardware_setting_services.h"
 
 #include "hardware_ops.h"
+#include "hardware_record_updates.h"
 #include "wakeup_device_item.h"
 
 namespace {
@@ -15,6 +16,9 @@ std::optional<HardwareSettingServices>& installed() {
 HardwareSettingServices HardwareSettingServices::defaults() {
   HardwareSettingServices services;
   services.getPlugVersion = [](QString sn) { return ExtensionDetailAboutOnWakeupDeviceItem::getPlugVersion(sn); };
+  services.fetchAndApplyFirmwareVersion = [](std::shared_ptr<WakeupDeviceItem> item) {
+    return HardwareRecordUpdates::fetchAndApplyFirmwareVersion(item);
+  };
   services.updateNameOrDesc = [](std::shared_ptr<WakeupDeviceItem> item, std::optional<QString> name,
                                  std::optional<QString> description) {
     return ExtensionDetailBaseOnWakeupDeviceItem::updateNameOrDesc(item, name, description);

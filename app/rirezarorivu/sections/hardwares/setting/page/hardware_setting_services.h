@@ -17,6 +17,8 @@ class WakeupDeviceItem;
 // manager's operations; tests put scripted ones in place for the life of a scope.
 struct HardwareSettingServices {
   std::function<QCoro::Task<std::optional<PlugVersionInfo>>(QString sn)> getPlugVersion;
+  // The device's version, kept on the record; none when it gives none.
+  std::function<QCoro::Task<std::optional<QString>>(std::shared_ptr<WakeupDeviceItem> item)> fetchAndApplyFirmwareVersion;
   std::function<QCoro::Task<void>(std::shared_ptr<WakeupDeviceItem> item, std::optional<QString> name,
                                   std::optional<QString> description)>
       updateNameOrDesc;

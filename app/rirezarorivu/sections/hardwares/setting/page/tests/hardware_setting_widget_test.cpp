@@ -78,6 +78,10 @@ class HardwareSettingWidgetTest : public RootDialogFixture {
       calls << u"get_plug_version "_s + sn;
       co_return PlugVersionInfo{.version = u"v2.1.8"_s};
     };
+    services.fetchAndApplyFirmwareVersion = [this](std::shared_ptr<WakeupDeviceItem> item) -> QCoro::Task<std::optional<QString>> {
+      calls << u"get_plug_version "_s + item->sn;
+      co_return item->version;
+    };
     services.updateNameOrDesc = [this](std::shared_ptr<WakeupDeviceItem> item, std::optional<QString> name,
                                        std::optional<QString> description) -> QCoro::Task<void> {
       calls << u"rename name=%1 description=%2"_s.arg(name.value_or(u"-"_s), description.value_or(u"-"_s));
