@@ -16,6 +16,7 @@
 #include "hardware_item_utils.h"
 #include "hardware_firmware_upgrade_view_model.h"
 #include "hardware_ops.h"
+#include "firmware_upgrade_widget.h"
 #include "hardware_setting_widget.h"
 #include "hardware_view_model.h"
 #include "hardware_runtime_cache.h"
@@ -550,7 +551,14 @@ SocketDetailWidget::Builders SocketDetailWidget::stackPageBuilders() const {
          return new HardwareSettingWidget(
              {.device = current(), .isPushed = false, .onBack = back, .onDeleted = deletedCallback(guard.data(), guard ? guard->_detail.data() : nullptr)});
        }},
-      {SocketStackPageType::firmwareUpgrade, placeholder(u"FirmwareUpgradeWidget"_s)},
+      {SocketStackPageType::firmwareUpgrade,
+       [current, back]() -> QWidget* {
+         const std::shared_ptr<WakeupDeviceItem> device = current();
+         auto* page = new FirmwareUpgradeWidget(device, back);
+         const QString id = device && !device->sn.isEmpty() ? device->sn : QString::number(device ? device->deviceId : 0);
+         page->setProperty("identityKey", QString(u"firmware-upgrade-"_s + id));
+         return page;
+       }},
       {SocketStackPageType::bindDevice,
        [current, back, guard]() -> QWidget* {
          return new BindDeviceListWidget({.device = current(),

@@ -70,7 +70,10 @@ void HardwareBaseinfoSection::syncFromHardware() {
 
 void HardwareBaseinfoSection::rebuild() {
   while (QLayoutItem* item = _column->takeAt(0)) {
-    if (QWidget* widget = item->widget()) widget->deleteLater();
+    if (QWidget* widget = item->widget()) {
+      widget->hide();
+      widget->deleteLater();
+    }
     delete item;
   }
   const AppLocalizations& texts = getLocalizations(this);

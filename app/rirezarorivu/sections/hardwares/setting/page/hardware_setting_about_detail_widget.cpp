@@ -13,7 +13,7 @@
 #include "hardware_setting_services.h"
 #include "kit/kit_text.h"
 #include "l10n.h"
-#include "pending.h"
+#include "firmware_upgrade_widget.h"
 #include "pexa_material_page.h"
 #include "pexa_router.h"
 #include "pexa_theme_extension.h"
@@ -188,24 +188,14 @@ HardwareSettingAboutDetailWidget::Builders HardwareSettingAboutDetailWidget::sta
 }
 
 QWidget* HardwareSettingAboutDetailWidget::_buildFirmwareUpgradeWidget(bool pushed) {
-  // The firmware page is not built yet: its place names it.
-  vn::Pending::reached(u"HardwareSettingAboutDetailWidget.FirmwareUpgradeWidget"_s);
   const QPointer<HardwareSettingAboutDetailWidget> guard(this);
-  auto* page = new QWidget;
-  page->setObjectName(u"detailSubPagePlaceholder"_s);
-  page->setProperty("pageName", u"FirmwareUpgradeWidget"_s);
-  page->setAutoFillBackground(true);
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(new DetailNavWidget({.title = getLocalizations(this).firmware(),
-                                         .onBack =
-                                             [guard, pushed] {
-                                               if (guard) guard->_onFirmwareUpgradePageClosed(pushed);
-                                             },
-                                         .rightView = nullptr,
-                                         .subtitle = nullptr},
-                                        page));
-  column->addStretch(1);
+  auto* page = new FirmwareUpgradeWidget(
+      _options.device,
+      [guard, pushed] {
+        if (guard) guard->_onFirmwareUpgradePageClosed(pushed);
+      },
+      _upgradeInfo ? _upgradeInfo : _options.upgradeInfo);
+  page->setProperty("identityKey", QString(u"firmware-upgrade-"_s + (_options.device ? _options.device->sn : QString())));
   return page;
 }
 

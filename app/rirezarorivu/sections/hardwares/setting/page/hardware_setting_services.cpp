@@ -31,6 +31,13 @@ HardwareSettingServices HardwareSettingServices::defaults() {
   };
   services.getPlugWifiSsid = [](QString sn) { return ExtensionDetailBaseOnWakeupDeviceItem::getPlugWifiSsid(sn); };
   services.deleteSmartPlug = [](QString sn) { return ExtensionDetailBaseOnWakeupDeviceItem::deleteSmartPlug(sn); };
+  services.getPlugUpgradeStatus = [](QString sn) { return ExtensionDetailAboutOnWakeupDeviceItem::getPlugUpgradeStatus(sn); };
+  services.startFirmwareUpgrade = [](QString url, QString md5, QString sn, QString version) {
+    return ExtensionDetailAboutOnWakeupDeviceItem::startFirmwareUpgrade(url, md5, sn, version);
+  };
+  services.getSmartPlugUpgradeInfo = [](QString sn, QString version) {
+    return ExtensionDetailProtectOnWakeupDeviceItem::getSmartPlugUpgradeInfo(sn, version);
+  };
   return services;
 }
 

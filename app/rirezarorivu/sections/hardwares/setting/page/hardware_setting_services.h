@@ -10,6 +10,7 @@
 
 #include "plug_records.h"
 #include "plug_status.h"
+#include "plug_upgrade_info.h"
 
 class WakeupDeviceItem;
 
@@ -26,6 +27,10 @@ struct HardwareSettingServices {
   std::function<QCoro::Task<void>(bool enable, QString sn)> setPlugLed;
   std::function<QCoro::Task<QString>(QString sn)> getPlugWifiSsid;
   std::function<QCoro::Task<void>(QString sn)> deleteSmartPlug;
+  // The firmware page's: none on any failure; the start answers the device's result (-1 failed).
+  std::function<QCoro::Task<std::optional<PlugUpgradeStatusInfo>>(QString sn)> getPlugUpgradeStatus;
+  std::function<QCoro::Task<qint64>(QString url, QString md5, QString sn, QString version)> startFirmwareUpgrade;
+  std::function<QCoro::Task<PlugUpgradeInfo>(QString sn, QString version)> getSmartPlugUpgradeInfo;
 
   static HardwareSettingServices defaults();
   // The calls in effect.

@@ -96,7 +96,10 @@ bool HardwareSettingWidget::_showLedSwitch() const {
 
 void HardwareSettingWidget::rebuildMain() {
   while (QLayoutItem* item = _mainLayout->takeAt(0)) {
-    if (QWidget* widget = item->widget()) widget->deleteLater();
+    if (QWidget* widget = item->widget()) {
+      widget->hide();
+      widget->deleteLater();
+    }
     delete item;
   }
   _mainLayout->addWidget(buildMain());

@@ -88,7 +88,10 @@ QCoro::Task<> NetworkCheckWidget::_load() {
 
 void NetworkCheckWidget::rebuild() {
   while (QLayoutItem* item = _body->takeAt(0)) {
-    if (QWidget* widget = item->widget()) widget->deleteLater();
+    if (QWidget* widget = item->widget()) {
+      widget->hide();
+      widget->deleteLater();
+    }
     delete item;
   }
   const AppLocalizations& texts = getLocalizations(this);

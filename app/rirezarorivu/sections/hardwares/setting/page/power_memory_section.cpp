@@ -39,7 +39,10 @@ QString PowerMemorySection::_sn() const { return _options.device ? _options.devi
 
 void PowerMemorySection::rebuild() {
   while (QLayoutItem* item = _column->takeAt(0)) {
-    if (QWidget* widget = item->widget()) widget->deleteLater();
+    if (QWidget* widget = item->widget()) {
+      widget->hide();
+      widget->deleteLater();
+    }
     delete item;
   }
   _powerMemoryRow = nullptr;
