@@ -120,13 +120,6 @@ std::function<void()> HardwareSettingOpenMixin::deletedCallback(QWidget* detailP
   };
 }
 
-void FirmwareUpgradeAtDetailEntryMixin::maybeOfferFirmwareUpgradeAtEntry() {
-  // Once per device shown; with no upgrade flow yet there is never anything to offer.
-  if (_firmwareOffered) return;
-  _firmwareOffered = true;
-  vn::Pending::reached(u"FirmwareUpgradeAtDetailEntryMixin.maybeOfferFirmwareUpgradeAtEntry"_s);
-}
-
 // ---- SocketDetailWidget ----
 
 SocketDetailWidget::SocketDetailWidget(Options options, QWidget* parent)
@@ -552,9 +545,15 @@ SocketDetailWidget::Builders SocketDetailWidget::stackPageBuilders() const {
              {.device = current(), .isPushed = false, .onBack = back, .onDeleted = deletedCallback(guard.data(), guard ? guard->_detail.data() : nullptr)});
        }},
       {SocketStackPageType::firmwareUpgrade,
-       [current, back]() -> QWidget* {
+       [current, guard]() -> QWidget* {
          const std::shared_ptr<WakeupDeviceItem> device = current();
-         auto* page = new FirmwareUpgradeWidget(device, back);
+         // The accepted offer's page: leaving it forgets the offer.
+         auto leave = [guard] {
+           if (!guard) return;
+           guard->clearEntryFirmwareUpgradeInfo();
+           guard->hideStackPage();
+         };
+         auto* page = new FirmwareUpgradeWidget(device, leave, guard ? guard->entryUpgradeInfo() : std::nullopt);
          const QString id = device && !device->sn.isEmpty() ? device->sn : QString::number(device ? device->deviceId : 0);
          page->setProperty("identityKey", QString(u"firmware-upgrade-"_s + id));
          return page;
@@ -838,7 +837,22 @@ void SocketDetailWidget::_loadOnlineDependentData() {
   Q_UNUSED(countdown);
   QCoro::Task<> status = _pullH6PlugDeviceStatusIfNeeded();
   Q_UNUSED(status);
-  if (!shownStackPage()) maybeOfferFirmwareUpgradeAtEntry();
+  if (!shownStackPage()) {
+    const QPointer<SocketDetailWidget> self(this);
+    QCoro::Task<> offering = maybeOfferFirmwareUpgradeAtEntry(
+        {.closeStackedFirmware =
+             [self] {
+               if (self) self->hideStackPage();
+             },
+         .device = _options.device,
+         .isPortrait = _options.isPortrait,
+         .detailBack = _options.onBack,
+         .openStackedFirmware =
+             [self] {
+               if (self) self->showStackPage(SocketStackPageType::firmwareUpgrade);
+             }});
+    Q_UNUSED(offering);
+  }
 }
 
 QCoro::Task<> SocketDetailWidget::_pullPlugCntDownIntoVm() {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "detail_stack_page_mixin.h"
+#include "firmware_upgrade_at_detail_entry_mixin.h"
 #include "plug_cnt_down_ops_mixin.h"
 #include "plug_records.h"
 #include "plug_status.h"
@@ -42,19 +43,6 @@ class HardwareSettingOpenMixin {
   // After a delete: while the detail page is there, no device is selected, the list is loaded
   // again and the routes pop back to the hardware page.
   static std::function<void()> deletedCallback(QWidget* detailPage, HardwareDetailViewModel* detail = nullptr);
-};
-
-// The firmware-upgrade offer on entering a detail page. The upgrade flow is not built yet: the
-// offer finds nothing to offer and returns at once.
-class FirmwareUpgradeAtDetailEntryMixin {
- public:
-  virtual ~FirmwareUpgradeAtDetailEntryMixin() = default;
-  void maybeOfferFirmwareUpgradeAtEntry();
-  void resetFirmwareUpgradeEntryState() { _firmwareOffered = false; }
-  bool firmwareOffered() const { return _firmwareOffered; }
-
- private:
-  bool _firmwareOffered = false;
 };
 
 // A stacked sub-page or tab view whose page lands later: names it and the device.
@@ -152,6 +140,8 @@ class SocketDetailWidget final : public QWidget,
   std::optional<PlugCntDown> currentCntDown() const override;
   void applyCntDownChange(const std::optional<PlugCntDown>& record) override;
   QWidget* cntDownContext() override { return this; }
+  QWidget* offerPage() override { return this; }
+  void rebuildForEntryInfo() override {}
   void resizeEvent(QResizeEvent* event) override;
 
  private:
