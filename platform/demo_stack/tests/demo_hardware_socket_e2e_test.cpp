@@ -508,6 +508,68 @@ TEST_F(DemoHardwareSocketE2eTest, TheSettingsPageRenamesTheSocketChecksItsNetwor
   EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
 }
 
+// The firmware road on the study socket offered "2.2.0": entering its page asks (the notes, the
+// restart hint), Upgrade slides the firmware page in, Update Now starts the device's upgrade
+// ("plug_upgrade"), which the page follows to its end; the offer is not asked again.
+TEST_F(DemoHardwareSocketE2eTest, AnOfferedFirmwareIsAskedOnEntryAndUpgradedFromItsPage) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  openHardwareTab();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(script(u"demo-stack"_s, {u"hardware"_s, u"firmware"_s, kStudySn, u"2.2.0"_s,
+                                     u"Reconnects faster\\nThe light follows the outlet"_s, u"abc123"_s})
+                .code,
+            0);
+  std::optional<ShownText> title = openPanel(kStudySocket);
+  ASSERT_TRUE(title) << "no panel of the study socket: " << joined(shownTexts()).toStdString();
+  QList<ShownText> texts;
+  std::optional<ShownText> found;
+  const auto waitFor = [&](std::initializer_list<QString> wanted, int ms = 30000) {
+    return vn::test::waitUntil(
+        [&] {
+          texts = shownTexts();
+          found = exactly(texts, wanted);
+          return found.has_value();
+        },
+        ms);
+  };
+  // The dialog's title and buttons are painted: the notes and the hint show it, its filled
+  // button is "Upgrade".
+  ASSERT_TRUE(waitFor({u"Reconnects faster\nThe light follows the outlet"_s})) << "no offer: " << joined(texts).toStdString();
+  const std::optional<ShownText> hint = exactly(texts, {u"Note: The smart plug will restart after a successful upgrade."_s,
+                                                        u"注：升级成功后插座将自动重启"_s});
+  ASSERT_TRUE(hint) << joined(texts).toStdString();
+  // The filled button in the dialog's footer, below the hint.
+  QThread::msleep(400);
+  const QRect upgrade = blueBox(mainWindow().second, QRect(hint->area.left() - 40, hint->area.bottom(), 700, 140));
+  ASSERT_GT(upgrade.width(), 40) << "no dialog with its filled button";
+  QThread::msleep(300);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_offer"_s);
+  click(upgrade.center());
+  ASSERT_TRUE(waitFor({u"Update Now"_s, u"立即更新"_s})) << "no firmware page: " << joined(texts).toStdString();
+  EXPECT_TRUE(exactly(texts, {u"2.2.0"_s}));
+  QThread::msleep(600);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_firmwarePage"_s);
+  // Where the button is once the page has slid in.
+  ASSERT_TRUE(waitFor({u"Update Now"_s, u"立即更新"_s}));
+  click(found->area.center());
+  // The start is the one "plug_upgrade" line that is no status read.
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return backendCount("plug_upgrade") > backendCount("plug_upgrade_status"); }, 20000))
+      << "no upgrade started";
+  EXPECT_TRUE(backendLogged("abc123")) << "the release's MD5 goes with the start";
+  EXPECT_TRUE(waitFor({u"Upgrading firmware..."_s, u"固件升级中..."_s}, 10000));
+  QThread::msleep(2500);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_upgrading"_s);
+  ASSERT_TRUE(waitFor({u"Firmware upgraded successfully"_s, u"固件升级成功"_s}, 40000))
+      << "the upgrade did not end: " << joined(texts).toStdString();
+  vn::test::saveScreen(mainWindow().second, suite() + u"_upgraded"_s);
+  EXPECT_TRUE(backendLogged("plug_upgrade_status"));
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
 // Answers of the wrong shape from the device: a status without "response" shows the socket online
 // and off (although it is on at the device), a countdown whose count is not a number shows none.
 TEST_F(DemoHardwareSocketE2eTest, AStatusWithoutResponseShowsTheSocketOffAndAnOddCountdownShowsNone) {

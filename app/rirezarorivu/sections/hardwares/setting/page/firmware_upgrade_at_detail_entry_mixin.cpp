@@ -49,6 +49,10 @@ FirmwareUpgradeConfirmBody::FirmwareUpgradeConfirmBody(const QString& body, cons
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(text(body, &PexaThemeExtension::text2));
+  // On the dialog's own card, without a box of its own.
+  scroll->viewport()->setAutoFillBackground(false);
+  scroll->widget()->setAutoFillBackground(false);
+  scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
   scroll->setMaximumHeight(int(windowHeight * 0.4));
   scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   column->addWidget(scroll);
