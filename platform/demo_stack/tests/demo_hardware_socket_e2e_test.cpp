@@ -414,8 +414,9 @@ TEST_F(DemoHardwareSocketE2eTest, AGarbledOrDisabledSocketShowsOfflineAndALightO
 
 // The settings road on the study socket: the panel bar's settings button slides the page in; a
 // name with a blank typed in the editor is saved without it ("/smart-plug/rename", no list
-// reload) and shown; the network check reads the device's Wi-Fi; the about page shows its identity.
-TEST_F(DemoHardwareSocketE2eTest, TheSettingsPageRenamesTheSocketChecksItsNetworkAndShowsItsIdentity) {
+// reload) and shown; the network check reads the device's Wi-Fi; the about page shows its
+// identity; deleting the socket removes it from the list.
+TEST_F(DemoHardwareSocketE2eTest, TheSettingsPageRenamesChecksShowsAndDeletesTheSocket) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   openHardwareTab();
   if (HasFatalFailure()) return;
@@ -502,6 +503,29 @@ TEST_F(DemoHardwareSocketE2eTest, TheSettingsPageRenamesTheSocketChecksItsNetwor
   EXPECT_TRUE(exactly(texts, {u"2.1.8"_s}));
   QThread::msleep(600);
   vn::test::saveScreen(mainWindow().second, suite() + u"_about"_s);
+
+  // Deleting the socket: asked, removed at the back end, the list reloaded without it.
+  std::optional<ShownText> aboutTitle;
+  for (const ShownText& shown : panelTexts(*title)) {
+    if (shown.text == u"About Smart socket"_s || shown.text == u"关于智能插座"_s) aboutTitle = shown;
+  }
+  ASSERT_TRUE(aboutTitle);
+  back(*aboutTitle);
+  QThread::msleep(700);
+  ASSERT_TRUE(waitFor({u"Delete Socket"_s, u"删除插座"_s}));
+  // The question's texts are painted: its filled OK button is what appears.
+  const QImage beforeQuestion = mainWindow().second;
+  click(found->area.center());
+  const QRect ok = dialogSureButton(beforeQuestion);
+  ASSERT_GT(ok.width(), 30) << "no delete question with its filled OK button";
+  QThread::msleep(400);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_deleteQuestion"_s);
+  click(ok.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("smart-plug/delete"); }, 20000)) << "no delete sent";
+  ASSERT_TRUE(vn::test::waitUntil([&] { return countOf(shownTexts(), u"DeskLamp"_s) == 0; }, 30000))
+      << "the deleted socket is still shown: " << joined(shownTexts()).toStdString();
+  EXPECT_GT(countOf(shownTexts(), kStoreSocket), 0) << "the list is shown again";
+  vn::test::saveScreen(mainWindow().second, suite() + u"_deleted"_s);
 
   app.terminate();
   ASSERT_TRUE(app.waitForFinished(20000));
