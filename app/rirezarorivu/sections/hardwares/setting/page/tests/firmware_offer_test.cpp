@@ -38,7 +38,8 @@ class FirmwareOfferTest : public RootDialogFixture {
     store.emplace(folder.path());
     HardwareSettingLoaders::setUpgradeInfoLoader([this](QString) -> QCoro::Task<std::optional<PlugUpgradeInfo>> {
       ++loads;
-      co_return offer;
+      const std::optional<PlugUpgradeInfo> answer = offer;
+      co_return answer;
     });
     page = new OfferPage(delegate->context());
     model = new HardwareFirmwareUpgradeViewModel(page);

@@ -28,7 +28,8 @@ class FirmwareUpgradeWidgetTest : public vn::kit::test::KitTest {
     services.fetchAndApplyFirmwareVersion = [this](std::shared_ptr<WakeupDeviceItem> item) -> QCoro::Task<std::optional<QString>> {
       calls << u"get_plug_version"_s;
       item->version = deviceVersion;
-      co_return deviceVersion;
+      const QString answer = deviceVersion;
+      co_return answer;
     };
     services.getPlugUpgradeStatus = [this](QString) -> QCoro::Task<std::optional<PlugUpgradeStatusInfo>> {
       calls << u"plug_upgrade_status"_s;
@@ -37,7 +38,8 @@ class FirmwareUpgradeWidgetTest : public vn::kit::test::KitTest {
     };
     services.startFirmwareUpgrade = [this](QString url, QString md5, QString sn, QString version) -> QCoro::Task<qint64> {
       calls << u"plug_upgrade %1 %2 %3 %4"_s.arg(url, md5, sn, version);
-      co_return startAnswer;
+      const qint64 answer = startAnswer;
+      co_return answer;
     };
     services.getSmartPlugUpgradeInfo = [this](QString, QString version) -> QCoro::Task<PlugUpgradeInfo> {
       calls << u"upgrade "_s + version;

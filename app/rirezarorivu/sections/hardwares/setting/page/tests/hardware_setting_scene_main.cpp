@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
   HardwareSettingServices services;
   services.getPlugVersion = [](QString) -> QCoro::Task<std::optional<PlugVersionInfo>> { co_return std::nullopt; };
   services.fetchAndApplyFirmwareVersion = [](std::shared_ptr<WakeupDeviceItem> item) -> QCoro::Task<std::optional<QString>> {
-    co_return item->version;
+    const QString version = item->version;
+    co_return version;
   };
   services.updateNameOrDesc = [](std::shared_ptr<WakeupDeviceItem>, std::optional<QString>,
                                  std::optional<QString>) -> QCoro::Task<void> { co_return; };

@@ -9,6 +9,7 @@
 #include "cell/pexa_cell.h"
 #include "delete_hardware_section.h"
 #include "detail_frame_widgets.h"
+#include "firmware_upgrade_widget.h"
 #include "hardware_baseinfo_section.h"
 #include "hardware_firmware_upgrade_view_model.h"
 #include "hardware_runtime_cache.h"
@@ -64,14 +65,16 @@ class HardwareSettingWidgetTest : public RootDialogFixture {
     HardwareSettingLoaders::setStatusLoader(
         [this](std::shared_ptr<WakeupDeviceItem>, QString sn) -> QCoro::Task<std::optional<PlugStatus>> {
           calls << u"get_plug_status "_s + sn;
-          co_return deviceStatus;
+          const std::optional<PlugStatus> answer = deviceStatus;
+          co_return answer;
         });
     HardwareSettingLoaders::setFuncListLoader([](QString) -> QCoro::Task<std::optional<FuncListInfo>> {
       co_return std::nullopt;
     });
     HardwareSettingLoaders::setUpgradeInfoLoader([this](QString sn) -> QCoro::Task<std::optional<PlugUpgradeInfo>> {
       calls << u"upgrade "_s + sn;
-      co_return offer;
+      const std::optional<PlugUpgradeInfo> answer = offer;
+      co_return answer;
     });
     HardwareSettingServices services;
     services.getPlugVersion = [this](QString sn) -> QCoro::Task<std::optional<PlugVersionInfo>> {
@@ -80,7 +83,8 @@ class HardwareSettingWidgetTest : public RootDialogFixture {
     };
     services.fetchAndApplyFirmwareVersion = [this](std::shared_ptr<WakeupDeviceItem> item) -> QCoro::Task<std::optional<QString>> {
       calls << u"get_plug_version "_s + item->sn;
-      co_return item->version;
+      const QString version = item->version;
+      co_return version;
     };
     services.updateNameOrDesc = [this](std::shared_ptr<WakeupDeviceItem> item, std::optional<QString> name,
                                        std::optional<QString> description) -> QCoro::Task<void> {
@@ -103,13 +107,19 @@ class HardwareSettingWidgetTest : public RootDialogFixture {
     services.getPlugWifiSsid = [this](QString) -> QCoro::Task<QString> {
       calls << u"get_plug_wifi"_s;
       if (refusal) throw *refusal;
-      co_return ssid;
+      const QString answer = ssid;
+      co_return answer;
     };
     services.deleteSmartPlug = [this](QString sn) -> QCoro::Task<void> {
       calls << u"delete "_s + sn;
       co_await vn::toolkit::sleepFor(500);
       if (refusal) throw *refusal;
     };
+    services.getPlugUpgradeStatus = [](QString) -> QCoro::Task<std::optional<PlugUpgradeStatusInfo>> {
+      co_return std::nullopt;
+    };
+    services.startFirmwareUpgrade = [](QString, QString, QString, QString) -> QCoro::Task<qint64> { co_return -1; };
+    services.getSmartPlugUpgradeInfo = [](QString, QString) -> QCoro::Task<PlugUpgradeInfo> { co_return PlugUpgradeInfo{}; };
     scope = std::make_unique<HardwareSettingServicesScope>(std::move(services));
   }
   void TearDown() override {
@@ -417,6 +427,23 @@ TEST_F(HardwareSettingWidgetTest, AnOfferedUpgradeDotsTheAboutRowAndTheAboutPage
   settleAll();
   EXPECT_FALSE(about->showsDot());
   EXPECT_FALSE(dot->isVisibleTo(host));
+
+  // The firmware row slides the firmware page in; leaving it reads the version and the offer again.
+  click(about->findChild<HardwareSettingCell*>(u"firmwareRow"_s)->cell());
+  settleAll();
+  slide();
+  auto* firmware = shown<FirmwareUpgradeWidget>();
+  ASSERT_NE(firmware, nullptr);
+  item->version = u"2.2.0"_s;
+  offer.reset();
+  calls.clear();
+  click(firmware->findChild<DetailNavWidget*>()->backButton());
+  settleAll();
+  slide();
+  EXPECT_EQ(shown<FirmwareUpgradeWidget>(), nullptr);
+  EXPECT_EQ(about->versionText(), u"2.2.0"_s);
+  EXPECT_TRUE(calls.contains(u"upgrade "_s + item->sn)) << calls.join(u'|').toStdString();
+  EXPECT_FALSE(about->showsDot());
 }
 
 TEST_F(HardwareSettingWidgetTest, APrefetchedOfferIsTakenOnceWithoutARequest) {
