@@ -11,6 +11,7 @@
 #include "credit_apply_open_notify_coordinator.h"
 #include "extend_screen_controlled.h"
 #include "extend_screen_model.h"
+#include "firmware_upgrade_widget.h"
 #include "personal_credit_lifecycle_coordinator.h"
 #include "hardware_ad_view_model.h"
 #include "home_services.h"
@@ -26,6 +27,7 @@
 #include "pexa_normal_page.h"
 #include "pexa_router.h"
 #include "plugin_manager_helper.h"
+#include "plugins_widget.h"
 #include "provider_scope.h"
 #include "rpc_info_report_helper.h"
 #include "port_forward_dialog_utils.h"
@@ -41,6 +43,7 @@
 #include "app_wechat_bind_widget.h"
 #include "message_owners.h"
 #include "wechat_binding.h"
+#include "wakeup_device_item.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -163,6 +166,17 @@ void installPortForwardEntry() {
   };
 }
 
+// The feature panel's firmware entry of a host's bound hardware opens the device's firmware page,
+// which asks for the offer itself.
+void installHostFirmwareEntry() {
+  PluginsWidgetServices::hooks().firmwarePage = [](QWidget* parent, const std::shared_ptr<VNHost>& host,
+                                                   std::function<void()> back) -> QWidget* {
+    std::shared_ptr<WakeupDeviceItem> device = host ? host->hardwareInfo() : nullptr;
+    if (!device) return nullptr;
+    return new FirmwareUpgradeWidget(device, std::move(back), std::nullopt, parent);
+  };
+}
+
 }  // namespace
 
 // The extended screen's model behind the host views and the account: the single-host view's
@@ -215,6 +229,7 @@ void installAccountFeatureServices() {
   installSinglePoint();
   installSignOutSteps();
   installPortForwardEntry();
+  installHostFirmwareEntry();
   installAppLock();
   installPasswordFreeBridge();
   installCreditAccountSteps();

@@ -1,7 +1,8 @@
 // vn-demo-stack hardware: a device of the demo account switched at the device itself, through the
 // back end's device simulator, which pushes the switch to the signed-in app; its indicator light
 // turned on or off; its next answer to a switch by the app held back or refused; the devices'
-// clock moved on; its next answers to an operation replaced by a text.
+// clock moved on; its next answers to an operation replaced by a text; the firmware release the
+// back end offers it.
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -22,7 +23,8 @@ namespace {
 const QString kHardwareUsage =
     u"hardware switch <serial number> <outlet from 0> on|off | led <serial number> on|off | "
     u"answer <serial number> <delay ms> [result code] | clock <seconds> | "
-    u"reply <serial number> <device api> <body> [times]"_s;
+    u"reply <serial number> <device api> <body> [times] | "
+    u"firmware <serial number> [<latest> [<notes> [<md5> [force]]]]"_s;
 
 void hardwareComplaint(const QString& text) { std::fprintf(stderr, "demo-stack: %s\n", text.toUtf8().constData()); }
 
@@ -79,6 +81,16 @@ std::optional<QJsonObject> hardwareBackendCommand(const QStringList& arguments, 
                                                {u"field"_s, QJsonObject{{u"_api"_s, api}, {u"sn"_s, sn}}},
                                                {u"body"_s, arguments.at(3)},
                                                {u"times"_s, times}}}};
+  } else if (verb == u"firmware"_s) {
+    // The release the back end offers the device (none without a version); notes take "\n".
+    if (arguments.size() > 6 || (arguments.size() == 6 && arguments.at(5) != u"force"_s)) return refused();
+    command.insert(u"cmd"_s, u"hardware.firmware"_s);
+    if (arguments.size() >= 3) {
+      command.insert(u"latest"_s, arguments.at(2));
+      command.insert(u"description"_s, QString(arguments.value(3)).replace(u"\\n"_s, u"\n"_s));
+      command.insert(u"md5"_s, arguments.value(4));
+      command.insert(u"isforce"_s, arguments.size() == 6);
+    }
   } else if (verb == u"answer"_s) {
     bool delayOk = false;
     bool codeOk = true;

@@ -1,12 +1,15 @@
 // A smart-device simulator per account, seeded from the account's "hardware": the device endpoint
 // "/plug" (outlet states, countdowns on the wall clock, timers), its signed form "plug/", and
-// renaming, outlet remarks, shutdown delays and host binding, which "wakeup/devices" shows at the
-// next load. Answers carry the device's result codes: 0 done, 1 no such API, 3 bad signature, 4 missing and 5 invalid
+// renaming, outlet remarks, shutdown delays, host binding and deletion, which "wakeup/devices"
+// shows at the next load; the light, the power-on default ("set_plug_dfltstat") and the Wi-Fi
+// network ("get_plug_wifi", "Office-WiFi") of each device. Answers carry the device's result codes: 0 done, 1 no such API, 3 bad signature, 4 missing and 5 invalid
 // parameter, 7 countdown exists, 8 six timers on the outlet, 9 none to delete, 11 no countdown,
 // 12 timer exists, 99 not this account's device (the service routes answer that with HTTP 403). A disabled device answers 504
 // "smartplug/device_offline". Control: {"cmd":"hardware.clock","seconds":N} moves the clock on;
 // {"cmd":"hardware.devices","userid","devices":[...]} replaces an account's devices;
 // {"cmd":"hardware.offline","sn","offline":bool} makes a device unreachable or back;
+// {"cmd":"hardware.firmware","sn"[,"latest","description","md5","isforce"]} sets (or, without
+// "latest", ends) the release "/smart-plug/upgrade" offers; "plug_upgrade" runs it on the clock;
 // {"cmd":"hardware.state","sn"[,"led":0|1]} gives its outlets and switch log (and first sets its
 // indicator light); a power strip starts with 45 switches logged and a PDU with an alarm per outlet
 // and one for the whole device; {"cmd":"hardware.answer","sn","delayMs"[,"code"]} holds the device's next
@@ -59,6 +62,14 @@ struct Device {
   bool strip = false;  // a power strip or PDU: protection limits apply
   bool enabled = true;  // a disabled device is never reachable
   int led = 1;          // the indicator light
+  int defaultStatus = 0;  // the power-on state: 2 restores the last one (power memory)
+  QString ssid = QStringLiteral("Office-WiFi");  // the Wi-Fi network the device is on
+  // The firmware the back end offers for the device ("hardware.firmware"): latest, description,
+  // md5, isforce; none offers nothing. An upgrade runs from its start on the simulated clock.
+  std::optional<QJsonObject> firmwareOffer;
+  QString firmwareVersion;  // set once an upgrade ended: what the device reports from then on
+  std::optional<qint64> upgradeStartMs;
+  bool upgradeFails = false;
   QList<int> outlets;
   QHash<int, Countdown> countdowns;
   QHash<int, QJsonArray> timers;
@@ -326,7 +337,26 @@ QJsonObject statusBody(const Device& device) {
                                {u"status"_s, device.outlets.at(i)},
                                {u"timer"_s, device.timers.value(static_cast<int>(i))}});
   }
-  return QJsonObject{{u"response"_s, outlets}, {u"led"_s, device.led}, {u"def_st"_s, 0}};
+  return QJsonObject{{u"response"_s, outlets}, {u"led"_s, device.led}, {u"def_st"_s, device.defaultStatus}};
+}
+
+// Where an upgrade stands: "status" 0 for its first 2 s, then 1 with a rate rising 20 every 2 s,
+// then 3, after which the device runs the offered version and the offer ends; 2 when the package
+// did not check out. Without an upgrade: status 0, rate 0.
+QJsonObject upgradeStatusOf(State& state, Device& device) {
+  if (!device.upgradeStartMs) return QJsonObject{{u"status"_s, 0}, {u"rate"_s, 0}};
+  if (device.upgradeFails) {
+    device.upgradeStartMs.reset();
+    device.upgradeFails = false;
+    return QJsonObject{{u"status"_s, 2}, {u"rate"_s, 0}};
+  }
+  const qint64 steps = (state.nowMs() - *device.upgradeStartMs) / 2000;
+  if (steps < 1) return QJsonObject{{u"status"_s, 0}, {u"rate"_s, 0}};
+  if (steps < 5) return QJsonObject{{u"status"_s, 1}, {u"rate"_s, int(steps * 20)}};
+  if (device.firmwareOffer) device.firmwareVersion = device.firmwareOffer->value(u"latest"_s).toString();
+  device.firmwareOffer.reset();
+  device.upgradeStartMs.reset();
+  return QJsonObject{{u"status"_s, 3}, {u"rate"_s, 100}};
 }
 
 // One "/plug" operation on a device of the caller's account.
@@ -423,8 +453,26 @@ StandinAnswer operate(State& state, const QJsonObject& record, const QUrlQuery& 
     }
     return result(0, readings);
   }
+  if (api == u"get_plug_wifi"_s) return result(0, QJsonObject{{u"ssid"_s, device.ssid}});
+  if (api == u"set_plug_led"_s || api == u"set_plug_dfltstat"_s) {
+    const QString field = api == u"set_plug_led"_s ? u"enabled"_s : u"default"_s;
+    if (!query.hasQueryItem(field)) return result(4);
+    const auto value = wholeNumber(query.queryItemValue(field));
+    if (api == u"set_plug_led"_s) {
+      if (!value || (*value != 0 && *value != 1)) return result(5);
+      device.led = int(*value);
+    } else {
+      if (!value || *value < 0 || *value > 2) return result(5);
+      device.defaultStatus = int(*value);
+    }
+    return result(0);
+  }
+  if (api == u"plug_upgrade_status"_s) return result(0, upgradeStatusOf(state, device));
   if (api == u"get_plug_version"_s || api == u"get_plug_info"_s) {
-    return result(0, QJsonObject{{u"version"_s, record.value(u"version"_s)}, {u"sn"_s, record.value(u"sn"_s)}});
+    upgradeStatusOf(state, device);
+    const QJsonValue version =
+        device.firmwareVersion.isEmpty() ? record.value(u"version"_s) : QJsonValue(device.firmwareVersion);
+    return result(0, QJsonObject{{u"version"_s, version}, {u"sn"_s, record.value(u"sn"_s)}});
   }
   return result(1);
 }
@@ -741,6 +789,21 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     return QJsonObject{{u"ok"_s, true}, {u"outlets"_s, outlets}, {u"switchLog"_s, found->switchLog},
                        {u"nowMs"_s, state->nowMs()}};
   });
+  routes.addCommand(u"hardware.firmware"_s, [commanded, commandRefused](const QJsonObject& request,
+                                                                   const QHash<QString, quint16>&) {
+    Device* device = commanded(request);
+    if (device == nullptr) return commandRefused(u"no such device in use"_s);
+    const QString latest = request.value(u"latest"_s).toString().trimmed();
+    if (latest.isEmpty()) {
+      device->firmwareOffer.reset();
+      return QJsonObject{{u"ok"_s, true}};
+    }
+    device->firmwareOffer = QJsonObject{{u"latest"_s, latest},
+                                        {u"description"_s, request.value(u"description"_s).toString()},
+                                        {u"md5"_s, request.value(u"md5"_s).toString()},
+                                        {u"isforce"_s, request.value(u"isforce"_s).toBool() ? 1 : 0}};
+    return QJsonObject{{u"ok"_s, true}};
+  });
   routes.addCommand(u"hardware.answer"_s, [commanded, commandRefused](const QJsonObject& request,
                                                                  const QHash<QString, quint16>&) {
     Device* device = commanded(request);
@@ -778,7 +841,21 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     if (query.queryItemValue(u"key"_s) != signatureOf(sn, time)) return result(3);
     qsizetype position = -1;
     if (auto refused = refusal(*state, data, sn, &position)) return *refused;
-    if (query.queryItemValue(u"_api"_s) == u"plug_upgrade"_s) return result(0);
+    if (query.queryItemValue(u"_api"_s) == u"plug_upgrade"_s) {
+      // The device fetches addr:port/path and checks its MD5: a package other than the offered one
+      // (or none offered) fails at the first status read.
+      Device& device = simulated(*state, data.devices.at(position).toObject());
+      settle(*state, device);
+      for (const QString& field : {u"addr"_s, u"path"_s, u"md5"_s, u"ver"_s}) {
+        if (!query.hasQueryItem(field)) return result(4);
+      }
+      const bool offered = device.firmwareOffer.has_value();
+      device.upgradeFails = !offered ||
+                            query.queryItemValue(u"md5"_s) != device.firmwareOffer->value(u"md5"_s).toString() ||
+                            !query.queryItemValue(u"path"_s, QUrl::FullyDecoded).startsWith(u"/downloads/firmware/"_s);
+      device.upgradeStartMs = state->nowMs();
+      return result(0);
+    }
     return operate(*state, data.devices.at(position).toObject(), query);
   });
   add(u"GET"_s, u"/smart-plug/get-status-logs"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
@@ -840,6 +917,36 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
       if (query.hasQueryItem(key)) record.insert(key, query.queryItemValue(key, QUrl::FullyDecoded));
     }
     data.devices.replace(position, record);
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
+  });
+  // The release offered for the device at the version it reports: none unless "hardware.firmware"
+  // set one and the device does not run it yet.
+  add(u"GET"_s, u"/smart-plug/upgrade"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
+    const QUrlQuery query(call.request.query);
+    const QString sn = query.queryItemValue(u"sn"_s);
+    const qsizetype position = indexOfDevice(data, sn);
+    if (position < 0) return notOwned();
+    Device& device = simulated(*state, data.devices.at(position).toObject());
+    QString version = query.queryItemValue(u"version"_s);
+    if (version.startsWith(u'v', Qt::CaseInsensitive)) version.remove(0, 1);
+    const QString latest = device.firmwareOffer ? device.firmwareOffer->value(u"latest"_s).toString() : QString();
+    if (!device.firmwareOffer || latest == version) {
+      return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"data"_s, QJsonObject{{u"isupgrade"_s, 0}}}});
+    }
+    QJsonObject offer = *device.firmwareOffer;
+    offer.insert(u"isupgrade"_s, 1);
+    QString authority = u"127.0.0.1"_s;
+    for (const auto& [name, value] : call.request.headers) {
+      if (name == u"host"_s) authority = value;
+    }
+    offer.insert(u"downloadurl"_s, QString(u"http://"_s + authority + u"/downloads/firmware/"_s + sn + u"-"_s + latest + u".bin"_s));
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"data"_s, offer}});
+  });
+  // Deleting a device takes it off the account: "wakeup/devices" no longer lists it.
+  add(u"POST"_s, u"/smart-plug/delete"_s, [](SeedAccountData& data, const StandinRouteCall& call) {
+    const qsizetype position = indexOfDevice(data, formOf(call).queryItemValue(u"sn"_s));
+    if (position < 0) return notOwned();
+    data.devices.removeAt(position);
     return jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
   });
   add(u"POST"_s, u"/smart-plug/set-socket-memo"_s, [](SeedAccountData& data, const StandinRouteCall& call) {

@@ -782,3 +782,83 @@ TEST_F(HostRoutesTest, TheSeedsPasswordAskingWakeupHostSaysSoInItsDetail) {
   EXPECT_EQ(get(u"/console/remotes/100000060"_s).body.value(u"wakeup_remote_status"_s).toObject(),
             (QJsonObject{{u"need_pwd"_s, false}}));
 }
+
+// The settings page's device requests: the light and the power-on default read back in the
+// status, the device's network name, and deleting a device takes it off the list.
+TEST_F(HostRoutesTest, TheSettingsRequestsChangeWhatTheDeviceReads) {
+  const QString status = u"/plug?_api=get_plug_status&sn=H4B2A0007001"_s;
+  EXPECT_EQ(get(status).body.value(u"def_st"_s).toInt(), 0);
+  EXPECT_EQ(get(u"/plug?_api=set_plug_dfltstat&sn=H4B2A0007001&default=2"_s).body.value(u"result"_s).toInt(), 0);
+  EXPECT_EQ(get(u"/plug?_api=set_plug_led&sn=H4B2A0007001&enabled=0"_s).body.value(u"result"_s).toInt(), 0);
+  EXPECT_EQ(get(status).body.value(u"def_st"_s).toInt(), 2);
+  EXPECT_EQ(get(status).body.value(u"led"_s).toInt(), 0);
+  for (const char* bad : {"set_plug_led&enabled=2", "set_plug_led", "set_plug_dfltstat&default=x"}) {
+    EXPECT_NE(get(u"/plug?sn=H4B2A0007001&_api="_s + QString::fromLatin1(bad)).body.value(u"result"_s).toInt(), 0) << bad;
+  }
+  EXPECT_EQ(get(status).body.value(u"led"_s).toInt(), 0) << "a refused change changes nothing";
+  EXPECT_EQ(get(u"/plug?_api=get_plug_wifi&sn=H4B2A0007001"_s).body.value(u"ssid"_s).toString(), u"Office-WiFi"_s);
+
+  const auto listed = [this] {
+    QStringList sns;
+    for (const QJsonValue& device : get(u"/wakeup/devices"_s).body.value(u"devices"_s).toArray()) {
+      sns << device.toObject().value(u"sn"_s).toString();
+    }
+    return sns;
+  };
+  ASSERT_TRUE(listed().contains(u"J5PA00007002"_s));
+  EXPECT_EQ(send("POST", u"/smart-plug/delete"_s, "sn=NOPE&_format=json", token).status, 403);
+  const Reply deleted = send("POST", u"/smart-plug/delete"_s, "sn=J5PA00007002&_format=json", token);
+  EXPECT_EQ(deleted.body.value(u"code"_s).toInt(-1), 0);
+  EXPECT_FALSE(listed().contains(u"J5PA00007002"_s));
+}
+
+// A release set by command is offered until the device runs it: the upgrade's status steps from 0
+// through rising rates to 3 on the clock, and the device then reports the new version.
+TEST_F(HostRoutesTest, AnOfferedReleaseUpgradesTheDeviceOnTheClock) {
+  const QString offerQuery = u"/smart-plug/upgrade?sn=H4B2A0007001&version=2.1.8&_format=json"_s;
+  // The device is simulated once it was asked.
+  EXPECT_EQ(get(u"/plug?_api=get_plug_status&sn=H4B2A0007001"_s).body.value(u"result"_s).toInt(), 0);
+  EXPECT_EQ(get(offerQuery).body.value(u"data"_s).toObject().value(u"isupgrade"_s).toInt(), 0) << "none by default";
+  ASSERT_TRUE(standin->command({{u"cmd"_s, u"hardware.firmware"_s}, {u"sn"_s, u"H4B2A0007001"_s},
+                                {u"latest"_s, u"2.2.0"_s}, {u"description"_s, u"One\nTwo"_s}, {u"md5"_s, u"abc"_s}})
+                  .value(u"ok"_s).toBool());
+  const QJsonObject offer = get(offerQuery).body.value(u"data"_s).toObject();
+  EXPECT_EQ(offer.value(u"isupgrade"_s).toInt(), 1);
+  EXPECT_EQ(offer.value(u"latest"_s).toString(), u"2.2.0"_s);
+  EXPECT_EQ(offer.value(u"description"_s).toString(), u"One\nTwo"_s);
+  EXPECT_TRUE(offer.value(u"downloadurl"_s).toString().contains(u"/downloads/firmware/"_s));
+
+  const QString status = u"/plug?_api=plug_upgrade_status&sn=H4B2A0007001"_s;
+  EXPECT_EQ(get(status).body.value(u"status"_s).toInt(), 0) << "no upgrade yet";
+  // The device's signed start, as the app sends it.
+  const auto start = [&](const QString& md5) {
+    const QString time = u"1700000000"_s;
+    const QString separator = vn::platform::installSetting(u"hardware"_s, u"plug_sign_separator"_s);
+    const QString key = QString::fromLatin1(
+        QCryptographicHash::hash((u"H4B2A0007001"_s + separator + time).toUtf8(), QCryptographicHash::Md5).toHex());
+    return get(u"/plug/?_api=plug_upgrade&sn=H4B2A0007001&time="_s + time + u"&key="_s + key +
+               u"&addr=127.0.0.1&port=80&path=%2Fdownloads%2Ffirmware%2Fh4.bin&ver=2.2.0&md5="_s + md5)
+        .body.value(u"result"_s)
+        .toInt(-1);
+  };
+  const auto clock = [&](double seconds) {
+    standin->command({{u"cmd"_s, u"hardware.clock"_s}, {u"seconds"_s, seconds}});
+  };
+  // A package that does not check out fails at the first read.
+  EXPECT_EQ(start(u"wrong"_s), 0);
+  EXPECT_EQ(get(status).body.value(u"status"_s).toInt(), 2);
+
+  EXPECT_EQ(start(u"abc"_s), 0);
+  QList<int> seen;
+  for (int step = 0; step < 6; ++step) {
+    const QJsonObject now = get(status).body;
+    seen << now.value(u"status"_s).toInt() * 1000 + now.value(u"rate"_s).toInt();
+    clock(2);
+  }
+  EXPECT_EQ(seen, (QList<int>{0, 1020, 1040, 1060, 1080, 3100}));
+  EXPECT_EQ(get(u"/plug?_api=get_plug_version&sn=H4B2A0007001"_s).body.value(u"version"_s).toString(), u"2.2.0"_s);
+  EXPECT_EQ(get(u"/smart-plug/upgrade?sn=H4B2A0007001&version=2.2.0&_format=json"_s)
+                .body.value(u"data"_s).toObject().value(u"isupgrade"_s).toInt(),
+            0)
+      << "the release is no longer offered";
+}

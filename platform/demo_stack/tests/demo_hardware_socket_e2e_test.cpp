@@ -404,7 +404,8 @@ TEST_F(DemoHardwareSocketE2eTest, AGarbledOrDisabledSocketShowsOfflineAndALightO
   const bool settings = vn::test::waitUntil(
       [&] {
         texts = panelTexts(*title);
-        return exactly(texts, {u"HardwareSettingWidget"_s}).has_value();
+        return exactly(texts, {u"Settings"_s, u"设置"_s}).has_value() &&
+               exactly(texts, {u"Hardware Name"_s, u"硬件名称"_s}).has_value();
       },
       15000);
   ASSERT_TRUE(settings) << "the badge opened no settings page: " << joined(texts).toStdString();
@@ -412,8 +413,190 @@ TEST_F(DemoHardwareSocketE2eTest, AGarbledOrDisabledSocketShowsOfflineAndALightO
   QThread::msleep(600);
   texts = panelTexts(*title);
   vn::test::saveScreen(mainWindow().second, suite() + u"_settings"_s);
-  EXPECT_GE(countOf(texts, kStudySocket), 2) << "the settings page is not the study socket's: " << joined(texts).toStdString();
+  EXPECT_GE(countOf(texts, kStudySocket), 1) << "the settings page is not the study socket's: " << joined(texts).toStdString();
   EXPECT_EQ(countOf(texts, kStoreSocket), 0) << "the settings page of the socket shown before: " << joined(texts).toStdString();
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
+// The settings road on the study socket: the panel bar's settings button slides the page in; a
+// name with a blank typed in the editor is saved without it ("/smart-plug/rename", no list
+// reload) and shown; the network check reads the device's Wi-Fi; the about page shows its
+// identity; deleting the socket removes it from the list.
+TEST_F(DemoHardwareSocketE2eTest, TheSettingsPageRenamesChecksShowsAndDeletesTheSocket) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  openHardwareTab();
+  if (HasFatalFailure()) return;
+  std::optional<ShownText> title = openPanel(kStudySocket);
+  ASSERT_TRUE(title) << "no panel of the study socket: " << joined(shownTexts()).toStdString();
+  QList<ShownText> texts;
+  std::optional<ShownText> found;
+  const auto waitFor = [&](std::initializer_list<QString> wanted, int ms = 30000) {
+    return vn::test::waitUntil(
+        [&] {
+          texts = panelTexts(*title);
+          found = exactly(texts, wanted);
+          return found.has_value();
+        },
+        ms);
+  };
+  // Back from a sub-page: its arrow sits just left of its title.
+  const auto back = [&](const ShownText& pageTitle) {
+    click(QPoint(pageTitle.area.left() - 11, pageTitle.area.center().y()));
+  };
+  ASSERT_TRUE(waitFor({u"Settings"_s, u"设置"_s})) << "no settings button: " << joined(texts).toStdString();
+  click(found->area.center());
+  ASSERT_TRUE(waitFor({u"Hardware Name"_s, u"硬件名称"_s})) << "no settings page: " << joined(texts).toStdString();
+  QThread::msleep(600);
+  texts = panelTexts(*title);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_settingsPage"_s);
+  EXPECT_TRUE(exactly(texts, {u"Smart socketH4-BLE-V2"_s, u"智能插座H4-BLE-V2"_s})) << joined(texts).toStdString();
+  for (const auto& wanted : {std::pair{u"Power Memory"_s, u"断电记忆"_s}, std::pair{u"Indicator Light"_s, u"指示灯"_s},
+                             std::pair{u"Check network"_s, u"网络检测"_s}, std::pair{u"About"_s, u"关于"_s},
+                             std::pair{u"Delete Socket"_s, u"删除插座"_s}}) {
+    EXPECT_TRUE(exactly(texts, {wanted.first, wanted.second})) << wanted.first.toStdString();
+  }
+  EXPECT_TRUE(exactly(texts, {kStudySocket})) << "the name row";
+  EXPECT_TRUE(backendLogged("get_plug_status"));
+
+  // The name editor: a typed blank is dropped, Enter saves.
+  ASSERT_TRUE(waitFor({u"Hardware Name"_s, u"硬件名称"_s}));
+  click(found->area.center());
+  ASSERT_TRUE(waitFor({u"* Hardware NameLimit 30 chars"_s, u"* 硬件名称限制30个字符"_s}))
+      << "no name editor: " << joined(texts).toStdString();
+  QThread::msleep(600);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_nameEditor"_s);
+  const qsizetype listLoads = backendCount("wakeup/devices");
+  ASSERT_EQ(xdotool({u"key"_s, u"ctrl+a"_s}), 0);
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"Desk Lamp"_s}), 0);
+  ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("smart-plug/rename"); }, 20000)) << "no rename sent";
+  EXPECT_TRUE(backendLogged("DeskLamp"));
+  ASSERT_TRUE(waitFor({u"DeskLamp"_s})) << "the section does not show the new name: " << joined(texts).toStdString();
+  EXPECT_GT(found->area.width(), 40) << "the name row's value has no room";
+  EXPECT_TRUE(exactly(texts, {u"Hardware Name"_s, u"硬件名称"_s})) << "back on the settings page";
+  EXPECT_EQ(backendCount("wakeup/devices"), listLoads) << "a rename reloads no list";
+
+  // The network check.
+  QThread::msleep(600);
+  ASSERT_TRUE(waitFor({u"Check network"_s, u"网络检测"_s}));
+  click(found->area.center());
+  ASSERT_TRUE(waitFor({u"Connected Office-WiFi"_s, u"已连接Office-WiFi"_s})) << "no network state: " << joined(texts).toStdString();
+  EXPECT_TRUE(exactly(texts, {u"Network is good"_s, u"网络状态良好"_s}));
+  QThread::msleep(600);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_networkGood"_s);
+  EXPECT_TRUE(backendLogged("get_plug_wifi"));
+  // The page's own title is the topmost of the two texts (the settings row lies under the page).
+  std::optional<ShownText> networkTitle;
+  for (const ShownText& shown : panelTexts(*title)) {
+    if ((shown.text == u"Check network"_s || shown.text == u"网络检测"_s) &&
+        (!networkTitle || shown.area.top() < networkTitle->area.top())) {
+      networkTitle = shown;
+    }
+  }
+  ASSERT_TRUE(networkTitle);
+  back(*networkTitle);
+
+  // The about page.
+  QThread::msleep(700);
+  ASSERT_TRUE(waitFor({u"About"_s, u"关于"_s}));
+  click(found->area.center());
+  ASSERT_TRUE(waitFor({u"68:b9:d3:10:70:01"_s})) << "no about page: " << joined(texts).toStdString();
+  EXPECT_GT(found->area.width(), 80) << "the MAC address has no room";
+  EXPECT_TRUE(exactly(texts, {u"About Smart socket"_s, u"关于智能插座"_s}));
+  EXPECT_TRUE(exactly(texts, {u"SN"_s}));
+  EXPECT_TRUE(exactly(texts, {kStudySn}));
+  EXPECT_TRUE(exactly(texts, {u"H4-BLE-V2"_s}));
+  EXPECT_TRUE(exactly(texts, {u"2.1.8"_s}));
+  QThread::msleep(600);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_about"_s);
+
+  // Deleting the socket: asked, removed at the back end, the list reloaded without it.
+  std::optional<ShownText> aboutTitle;
+  for (const ShownText& shown : panelTexts(*title)) {
+    if (shown.text == u"About Smart socket"_s || shown.text == u"关于智能插座"_s) aboutTitle = shown;
+  }
+  ASSERT_TRUE(aboutTitle);
+  back(*aboutTitle);
+  QThread::msleep(700);
+  ASSERT_TRUE(waitFor({u"Delete Socket"_s, u"删除插座"_s}));
+  // The question's texts are painted: its filled OK button is what appears.
+  const QImage beforeQuestion = mainWindow().second;
+  click(found->area.center());
+  const QRect ok = dialogSureButton(beforeQuestion);
+  ASSERT_GT(ok.width(), 30) << "no delete question with its filled OK button";
+  QThread::msleep(400);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_deleteQuestion"_s);
+  click(ok.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("smart-plug/delete"); }, 20000)) << "no delete sent";
+  ASSERT_TRUE(vn::test::waitUntil([&] { return countOf(shownTexts(), u"DeskLamp"_s) == 0; }, 30000))
+      << "the deleted socket is still shown: " << joined(shownTexts()).toStdString();
+  EXPECT_GT(countOf(shownTexts(), kStoreSocket), 0) << "the list is shown again";
+  vn::test::saveScreen(mainWindow().second, suite() + u"_deleted"_s);
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
+// The firmware road on the study socket offered "2.2.0": entering its page asks (the notes, the
+// restart hint), Upgrade slides the firmware page in, Update Now starts the device's upgrade
+// ("plug_upgrade"), which the page follows to its end; the offer is not asked again.
+TEST_F(DemoHardwareSocketE2eTest, AnOfferedFirmwareIsAskedOnEntryAndUpgradedFromItsPage) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  openHardwareTab();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(script(u"demo-stack"_s, {u"hardware"_s, u"firmware"_s, kStudySn, u"2.2.0"_s,
+                                     u"Reconnects faster\\nThe light follows the outlet"_s, u"abc123"_s})
+                .code,
+            0);
+  std::optional<ShownText> title = openPanel(kStudySocket);
+  ASSERT_TRUE(title) << "no panel of the study socket: " << joined(shownTexts()).toStdString();
+  QList<ShownText> texts;
+  std::optional<ShownText> found;
+  const auto waitFor = [&](std::initializer_list<QString> wanted, int ms = 30000) {
+    return vn::test::waitUntil(
+        [&] {
+          texts = shownTexts();
+          found = exactly(texts, wanted);
+          return found.has_value();
+        },
+        ms);
+  };
+  // The dialog's title and buttons are painted: the notes and the hint show it, its filled
+  // button is "Upgrade".
+  ASSERT_TRUE(waitFor({u"Reconnects faster\nThe light follows the outlet"_s})) << "no offer: " << joined(texts).toStdString();
+  const std::optional<ShownText> hint = exactly(texts, {u"Note: The smart plug will restart after a successful upgrade."_s,
+                                                        u"注：升级成功后插座将自动重启"_s});
+  ASSERT_TRUE(hint) << joined(texts).toStdString();
+  // The filled button in the dialog's footer, below the hint.
+  QThread::msleep(400);
+  const QRect upgrade = blueBox(mainWindow().second, QRect(hint->area.left() - 40, hint->area.bottom(), 700, 140));
+  ASSERT_GT(upgrade.width(), 40) << "no dialog with its filled button";
+  QThread::msleep(300);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_offer"_s);
+  click(upgrade.center());
+  ASSERT_TRUE(waitFor({u"Update Now"_s, u"立即更新"_s})) << "no firmware page: " << joined(texts).toStdString();
+  EXPECT_TRUE(exactly(texts, {u"2.2.0"_s}));
+  QThread::msleep(600);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_firmwarePage"_s);
+  // Where the button is once the page has slid in.
+  ASSERT_TRUE(waitFor({u"Update Now"_s, u"立即更新"_s}));
+  click(found->area.center());
+  // The start is the one "plug_upgrade" line that is no status read.
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return backendCount("plug_upgrade") > backendCount("plug_upgrade_status"); }, 20000))
+      << "no upgrade started";
+  EXPECT_TRUE(backendLogged("abc123")) << "the release's MD5 goes with the start";
+  EXPECT_TRUE(waitFor({u"Upgrading firmware..."_s, u"固件升级中..."_s}, 10000));
+  QThread::msleep(2500);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_upgrading"_s);
+  ASSERT_TRUE(waitFor({u"Firmware upgraded successfully"_s, u"固件升级成功"_s}, 40000))
+      << "the upgrade did not end: " << joined(texts).toStdString();
+  vn::test::saveScreen(mainWindow().second, suite() + u"_upgraded"_s);
+  EXPECT_TRUE(backendLogged("plug_upgrade_status"));
 
   app.terminate();
   ASSERT_TRUE(app.waitForFinished(20000));

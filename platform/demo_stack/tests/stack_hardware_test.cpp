@@ -90,8 +90,28 @@ TEST(StackHardwareTest, ArgumentsThatNameNoSwitchAreRefusedWithTheUsage) {
     EXPECT_FALSE(hardwareBackendCommand(arguments, u"300001"_s, &error)) << arguments.join(u' ').toStdString();
     EXPECT_EQ(error, u"hardware switch <serial number> <outlet from 0> on|off | led <serial number> on|off | "
                      u"answer <serial number> <delay ms> [result code] | clock <seconds> | "
-                     u"reply <serial number> <device api> <body> [times]"_s);
+                     u"reply <serial number> <device api> <body> [times] | "
+                     u"firmware <serial number> [<latest> [<notes> [<md5> [force]]]]"_s);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StackHardwareFirmwareTest, TheOfferedReleaseWithItsNotesOrNone) {
+  QString error;
+  const auto offer = hardwareBackendCommand(
+      {u"firmware"_s, u"H4B2A0007001"_s, u"2.2.0"_s, u"One\\nTwo"_s, u"abc"_s, u"force"_s}, u"300001"_s, &error);
+  ASSERT_TRUE(offer) << error.toStdString();
+  EXPECT_EQ(*offer, (QJsonObject{{u"cmd"_s, u"hardware.firmware"_s}, {u"sn"_s, u"H4B2A0007001"_s},
+                                 {u"latest"_s, u"2.2.0"_s}, {u"description"_s, u"One\nTwo"_s}, {u"md5"_s, u"abc"_s},
+                                 {u"isforce"_s, true}, {u"userid"_s, u"300001"_s}}));
+  const auto none = hardwareBackendCommand({u"firmware"_s, u"H4B2A0007001"_s}, {}, &error);
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->contains(u"latest"_s));
+  EXPECT_FALSE(hardwareBackendCommand({u"firmware"_s, u"H4B2A0007001"_s, u"2.2.0"_s, u"x"_s, u"y"_s, u"later"_s}, {}, &error));
+  EXPECT_FALSE(hardwareBackendCommand({u"firmware"_s}, {}, &error));
 }
 
 }  // namespace

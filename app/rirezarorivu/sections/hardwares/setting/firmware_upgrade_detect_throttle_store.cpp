@@ -13,7 +13,9 @@ QString FirmwareUpgradeDetectThrottleStore::preferenceKey(const QString& key) {
 }
 
 QCoro::Task<bool> FirmwareUpgradeDetectThrottleStore::isWithinThrottleWindow(QString key) {
-  const QString name = preferenceKey(key);
+  // A blank serial number has no entry of its own: it is always checked.
+  if (key.trimmed().isEmpty()) co_return false;
+  const QString name = preferenceKey(key.trimmed());
   QVariant stored;
   try {
     QCoro::Task<QVariant> reading = SharedPreferencesUtils::getData(name);
@@ -26,13 +28,15 @@ QCoro::Task<bool> FirmwareUpgradeDetectThrottleStore::isWithinThrottleWindow(QSt
   }
   bool ok = false;
   const qint64 last = stored.toLongLong(&ok);
-  if (!ok) co_return false;
+  if (!ok || last <= 0) co_return false;
+  // A time in the future (a clock set back) holds until an hour after it.
   const qint64 now = vn::toolkit::nowMs();
-  co_return last <= now && now - last < kThrottleWindowMs;
+  co_return now - last < kThrottleWindowMs;
 }
 
 QCoro::Task<void> FirmwareUpgradeDetectThrottleStore::recordLastDetectionTime(QString key) {
-  const QString name = preferenceKey(key);
+  if (key.trimmed().isEmpty()) co_return;
+  const QString name = preferenceKey(key.trimmed());
   const QVariant now = QVariant::fromValue(vn::toolkit::nowMs());
   try {
     QCoro::Task<bool> writing = SharedPreferencesUtils::setData(name, now);

@@ -14,8 +14,9 @@ class FirmwareUpgradeDetectThrottleStore final {
   static constexpr qint64 kThrottleWindowMs = 60LL * 60 * 1000;
   static QString preferenceKey(const QString& key);
 
-  // True when the last check of `key` lies less than an hour back. A stored value that is no
-  // number, or lies in the future, counts as no check.
+  // True when the last check of `key` lies less than an hour back; a time in the future holds
+  // until an hour after it. A stored value that is no number counts as no check. A blank key
+  // reads and writes nothing.
   static QCoro::Task<bool> isWithinThrottleWindow(QString key);
   static QCoro::Task<void> recordLastDetectionTime(QString key);
 };

@@ -36,19 +36,63 @@ HardwareSettingLoaders::UpgradeInfoLoader& loaderSlot() {
   return loader;
 }
 
+QCoro::Task<std::optional<PlugStatus>> deviceStatus(std::shared_ptr<WakeupDeviceItem> item, QString sn) {
+  QCoro::Task<PlugStatus> reading = ExtensionDetailPlugOpsOnWakeupDeviceItem::getPlugStatus(item, sn);
+  PlugStatus status = co_await std::move(reading);
+  co_return status;
+}
+
+QCoro::Task<std::optional<FuncListInfo>> deviceFuncList(QString sn) {
+  QCoro::Task<FuncListInfo> loading = ExtensionDetailBaseOnWakeupDeviceItem::getFuncList(sn);
+  FuncListInfo info = co_await std::move(loading);
+  co_return info;
+}
+
+HardwareSettingLoaders::StatusLoader& statusSlot() {
+  static HardwareSettingLoaders::StatusLoader loader = deviceStatus;
+  return loader;
+}
+
+HardwareSettingLoaders::FuncListLoader& funcListSlot() {
+  static HardwareSettingLoaders::FuncListLoader loader = deviceFuncList;
+  return loader;
+}
+
 }  // namespace
+
+void HardwareSettingLoaders::setStatusLoader(StatusLoader loader) {
+  statusSlot() = loader ? std::move(loader) : StatusLoader(deviceStatus);
+}
+
+void HardwareSettingLoaders::setFuncListLoader(FuncListLoader loader) {
+  funcListSlot() = loader ? std::move(loader) : FuncListLoader(deviceFuncList);
+}
+
+QCoro::Task<std::optional<PlugStatus>> HardwareSettingLoaders::loadStatus(std::shared_ptr<WakeupDeviceItem> item,
+                                                                          QString sn) {
+  const StatusLoader loader = statusSlot();
+  try {
+    QCoro::Task<std::optional<PlugStatus>> loading = loader(item, sn);
+    co_return co_await std::move(loading);
+  } catch (...) {
+    VnLogger::warning(u"[hardware_setting_loaders] [loadStatus] failed"_s);
+  }
+  co_return std::nullopt;
+}
 
 void HardwareSettingLoaders::setUpgradeInfoLoader(UpgradeInfoLoader loader) {
   loaderSlot() = loader ? std::move(loader) : UpgradeInfoLoader(deviceUpgradeInfo);
 }
 
 QCoro::Task<std::optional<FuncListInfo>> HardwareSettingLoaders::loadFuncList(QString sn) {
+  const FuncListLoader loader = funcListSlot();
   try {
-    QCoro::Task<FuncListInfo> loading = ExtensionDetailBaseOnWakeupDeviceItem::getFuncList(sn);
-    FuncListInfo info = co_await std::move(loading);
-    co_return info;
+    QCoro::Task<std::optional<FuncListInfo>> loading = loader(sn);
+    co_return co_await std::move(loading);
   } catch (const std::exception& error) {
     VnLogger::warning(u"[hardware_setting_loaders] [loadFuncList] failed: "_s + QString::fromUtf8(error.what()));
+  } catch (...) {
+    VnLogger::warning(u"[hardware_setting_loaders] [loadFuncList] failed"_s);
   }
   co_return std::nullopt;
 }

@@ -296,6 +296,8 @@ HardwareDetailNavSettingBtn::HardwareDetailNavSettingBtn(std::shared_ptr<WakeupD
   options.onTap = std::move(onTap);
   _button = new PexaIconButton(options, this);
   _button->setObjectName(u"hardwareDetailSettingButton"_s);
+  // A painted glyph: the name is what finds it.
+  _button->setAccessibleName(getLocalizations(this).setting());
   _button->setGeometry(0, 0, 32, 32);
   attach();
   reevaluate();

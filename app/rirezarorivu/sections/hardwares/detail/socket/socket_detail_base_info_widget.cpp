@@ -26,30 +26,6 @@ void SocketDividerLine::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), PexaThemeFunction::theme(this).*_role);
 }
 
-// ---- SettingHardwareIcon ----
-
-SettingHardwareIcon::SettingHardwareIcon(std::shared_ptr<WakeupDeviceItem> device, int size, int powerStripSize,
-                                         QWidget* parent)
-    : QWidget(parent), _device(std::move(device)), _size(size) {
-  setObjectName(u"settingHardwareIcon"_s);
-  if (_device && WakeupDeviceItemExtension::isPowerboard(*_device)) _size = powerStripSize;
-  setFixedHeight(_size);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void SettingHardwareIcon::paintEvent(QPaintEvent*) {
-  if (!_device) return;
-  QPainter painter(this);
-  const PexaIconData icon = hardware_icons::hardwareIData(*_device);
-  // Colour pictures keep their own colours; a glyph of the general font takes the secondary text.
-  const QColor color = icon.fontFamily() == hardware_icons::pexaColorWakeupIconsFamily()
-                           ? QColor()
-                           : PexaThemeFunction::theme(this).text2;
-  QRectF square(0, 0, _size, _size);
-  square.moveCenter(QRectF(rect()).center());
-  PexaIconFonts::paint(painter, square, icon, color);
-}
-
 // ---- OperatorSignalInfoWidget ----
 
 OperatorSignalInfoWidget::OperatorSignalInfoWidget(const QString& carrier, const QString& signal, QWidget* parent)

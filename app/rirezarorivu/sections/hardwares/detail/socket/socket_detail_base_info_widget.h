@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "plug_records.h"
+#include "setting_hardware_icon.h"
 #include "wakeup_switch_widget.h"
 
 class DetailTipsWidget;
@@ -31,23 +32,6 @@ class SocketDividerLine final : public QWidget {
 
  private:
   QColor PexaThemeExtension::*_role;
-};
-
-// The device's model picture (the settings page's own picture, until that page lands).
-class SettingHardwareIcon final : public QWidget {
-  Q_OBJECT
-
- public:
-  SettingHardwareIcon(std::shared_ptr<WakeupDeviceItem> device, int size = 140, int powerStripSize = 64,
-                      QWidget* parent = nullptr);
-  int pictureSize() const { return _size; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  std::shared_ptr<WakeupDeviceItem> _device;
-  int _size;
 };
 
 // "Carrier: …  |  4G signal: …" of a cellular socket.

@@ -16,7 +16,11 @@
 #include "hardware_alarm_log_page.h"
 #include "hardware_detail_view_model.h"
 #include "hardware_item_utils.h"
+#include "hardware_firmware_upgrade_view_model.h"
 #include "hardware_ops.h"
+#include "firmware_upgrade_widget.h"
+#include "hardware_setting_widget.h"
+#include "hardware_view_model.h"
 #include "hardware_runtime_cache.h"
 #include "kit/kit_text.h"
 #include "l10n.h"
@@ -24,6 +28,7 @@
 #include "plug_outlet_countdown_panel.h"
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
+#include "pexa_router.h"
 #include "provider_scope.h"
 #include "socket_detail_base_info_widget.h"
 #include "text/pexa_link.h"
@@ -85,44 +90,36 @@ QWidget* detailSubPagePlaceholder(const QString& pageName, const std::shared_ptr
   return page;
 }
 
-QWidget* HardwareSettingOpenMixin::settingPagePlaceholder(const std::shared_ptr<WakeupDeviceItem>& device,
-                                                          std::function<void()> onBack) {
-  vn::Pending::reached(u"HardwareSettingOpenMixin.openHardwareSettingPage"_s);
-  auto* page = new QWidget;
-  page->setObjectName(u"hardwareSettingPlaceholder"_s);
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(new DetailNavWidget({.title = device ? device->name : QString(),
-                                         .onBack = std::move(onBack),
-                                         .rightView = nullptr,
-                                         .subtitle = nullptr},
-                                        page));
-  column->addStretch(1);
-  auto* name = plainText(u"HardwareSettingWidget"_s, 14, page);
-  name->setObjectName(u"detailSubPageName"_s);
-  name->setAccessibleName(u"HardwareSettingWidget"_s);
-  column->addWidget(name);
-  auto* deviceName = plainText(device ? device->name : QString(), 12, page, &PexaThemeExtension::text2);
-  column->addWidget(deviceName);
-  column->addStretch(2);
-  return page;
-}
-
 void HardwareSettingOpenMixin::openHardwareSettingPage(QWidget* context,
                                                        const std::shared_ptr<WakeupDeviceItem>& device,
                                                        bool isPortrait, const std::function<void()>& onRouteBack,
-                                                       const std::function<void()>& landscapeAction) {
-  QWidget* page = isPortrait ? settingPagePlaceholder(device, onRouteBack) : nullptr;
+                                                       const std::function<void()>& landscapeAction,
+                                                       HardwareDetailViewModel* detail) {
+  QWidget* page = nullptr;
+  if (isPortrait) {
+    page = new HardwareSettingWidget(
+        {.device = device, .isPushed = true, .onBack = onRouteBack, .onDeleted = deletedCallback(context, detail)});
+    // Lives as long as the pushed page.
+    new HardwareFirmwareUpgradeViewModel(page);
+  }
   QCoro::Task<QVariant> opening =
       DetailSubPageOpenMixin::openDetailSubPage(context, page, isPortrait, u"hardwareSetting"_s, landscapeAction);
   Q_UNUSED(opening);
 }
 
-void FirmwareUpgradeAtDetailEntryMixin::maybeOfferFirmwareUpgradeAtEntry() {
-  // Once per device shown; with no upgrade flow yet there is never anything to offer.
-  if (_firmwareOffered) return;
-  _firmwareOffered = true;
-  vn::Pending::reached(u"FirmwareUpgradeAtDetailEntryMixin.maybeOfferFirmwareUpgradeAtEntry"_s);
+std::function<void()> HardwareSettingOpenMixin::deletedCallback(QWidget* detailPage, HardwareDetailViewModel* detail) {
+  return [guard = QPointer<QWidget>(detailPage), model = QPointer<HardwareDetailViewModel>(detail)] {
+    if (!guard) return;
+    auto run = [](QPointer<QWidget> page, QPointer<HardwareDetailViewModel> chosen) -> QCoro::Task<> {
+      HardwareDetailViewModel* detail = chosen ? chosen.data() : ProviderScope::maybeRead<HardwareDetailViewModel>();
+      if (detail) detail->setSelectedHardware(nullptr);
+      if (auto* list = ProviderScope::maybeRead<HardwareViewModel>()) co_await list->updateHarwareListData();
+      if (!page) co_return;
+      PexaRouter::popUtil(page.data(), [](const PexaBasePage& route) { return route.name() == u"/hardware"_s; });
+    };
+    QCoro::Task<> running = run(guard, model);
+    Q_UNUSED(running);
+  };
 }
 
 // ---- SocketDetailWidget ----
@@ -548,8 +545,25 @@ SocketDetailWidget::Builders SocketDetailWidget::stackPageBuilders() const {
     return [current, back, name]() -> QWidget* { return detailSubPagePlaceholder(name, current(), back); };
   };
   return {
-      {SocketStackPageType::setting, [current, back]() -> QWidget* { return settingPagePlaceholder(current(), back); }},
-      {SocketStackPageType::firmwareUpgrade, placeholder(u"FirmwareUpgradeWidget"_s)},
+      {SocketStackPageType::setting,
+       [current, back, guard]() -> QWidget* {
+         return new HardwareSettingWidget(
+             {.device = current(), .isPushed = false, .onBack = back, .onDeleted = deletedCallback(guard.data(), guard ? guard->_detail.data() : nullptr)});
+       }},
+      {SocketStackPageType::firmwareUpgrade,
+       [current, guard]() -> QWidget* {
+         const std::shared_ptr<WakeupDeviceItem> device = current();
+         // The accepted offer's page: leaving it forgets the offer.
+         auto leave = [guard] {
+           if (!guard) return;
+           guard->clearEntryFirmwareUpgradeInfo();
+           guard->hideStackPage();
+         };
+         auto* page = new FirmwareUpgradeWidget(device, leave, guard ? guard->entryUpgradeInfo() : std::nullopt);
+         const QString id = device && !device->sn.isEmpty() ? device->sn : QString::number(device ? device->deviceId : 0);
+         page->setProperty("identityKey", QString(u"firmware-upgrade-"_s + id));
+         return page;
+       }},
       {SocketStackPageType::bindDevice,
        [current, back, guard]() -> QWidget* {
          return new BindDeviceListWidget({.device = current(),
@@ -802,7 +816,8 @@ void SocketDetailWidget::_openHardwareSetting(bool animateWhenExpanded) {
                             if (!self) return;
                             self->showStackPage(SocketStackPageType::setting, animateWhenExpanded);
                             self->updateOverlay();
-                          });
+                          },
+                          _detail.data());
 }
 
 // ---- reads ----
@@ -848,7 +863,22 @@ void SocketDetailWidget::_loadOnlineDependentData() {
   Q_UNUSED(countdown);
   QCoro::Task<> status = _pullH6PlugDeviceStatusIfNeeded();
   Q_UNUSED(status);
-  if (!shownStackPage()) maybeOfferFirmwareUpgradeAtEntry();
+  if (!shownStackPage()) {
+    const QPointer<SocketDetailWidget> self(this);
+    QCoro::Task<> offering = maybeOfferFirmwareUpgradeAtEntry(
+        {.closeStackedFirmware =
+             [self] {
+               if (self) self->hideStackPage();
+             },
+         .device = _options.device,
+         .isPortrait = _options.isPortrait,
+         .detailBack = _options.onBack,
+         .openStackedFirmware =
+             [self] {
+               if (self) self->showStackPage(SocketStackPageType::firmwareUpgrade);
+             }});
+    Q_UNUSED(offering);
+  }
 }
 
 QCoro::Task<> SocketDetailWidget::_pullPlugCntDownIntoVm() {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "detail_stack_page_mixin.h"
+#include "firmware_upgrade_at_detail_entry_mixin.h"
 #include "plug_cnt_down_ops_mixin.h"
 #include "plug_records.h"
 #include "plug_status.h"
@@ -30,28 +31,18 @@ class SocketDetailBaseInfoWidget;
 class WakeupDeviceItem;
 struct DetailTabItem;
 
-// Opens the device settings: a route in the portrait layout, the landscape action otherwise. The
-// settings page itself is not built yet: the route shows a page naming it and the device.
+// Opens the device settings: a route of its own with its own firmware model in the portrait
+// layout, the landscape action (the page's stacked settings page) otherwise.
 class HardwareSettingOpenMixin {
  public:
   virtual ~HardwareSettingOpenMixin() = default;
-  static QWidget* settingPagePlaceholder(const std::shared_ptr<WakeupDeviceItem>& device, std::function<void()> onBack);
   static void openHardwareSettingPage(QWidget* context, const std::shared_ptr<WakeupDeviceItem>& device,
                                       bool isPortrait, const std::function<void()>& onRouteBack,
-                                      const std::function<void()>& landscapeAction);
-};
-
-// The firmware-upgrade offer on entering a detail page. The upgrade flow is not built yet: the
-// offer finds nothing to offer and returns at once.
-class FirmwareUpgradeAtDetailEntryMixin {
- public:
-  virtual ~FirmwareUpgradeAtDetailEntryMixin() = default;
-  void maybeOfferFirmwareUpgradeAtEntry();
-  void resetFirmwareUpgradeEntryState() { _firmwareOffered = false; }
-  bool firmwareOffered() const { return _firmwareOffered; }
-
- private:
-  bool _firmwareOffered = false;
+                                      const std::function<void()>& landscapeAction,
+                                      HardwareDetailViewModel* detail = nullptr);
+  // After a delete: while the detail page is there, no device is selected, the list is loaded
+  // again and the routes pop back to the hardware page.
+  static std::function<void()> deletedCallback(QWidget* detailPage, HardwareDetailViewModel* detail = nullptr);
 };
 
 // A stacked sub-page or tab view whose page lands later: names it and the device.
@@ -149,6 +140,8 @@ class SocketDetailWidget final : public QWidget,
   std::optional<PlugCntDown> currentCntDown() const override;
   void applyCntDownChange(const std::optional<PlugCntDown>& record) override;
   QWidget* cntDownContext() override { return this; }
+  QWidget* offerPage() override { return this; }
+  void rebuildForEntryInfo() override {}
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -33,12 +33,40 @@ TEST_F(ThrottleStoreTest, ACheckHoldsBackTheNextForOneHourOfItsKeyOnly) {
   EXPECT_FALSE(awaitTask(FirmwareUpgradeDetectThrottleStore::isWithinThrottleWindow(u"S1"_s)));
 }
 
-TEST_F(ThrottleStoreTest, AStoredValueThatIsNoPastTimeCountsAsNoCheck) {
+TEST_F(ThrottleStoreTest, AStoredValueThatIsNoNumberCountsAsNoCheck) {
   awaitTask(SharedPreferencesUtils::setData(u"firmware_upgrade_detect_time_bad"_s, u"soon"_s));
   EXPECT_FALSE(awaitTask(FirmwareUpgradeDetectThrottleStore::isWithinThrottleWindow(u"bad"_s)));
-  awaitTask(SharedPreferencesUtils::setData(u"firmware_upgrade_detect_time_future"_s,
-                                            QVariant::fromValue(clock->nowMs() + 5'000)));
-  EXPECT_FALSE(awaitTask(FirmwareUpgradeDetectThrottleStore::isWithinThrottleWindow(u"future"_s)));
+  awaitTask(SharedPreferencesUtils::setData(u"firmware_upgrade_detect_time_text"_s,
+                                            QString::number(clock->nowMs() - 1'000)));
+  EXPECT_TRUE(awaitTask(FirmwareUpgradeDetectThrottleStore::isWithinThrottleWindow(u"text"_s)));
+}
+
+// Minutes since the stored time, against the window; negative minutes are a time in the future.
+TEST_F(ThrottleStoreTest, TheWindowByMinutesSinceTheStoredTime) {
+  const struct {
+    qint64 minutesAgo;
+    bool within;
+  } rows[] = {{0, true}, {59, true}, {60, false}, {61, false}, {-5, true}, {-120, true}};
+  for (const auto& row : rows) {
+    awaitTask(SharedPreferencesUtils::setData(u"firmware_upgrade_detect_time_S"_s,
+                                              QVariant::fromValue(clock->nowMs() - row.minutesAgo * 60'000)));
+    EXPECT_EQ(awaitTask(FirmwareUpgradeDetectThrottleStore::isWithinThrottleWindow(u"S"_s)), row.within)
+        << row.minutesAgo << " min";
+  }
+  // A future time holds until an hour after it, then lets the check run.
+  awaitTask(SharedPreferencesUtils::setData(u"firmware_upgrade_detect_time_S"_s,
+                                            QVariant::fromValue(clock->nowMs() + 30 * 60'000)));
+  clock->advance(89 * 60'000);
+  EXPECT_TRUE(awaitTask(FirmwareUpgradeDetectThrottleStore::isWithinThrottleWindow(u"S"_s)));
+  clock->advance(60'000);
+  EXPECT_FALSE(awaitTask(FirmwareUpgradeDetectThrottleStore::isWithinThrottleWindow(u"S"_s)));
+}
+
+TEST_F(ThrottleStoreTest, ABlankSerialNumberReadsAndWritesNothing) {
+  awaitTask(SharedPreferencesUtils::setData(u"firmware_upgrade_detect_time_"_s, QVariant::fromValue(clock->nowMs())));
+  EXPECT_FALSE(awaitTask(FirmwareUpgradeDetectThrottleStore::isWithinThrottleWindow(u"  "_s)));
+  awaitTask(FirmwareUpgradeDetectThrottleStore::recordLastDetectionTime(u" "_s));
+  EXPECT_FALSE(awaitTask(SharedPreferencesUtils::getData(u"firmware_upgrade_detect_time_ "_s)).isValid());
 }
 
 // Without a store a check is never held back, and recording does not fail the check.

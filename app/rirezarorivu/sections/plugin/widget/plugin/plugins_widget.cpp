@@ -766,10 +766,8 @@ void PluginsWidget::openFirmware() {
       else PexaRouter::pop(self);
     };
     if (const auto& build = PluginsWidgetServices::hooks().firmwarePage) page = build(nullptr, host, back);
-    if (page == nullptr) {
-      vn::Pending::reached(u"PluginsWidget.FirmwareUpgradeWidget"_s);
-      return;
-    }
+    // The program installs the firmware page; without it (tests) nothing opens.
+    if (page == nullptr) return;
     if (const auto& push = PluginsWidgetServices::hooks().pushPage) push(window(), page, u"hardwareFirmwareUpgrade"_s);
     else delete page;
     return;
@@ -788,7 +786,6 @@ void PluginsWidget::showStackPage(PluginsWidgetStackPageType type) {
   QWidget* page = nullptr;
   if (host && host->hardwareInfo()) {
     if (const auto& build = PluginsWidgetServices::hooks().firmwarePage) page = build(this, host, back);
-    if (page == nullptr) vn::Pending::reached(u"PluginsWidget.FirmwareUpgradeWidget"_s);
   }
   if (page == nullptr) page = new QWidget(this);  // without hardware: an empty box
   page->setParent(this);

@@ -205,10 +205,12 @@ int main(int argc, char** argv) {
       for (QWidget* holder : page->findChildren<QWidget*>(u"detailSubPagePlaceholder"_s)) {
         if (holder->isVisibleTo(&window)) placeholders.append(holder->property("pageName").toString());
       }
-      for (QWidget* holder : page->findChildren<QWidget*>(u"hardwareSettingPlaceholder"_s)) {
-        if (holder->isVisibleTo(&window)) placeholders.append(u"HardwareSettingWidget"_s);
-      }
       report.insert(u"placeholders"_s, placeholders);
+      QJsonArray settingPages;
+      for (QWidget* settings : page->findChildren<QWidget*>(u"hardwareSetting"_s)) {
+        if (settings->isVisibleTo(&window)) settingPages.append(u"HardwareSettingWidget"_s);
+      }
+      report.insert(u"settingPages"_s, settingPages);
     }
     QJsonArray dialogTexts;
     for (auto* dialog : window.findChildren<PexaAlertDialog*>()) {

@@ -118,7 +118,7 @@ TEST_P(SocketDetailScreenTest, TheRippleMidSweepAndTheCountdownRing) {
       << "Turn on in 45min";
 }
 
-TEST_P(SocketDetailScreenTest, OfflineLightOffAndTheSettingsPlaceholder) {
+TEST_P(SocketDetailScreenTest, OfflineLightOffAndTheSettingsPage) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const auto offline = shoot(u"offline"_s);
   EXPECT_FALSE(rectFromReport(offline.report.value(u"switch"_s).toObject()).isValid()) << "no switch";
@@ -133,7 +133,7 @@ TEST_P(SocketDetailScreenTest, OfflineLightOffAndTheSettingsPlaceholder) {
   EXPECT_GT(countPixels(led.picture, isOrange, badge), 10) << "the warning glyph";
 
   const auto settings = shoot(u"settings"_s);
-  EXPECT_TRUE(strings(settings.report.value(u"placeholders"_s)).contains(u"HardwareSettingWidget"_s));
+  EXPECT_TRUE(strings(settings.report.value(u"settingPages"_s)).contains(u"HardwareSettingWidget"_s));
   const QRect stacked = rectFromReport(settings.report.value(u"stacked"_s).toObject());
   EXPECT_EQ(stacked.left(), 0) << "slid all the way in";
   EXPECT_GT(ink(settings, "stacked"), 60);

@@ -17,6 +17,8 @@
 #include "hardware_alarm_log_page.h"
 #include "hardware_detail_view_model.h"
 #include "hardware_runtime_cache.h"
+#include "firmware_upgrade_widget.h"
+#include "hardware_setting_widget.h"
 #include "kit/kit_text.h"
 #include "pexa_router.h"
 #include "root_dialog_fixture.h"
@@ -327,7 +329,9 @@ TEST_F(SocketDetailTest, TheLightOffBadgeSlidesTheSettingsPageIn) {
   router_test::settle();
   ASSERT_EQ(page->shownStackPage(), SocketStackPageType::setting);
   ASSERT_NE(page->stackPage()->currentStacked(), nullptr);
-  EXPECT_EQ(page->stackPage()->currentStacked()->objectName(), u"hardwareSettingPlaceholder"_s);
+  auto* settings = qobject_cast<HardwareSettingWidget*>(page->stackPage()->currentStacked());
+  ASSERT_NE(settings, nullptr) << page->stackPage()->currentStacked()->objectName().toStdString();
+  EXPECT_EQ(settings->device(), device);
 
   auto plain = socket(u"H3Pro"_s, true);
   HardwareRuntimeCache::of(plain)->led = 1;
@@ -366,20 +370,19 @@ TEST_F(SocketDetailTest, SubPagesOpenedAfterADeviceChangeAreTheNewDevices) {
   auto other = socket(u"H4"_s, true);
   detail->setSelectedHardware(other);
   page->setDevice(other);
-  const auto names = [this] {
-    QStringList shown;
-    if (QWidget* stacked = page->stackPage()->currentStacked()) {
-      for (auto* text : stacked->findChildren<vn::kit::KitText*>()) shown << text->options().text;
-    }
-    return shown;
+  // The device the shown sub-page was built for.
+  const auto shownDevice = [this]() -> std::shared_ptr<WakeupDeviceItem> {
+    QWidget* stacked = page->stackPage()->currentStacked();
+    if (auto* settings = qobject_cast<HardwareSettingWidget*>(stacked)) return settings->device();
+    if (auto* firmware = qobject_cast<FirmwareUpgradeWidget*>(stacked)) return firmware->device();
+    return nullptr;
   };
   for (const SocketStackPageType type : {SocketStackPageType::setting, SocketStackPageType::firmwareUpgrade}) {
     page->showStackPage(type);
     advance(400);
     router_test::settle();
     ASSERT_EQ(page->shownStackPage(), type);
-    EXPECT_TRUE(names().contains(other->name)) << names().join(u" | "_s).toStdString();
-    EXPECT_FALSE(names().contains(first->name)) << "the first device's page";
+    EXPECT_EQ(shownDevice(), other) << "the first device's page";
     page->hideStackPage();
     advance(400);
     router_test::settle();
