@@ -3,7 +3,9 @@
 // handles nothing.
 #include <QtCore/QFile>
 #include <QtCore/QJsonObject>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,22 @@ TEST_F(VornShopPageTest, TheTokenSignInSendsTheViewToTheExperiencePageUnderItsCo
   ASSERT_TRUE(vn::test::waitUntil([&page] { return !page.stack()->isLoading(); }, kPageWaitMs));
   EXPECT_FALSE(page.stack()->cover()->isVisibleTo(window.get()));
   ASSERT_NE(page.controller(), nullptr);
+
+  // The picture: the header's title above the page, which shows its own text.
+  const QImage shot = window->grab().toImage();
+  if (const QByteArray folder = qgetenv("VN_SHOT_DIR"); !folder.isEmpty()) {
+    shot.save(QString::fromUtf8(folder) + u"/vornshop_page.png"_s);
+  }
+  const int headerBottom = page.container()->header()->geometry().bottom();
+  const auto distinctColours = [&shot](int top, int bottom) {
+    QSet<QRgb> seen;
+    for (int y = top; y < bottom; y += 2) {
+      for (int x = 0; x < shot.width(); x += 2) seen.insert(shot.pixel(x, y));
+    }
+    return seen.size();
+  };
+  EXPECT_GT(distinctColours(0, headerBottom), 4) << "a blank header";
+  EXPECT_GT(distinctColours(headerBottom + 1, shot.height()), 4) << "a blank page";
 }
 
 TEST_F(VornShopPageTest, TheSignInSendsNobodyToAnotherSite) {
