@@ -21,6 +21,7 @@
 #include "router_register.h"
 #include "token_refresh_utils.h"
 #include "vn_doze_mgr.h"
+#include "vornshop_page.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -62,6 +63,9 @@ void installAccountCentreServices() {
   });
   RouterRegister::setComponent(u"/hardwareMall"_s, [](QWidget* parent, const QVariant&) -> QWidget* {
     return new HardwareMallPage(parent);
+  });
+  RouterRegister::setComponent(u"/vornshop"_s, [](QWidget* parent, const QVariant&) -> QWidget* {
+    return new VornShopPage(parent);
   });
   RouterRegister::setComponent(u"/problemFeedback"_s, [](QWidget* parent, const QVariant&) -> QWidget* {
     return new ProblemFeedbackPage(true, parent);

@@ -5,7 +5,9 @@
 // Each page asks "/accountpages/check" whether its token (the address's "token" parameter, in the
 // query or in the fragment's query, else the session's "_token_") is a signed-in account's and
 // reports {"page","event":"auth","data":{"ok","status"}}; a page without a valid token shows
-// "401 Unauthorized". The shop also reports "session" {"_token_","_refresh_token_"} as booleans
+// "401 Unauthorized". "/login/token-login?url=" (the account site's token sign-in) sends the view on
+// to the wrapped address when it is a page on the same host, else answers 400. "/client/experience" (the shop's client
+// experience page) is a page of the same kind. The shop and the experience page also report "session" {"_token_","_refresh_token_"} as booleans
 // on load and on every hash change. Tokens are never reported. The blacklist page lists the
 // entries "/remote-blacklist/list" keeps (reporting "rows" {"count"}); the grant page's
 // "saveRemoteAccessSuccess" first saves its hosts with "/remote-access/save".
@@ -20,6 +22,8 @@
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QUrl>
+#include <QtCore/QUrlQuery>
 
 #include <memory>
 
@@ -67,7 +71,7 @@ const char kAuthScript[] = R"JS(
   document.getElementById('pay').onclick = function () {
     if (window.WebChannel) window.WebChannel.postMessage(JSON.stringify({ event: 'pay', data: { product: 'vip', paysum: 100, orderid: 7 } }));
   };
-  if (PAGE === 'vornshop') { session(); window.addEventListener('hashchange', session); }
+  if (PAGE === 'vornshop' || PAGE === 'experience') { session(); window.addEventListener('hashchange', session); }
   check();
   window.addEventListener('hashchange', check);
 })();
@@ -234,7 +238,8 @@ const char kInstallGuideBody[] = R"HTML(
 void registerAccountWebPageRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts) {
   for (const auto& [path, page] : {std::pair{u"/appclient.html"_s, u"appclient"_s},
                                    std::pair{u"/subs/vncc-mobile-web/orders.html"_s, u"orders"_s},
-                                   std::pair{u"/vornshop.html"_s, u"vornshop"_s}}) {
+                                   std::pair{u"/vornshop.html"_s, u"vornshop"_s},
+                                   std::pair{u"/client/experience"_s, u"experience"_s}}) {
     const QString name = page;
     routes.add(u"GET"_s, path, [name](const StandinRouteCall&) -> std::optional<StandinAnswer> {
       QString body = QString::fromLatin1(kAuthScript);
@@ -266,6 +271,18 @@ void registerAccountWebPageRoutes(StandinRoutes& routes, const std::shared_ptr<A
     return QJsonObject{{u"ok"_s, true}, {u"afterMs"_s, *guideAfterMs}};
   });
   routes.addResetHook([guideAfterMs] { *guideAfterMs = -1; });
+  routes.add(u"GET"_s, u"/login/token-login"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+    const QString target = QUrlQuery(call.request.query).queryItemValue(u"url"_s, QUrl::FullyDecoded);
+    const QUrl url(target);
+    // The sign-in sends nobody to a page of another site.
+    if (!url.isValid() || url.scheme() != u"https"_s || url.authority().compare(call.request.header(u"host"_s), Qt::CaseInsensitive) != 0) {
+      return jsonAnswer(400, QJsonObject{{u"error"_s, u"foreign_url"_s}});
+    }
+    StandinAnswer answer;
+    answer.status = 302;
+    answer.headers.append({u"Location"_s, target});
+    return answer;
+  });
   routes.add(u"GET"_s, u"/aIrGZr"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
     StandinAnswer answer;
     answer.status = 302;

@@ -26,7 +26,9 @@ class HardwareMallPageTest : public ::testing::Test {
     qunsetenv("VN_INSTALL_SETTINGS");
   }
   void settings(const QByteArray& text) {
-    QFile file(dir.filePath(u"install-settings.ini"_s));
+    // A file of its own each time: the settings reader keeps a file it has read while its size
+    // and time stamp stay the same, and two rows can be the same size within one second.
+    QFile file(dir.filePath(u"install-settings-%1.ini"_s.arg(++written)));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
     file.close();
@@ -38,6 +40,7 @@ class HardwareMallPageTest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
+  int written = 0;
   vn::test::RecordingLogger log;
   LocalizationScope english{vn::l10n::Locale(u"en"_s)};
 };
