@@ -24,6 +24,7 @@
 #include "partner_product_startup.h"
 #include "login_services.h"
 #include "ad/ad_engine.h"
+#include "advert_op_utils.h"
 #include "pexa_normal_page.h"
 #include "pexa_router.h"
 #include "plugin_manager_helper.h"
@@ -122,6 +123,8 @@ void installSignOutSteps() {
   account.closePortForwardDialog = [] { SetPortForwardDialog::closeIfShowing(); };
   // The pages that show ads load theirs again for nobody signed in.
   account.sendAdNotificationFalse = [] { AdverListenMgr::getInstance().sendNotification(false); };
+  // The ad clicked before the sign-in opens once the account is signed in.
+  account.openAdvert = [](QWidget* context, const QVariant& advert) { AdvertOpUtils::openKept(context, advert); };
   account.reportInfoToWrongProcess = [](bool logout) {
     detach(RpcInfoReportHelper::reportInfoToWrongProcess(logout), u"reportInfoToWrongProcess"_s);
   };

@@ -89,33 +89,19 @@ class MainWindowStoreServices final : public SubWindowStoreServices {
   // The ad opens in the main window, so that comes to the front with the focus first; then its
   // target opens there and the click is counted.
   void handleClickAdv(const AdClick& click, bool mainWindowShow) override {
-    if (mainWindowShow) {
-      detach([]() -> QCoro::Task<> {
-        vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
-        if (host == nullptr) co_return;
-        vn::toolkit::WindowController main(*host, 0);
-        co_await main.show();
-        co_await main.outDock();
-      }());
-    }
+    if (mainWindowShow) bringMainWindowForward();
     // A click that names no ad (no or unreadable members) opens and counts nothing.
     if (click.advertisementId <= 0) {
       VnLogger::warning(u"[app_main_window_message_dispatch] [handleClickAdv] no ad named; nothing opened"_s);
       return;
     }
-    AdvertisementInfo ad;
-    ad.advertisementId = click.advertisementId;
-    ad.mediaId = click.mediaId;
-    ad.positionId = click.positionId;
-    ad.bannerId = click.bannerId;
-    ad.userId = click.userId;
-    ad.landingUrl = click.landingUrl;
-    ad.target = click.target;
-    ad.trackUrl = click.trackUrl;
-    ad.adType = click.adType;
-    QWidget* context = Global::appContextOrNull();
-    if (context == nullptr) context = vn::toolkit::WindowManagement::instance().window();
-    AdvertOpUtils::onPressAdvertisement(context, ad);
+    AdvertOpUtils::onPressAdvertisement(rootContext(), adOf(click));
+  }
+  // A sub-window's ad that needs an account, clicked while nobody is signed in: the sign-in page
+  // opens here and the ad waits for the sign-in (a later one replaces it).
+  void openLoginPage(const AdClick& click) override {
+    AdvertOpUtils::keepForSignIn(Global::appContextOrNull(), adOf(click));
+    bringMainWindowForward();
   }
   void runFastcodeDesktopConnectOnMain(const QString& changeControlPwd, const QString& fastCode,
                                        bool isChangeControlConnect, std::optional<int> permissionSetting,
@@ -146,6 +132,32 @@ class MainWindowStoreServices final : public SubWindowStoreServices {
   void registerCustomKeyboardStore() override { SubWindowCustomKeyboardStore::registerManagerListener(); }
 
  private:
+  static AdvertisementInfo adOf(const AdClick& click) {
+    AdvertisementInfo ad;
+    ad.advertisementId = click.advertisementId;
+    ad.mediaId = click.mediaId;
+    ad.positionId = click.positionId;
+    ad.bannerId = click.bannerId;
+    ad.userId = click.userId;
+    ad.landingUrl = click.landingUrl;
+    ad.target = click.target;
+    ad.trackUrl = click.trackUrl;
+    ad.adType = click.adType;
+    return ad;
+  }
+  static QWidget* rootContext() {
+    QWidget* context = Global::appContextOrNull();
+    return context != nullptr ? context : vn::toolkit::WindowManagement::instance().window();
+  }
+  static void bringMainWindowForward() {
+    detach([]() -> QCoro::Task<> {
+      vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
+      if (host == nullptr) co_return;
+      vn::toolkit::WindowController main(*host, 0);
+      co_await main.show();
+      co_await main.outDock();
+    }());
+  }
   static std::shared_ptr<VNAccount> signedIn() {
     VNAccountMgr& manager = VNAccountMgr::share();
     return manager.isLoginSuccess() ? manager.currentAccount() : nullptr;

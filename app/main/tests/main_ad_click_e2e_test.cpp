@@ -7,9 +7,14 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include "account_feature_services.h"
+#include "account_request.h"
+#include "account_services.h"
 #include "ad_stores.h"
 #include "advert_op_utils.h"
 #include "await_task.h"
+#include "global.h"
+#include "shell_events.h"
 #include "engine_ad_data_tool.h"
 #include "main_engine_e2e_fixture.h"
 #include "shared_preferences_utils.h"
@@ -115,4 +120,49 @@ TEST_F(MainEngineE2eTest, AnAdWindowsDeadlineAndNextAdAreTheMainWindowsAdDataToo
                               uR"({"advertisementId":"VN_UIKIT_HOMEPAGE_RIGHT","cache":true,"isTextAd":false})"_s});
   ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
   EXPECT_EQ(next.out.trimmed(), u"null"_s);
+}
+
+// An ad that needs an account, clicked in a sub-window while nobody is signed in: the main window
+// comes forward, asks for its sign-in page and keeps the ad; after the sign-in the ad opens there.
+TEST_F(MainEngineE2eTest, ASignedOutAdClickInASubWindowOpensSignInAndTheAdAfterIt) {
+  QStringList opened;
+  AdvertOpUtils::services().openBrowser = [&opened](QUrl url) -> QCoro::Task<> {
+    opened << url.toString();
+    co_return;
+  };
+  int signInAsked = 0;
+  const auto subscription = VNEventBus::registerSubscription<LoginRequestEvent>(
+      u"main-ad-click-test"_s, [&signInAsked](const LoginRequestEvent& event) {
+        if (event.loginMode == LoginMode::login) ++signInAsked;
+      });
+  vn::app::installAccountFeatureServices();
+  const auto restore = qScopeGuard([] {
+    AccountServices::reset();
+    AdvertOpUtils::resetServices();
+    VNEventBus::unregisterSubscription(u"main-ad-click-test"_s);
+    Global::needHandleAdvInfoBeforeLogin().setValue(QVariant());
+  });
+  QWidget* main = mainWidget();
+  ASSERT_NE(main, nullptr);
+  main->hide();
+  const QString sub = QString::number(openSubWindow(u"advertising"_s));
+  const QString click =
+      uR"({"mediaId":1,"positionId":2,"bannerId":3,"advertisementId":4,"userid":"42","landingUrl":"vncc://device?from=ad","target":"_blank","trackUrl":"https://127.0.0.1:18443/ad-track/1?a=1","adType":"VN_UIKIT_STARTUP_POP"})"_s;
+  const CtlResult asked = ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"openLoginPage"_s, click});
+  ASSERT_EQ(asked.exitCode, 0) << asked.err.toStdString();
+  ASSERT_TRUE(waitUntil([] { return Global::needHandleAdvInfoBeforeLogin().value().isValid(); }));
+  const AdvertisementInfo kept = Global::needHandleAdvInfoBeforeLogin().value().value<AdvertisementInfo>();
+  EXPECT_EQ(kept.advertisementId, 4);
+  EXPECT_EQ(kept.landingUrl, u"vncc://device?from=ad"_s);
+  EXPECT_TRUE(waitUntil([&] { return main->isVisible() && QApplication::activeWindow() == main; }));
+  if (Global::appContextOrNull() != nullptr) {
+    EXPECT_TRUE(waitUntil([&] { return signInAsked == 1; }));
+  }
+  EXPECT_TRUE(opened.isEmpty()) << "nothing opens before the sign-in";
+
+  // The shell's step after a successful sign-in opens the kept ad and forgets it.
+  handleAdvAfterLoginSuccess();
+  ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
+  EXPECT_EQ(opened, QStringList{u"https://127.0.0.1:18443/ad-track/1?a=1&media_id=1&position_id=2&banner_id=3&userid=42"_s});
+  EXPECT_FALSE(Global::needHandleAdvInfoBeforeLogin().value().isValid());
 }

@@ -9,11 +9,13 @@
 #include <QtWidgets/QLabel>
 
 #include "ad_stores.h"
+#include "app_window_manager.h"
 #include "advert_op_utils.h"
 #include "close_icon_btn.h"
 #include "image/pexa_image.h"
 #include "kit/box_fit.h"
 #include "sub_window_store.h"
+#include "sub_window_store_services.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,12 +25,9 @@ namespace {
 constexpr int kTextPadding = 8;
 constexpr int kCloseMark = 16;
 
-bool needsSignIn(const AdvertisementInfo& ad) {
-  const QString base = AdvertOpUtils::urlNoParams(ad.landingUrl);
-  return base == u"vncc://device"_s || base == u"vncc://service"_s;
-}
-
 QCoro::Task<bool> signedIn() {
+  // The main window knows its own account; a sub-window asks it.
+  if (!AppWindowManager::share().isSubWindow()) co_return SubWindowStoreServices::instance().isLoginSuccess();
   try {
     const bool logined = co_await SubWindowStore::share().getAccountIsLogined();
     co_return logined;
@@ -37,13 +36,29 @@ QCoro::Task<bool> signedIn() {
   }
 }
 
-// After the sign-in check; nothing when the view went away meanwhile.
+QCoro::Task<> askMainWindowToSignIn(AdvertisementInfo ad) {
+  try {
+    co_await SubWindowStore::share().openLoginPage(ad.adType, ad.advertisementId, ad.bannerId.value_or(0),
+                                                   ad.landingUrl, ad.mediaId.value_or(0), ad.positionId.value_or(0),
+                                                   ad.target, ad.trackUrl, ad.userId);
+  } catch (const std::exception& error) {
+    VnLogger::warning(u"[ad_widget] [handleClick] the main window was not asked to sign in: "_s +
+                      QString::fromUtf8(error.what()));
+  }
+}
+
+// After the sign-in check; nothing when the view went away meanwhile. An ad that needs an
+// account, clicked while nobody is signed in, waits for the sign-in the click asks for.
 QCoro::Task<> openAfterCheck(QPointer<AdView> view, AdvertisementInfo ad, std::function<void()> clicked) {
-  const bool needed = needsSignIn(ad);
+  const bool needed = AdvertOpUtils::needsSignIn(ad);
   const bool logined = needed ? co_await signedIn() : true;
   if (!view) co_return;
   if (!logined) {
-    VnLogger::info(u"[ad_widget] [handleClick] the ad needs a signed-in account; nothing opened"_s);
+    if (AppWindowManager::share().isSubWindow()) {
+      co_await askMainWindowToSignIn(ad);
+    } else {
+      AdvertOpUtils::keepForSignIn(view.data(), ad);
+    }
     co_return;
   }
   AdvertOpUtils::onPressAdvertisement(view.data(), ad);

@@ -5,9 +5,12 @@
 #include <QtWidgets/QWidget>
 
 #include "ad_stores.h"
+#include "global.h"
+#include "shell_events.h"
 #include "install_settings.h"
 #include "navigator_utils.h"
 #include "web/pexa_url_launcher.h"
+#include "window_management.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -102,4 +105,23 @@ QCoro::Task<> AdvertOpUtils::handleLocalJump(int targetSelf, QString url, QWidge
   }
   // The whole link: the click parameters are what the track address counts.
   co_await openGuarded(link);
+}
+
+bool AdvertOpUtils::needsSignIn(const AdvertisementInfo& ad) {
+  const QString base = urlNoParams(ad.landingUrl);
+  return base == u"vncc://device"_s || base == u"vncc://service"_s;
+}
+
+void AdvertOpUtils::keepForSignIn(QWidget* context, const AdvertisementInfo& ad) {
+  Global::needHandleAdvInfoBeforeLogin().setValue(QVariant::fromValue(ad));
+  VnLogger::info(u"[advertisement] [keepForSignIn] the ad waits for a sign-in - id: "_s +
+                 QString::number(ad.advertisementId));
+  if (context != nullptr) VNEventBus::publish(LoginRequestEvent(context, LoginMode::login, std::nullopt, false));
+}
+
+void AdvertOpUtils::openKept(QWidget* context, const QVariant& kept) {
+  if (!kept.canConvert<AdvertisementInfo>()) return;
+  // Before the home page has its navigator, the main window is where the ad opens.
+  if (context == nullptr) context = vn::toolkit::WindowManagement::instance().window();
+  onPressAdvertisement(context, kept.value<AdvertisementInfo>());
 }

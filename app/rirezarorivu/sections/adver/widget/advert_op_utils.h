@@ -2,6 +2,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QUrl>
+#include <QtCore/QVariant>
 
 #include <qcoro/qcorotask.h>
 
@@ -37,4 +38,11 @@ class AdvertOpUtils final {
   static QString urlNoParams(const QString& url);
   // An https link to a host:port of [ads] link_hosts.
   static bool isAllowedBrowserLink(const QUrl& url);
+  // A landing page of the app's own that shows an account's devices or services.
+  static bool needsSignIn(const AdvertisementInfo& ad);
+  // A click that waits for a sign-in: the ad is kept as the app's ad waiting for sign-in (a later
+  // one replaces it) and, with a context, the sign-in page is asked for.
+  static void keepForSignIn(QWidget* context, const AdvertisementInfo& ad);
+  // After a sign-in: opens the kept ad (what keepForSignIn held); anything else opens nothing.
+  static void openKept(QWidget* context, const QVariant& kept);
 };

@@ -10,6 +10,8 @@
 #include "ad_view.h"
 #include "advert_op_utils.h"
 #include "close_icon_btn.h"
+#include "global.h"
+#include "shell_events.h"
 #include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -89,20 +91,44 @@ TEST_F(AdViewTest, AClickOpensTheTrackLinkWithItsParametersAndCallsTheOwner) {
   ASSERT_TRUE(vn::test::waitUntil([&] { return clicks == 1; }));
   EXPECT_EQ(opened, QStringList{u"https://127.0.0.1:18443/ad-track/1?media_id=0&position_id=0&banner_id=0&userid=300001"_s});
 
-  // A landing page that needs an account, with nobody signed in: nothing opens, the owner is not told.
+  // A landing page that needs an account, clicked in the main window with nobody signed in: nothing
+  // opens and the owner is not told; the ad waits for the sign-in page the click asks for.
   AdvertisementInfo device = pictureAd();
   device.landingUrl = u"vncc://device?from=ad"_s;
+  device.trackUrl = u"https://127.0.0.1:18443/ad-track/2"_s;
   int deviceClicks = 0;
+  int signInAsked = 0;
+  const auto subscription = VNEventBus::registerSubscription<LoginRequestEvent>(
+      u"ad-view-test"_s, [&signInAsked](const LoginRequestEvent& event) {
+        if (event.loginMode == LoginMode::login && !event.force) ++signInAsked;
+      });
+  const auto unsubscribe = qScopeGuard([] {
+    VNEventBus::unregisterSubscription(u"ad-view-test"_s);
+    Global::needHandleAdvInfoBeforeLogin().setValue(QVariant());
+  });
   auto controller = std::make_shared<AdWidgetController>();
   {
     AdView needsAccount({.info = device, .clickPicCallBack = [&deviceClicks] { ++deviceClicks; },
                          .styleModel = AdStyleModel::picStyleOne(u"VN_UIKIT_HOME"_s), .controller = controller});
     EXPECT_TRUE(controller->isAttached());
     controller->handleClick(nullptr);
-    QTest::qWait(200);
+    ASSERT_TRUE(vn::test::waitUntil([&] { return signInAsked == 1; }));
   }
   EXPECT_EQ(deviceClicks, 0);
   EXPECT_EQ(opened.size(), 1);
+  const QVariant kept = Global::needHandleAdvInfoBeforeLogin().value();
+  ASSERT_TRUE(kept.canConvert<AdvertisementInfo>());
+  EXPECT_EQ(kept.value<AdvertisementInfo>(), device);
   EXPECT_FALSE(controller->isAttached()) << "the view let go of the owner's controller";
+
+  // Once signed in, the kept ad opens with its click parameters; anything else kept opens nothing.
+  QWidget context;
+  AdvertOpUtils::openKept(&context, kept);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return opened.size() == 2; }));
+  EXPECT_EQ(opened.last(), u"https://127.0.0.1:18443/ad-track/2?media_id=0&position_id=0&banner_id=0&userid=300001"_s);
+  AdvertOpUtils::openKept(&context, QVariant(u"ad-7"_s));
+  AdvertOpUtils::openKept(&context, QVariant());
+  QTest::qWait(100);
+  EXPECT_EQ(opened.size(), 2);
   controller->handleClick(nullptr);  // no view: nothing happens
 }

@@ -5,12 +5,16 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 
 #include <ctime>
 #include <memory>
 
+#include "ad_manager.h"
 #include "ad_stores.h"
+#include "ad_view.h"
 #include "app_main_windows_listener_manager.h"
 #include "app_window_manager.h"
 #include "await_task.h"
@@ -29,6 +33,7 @@
 #include "time_source.h"
 #include "vn_http.h"
 #include "vn_http_config.h"
+#include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::awaitTask;
@@ -261,4 +266,115 @@ TEST_F(EngineAdDataToolE2e, AChosenHomeAdLogsItsExposure) {
   EXPECT_EQ(bare.value(u"client_page"_s).toString(), u"远程电脑桌面"_s);
   EXPECT_TRUE(bare.value(u"url"_s).isNull());
   EXPECT_EQ(bare.value(u"url_path"_s).toString(u"x"_s), u""_s);
+}
+
+// The session screens' ad manager on the engine's tool and the stand-in back end: it waits the
+// position's delay, counts the load whether or not an ad came, hands the view over, hides it ten
+// seconds after the last layout, and after dispose nothing of a load under way stores or calls.
+class AdManagerE2e : public EngineAdDataToolE2e {
+ protected:
+  void SetUp() override {
+    EngineAdDataToolE2e::SetUp();
+    AdDataTool::install(std::make_shared<EngineAdDataTool>());
+    AdView::install();
+    const QJsonObject campaign = QJsonDocument::fromJson(QByteArray(R"({"campaign_id":9002,"is_valid":true,
+        "advertisements":[{"advertisement_id":90021,"level":1,"is_valid":true,
+          "medias":[{"media_id":2,"width":280,"height":152,"media_url":"images/none.png"}]}]})")).object();
+    ASSERT_TRUE(standin()
+                    .command({{u"cmd"_s, u"ads.set"_s}, {u"position"_s, kRemoteAd}, {u"campaigns"_s, QJsonArray{campaign}}})
+                    .value(u"ok"_s)
+                    .toBool());
+  }
+  void TearDown() override {
+    for (QWidget* view : views) delete view;
+    AdWidget::installMaker({});
+    AdDataTool::install(nullptr);
+    EngineAdDataToolE2e::TearDown();
+  }
+  void start(AdManager& manager) {
+    manager.initAdData(
+        kRemoteAd, true, true, [this] { ++failures; }, [this](QWidget* view) { views << view; },
+        [this](bool shown) { results << shown; });
+  }
+  // Lets the stand-in's answers and the stores' writes arrive.
+  static void settle() { QTest::qWait(300); }
+
+  QList<QPointer<QWidget>> views;
+  QList<bool> results;
+  int failures = 0;
+};
+
+TEST_F(AdManagerE2e, WithDelayZeroTheAdShowsAtOnceAndHidesTenSecondsAfterItsLayout) {
+  setFrequency({{kRemoteAd, QJsonObject{{u"frequency"_s, 300}, {u"quantity"_s, 20}, {u"delay"_s, 0}}}});
+  AdManager manager;
+  start(manager);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return views.size() == 1; }));
+  EXPECT_EQ(results, QList<bool>{true});
+  EXPECT_EQ(qobject_cast<AdView*>(views[0].data())->options().info.advertisementId, 90021);
+  EXPECT_EQ(storedCounter(kRemoteAd).value(u"request_count"_s).toInteger(), 1);
+
+  manager.startAdAutoCloseTimer();
+  clock->advance(6000);
+  manager.startAdAutoCloseTimer();  // laid out again: ten seconds from now
+  clock->advance(9999);
+  EXPECT_EQ(results, QList<bool>{true});
+  clock->advance(1);
+  EXPECT_EQ(results, (QList<bool>{true, false}));
+  EXPECT_EQ(failures, 0);
+
+  // The frequency limit: a second session four minutes later loads nothing and calls nothing.
+  AdManager second;
+  clock->advance(4 * 60 * 1000);
+  results.clear();
+  second.initAdData(kRemoteAd, true, true, {}, [this](QWidget* view) { views << view; },
+                    [this](bool shown) { results << shown; });
+  settle();
+  EXPECT_EQ(views.size(), 1);
+  EXPECT_TRUE(results.isEmpty());
+}
+
+TEST_F(AdManagerE2e, WithoutAnEntryTheRemoteAdWaits900SecondsAndDisposeInTheWaitLeavesNoTrace) {
+  setFrequency({});
+  {
+    AdManager disposed;
+    start(disposed);
+    settle();
+    clock->advance(899 * 1000);
+    settle();
+    EXPECT_TRUE(views.isEmpty()) << "shown before its 900 s";
+    disposed.dispose();
+    results.clear();
+    clock->advance(2000);
+    settle();
+  }
+  EXPECT_TRUE(views.isEmpty());
+  EXPECT_TRUE(results.isEmpty()) << "a disposed manager called its screen";
+  EXPECT_TRUE(storedCounter(kRemoteAd).isEmpty()) << "a disposed manager stored a counter";
+
+  AdManager kept;
+  start(kept);
+  settle();
+  clock->advance(900 * 1000);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return views.size() == 1; }));
+  EXPECT_EQ(storedCounter(kRemoteAd).value(u"request_count"_s).toInteger(), 1);
+}
+
+TEST_F(AdManagerE2e, AFailingFetchStoresTheCounterAndShowsNothing) {
+  setFrequency({{kRemoteAd, QJsonObject{{u"delay"_s, 0}}}});
+  ASSERT_TRUE(standin()
+                  .command({{u"cmd"_s, u"ads.set"_s}, {u"position"_s, kRemoteAd}, {u"status"_s, 500}})
+                  .value(u"ok"_s)
+                  .toBool());
+  AdManager manager;
+  start(manager);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !storedCounter(kRemoteAd).isEmpty(); }));
+  settle();
+  EXPECT_EQ(storedCounter(kRemoteAd).value(u"request_count"_s).toInteger(), 1);
+  EXPECT_TRUE(views.isEmpty());
+  EXPECT_TRUE(results.isEmpty());
+  EXPECT_EQ(failures, 0);
+  // Switches not both on: nothing at all.
+  manager.initAdData(kRemoteAd, false, true, [this] { ++failures; }, {}, [this](bool shown) { results << shown; });
+  settle();
+  EXPECT_EQ(storedCounter(kRemoteAd).value(u"request_count"_s).toInteger(), 1);
 }
