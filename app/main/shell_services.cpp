@@ -55,6 +55,8 @@
 #include "register_guide_dialog_manager.h"
 #include "register_guide_webview_widget.h"
 #include "guide_widget.h"
+#include "beta_invited_view_model.h"
+#include "software_update_widget.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -256,7 +258,10 @@ void installShellServices() {
   RegisterGuideDialogManager::share().setHost(std::move(guide));
   // The first-install guide: at start-up, on entering the home, settings or activity tab while it
   // is due, and after a sign-in.
-  GuideWidget::installSteps();
+  GuideWidget::installSteps(&BetaInvitedViewModel::checkBetaInvite);
+  // The update settings' beta switch joins and leaves through the invitation's owner.
+  BetaProgramActions::get() = {.joinBetaProgram = &BetaInvitedViewModel::joinBetaProgram,
+                               .leaveBetaProgram = &BetaInvitedViewModel::leaveBetaProgram};
   const auto installGuide = [](QWidget* context) {
     QCoro::Task<> running = GuideHelper::installGuide(context);
     Q_UNUSED(running);

@@ -10,6 +10,8 @@
 
 #include <exception>
 
+#include <utility>
+
 #include "base_state.h"
 #include "credit_app_auth_manager.h"
 #include "exception_text.h"
@@ -204,6 +206,16 @@ void GuideWidget::layoutCard() {
 
 GuideWidget* GuideWidget::openGuide() { return guideSlot(); }
 
+namespace {
+
+// The beta invitation's watch, run again when the first-install guide goes away.
+std::function<void()>& betaInviteAfterGuide() {
+  static std::function<void()> check;
+  return check;
+}
+
+}  // namespace
+
 void GuideWidget::openDialogWhenLoaded(const QString& url, QWidget* context, bool isInstallGuide) {
   QWidget* window = context != nullptr ? context->window() : nullptr;
   if (window == nullptr) return;
@@ -213,6 +225,7 @@ void GuideWidget::openDialogWhenLoaded(const QString& url, QWidget* context, boo
   auto* guide = new GuideWidget(address, QString(), kHeight, kWidth, true, isInstallGuide, [holder, isInstallGuide] {
     if (*holder) (*holder)->deleteLater();
     if (isInstallGuide) CreditAppAuthManager::_instance().showCreditWaitPage(true);
+    if (isInstallGuide && betaInviteAfterGuide()) betaInviteAfterGuide()();
   }, window);
   *holder = guide;
   guide->show();
@@ -232,4 +245,7 @@ QCoro::Task<bool> GuideWidget::checkNeedShowLoginGuide(QWidget* context) {
   co_return true;
 }
 
-void GuideWidget::installSteps() { GuideHelper::setInstallGuideSteps(&GuideWidget::checkNeedShowLoginGuide, {}); }
+void GuideWidget::installSteps(std::function<void()> checkBetaInvite) {
+  betaInviteAfterGuide() = checkBetaInvite;
+  GuideHelper::setInstallGuideSteps(&GuideWidget::checkNeedShowLoginGuide, std::move(checkBetaInvite));
+}

@@ -47,8 +47,9 @@ class GuideWidget final : public QWidget {
   // The install-guide step of GuideHelper::installGuide: opens the guide when it is due (and the
   // sign-in page has had its first turn). True when it opened it.
   static QCoro::Task<bool> checkNeedShowLoginGuide(QWidget* context);
-  // Gives GuideHelper its install-guide step.
-  static void installSteps();
+  // Gives GuideHelper its install-guide step and the beta invitation's watch, which also runs
+  // when the first-install guide closes.
+  static void installSteps(std::function<void()> checkBetaInvite = {});
   // The guide laid over a window now (none when none).
   static GuideWidget* openGuide();
 

@@ -209,10 +209,13 @@ TEST_F(GuideE2eTest, WithoutATokenTheAddressCarriesNone) {
 }
 
 TEST_F(GuideE2eTest, TheFirstStartGoesToSignInThenTheGuideOpensOnceEvenForTwoCallers) {
-  GuideWidget::installSteps();
-  // Fresh preferences: the sign-in page comes first.
+  int betaChecks = 0;
+  GuideWidget::installSteps([&] { ++betaChecks; });
+  // Fresh preferences: the sign-in page comes first, and with no guide due the beta invitation
+  // is watched for.
   vn::test::awaitTask(GuideHelper::installGuide(page));
   EXPECT_EQ(GuideWidget::openGuide(), nullptr);
+  EXPECT_EQ(betaChecks, 1);
   EXPECT_TRUE(log.contains(u"[guide_vm] [installGuide] checking if login guide needs to be shown - needShow: false"_s));
 
   vn::test::awaitTask(GuideHelper::setNeedSwitchLoginPage());
@@ -223,6 +226,14 @@ TEST_F(GuideE2eTest, TheFirstStartGoesToSignInThenTheGuideOpensOnceEvenForTwoCal
   EXPECT_TRUE(log.contains(u"[guide_vm] [installGuide] checking if login guide needs to be shown - needShow: true"_s));
   EXPECT_EQ(vn::test::awaitTask(SharedPreferencesUtils::getData(GuideHelper::installGuideKey())), QVariant(true));
   EXPECT_FALSE(vn::test::awaitTask(GuideHelper::checkNeedFirstInstallGuide()));
+  // The caller that opened the guide holds the invitation back until the guide closes; the other
+  // found no guide due and watched for it.
+  EXPECT_EQ(betaChecks, 2);
+  GuideWidget* guide = window->findChild<GuideWidget*>();
+  ASSERT_NE(guide, nullptr);
+  guide->handleMessage({{u"event"_s, u"closeGuide"_s}});
+  EXPECT_TRUE(vn::test::waitUntil([&] { return betaChecks == 3; }, kWaitMs));
+  GuideWidget::installSteps();
 }
 
 }  // namespace guide_e2e
