@@ -65,6 +65,8 @@ void AppAlertDialogFooter::apply() {
     } else {
       _cancel->setOptions(vn::kit::alert::cancelButtonOptions(buttons, this));
     }
+    // The label is painted, so a screen reader (and the window seam) reads the name.
+    _cancel->setAccessibleName(_cancel->options().text);
     shareRow(_cancel);
     row->addWidget(_cancel, 1);
   } else {
@@ -78,6 +80,7 @@ void AppAlertDialogFooter::apply() {
     } else {
       _sure->setOptions(vn::kit::alert::sureButtonOptions(buttons));
     }
+    _sure->setAccessibleName(_sure->options().text);
     shareRow(_sure);
     row->addWidget(_sure, 1);
   } else {

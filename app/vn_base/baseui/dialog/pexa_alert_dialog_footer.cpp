@@ -67,6 +67,8 @@ void PexaAlertDialogFooter::apply() {
     } else {
       _cancel->setOptions(vn::kit::alert::cancelButtonOptions(buttons, this));
     }
+    // The label is painted, so a screen reader (and the window seam) reads the name.
+    _cancel->setAccessibleName(_cancel->options().text);
     row->addWidget(_cancel, 0, Qt::AlignVCenter);
   } else {
     delete _cancel;
@@ -79,6 +81,7 @@ void PexaAlertDialogFooter::apply() {
     } else {
       _sure->setOptions(vn::kit::alert::sureButtonOptions(buttons));
     }
+    _sure->setAccessibleName(_sure->options().text);
     row->addWidget(_sure, 0, Qt::AlignVCenter);
   } else {
     delete _sure;

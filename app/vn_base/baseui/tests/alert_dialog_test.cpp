@@ -123,6 +123,9 @@ TEST_F(AlertDialogTest, WindowsUnder448WideGetTheNarrowLayout) {
     ASSERT_NE(cancel, nullptr);
     ASSERT_NE(sure, nullptr);
     EXPECT_EQ(inWindow(sure).left() - inWindow(cancel).right() - 1, c.gap);
+    // Painted labels: the names are what a screen reader and the window seam read.
+    EXPECT_EQ(cancel->accessibleName(), u"Cancel"_s);
+    EXPECT_EQ(sure->accessibleName(), u"Save"_s);
     router->popTop();
     settle();
     passLock();
@@ -269,6 +272,19 @@ TEST_F(AlertDialogTest, ButtonsShowOnlyWhenWantedAndLabelled) {
     settle();
     passLock();
   }
+}
+
+TEST_F(AlertDialogTest, RelabelledButtonsCarryTheirNewLabelAsTheirName) {
+  PexaAlertDialogFooter desktop({.cancelText = u"Cancel"_s, .sureText = u"Save"_s});
+  desktop.setOptions({.cancelText = u"Keep"_s, .sureText = u"Discard"_s});
+  ASSERT_NE(desktop.cancelButton(), nullptr);
+  ASSERT_NE(desktop.sureButton(), nullptr);
+  EXPECT_EQ(desktop.cancelButton()->accessibleName(), u"Keep"_s);
+  EXPECT_EQ(desktop.sureButton()->accessibleName(), u"Discard"_s);
+  AppAlertDialogFooter narrow({.cancelText = u"Cancel"_s, .sureText = u"Save"_s});
+  narrow.setOptions({.cancelText = u"Keep"_s, .sureText = u"Discard"_s});
+  ASSERT_NE(narrow.sureButton(), nullptr);
+  EXPECT_EQ(narrow.sureButton()->accessibleName(), u"Discard"_s);
 }
 
 TEST_F(AlertDialogTest, HeaderGlyphComesFromTheLevelTheGlyphAndTheColour) {

@@ -231,6 +231,11 @@ TEST_F(PexaProductScreenTest, HoverCardBesideAndAbove) {
   EXPECT_EQ(card.bottom(), tile.bottom()) << "bottoms line up";
   expectTexts(beside, {u"Thornlet Remote Networking"_s});
   EXPECT_GT(countPixels(beside.picture, isDark, card), 200);
+  // The drawn introduction picture covers the placeholder (a flat tint with the product's glyph):
+  // its device frames are plain white.
+  const QRect picture(card.left() + 4, card.top() + 4, card.width() - 8, 150);
+  EXPECT_GT(countPixels(beside.picture, [](QRgb c) { return c == qRgb(255, 255, 255); }, picture), 400)
+      << "no introduction picture";
 
   const Shot above = photograph(u"hover-above"_s);
   const QRect low = vn::test::rectFromReport(tilesOf(above).value(0));

@@ -384,7 +384,7 @@ QList<QWidget*> PexaProductEntryRowWidget::buildGridItems(QWidget* context, cons
                 options.label = texts.qflNetwork();
                 options.hoverTitle = texts.qflSmartNetwork();
                 options.hoverDescription = texts.qflSmartNetworkDesc();
-                options.hoverImage = u":/pexa_product/qfl_plug_introduce.webp"_s;
+                options.hoverImage = u":/pexa_product/qfl_plug_introduce.png"_s;
                 options.glyph = kNetworkGlyph;
                 options.indicator = indicator;
                 options.showHoverTip = !everEnabled;
@@ -415,7 +415,7 @@ QList<QWidget*> PexaProductEntryRowWidget::buildGridItems(QWidget* context, cons
                 options.label = texts.fncMapping();
                 options.hoverTitle = texts.fncIntranetMapping();
                 options.hoverDescription = texts.fncIntranetMappingDesc();
-                options.hoverImage = u":/pexa_product/fnc_plug_introduce.webp"_s;
+                options.hoverImage = u":/pexa_product/fnc_plug_introduce.png"_s;
                 options.glyph = kMappingGlyph;
                 options.indicator = indicator;
                 options.showHoverTip = !everEnabled;
