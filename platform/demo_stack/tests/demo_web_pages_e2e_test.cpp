@@ -11,6 +11,11 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QStringList>
+#include <QtCore/QUrl>
+#include <QtCore/QUrlQuery>
+#include <QtCore/QRect>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +76,20 @@ class DemoWebPagesE2eTest : public vn::test::DemoAppTest {
           const QList<ShownText> texts = shownTexts();
           for (const QString& name : names) {
             if (!entry) entry = find(texts, name);
+          }
+          return entry.has_value();
+        },
+        30000))
+        << joined(shownTexts()).toStdString();
+    click(entry->area.center());
+  }
+  // Clicks the shown text that is exactly `name` (the rail's "Pexa" is also the start of another item).
+  void clickExactText(const QString& name) {
+    std::optional<ShownText> entry;
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          for (const ShownText& shown : shownTexts()) {
+            if (shown.text == name) entry = shown;
           }
           return entry.has_value();
         },
@@ -243,6 +262,114 @@ TEST_F(DemoWebPagesE2eTest, AControllerLeavingWhileSignedOutOpensTheInvitationWh
   const qint64 stored = serviceConfig(u"base"_s, u"noprompt_guide_login_Date"_s).toLongLong();
   EXPECT_GE(stored, before - 5);
   EXPECT_LE(stored, QDateTime::currentSecsSinceEpoch() + 5);
+}
+
+// The rail's activity item opens the activity short link, which the stand-in sends on to its
+// activity page; the page is loaded again each time the item is chosen, and the tab shows it.
+TEST_F(DemoWebPagesE2eTest, TheRailsActivityItemOpensTheActivityPageAgainOnEachSelection) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  const auto activityLoads = [&] {
+    qsizetype loads = 0;
+    for (const QJsonObject& report : pageReports(u"activity"_s, u"location"_s)) {
+      if (report.value(u"data"_s).toString().contains(u"/webtest/activity.html?"_s)) ++loads;
+    }
+    return loads;
+  };
+  ASSERT_NO_FATAL_FAILURE(clickExactText(u"Pexa"_s));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return activityLoads() >= 1; }, 60000))
+      << "the activity page was not loaded; " << consoleTail().toStdString();
+  const QUrl loaded(pageReports(u"activity"_s, u"location"_s).last().value(u"data"_s).toString());
+  const QUrlQuery query(loaded);
+  EXPECT_EQ(query.queryItemValue(u"userid"_s), u"300001"_s);
+  EXPECT_FALSE(query.queryItemValue(u"theme"_s).isEmpty());
+  EXPECT_FALSE(query.queryItemValue(u"lang"_s).isEmpty());
+  // The stand-in's page is white with a dark heading; on the tab it fills most of the window.
+  QImage picture;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        picture = mainWindow().second;
+        const qsizetype white = vn::test::countPixels(
+            picture, [](QRgb pixel) { return vn::test::nearColor(pixel, qRgb(255, 255, 255), 4); });
+        const qsizetype ink = vn::test::countPixels(
+            picture, [](QRgb pixel) { return vn::test::nearColor(pixel, qRgb(0x1d, 0x21, 0x29), 24); });
+        return white > qsizetype(picture.width()) * picture.height() / 2 && ink > 200;
+      },
+      30000));
+  vn::test::saveScreen(picture, u"DemoWebPages_activity"_s);
+  ASSERT_NO_FATAL_FAILURE(clickText({u"工具包"_s, u"Toolkit"_s}));
+  vn::test::waitUntil([] { return false; }, 1500);
+  EXPECT_EQ(activityLoads(), 1);
+  ASSERT_NO_FATAL_FAILURE(clickExactText(u"Pexa"_s));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return activityLoads() == 2; }, 30000))
+      << "choosing the item again did not reload the page; " << consoleTail().toStdString();
+  EXPECT_FALSE(vn::test::waitUntil([&] { return activityLoads() > 2; }, 4000)) << "the page loaded more than once";
+}
+
+// The account panel's benefits cell opens the benefits tab, signed in, with the page's own query.
+TEST_F(DemoWebPagesE2eTest, TheAccountPanelsBenefitsOpenTheBenefitsTabSignedIn) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  // The closed panel waits off the window's left edge; open, its cells lie right of the rail.
+  const auto shownExactly = [&](const QString& name) -> std::optional<ShownText> {
+    std::optional<ShownText> found;
+    for (const ShownText& shown : shownTexts()) {
+      if (shown.text == name && !found) found = shown;
+    }
+    return found;
+  };
+  std::optional<ShownText> account;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (account = shownExactly(u"Demo 演示"_s)).has_value(); }, 30000));
+  const auto panelShown = [&] {
+    const std::optional<ShownText> benefits = shownExactly(u"我的权益"_s);
+    return benefits && benefits->area.left() > account->area.right();
+  };
+  for (int attempt = 0; attempt < 4 && !panelShown(); ++attempt) {
+    click(account->area.center());
+    vn::test::waitUntil(panelShown, 10000);
+  }
+  ASSERT_TRUE(panelShown()) << joined(shownTexts()).toStdString();
+  vn::test::waitUntil([] { return false; }, 600);
+  const QRect cell = shownExactly(u"我的权益"_s)->area;
+  click(cell.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return signedIn(u"appclient"_s); }, 60000))
+      << "the benefits page was not signed in; " << consoleTail().toStdString();
+  // The page's own query follows its route inside the fragment.
+  ASSERT_FALSE(pageReports(u"appclient"_s, u"location"_s).isEmpty());
+  const QUrl loaded(pageReports(u"appclient"_s, u"location"_s).first().value(u"data"_s).toString());
+  EXPECT_EQ(loaded.path(), u"/appclient.html"_s);
+  const QString fragment = loaded.fragment(QUrl::FullyEncoded);
+  ASSERT_TRUE(fragment.startsWith(u"/my-benefits/tool?"_s)) << fragment.toStdString();
+  const QUrlQuery query(fragment.section(u'?', 1));
+  QStringList names;
+  for (const auto& [name, value] : query.queryItems()) names << name;
+  ASSERT_GE(names.size(), 4) << fragment.toStdString();
+  EXPECT_EQ(names.mid(names.size() - 4), (QStringList{u"platform"_s, u"userid"_s, u"token"_s, u"lang"_s}))
+      << fragment.toStdString();
+  EXPECT_EQ(query.queryItemValue(u"platform"_s), u"pc"_s);
+  EXPECT_EQ(query.queryItemValue(u"userid"_s), u"300001"_s);
+  EXPECT_EQ(query.queryItemValue(u"lang"_s), u"zh_CN"_s);
+  QImage picture;
+  const bool painted = vn::test::waitUntil(
+      [&] {
+        // The panel stays over the rail's side; the page fills the tab right of it.
+        picture = mainWindow().second;
+        const QRect page(cell.right() + 40, 80, picture.width() - cell.right() - 40, picture.height() - 80);
+        const qsizetype white = vn::test::countPixels(
+            picture, [](QRgb pixel) { return vn::test::nearColor(pixel, qRgb(255, 255, 255), 4); }, page);
+        const qsizetype ink = vn::test::countPixels(
+            picture, [](QRgb pixel) { return vn::test::nearColor(pixel, qRgb(0x1d, 0x21, 0x29), 24); }, page);
+        return page.width() > 200 && white > qsizetype(page.width()) * page.height() / 2 && ink > 200;
+      },
+      30000);
+  vn::test::saveScreen(picture, u"DemoWebPages_benefits"_s);
+  EXPECT_TRUE(painted) << "the benefits page did not fill the tab";
 }
 
 }  // namespace
