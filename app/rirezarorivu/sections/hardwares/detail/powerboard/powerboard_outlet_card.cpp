@@ -126,14 +126,17 @@ PowerboardOutletCard::PowerboardOutletCard(Options options, QWidget* parent)
   const QString remark = _options.device ? remarkOf(*_options.device, _options.index) : QString();
   auto* remarkText = text(remark.isEmpty() ? texts.note() : remark, 14, QFont::Medium, _remarkArea);
   remarkText->setObjectName(u"powerboardOutletRemarkText"_s);
-  remarkText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  remarkRow->addWidget(remarkText, 1);
+  // Its own width at most, so the edit glyph follows the text; a long remark is cut.
+  remarkText->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  remarkText->setMinimumWidth(0);
+  remarkRow->addWidget(remarkText, 0);
   auto* edit = new GlyphIcon({.icon = PexaIconData(kEditGlyph),
                               .size = 20,
                               .color = std::nullopt,
                               .themeColor = [](const PexaThemeExtension& theme) { return theme.text2; }},
                              _remarkArea);
   remarkRow->addWidget(edit, 0);
+  remarkRow->addStretch(1);
   row->addWidget(_remarkArea, 1);
   row->addSpacing(12);
   WakeupSwitchWidget::Options sw;
