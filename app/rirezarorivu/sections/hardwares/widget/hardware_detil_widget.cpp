@@ -7,6 +7,7 @@
 #include "hardware_firmware_upgrade_view_model.h"
 #include "hardware_widget_parts.h"
 #include "pending.h"
+#include "powerboard_detail_widget.h"
 #include "socket_detail_widget.h"
 #include "wakeup_device_item.h"
 #include "wakeup_device_item_extension.h"
@@ -25,33 +26,6 @@ HardwareDetilWidget::PageBuilder& socketBuilder() {
 HardwareDetilWidget::PageBuilder& powerboardBuilder() {
   static HardwareDetilWidget::PageBuilder builder;
   return builder;
-}
-
-// Names the page that is to come and the device it is for.
-QWidget* placeholder(const QString& pageName, const WakeupDeviceItem& device, std::function<void()> onBack,
-                     std::function<void()> onFirstLoad, QWidget* parent) {
-  vn::Pending::reached(u"HardwareDetilWidget."_s + pageName);
-  auto* page = new QWidget(parent);
-  page->setObjectName(u"hardwareDetailPlaceholder"_s);
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(8, 8, 8, 8);
-  auto* header = new QHBoxLayout;
-  header->addWidget(hardware_widget_parts::backButton(std::move(onBack), page));
-  header->addWidget(hardware_widget_parts::label(device.name, 18, page, QFont::Medium), 1);
-  column->addLayout(header);
-  column->addStretch(1);
-  auto* name = hardware_widget_parts::label(pageName, 14, page);
-  name->setAlignment(Qt::AlignCenter);
-  name->setObjectName(u"hardwarePlaceholderPage"_s);
-  column->addWidget(name);
-  auto* device_ = hardware_widget_parts::label(device.name, 12, page);
-  device_->setAlignment(Qt::AlignCenter);
-  hardware_widget_parts::setTextRole(device_, hardware_widget_parts::TextRole::secondary);
-  column->addWidget(device_);
-  column->addStretch(2);
-  // The real pages report their first load; the placeholder has loaded at once.
-  if (onFirstLoad) onFirstLoad();
-  return page;
 }
 
 }  // namespace
@@ -99,7 +73,17 @@ HardwareDetilWidget::HardwareDetilWidget(std::shared_ptr<WakeupDeviceItem> devic
                                         .buildAllStackPages = false},
                                        this);
       } else {
-        _page = placeholder(u"PowerboardDetailWidget"_s, *_device, onBack, onFirstLoad, this);
+        _page = new PowerboardDetailWidget({.device = _device,
+                                            .onBack = onBack,
+                                            .isPortrait = isPortrait,
+                                            .openedBySn = openedBySn,
+                                            .onFirstLoad = onFirstLoad,
+                                            .detail = nullptr,
+                                            .switchServices = std::nullopt,
+                                            .cntDownOps = PlugCntDownOpsMixin::defaultOps(),
+                                            .fetchStatus = {},
+                                            .saveRemark = {}},
+                                           this);
       }
       break;
     }
@@ -114,6 +98,12 @@ HardwareDetilWidget::HardwareDetilWidget(std::shared_ptr<WakeupDeviceItem> devic
 }
 
 bool HardwareDetilWidget::setDevice(const std::shared_ptr<WakeupDeviceItem>& device) {
+  if (auto* strip = qobject_cast<PowerboardDetailWidget*>(_page)) {
+    if (!device || pageKindFor(*device) != PageKind::powerboard) return false;
+    _device = device;
+    strip->setDevice(device);
+    return true;
+  }
   auto* socket = qobject_cast<SocketDetailWidget*>(_page);
   if (!socket || !device || pageKindFor(*device) != PageKind::socket) return false;
   _device = device;

@@ -116,6 +116,11 @@ int main(int argc, char** argv) {
       if (label->isVisibleTo(&window) && !label->text().isEmpty()) labels.append(areaOf(label, &window, label->text()));
     }
     report.insert(u"labels"_s, labels);
+    int outletCards = 0;
+    for (QWidget* widget : window.findChildren<QWidget*>(u"powerboardOutletCard"_s)) {
+      if (widget->isVisibleTo(&window)) ++outletCards;
+    }
+    report.insert(u"outletCards"_s, outletCards);
     if (area->grid()) {
       QJsonArray cards;
       for (HardwareCardItemWidget* card : area->grid()->cards()) cards.append(areaOf(card, &window, card->data()->name));

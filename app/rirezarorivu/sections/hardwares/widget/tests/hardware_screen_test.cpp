@@ -108,12 +108,12 @@ TEST_P(HardwareScreenTest, TheEmptyState) {
   EXPECT_GT(countPixels(shot.picture, blueish, box), 500) << "the picture is not drawn";
 }
 
-TEST_P(HardwareScreenTest, APlaceholderDetail) {
+TEST_P(HardwareScreenTest, APowerStripDetail) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const auto shot = shoot(u"placeholder"_s);
   const QStringList labels = texts(shot.report.value(u"labels"_s).toArray());
-  EXPECT_TRUE(labels.contains(u"PowerboardDetailWidget"_s));
-  EXPECT_TRUE(labels.contains(u"Office power strip 办公室排插"_s));
+  EXPECT_FALSE(labels.contains(u"PowerboardDetailWidget"_s)) << "the page itself, not its placeholder";
+  EXPECT_EQ(shot.report.value(u"outletCards"_s).toInt(), 4);
   EXPECT_GT(ink(shot.picture, rectFromReport(shot.report.value(u"detail"_s).toObject())), 60);
 }
 

@@ -215,7 +215,7 @@ TEST_F(HardwareWidgetTest, SelectingTheBoxShowsItsBoundHostAndTheSlidingInformat
   ASSERT_TRUE(waitUntil([this] { return hardware->detailHost() == nullptr; }));
 }
 
-TEST_F(HardwareWidgetTest, SocketsShowTheirPageStripsTheirPlaceholderAndOtherTypesNothing) {
+TEST_F(HardwareWidgetTest, SocketsAndStripsShowTheirPagesAndOtherTypesNothing) {
   open();
   detail.setSelectedHardware(manager.wakeupDevices->at(1));
   ASSERT_NE(hardware->detailHost(), nullptr);
@@ -225,7 +225,7 @@ TEST_F(HardwareWidgetTest, SocketsShowTheirPageStripsTheirPlaceholderAndOtherTyp
   EXPECT_NE(hardware->detailHost()->firmwareUpgradeViewModel(), nullptr);
   detail.setSelectedHardware(manager.wakeupDevices->at(3));
   EXPECT_EQ(hardware->detailHost()->pageKind(), HardwareDetilWidget::PageKind::powerboard);
-  EXPECT_EQ(hardware->detailHost()->findChild<QLabel*>(u"hardwarePlaceholderPage"_s)->text(), u"PowerboardDetailWidget"_s);
+  EXPECT_EQ(hardware->detailHost()->page()->objectName(), u"powerboardDetail"_s) << "the power-strip page itself";
   const auto odd = hardware_test::record(R"({"device_id":1,"type":1,"name":"odd"})");
   EXPECT_EQ(HardwareDetilWidget::pageKindFor(*odd), HardwareDetilWidget::PageKind::none);
   // A type-5 record without the power-strip flag is a socket whatever its model.

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QtCore/QMap>
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "detail_stack_page_mixin.h"
+#include "firmware_upgrade_at_detail_entry_mixin.h"
+#include "plug_cnt_down_ops_mixin.h"
+#include "plug_records.h"
+#include "plug_status.h"
+#include "socket_detail_widget.h"
+#include "wakeup_switch_widget.h"
+
+class DetailLoadingOverlay;
+class HardwareDetailViewModel;
+class PowerboardOutletCard;
+class QVBoxLayout;
+class VNHost;
+class WakeupDeviceItem;
+
+enum class PowerboardStackPageType {
+  setting,
+  firmwareUpgrade,
+  bindDevice,
+  unbindDevice,
+};
+
+// The detail page of a power strip or PDU: one card per outlet with its switch, remark, bound
+// host and countdown. A full route in the portrait layout; the 296-wide side panel in the
+// landscape layout, where the settings, firmware and binding pages slide in over it.
+class PowerboardDetailWidget final : public QWidget,
+                                     public PortraitRoutePopMixin,
+                                     public DetailSubPageOpenMixin,
+                                     public HardwareSettingOpenMixin,
+                                     public DetailStackPageMixin<PowerboardStackPageType>,
+                                     public FirmwareUpgradeAtDetailEntryMixin {
+  Q_OBJECT
+
+ public:
+  // A record may claim any number of outlets: the page shows and reads at most this many.
+  static constexpr qint64 kMaxOutlets = 64;
+
+  struct Options {
+    std::shared_ptr<WakeupDeviceItem> device;
+    std::function<void()> onBack;
+    bool isPortrait = false;
+    bool openedBySn = false;
+    std::function<void()> onFirstLoad;
+    // None: the engine's.
+    HardwareDetailViewModel* detail = nullptr;
+    std::optional<WakeupSwitchWidget::Services> switchServices;
+    // Countdown reads and deletes (the add call is not used here).
+    PlugCntDownOpsMixin::Ops cntDownOps = PlugCntDownOpsMixin::defaultOps();
+    // None: the status read that also keeps the online state.
+    std::function<QCoro::Task<std::optional<PlugStatus>>(std::shared_ptr<WakeupDeviceItem>)> fetchStatus;
+    // None: the remark request of the device record.
+    std::function<QCoro::Task<std::optional<QString>>(std::shared_ptr<WakeupDeviceItem>, qint64, QString)> saveRemark;
+  };
+
+  explicit PowerboardDetailWidget(Options options, QWidget* parent = nullptr);
+  ~PowerboardDetailWidget() override;
+
+  const std::shared_ptr<WakeupDeviceItem>& device() const { return _options.device; }
+  void setDevice(std::shared_ptr<WakeupDeviceItem> device);
+  bool isOnline() const;
+  static qint64 shownOutletCount(const WakeupDeviceItem& device);
+  QList<PowerboardOutletCard*> cards() const;
+  DetailLoadingOverlay* loadingOverlay() const { return _overlay; }
+  PexaMultiStackPage* stackPage() const { return multiStackPage(); }
+  const QMap<qint64, PlugCntDown>& outletCntDowns() const { return _outletCntDowns; }
+  qint64 selectedOutletIndex() const { return _selectedOutletIndex; }
+
+  QString _getOutletCntDownTip(qint64 index) const;
+  std::shared_ptr<VNHost> _getBindedHostForOutlet(qint64 index) const;
+  void _editOutletRemark(qint64 index);
+  QCoro::Task<> _onOutletSwitchFinished(qint64 index);
+  QCoro::Task<> _cancelOutletCntDownAfterManualSwitchIfNeeded(qint64 index);
+  QCoro::Task<> _getPlugStatus();
+  // Every outlet's countdown, read at once; one failed read keeps the countdowns shown.
+  QCoro::Task<> _getPlugCntDowns();
+  void _openHardwareSetting(bool animateWhenExpanded = false);
+  void _onTapBind(qint64 index, bool bound);
+
+ protected:
+  Builders stackPageBuilders() const override;
+  QWidget* offerPage() override { return this; }
+  void rebuildForEntryInfo() override {}
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void rebuildMain();
+  void rebuildCards();
+  void refreshCardsIfChanged();
+  QString cardsKey() const;
+  void updateOverlay();
+  QCoro::Task<> enter();
+  QWidget* buildHeader(QWidget* parent);
+  std::optional<PlugSocketStatus> outletStatus(qint64 index) const;
+
+  Options _options;
+  QPointer<HardwareDetailViewModel> _detail;
+  QMap<qint64, PlugCntDown> _outletCntDowns;
+  qint64 _selectedOutletIndex = 0;
+  bool _firstLoadDone = false;
+  QString _cardsKey;
+  QWidget* _main = nullptr;
+  QVBoxLayout* _mainLayout = nullptr;
+  QWidget* _content = nullptr;
+  QWidget* _cardsBox = nullptr;
+  QVBoxLayout* _cardsLayout = nullptr;
+  DetailLoadingOverlay* _overlay = nullptr;
+};

@@ -1,0 +1,98 @@
+// The power-strip page on the real device operations against the device simulator of the
+// stand-in back end: the entry reads (status, then one countdown read per outlet) and the reads
+// after a switch, in their order.
+
+#include "hardware_detail_view_model.h"
+#include "hardware_runtime_cache.h"
+#include "host_standin_fixture.h"
+#include "l10n_locale.h"
+#include "localization_scope.h"
+#include "pexa_theme.h"
+#include "platform_brightness.h"
+#include "powerboard_detail_widget.h"
+#include "powerboard_outlet_card.h"
+#include "theme_utils.h"
+#include "vn_hardware_mgr.h"
+#include "wait_until.h"
+#include "wakeup_device_item.h"
+
+using namespace Qt::Literals::StringLiterals;
+using vn::test::waitUntil;
+
+namespace {
+
+class PowerboardDetailE2eTest : public host_test::HostStandinTest {
+ protected:
+  void SetUp() override {
+    HostStandinTest::SetUp();
+    VNHttpConfig::setBaseUrl(HostType::vnApi, standin().authority(u"api"_s));
+    new PexaTheme(&root, ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(), PexaThemeMode::light, true,
+                  &brightness);
+    root.resize(296, 800);
+    HardwareDetailViewModel::Services services = HardwareDetailViewModel::defaultServices();
+    services.attachOutletStatus = [](const auto&) {};
+    services.attachSensor = [](const auto&) {};
+    detail = std::make_unique<HardwareDetailViewModel>(VNHardwareMgr::share(), services);
+  }
+  void TearDown() override {
+    delete page;
+    detail.reset();
+    HostStandinTest::TearDown();
+  }
+  void seed() {
+    standin().command({{u"cmd"_s, u"hardware.devices"_s}, {u"userid"_s, host_test::kUserId},
+                       {u"devices"_s, QJsonArray{QJsonObject{{u"device_id"_s, 7102}, {u"sn"_s, u"J5PA00007102"_s},
+                                                             {u"model"_s, u"J5Pro"_s}, {u"type"_s, 5},
+                                                             {u"ispowerboard"_s, true}, {u"outletcount"_s, 4},
+                                                             {u"isenable"_s, true},
+                                                             {u"name"_s, u"Office power strip"_s}}}}});
+    device = std::make_shared<WakeupDeviceItem>();
+    device->deviceId = 7102;
+    device->sn = u"J5PA00007102"_s;
+    device->model = u"J5Pro"_s;
+    device->type = 5;
+    device->powerboardFlag = true;
+    device->outletCount = 4;
+    device->name = u"Office power strip"_s;
+    device->isEnable = true;
+  }
+  QStringList plugCalls(const QString& api) const { return calls().filter(api); }
+
+  LocalizationScope english{vn::l10n::Locale(u"en"_s)};
+  vn::platform::PlatformBrightness brightness{u"unix:path=/nonexistent"_s};
+  QWidget root;
+  std::unique_ptr<HardwareDetailViewModel> detail;
+  std::shared_ptr<WakeupDeviceItem> device;
+  QPointer<PowerboardDetailWidget> page;
+  int firstLoads = 0;
+};
+
+TEST_F(PowerboardDetailE2eTest, TheEntryReadsTheStatusThenEveryOutletsCountdown) {
+  seed();
+  detail->setSelectedHardware(device);
+  PowerboardDetailWidget::Options options;
+  options.device = device;
+  options.detail = detail.get();
+  options.onBack = [] {};
+  options.onFirstLoad = [this] { ++firstLoads; };
+  page = new PowerboardDetailWidget(options, &root);
+  page->setGeometry(0, 0, 296, 800);
+  root.show();
+  ASSERT_TRUE(waitUntil([this] { return firstLoads == 1; })) << calls().join(u'\n').toStdString();
+  EXPECT_TRUE(HardwareRuntimeCache::of(device)->online.value_or(false));
+  ASSERT_TRUE(waitUntil([this] { return plugCalls(u"plug_cntdown_get"_s).size() == 4; }))
+      << calls().join(u'\n').toStdString();
+  EXPECT_EQ(page->cards().size(), 4);
+  EXPECT_TRUE(page->cards()[0]->switchWidget()->options().enabled);
+
+  const qsizetype before = calls().size();
+  QCoro::Task<> after = page->_onOutletSwitchFinished(2);
+  awaitTask(std::move(after));
+  const QStringList made = calls().mid(before);
+  ASSERT_FALSE(made.isEmpty());
+  EXPECT_TRUE(made.first().contains(u"get_plug_status"_s)) << made.join(u'\n').toStdString();
+  EXPECT_EQ(made.filter(u"plug_cntdown_get"_s).size(), 4);
+  EXPECT_TRUE(made.filter(u"plug_cntdown_del"_s).isEmpty()) << "no countdown ran";
+}
+
+}  // namespace

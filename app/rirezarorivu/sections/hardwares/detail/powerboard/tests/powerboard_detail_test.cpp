@@ -1,0 +1,283 @@
+// The power-strip detail page through its real widgets: one card per outlet (a record's outlet
+// count held to 64), each outlet's countdown read at once and shown, a failed read keeping what
+// is shown, the reads after a switch in their order, a pushed switch ending only its outlet's
+// countdown, and the remark dialog.
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+
+#include "detail_frame_widgets.h"
+#include "hardware_detail_view_model.h"
+#include "hardware_runtime_cache.h"
+#include "kit/kit_text.h"
+#include "dialog/modify_value_dialog_host_p.h"
+#include "input/pexa_input.h"
+#include "pexa_router.h"
+#include "powerboard_detail_widget.h"
+#include "powerboard_outlet_card.h"
+#include "root_dialog_fixture.h"
+#include "vn_hardware_mgr.h"
+#include "wait_until.h"
+#include "wakeup_device_item.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class PowerboardDetailTest : public RootDialogFixture {
+ protected:
+  void SetUp() override {
+    RootDialogFixture::SetUp();
+    HardwareDetailViewModel::Services services;
+    services.delPlugCntDown = [](qint64, QString) -> QCoro::Task<> { co_return; };
+    services.attachOutletStatus = [](const auto&) {};
+    services.attachSensor = [](const auto&) {};
+    detail = std::make_unique<HardwareDetailViewModel>(VNHardwareMgr::share(), services);
+  }
+  void TearDown() override {
+    delete page;
+    detail.reset();
+    RootDialogFixture::TearDown();
+  }
+  std::shared_ptr<WakeupDeviceItem> strip(qint64 outlets, const QString& model = u"J5Pro"_s) {
+    auto device = std::make_shared<WakeupDeviceItem>();
+    device->deviceId = 7002;
+    device->model = model;
+    device->type = 5;
+    device->powerboardFlag = true;
+    device->outletCount = outlets;
+    device->sn = u"J5PA00007002"_s;
+    device->name = u"Office power strip 办公室排插"_s;
+    device->isEnable = true;
+    device->memos = QMap<qint64, QString>{{2, u" 打印机 Printer "_s}};
+    HardwareRuntimeCache::of(device)->online = true;
+    return device;
+  }
+  PlugStatus status(qint64 outlets) const {
+    PlugStatus value;
+    for (qint64 i = 0; i < outlets; ++i) {
+      PlugSocketStatus outlet;
+      outlet.index = i;
+      outlet.status = onOutlets.contains(i) ? 1 : 0;
+      value.response.append(outlet);
+    }
+    return value;
+  }
+  PowerboardDetailWidget* open(std::shared_ptr<WakeupDeviceItem> device) {
+    detail->setSelectedHardware(device);
+    PowerboardDetailWidget::Options options;
+    options.device = device;
+    options.detail = detail.get();
+    options.onBack = [] {};
+    options.fetchStatus = [this](std::shared_ptr<WakeupDeviceItem> item) -> QCoro::Task<std::optional<PlugStatus>> {
+      calls << u"get_plug_status"_s;
+      co_return status(item->outletCount);
+    };
+    options.saveRemark = [this](std::shared_ptr<WakeupDeviceItem>, qint64 index,
+                                QString text) -> QCoro::Task<std::optional<QString>> {
+      calls << u"set-socket-memo %1 %2"_s.arg(index).arg(text);
+      co_return remarkAnswer;
+    };
+    options.cntDownOps = {.add = {},
+                          .del = [this](qint64 index, QString) -> QCoro::Task<void> {
+                            calls << u"plug_cntdown_del %1"_s.arg(index);
+                            co_return;
+                          },
+                          .get = [this](qint64 index, QString) -> QCoro::Task<PlugCntDown> {
+                            calls << u"plug_cntdown_get %1"_s.arg(index);
+                            if (failRead == index) throw std::runtime_error("read failed");
+                            co_return countdowns.value(index);
+                          }};
+    page = new PowerboardDetailWidget(std::move(options), root()->findChild<QWidget*>());
+    page->resize(296, 720);
+    page->show();
+    return page;
+  }
+  static PlugCntDown running(qint64 remain, qint64 action) {
+    PlugCntDown value;
+    value.count = remain + 60;
+    value.remain = remain;
+    value.action = action;
+    return value;
+  }
+  static QString countdownOf(PowerboardOutletCard* card) {
+    return card->countdownField()->findChild<vn::kit::KitText*>(u"powerboardOutletCountdownValue"_s)->options().text;
+  }
+  bool settled(qint64 reads) {
+    return vn::test::waitUntil([&] { return calls.count(u"get_plug_status"_s) >= 1 && countReads() >= reads; }, 3000);
+  }
+  qint64 countReads() const {
+    return std::count_if(calls.cbegin(), calls.cend(), [](const QString& c) { return c.startsWith(u"plug_cntdown_get"_s); });
+  }
+
+  std::unique_ptr<HardwareDetailViewModel> detail;
+  PowerboardDetailWidget* page = nullptr;
+  QStringList calls;
+  QSet<qint64> onOutlets;
+  QMap<qint64, PlugCntDown> countdowns;
+  qint64 failRead = -1;
+  std::optional<QString> remarkAnswer;
+};
+
+TEST_F(PowerboardDetailTest, OneCardPerOutletWithItsRemarkStateAndCountdown) {
+  onOutlets = {0, 3};
+  countdowns.insert(3, running(3930, 0));
+  PlugCntDown ended;
+  ended.count = 0;
+  ended.remain = 0;
+  ended.action = 1;
+  countdowns.insert(1, ended);
+  open(strip(4));
+  ASSERT_TRUE(settled(4));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->cards().size() == 4 && countdownOf(page->cards()[3]) != u"--"_s; }));
+  const QList<PowerboardOutletCard*> cards = page->cards();
+  EXPECT_EQ(cards[0]->findChild<vn::kit::KitText*>(u"powerboardOutletNumber"_s)->options().text, u"S1"_s);
+  EXPECT_EQ(cards[3]->findChild<vn::kit::KitText*>(u"powerboardOutletNumber"_s)->options().text, u"S4"_s);
+  EXPECT_EQ(cards[2]->findChild<vn::kit::KitText*>(u"powerboardOutletRemarkText"_s)->options().text, u"打印机 Printer"_s);
+  EXPECT_EQ(cards[0]->findChild<vn::kit::KitText*>(u"powerboardOutletRemarkText"_s)->options().text, u"Note"_s);
+  EXPECT_TRUE(cards[0]->isOn());
+  EXPECT_FALSE(cards[1]->isOn());
+  EXPECT_TRUE(cards[0]->switchWidget()->options().isOn);
+  EXPECT_EQ(cards[1]->switchWidget()->options().plugIndex, 1);
+  EXPECT_EQ(countdownOf(cards[3]), u"Turn off in 1h5m"_s);
+  EXPECT_EQ(countdownOf(cards[1]), u"--"_s) << "a countdown with nothing left is none";
+  EXPECT_EQ(countdownOf(cards[0]), u"--"_s);
+  EXPECT_EQ(cards[2]->bindField()->findChild<vn::kit::KitText*>(u"powerboardOutletBindValue"_s)->options().text,
+            u"Tap to bind"_s);
+  EXPECT_EQ(cards[0]->findChild<vn::kit::KitText*>(u"powerboardOutletPower"_s), nullptr) << "no power on a strip";
+}
+
+TEST_F(PowerboardDetailTest, AnOutletCountBeyondSixtyFourShowsAndReadsSixtyFour) {
+  struct Case {
+    qint64 outlets;
+    qint64 shown;
+  };
+  for (const Case& c : {Case{100, 64}, Case{100000, 64}, Case{-3, 0}, Case{24, 24}}) {
+    SCOPED_TRACE(c.outlets);
+    calls.clear();
+    delete page;
+    page = nullptr;
+    open(strip(c.outlets, u"J9Pro"_s));
+    ASSERT_TRUE(vn::test::waitUntil([&] { return calls.contains(u"get_plug_status"_s); }));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(vn::test::waitUntil([&] { return countReads() == c.shown; }, 2000)) << countReads();
+    EXPECT_EQ(page->cards().size(), c.shown);
+  }
+}
+
+TEST_F(PowerboardDetailTest, AFailedCountdownReadKeepsTheCountdownsShown) {
+  countdowns.insert(3, running(3930, 0));
+  open(strip(4));
+  ASSERT_TRUE(settled(4));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 4; }));
+  countdowns.insert(3, running(60, 1));
+  failRead = 1;
+  QCoro::Task<> reading = page->_getPlugCntDowns();
+  ASSERT_TRUE(settled(8));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(page->outletCntDowns().value(3).remain, 3930);
+  EXPECT_EQ(countdownOf(page->cards()[3]), u"Turn off in 1h5m"_s);
+}
+
+TEST_F(PowerboardDetailTest, ASwitchDeletesItsRunningCountdownThenReadsStatusAndCountdowns) {
+  countdowns.insert(2, running(600, 0));
+  open(strip(4));
+  ASSERT_TRUE(settled(4));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 4; }));
+  calls.clear();
+  countdowns.remove(2);
+  onOutlets = {2};
+  QCoro::Task<> after = page->_onOutletSwitchFinished(2);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return countReads() == 4; }));
+  EXPECT_EQ(calls.mid(0, 2), (QStringList{u"plug_cntdown_del 2"_s, u"get_plug_status"_s}));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->cards().size() == 4 && page->cards()[2]->isOn(); }));
+  // Without a running countdown only the reads follow.
+  calls.clear();
+  QCoro::Task<> again = page->_onOutletSwitchFinished(1);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return countReads() == 4; }));
+  EXPECT_EQ(calls.first(), u"get_plug_status"_s);
+  EXPECT_FALSE(calls.join(u' ').contains(u"plug_cntdown_del"_s));
+}
+
+TEST_F(PowerboardDetailTest, APushedSwitchEndsOnlyThatOutletsCountdown) {
+  countdowns.insert(1, running(600, 0));
+  countdowns.insert(3, running(900, 1));
+  open(strip(4));
+  ASSERT_TRUE(settled(4));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 4; }));
+  calls.clear();
+  ASSERT_TRUE(detail->onOutletSwitched);
+  detail->onOutletSwitched(3);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return calls.contains(u"plug_cntdown_del 3"_s); }));
+  EXPECT_EQ(calls, QStringList{u"plug_cntdown_del 3"_s});
+  EXPECT_TRUE(HardwareDetailViewModel::isRunningCountdown(page->outletCntDowns().value(1)));
+  EXPECT_FALSE(page->outletCntDowns().contains(3));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return countdownOf(page->cards()[3]) == u"--"_s; }));
+  delete page;
+  page = nullptr;
+  EXPECT_FALSE(detail->onOutletSwitched) << "the page takes its receiver with it";
+}
+
+TEST_F(PowerboardDetailTest, TheRemarkDialogSendsOnlyAChangedTextAndKeepsAFailure) {
+  open(strip(4));
+  ASSERT_TRUE(settled(4));
+  calls.clear();
+  auto dialog = [this]() -> vn::kit::ModifyValueDialogHost* {
+    vn::kit::ModifyValueDialogHost* host = nullptr;
+    vn::test::waitUntil([&] { return (host = root()->window()->findChild<vn::kit::ModifyValueDialogHost*>()) != nullptr; });
+    return host;
+  };
+  auto type = [](vn::kit::ModifyValueDialogHost* host, const QString& text) {
+    QLineEdit* edit = host->field()->lineEdit();
+    edit->selectAll();
+    edit->insert(text);
+  };
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->cards().size() == 4; }));
+  click(page->cards()[2]->remarkArea());
+  vn::kit::ModifyValueDialogHost* host = dialog();
+  ASSERT_NE(host, nullptr);
+  EXPECT_TRUE(vn::test::waitUntil([&] { return host->field()->lineEdit()->text() == u"打印机 Printer"_s; }))
+      << host->field()->lineEdit()->text().toStdString();
+  type(host, u"  打印机 Printer  "_s);
+  click(host->saveButton());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return root()->window()->findChild<vn::kit::ModifyValueDialogHost*>() == nullptr; }));
+  EXPECT_TRUE(calls.isEmpty()) << "blanks added are no change";
+
+}
+
+TEST_F(PowerboardDetailTest, ARefusedRemarkKeepsTheDialogWithTheMessage) {
+  open(strip(4));
+  ASSERT_TRUE(settled(4));
+  calls.clear();
+  auto dialog = [this]() -> vn::kit::ModifyValueDialogHost* {
+    vn::kit::ModifyValueDialogHost* host = nullptr;
+    vn::test::waitUntil([&] { return (host = root()->window()->findChild<vn::kit::ModifyValueDialogHost*>()) != nullptr; });
+    return host;
+  };
+  auto type = [](vn::kit::ModifyValueDialogHost* host, const QString& text) {
+    QLineEdit* edit = host->field()->lineEdit();
+    edit->selectAll();
+    edit->insert(text);
+  };
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->cards().size() == 4; }));
+  remarkAnswer = u"Save failed"_s;
+  click(page->cards()[2]->remarkArea());
+  vn::kit::ModifyValueDialogHost* host = dialog();
+  ASSERT_NE(host, nullptr);
+  type(host, u"Plotter"_s);
+  click(host->saveButton());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return host->error() == u"Save failed"_s; }));
+  EXPECT_EQ(calls, QStringList{u"set-socket-memo 2 Plotter"_s});
+  EXPECT_EQ(page->device()->memos->value(2), u" 打印机 Printer "_s) << "a refused remark is not kept";
+
+  remarkAnswer.reset();
+  click(host->saveButton());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return root()->window()->findChild<vn::kit::ModifyValueDialogHost*>() == nullptr; }));
+  EXPECT_EQ(page->device()->memos->value(2), u"Plotter"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&] {
+    return page->cards().size() == 4 &&
+           page->cards()[2]->findChild<vn::kit::KitText*>(u"powerboardOutletRemarkText"_s)->options().text == u"Plotter"_s;
+  }));
+}
+
+}  // namespace
