@@ -23,6 +23,10 @@
 // power strip or PDU has one whole-device power rule. A switch or a save that leaves a reading
 // beyond an enabled limit logs an alarm ("/smartplug/alarm-logs/<sn>"), and a limit whose trigger
 // type is 2 switches the device off. Devices with an "iccid" carry a SIM card that can be activated.
+// The seed's "unbound_hardware" are added by their label: "smart-plug/is-bind" (a multipart form)
+// tells who holds one, "smart-plug/add" binds it to the caller when "sign" is the MD5 of
+// [add_device] bind_sign_salt around the SN; {"cmd":"hardware.is_bind_answer","code","message"}
+// scripts the next is-bound answer.
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
