@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "smart_plug_assets_utils.h"
 #include "smart_plug_bind_requests.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -152,6 +153,30 @@ TEST(SmartPlugAddResponseTest, ReadsDatasNotData) {
   EXPECT_EQ(reply->datas->model, u"J7"_s);
   EXPECT_EQ(SmartPlugAddResponse::fromJson(reply->toJson()).toJson(), reply->toJson());
   EXPECT_FALSE(SmartPlugAddResponse::fromJson(QCborMap{{u"data"_s, QCborMap{{u"server"_s, u"x"_s}}}}).datas.has_value());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SmartPlugAssetsUtilsTest, OnlyTheJ7CodesGiveTheJ7Pictures) {
+  struct Case {
+    QString model;
+    QString prefix;
+  };
+  const Case cases[] = {{u" j7-v2 "_s, u"J7"_s}, {u"j7"_s, u"J7"_s},     {u"J7-V2"_s, u"J7"_s},
+                        {u"J7 Pro"_s, u"H6"_s},  {u"J9Pro"_s, u"H6"_s},  {u"H3Pro BLE"_s, u"H6"_s},
+                        {u""_s, u"H6"_s},        {QString(), u"H6"_s}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SmartPlugAssetsUtils::resolveModelPrefix(c.model), c.prefix) << c.model.toStdString();
+    EXPECT_EQ(SmartPlugAssetsUtils::isPowerStripJ7Family(c.model), c.prefix == u"J7"_s) << c.model.toStdString();
+  }
+  EXPECT_EQ(SmartPlugAssetsUtils::hardwareIsBoundAsset(u"j7"_s), u"assets/images/J7_hardware_is_bound.png"_s);
+  EXPECT_EQ(SmartPlugAssetsUtils::bindMethodBleIllustration(u"H6"_s), u"assets/images/H6_ble_bind_guide.png"_s);
+  EXPECT_EQ(SmartPlugAssetsUtils::bindMethodScanIllustration(u"J7"_s), u"assets/images/J7_code_bind_guide.png"_s);
+  EXPECT_EQ(SmartPlugAssetsUtils::activatingStepAssets(u"J7 Pro"_s),
+            (QStringList{u"assets/images/H6_activing_step1.png"_s, u"assets/images/H6_activing_step2.png"_s,
+                         u"assets/images/H6_activing_step3.png"_s}));
 }
 
 }  // namespace
