@@ -84,8 +84,10 @@ QString writeDemoQrSamples(const QString& runtimeDir, const QString& installSett
       {u"view-ad"_s, u"https://"_s + shortLink + u"ad?action=view_ad"_s},
       {u"foreign-url"_s, u"https://example.org/x"_s},
       {u"foreign-file"_s, u"file:///etc/passwd"_s},
-      {u"sim-new"_s, u"SN:J7SIM0009001;ICC-ID:89860000000000009001;IMEI:860000000009001;PLUG-TYPE:J7"_s},
-      {u"sim-legacy"_s, u"SN:H6SIM0009002;ICCID:89860000000000009002;IMEI:860000000009002"_s},
+      // The labels of the seed's unbound hardware, so that adding by label binds real stand-in devices.
+      {u"sim-new"_s, u"SN:J7AB00007101;ICC-ID:89860012345670007101;IMEI:861234050007101;PLUG-TYPE:J7"_s},
+      {u"sim-legacy"_s, u"SN:H6SC00007102;ICCID:89860012345670007102;IMEI:861234050007102"_s},
+      {u"sim-other-account"_s, u"SN:H6SC00007103;ICC-ID:89860012345670007103;IMEI:861234050007103;PLUG-TYPE:H6"_s},
       {u"sim-iccid-only"_s, u"ICCID:89860000000000009003"_s},
   };
   const QString folder = runtimeDir + u"/qr-samples"_s;

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
       "<serial number> on|off turns its indicator light on or off; hardware answer <serial number> <delay ms> "
       "[result code] holds its next answer to a switch by the app that long and refuses it with a code other than 0; "
       "hardware clock <seconds> moves the devices' clock on, so that countdowns and timers fall due; hardware "
+      "isbind <code> [message] gives the back end's next answer to a label's is-bound query; hardware "
       "reply <serial number> <device api> <body> [times] answers that operation of the device with the body; "
       "visitor chat <index> <text> a chat message, visitor chat-echo on|off whether each chat sent comes back as "
       "\"echo: \" and the text, visitor permission <index> km|clipboard|file [--state 5|6|4] a request for a right, "

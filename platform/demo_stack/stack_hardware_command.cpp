@@ -22,7 +22,7 @@ namespace {
 
 const QString kHardwareUsage =
     u"hardware switch <serial number> <outlet from 0> on|off | led <serial number> on|off | "
-    u"answer <serial number> <delay ms> [result code] | clock <seconds> | "
+    u"answer <serial number> <delay ms> [result code] | clock <seconds> | isbind <code> [message] | "
     u"reply <serial number> <device api> <body> [times] | "
     u"firmware <serial number> [<latest> [<notes> [<md5> [force]]]]"_s;
 
@@ -52,6 +52,13 @@ std::optional<QJsonObject> hardwareBackendCommand(const QStringList& arguments, 
     const int seconds = arguments.value(1).toInt(&ok);
     if (arguments.size() != 2 || !ok || seconds < 0) return refused();
     return QJsonObject{{u"cmd"_s, u"hardware.clock"_s}, {u"seconds"_s, seconds}};
+  }
+  if (verb == u"isbind"_s) {
+    // The back end's next answer to the is-bound query of adding by label, for any device.
+    bool ok = false;
+    const int code = arguments.value(1).toInt(&ok);
+    if (arguments.size() < 2 || arguments.size() > 3 || !ok) return refused();
+    return QJsonObject{{u"cmd"_s, u"hardware.is_bind_answer"_s}, {u"code"_s, code}, {u"message"_s, arguments.value(2)}};
   }
   const QString sn = arguments.value(1).trimmed();
   if (sn.isEmpty()) return refused();

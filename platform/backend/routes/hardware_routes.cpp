@@ -23,6 +23,10 @@
 // power strip or PDU has one whole-device power rule. A switch or a save that leaves a reading
 // beyond an enabled limit logs an alarm ("/smartplug/alarm-logs/<sn>"), and a limit whose trigger
 // type is 2 switches the device off. Devices with an "iccid" carry a SIM card that can be activated.
+// The seed's "unbound_hardware" are added by their label: "smart-plug/is-bind" (a multipart form)
+// tells who holds one, "smart-plug/add" binds it to the caller when "sign" is the MD5 of
+// [add_device] bind_sign_salt around the SN; {"cmd":"hardware.is_bind_answer","code","message"}
+// scripts the next is-bound answer.
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
@@ -91,6 +95,13 @@ struct State {
   QHash<QString, Device> devices;  // by serial number
   QSet<QString> offline;           // serial numbers made unreachable by command
   QHash<QString, int> simStatus;   // activation by ICCID; absent: not activated
+  // The seed's "unbound_hardware" by serial number and the account each is bound to (empty:
+  // none), filled at first use after a reset.
+  QHash<QString, QJsonObject> labelled;
+  QHash<QString, QString> boundTo;
+  bool labelledSeeded = false;
+  const StandinSeed* seed = nullptr;  // outlives the routes
+  std::optional<QJsonObject> nextIsBindAnswer;  // scripted once by "hardware.is_bind_answer"
   std::shared_ptr<HardwarePushLink> push;
   qint64 clockOffsetMs = 0;
   qint64 nowMs() const { return QDateTime::currentMSecsSinceEpoch() + clockOffsetMs; }
@@ -98,9 +109,15 @@ struct State {
     devices.clear();
     offline.clear();
     simStatus.clear();
+    labelled.clear();
+    boundTo.clear();
+    labelledSeeded = false;
+    nextIsBindAnswer.reset();
     clockOffsetMs = 0;
   }
 };
+
+void seedLabelled(State& state);
 
 // Thousandths of volts and amperes, watts: each switched-on outlet draws about 40 W.
 struct Readings {
@@ -653,6 +670,7 @@ void registerProtectionRoutes(const Add& add, const std::shared_ptr<State>& stat
   });
   // SIM cards: the account's devices that carry an "iccid".
   add(u"GET"_s, u"/smartplug/sim/status-list"_s, [state](SeedAccountData& data, const StandinRouteCall&) {
+    seedLabelled(*state);
     QJsonArray cards;
     for (const QJsonValue& device : std::as_const(data.devices)) {
       const QString iccid = device[u"iccid"_s].toString();
@@ -666,8 +684,11 @@ void registerProtectionRoutes(const Add& add, const std::shared_ptr<State>& stat
     QString iccid = lastSegment(call, u"/smartplug/sim/"_s);
     if (!iccid.endsWith(u"/activate-status"_s)) return serviceError(404, u"smartplug/not_found"_s);
     iccid.chop(QStringLiteral("/activate-status").size());
+    seedLabelled(*state);
     bool known = false;
     for (const QJsonValue& device : std::as_const(data.devices)) known |= device[u"iccid"_s].toString() == iccid;
+    // A label scanned before the add asks about its card too.
+    for (const QJsonObject& item : std::as_const(state->labelled)) known |= item.value(u"iccid"_s).toString() == iccid;
     if (!known || iccid.isEmpty()) return notOwned();
     return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"is_activated"_s, state->simStatus.value(iccid, 0) == 1}});
   });
@@ -687,12 +708,99 @@ void registerProtectionRoutes(const Add& add, const std::shared_ptr<State>& stat
   });
 }
 
+void seedLabelled(State& state) {
+  if (state.labelledSeeded) return;
+  state.labelledSeeded = true;
+  if (state.seed == nullptr) return;
+  for (const QJsonObject& item : state.seed->unboundHardware()) {
+    const QString sn = item.value(u"sn"_s).toString();
+    state.labelled.insert(sn, item);
+    state.boundTo.insert(sn, item.value(u"owner_id"_s).toVariant().toString());
+    if (item.value(u"sim_active"_s).toBool()) state.simStatus.insert(item.value(u"iccid"_s).toString(), 1);
+  }
+}
+
+// Adding a device by its label: "smart-plug/is-bind" tells who it is bound to, "smart-plug/add"
+// binds it to the caller when the signature over the shared salt holds; from then on it is one of
+// the account's devices ("wakeup/devices", the simulator, its SIM card).
+template <typename Add>
+void registerLabelBindRoutes(const Add& add, const std::shared_ptr<State>& state) {
+  add(u"POST"_s, u"/smart-plug/is-bind"_s, [state](SeedAccountData&, const StandinRouteCall& call) {
+    seedLabelled(*state);
+    const auto fields = hostMultipartFields(call.request);
+    if (!fields) return jsonAnswer(400, QJsonObject{{u"code"_s, 4}, {u"message"_s, u"smartplug/bad_form"_s}});
+    if (state->nextIsBindAnswer) {
+      const QJsonObject scripted = *std::exchange(state->nextIsBindAnswer, std::nullopt);
+      return jsonAnswer(200, scripted);
+    }
+    QString sn;
+    for (const auto& [name, value] : *fields) {
+      if (name == u"sn"_s) sn = value.trimmed();
+    }
+    const auto item = state->labelled.constFind(sn.toUpper());
+    if (sn.isEmpty() || item == state->labelled.constEnd()) {
+      return jsonAnswer(200, QJsonObject{{u"code"_s, 3002}, {u"message"_s, u"smartplug/device_not_exist"_s}});
+    }
+    const QString owner = state->boundTo.value(item.key());
+    QJsonObject answer{{u"sn"_s, item.key()},
+                       {u"userid"_s, owner.isEmpty() ? 0 : owner.toLongLong()},
+                       {u"is_bind"_s, owner.isEmpty() ? 0 : 1},
+                       {u"iccid"_s, item->value(u"iccid"_s)},
+                       {u"imei"_s, item->value(u"imei"_s)},
+                       {u"model"_s, item->value(u"model"_s)}};
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"message"_s, u"ok"_s}, {u"data"_s, answer}});
+  });
+  add(u"GET"_s, u"/smart-plug/add"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
+    seedLabelled(*state);
+    const QUrlQuery query(call.request.query);
+    const QString sn = query.queryItemValue(u"sn"_s, QUrl::FullyDecoded);
+    const QString name = query.queryItemValue(u"name"_s, QUrl::FullyDecoded);
+    const QString salt = vn::platform::installSetting(u"add_device"_s, u"bind_sign_salt"_s);
+    const QString expected =
+        QString::fromLatin1(QCryptographicHash::hash((salt + sn + salt).toUtf8(), QCryptographicHash::Md5).toHex());
+    if (sn.isEmpty() || name.isEmpty()) return jsonAnswer(200, QJsonObject{{u"code"_s, 4}, {u"message"_s, u"smartplug/missing_parameter"_s}});
+    if (salt.isEmpty() || query.queryItemValue(u"sign"_s) != expected) {
+      return jsonAnswer(200, QJsonObject{{u"code"_s, 3}, {u"message"_s, u"smartplug/sign_error"_s}});
+    }
+    const auto item = state->labelled.constFind(sn);
+    if (item == state->labelled.constEnd()) {
+      return jsonAnswer(200, QJsonObject{{u"code"_s, 3002}, {u"message"_s, u"smartplug/device_not_exist"_s}});
+    }
+    const QString owner = state->boundTo.value(sn);
+    const QString caller = data.account.userId;
+    if (!owner.isEmpty() && owner != caller) {
+      return jsonAnswer(200, QJsonObject{{u"code"_s, 99}, {u"message"_s, u"smartplug/bound_by_other"_s}});
+    }
+    const QString model = item->value(u"model"_s).toString();
+    if (indexOfDevice(data, sn) < 0) {
+      const bool strip = model.trimmed().toUpper().startsWith(u"J7"_s);
+      data.devices.append(QJsonObject{
+          {u"device_id"_s, 7100 + static_cast<qint64>(qHash(sn) % 800)}, {u"device_type"_s, u"smart_plug"_s},
+          {u"hardware_type"_s, model}, {u"isenable"_s, true}, {u"ispowerboard"_s, strip},
+          {u"model"_s, model}, {u"version"_s, u"1.0.0"_s}, {u"name"_s, name}, {u"description"_s, QString()},
+          {u"outletcount"_s, strip ? 4 : 1}, {u"service_type"_s, 0}, {u"sn"_s, sn}, {u"type"_s, 5},
+          {u"iccid"_s, item->value(u"iccid"_s)}, {u"imei"_s, item->value(u"imei"_s)},
+          {u"remote_ids"_s, QJsonArray()}, {u"remotes"_s, QJsonArray()}, {u"delays"_s, QJsonArray()},
+          {u"memos"_s, QJsonArray()}, {u"owner_id"_s, caller},
+          {u"create_time"_s, QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)}});
+    }
+    state->boundTo.insert(sn, caller);
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 0},
+                                       {u"message"_s, u"ok"_s},
+                                       {u"datas"_s, QJsonObject{{u"server"_s, u"127.0.0.1"_s},
+                                                                {u"port"_s, u"18443"_s},
+                                                                {u"model"_s, model},
+                                                                {u"password"_s, QString()}}}});
+  });
+}
+
 }  // namespace hardware_sim
 
 void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& hosts,
                             const QString& pushControl) {
   using namespace hardware_sim;
   auto state = std::make_shared<State>();
+  state->seed = hosts->seed();
   routes.addResetHook([state] { state->reset(); });
   if (!pushControl.isEmpty()) {
     state->push = std::make_shared<HardwarePushLink>(pushControl);
@@ -987,6 +1095,12 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     return jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
   });
   registerProtectionRoutes(add, state);
+  registerLabelBindRoutes(add, state);
+  routes.addCommand(u"hardware.is_bind_answer"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
+    if (!request.value(u"code"_s).isDouble()) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"code must be a number"_s}};
+    state->nextIsBindAnswer = QJsonObject{{u"code"_s, request.value(u"code"_s)}, {u"message"_s, request.value(u"message"_s)}};
+    return QJsonObject{{u"ok"_s, true}};
+  });
 }
 
 }  // namespace vn::backend

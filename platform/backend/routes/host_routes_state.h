@@ -37,6 +37,7 @@ class HostRoutesState {
   std::variant<SeedAccountData*, StandinAnswer> account(const StandinRouteCall& call);
   // The data of one account by user id, made from the seed at first use.
   SeedAccountData& dataOf(const QString& userId);
+  const StandinSeed* seed() const { return _seed.get(); }
   QJsonObject generate(const QJsonObject& request);
   void reset() {
     _data.clear();

@@ -53,10 +53,11 @@ std::optional<StandinSeed> SeedReader::read(QString* error) {
     }
     return onlyKeys(root, QString(),
                     {u"comment"_s, u"accounts"_s, u"groups"_s, u"hosts"_s, u"device"_s,
-                     u"hardware"_s, u"ads"_s, u"risk_levels"_s}) &&
+                     u"hardware"_s, u"unbound_hardware"_s, u"ads"_s, u"risk_levels"_s}) &&
            readSecrets() && readAccounts(root.value(u"accounts"_s)) &&
            readGroups(root.value(u"groups"_s)) && readHosts(root.value(u"hosts"_s)) &&
            readDevice(root.value(u"device"_s)) && readHardware(root.value(u"hardware"_s)) &&
+           readUnboundHardware(root.value(u"unbound_hardware"_s)) &&
            readAds(root.value(u"ads"_s)) && readRiskLevels(root.value(u"risk_levels"_s));
   }() && [&] {
     const QJsonArray accounts = root.value(u"accounts"_s).toArray();

@@ -40,6 +40,7 @@ class SeedReader {
   bool readHost(const QJsonObject& host, const QString& pointer);
   bool readDevice(const QJsonValue& device);
   bool readHardware(const QJsonValue& hardware);
+  bool readUnboundHardware(const QJsonValue& hardware);
   bool readAds(const QJsonValue& ads);
   bool readRiskLevels(const QJsonValue& levels);
   bool readAdCampaigns(const QJsonValue& campaigns, const QString& pointer);

@@ -317,6 +317,36 @@ bool SeedReader::readAdCampaigns(const QJsonValue& campaigns, const QString& poi
 }
 
 // The ratings by client id: each a JSON object, served as it stands.
+bool SeedReader::readUnboundHardware(const QJsonValue& hardware) {
+  if (hardware.isUndefined()) return true;
+  if (!hardware.isArray()) return fault(u"/unbound_hardware"_s, u"\"unbound_hardware\" is a list"_s);
+  // A serial number is one device: none of the accounts' own devices and none twice here.
+  QSet<QString> serials;
+  for (const SeedAccountData& data : std::as_const(_seed._byUser)) {
+    for (const QJsonValue& device : data.devices) serials.insert(device[u"sn"_s].toString());
+  }
+  const QJsonArray list = hardware.toArray();
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    const QString pointer = u"/unbound_hardware/"_s + QString::number(i);
+    if (!list.at(i).isObject()) return fault(pointer, u"a device is a JSON object"_s);
+    const QJsonObject item = list.at(i).toObject();
+    if (!onlyKeys(item, pointer, {u"sn"_s, u"model"_s, u"imei"_s, u"iccid"_s, u"sim_active"_s, u"owner_id"_s}))
+      return false;
+    const QString sn = item.value(u"sn"_s).toString();
+    if (sn.isEmpty()) return fault(pointer, u"device without a serial number (\"sn\")"_s);
+    if (serials.contains(sn)) return fault(pointer, u"serial number "_s + quoted(sn) + u" is used twice"_s);
+    serials.insert(sn);
+    if (item.value(u"model"_s).toString().isEmpty()) return fault(pointer, u"device "_s + quoted(sn) + u" without a model"_s);
+    if (item.contains(u"owner_id"_s)) {
+      const auto owner = idText(item.value(u"owner_id"_s));
+      if (!owner || !_seed._byUser.contains(*owner))
+        return fault(pointer, u"device "_s + quoted(sn) + u": owner_id names no account"_s);
+    }
+    _seed._unboundHardware.append(item);
+  }
+  return true;
+}
+
 bool SeedReader::readRiskLevels(const QJsonValue& levels) {
   if (levels.isUndefined()) return true;
   const QString pointer = u"/risk_levels"_s;

@@ -73,6 +73,9 @@ class StandinSeed {
   // The requesters' ratings by client id, as "/enterprise/risk-level-layering" answers them;
   // empty when the seed has none.
   const QJsonObject& riskLevels() const { return _riskLevels; }
+  // Devices no account has added yet (or another account has): "sn", "model", "imei", "iccid",
+  // "sim_active" and, for one bound already, "owner_id"; the add-by-label routes bind them.
+  const QList<QJsonObject>& unboundHardware() const { return _unboundHardware; }
 
  private:
   friend class SeedReader;
@@ -81,6 +84,7 @@ class StandinSeed {
   QJsonObject _deviceLoginInfo;
   QJsonObject _ads;
   QJsonObject _riskLevels;
+  QList<QJsonObject> _unboundHardware;
 };
 
 // The not-grouped group "-1" of an account, holding the hosts that name no group.

@@ -862,3 +862,72 @@ TEST_F(HostRoutesTest, AnOfferedReleaseUpgradesTheDeviceOnTheClock) {
             0)
       << "the release is no longer offered";
 }
+
+namespace {
+
+// Adding a device by its label: the is-bound query reads a multipart form alone and tells who
+// holds the device; the add checks the signature over the shared salt, binds the device to the
+// caller (it then lists among the account's devices) and refuses another account's device.
+TEST_F(HostRoutesTest, ALabelledDeviceIsQueriedThenBoundWithAValidSignature) {
+  const auto isBind = [this](const QByteArray& sn, const QByteArray& type = "multipart/form-data; boundary=XyZ") {
+    const QByteArray body = "--XyZ\r\nContent-Disposition: form-data; name=\"sn\"\r\n\r\n" + sn +
+                            "\r\n--XyZ\r\nContent-Disposition: form-data; name=\"_format\"\r\n\r\njson\r\n--XyZ--\r\n";
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(u"http://"_s + standin->authority(u"api"_s) + u"/smart-plug/is-bind"_s));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromLatin1(type));
+    request.setRawHeader("X-AppID", vn::platform::installSetting(u"account"_s, u"app_id"_s).toUtf8());
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    QNetworkReply* reply = network.post(request, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    Reply result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                 QJsonDocument::fromJson(reply->readAll()).object()};
+    reply->deleteLater();
+    return result;
+  };
+  const auto sign = [](const QString& sn) {
+    const QString salt = vn::platform::installSetting(u"add_device"_s, u"bind_sign_salt"_s);
+    return QString::fromLatin1(QCryptographicHash::hash((salt + sn + salt).toUtf8(), QCryptographicHash::Md5).toHex());
+  };
+  const auto listed = [this] {
+    return ids(get(u"/wakeup/devices"_s).body.value(u"devices"_s).toArray(), u"sn"_s);
+  };
+
+  const Reply fresh = isBind("J7AB00007101");
+  ASSERT_EQ(fresh.status, 200);
+  const QJsonObject data = fresh.body.value(u"data"_s).toObject();
+  EXPECT_EQ(data.value(u"sn"_s).toString(), u"J7AB00007101"_s);
+  EXPECT_EQ(data.value(u"is_bind"_s).toInt(), 0);
+  EXPECT_EQ(data.value(u"model"_s).toString(), u"J7"_s);
+  EXPECT_FALSE(data.value(u"iccid"_s).toString().isEmpty());
+  EXPECT_FALSE(data.value(u"imei"_s).toString().isEmpty());
+  EXPECT_EQ(isBind("J7AB00007101", "application/json").status, 400);
+  EXPECT_EQ(isBind("H6SC00007103").body.value(u"data"_s)[u"userid"_s].toInteger(), 300002);
+  EXPECT_NE(isBind("NOSUCH000001").body.value(u"code"_s).toInt(), 0);
+
+  // Scripted once: the next query is refused as too many, the one after answers again.
+  ASSERT_TRUE(standin->command({{u"cmd"_s, u"hardware.is_bind_answer"_s}, {u"code"_s, 429},
+                                {u"message"_s, u"TOO_MANY_REQUESTS"_s}}).value(u"ok"_s).toBool());
+  EXPECT_EQ(isBind("J7AB00007101").body.value(u"message"_s).toString(), u"TOO_MANY_REQUESTS"_s);
+  EXPECT_EQ(isBind("J7AB00007101").body.value(u"code"_s).toInt(), 0);
+
+  const QString addJ7 = u"/smart-plug/add?_format=json&sn=J7AB00007101&iccid=89860012345670007101&sign="_s;
+  EXPECT_NE(get(addJ7 + u"0123&name=Smart%20socketJ7&is_scan_code=1"_s).body.value(u"code"_s).toInt(), 0);
+  EXPECT_FALSE(listed().contains(u"J7AB00007101"_s)) << "a wrong signature bound the device";
+  const Reply added = get(addJ7 + sign(u"J7AB00007101"_s) + u"&name=Smart%20socketJ7&is_scan_code=1"_s);
+  ASSERT_EQ(added.body.value(u"code"_s).toInt(), 0) << QJsonDocument(added.body).toJson().toStdString();
+  EXPECT_EQ(added.body.value(u"datas"_s)[u"model"_s].toString(), u"J7"_s);
+  EXPECT_EQ(listed().count(u"J7AB00007101"_s), 1);
+  EXPECT_EQ(isBind("J7AB00007101").body.value(u"data"_s)[u"userid"_s].toInteger(), 300001);
+  // Adding it again keeps one device.
+  get(addJ7 + sign(u"J7AB00007101"_s) + u"&name=Again&is_scan_code=1"_s);
+  EXPECT_EQ(listed().count(u"J7AB00007101"_s), 1);
+
+  const Reply others = get(u"/smart-plug/add?_format=json&sn=H6SC00007103&sign="_s + sign(u"H6SC00007103"_s) +
+                           u"&name=Mine&is_scan_code=1"_s);
+  EXPECT_NE(others.body.value(u"code"_s).toInt(), 0);
+  EXPECT_FALSE(listed().contains(u"H6SC00007103"_s));
+}
+
+}  // namespace

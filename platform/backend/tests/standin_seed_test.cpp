@@ -282,6 +282,11 @@ TEST_F(StandinSeedTest, TheDemoSeedHoldsWhatTheDemoShows) {
   EXPECT_FALSE(demo->recents.isEmpty());
   EXPECT_FALSE(demo->fastcodeRecords.isEmpty());
   EXPECT_FALSE(demo->mobileGrants.isEmpty());
+  // The labels the add-by-label demo scans: unbound with an inactive and an active SIM card, and
+  // one another account holds.
+  QStringList labelled;
+  for (const QJsonObject& item : seed->unboundHardware()) labelled << item.value(u"sn"_s).toString();
+  EXPECT_EQ(labelled, (QStringList{u"J7AB00007101"_s, u"H6SC00007102"_s, u"H6SC00007103"_s}));
 }
 
 struct Fault {
@@ -310,6 +315,11 @@ TEST_P(StandinSeedFaultTest, IsRefusedWithItsFileAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     Seed, StandinSeedFaultTest,
     ::testing::Values(
+        Fault{"labelled device that is also an account's", 19, R"(  ], "unbound_hardware": [{"sn": "S7", "model": "J7"}])",
+              "19: serial number \"S7\" is used twice"},
+        Fault{"labelled device of no account", 19,
+              R"(  ], "unbound_hardware": [{"sn": "U1", "model": "H6", "owner_id": "9"}])",
+              "19: device \"U1\": owner_id names no account"},
         Fault{"ad campaign id sent as text", 19,
               R"(  ], "ads": {"positions": {"VN_UIKIT_HOME": {"signed_out": [{"campaign_id": "7", "advertisements": []}]}}})",
               "19: ads: campaign_id is a whole number"},

@@ -45,7 +45,8 @@ TEST(DemoQrSamplesTest, EverySampleReadsBackAsTheKindItIsNamedFor) {
                           Case{"extend-screen-other-account", QrCodeKind::extendScreen},
                           Case{"view-ad", QrCodeKind::viewAd}, Case{"foreign-url", QrCodeKind::foreign},
                           Case{"foreign-file", QrCodeKind::foreign}, Case{"sim-new", QrCodeKind::sim},
-                          Case{"sim-legacy", QrCodeKind::sim}, Case{"sim-iccid-only", QrCodeKind::sim}}) {
+                          Case{"sim-legacy", QrCodeKind::sim}, Case{"sim-other-account", QrCodeKind::sim},
+                          Case{"sim-iccid-only", QrCodeKind::sim}}) {
     SCOPED_TRACE(row.name);
     const QImage picture(runtime.filePath(u"qr-samples/"_s + QString::fromLatin1(row.name) + u".png"_s));
     ASSERT_FALSE(picture.isNull());

@@ -89,7 +89,7 @@ TEST(StackHardwareTest, ArgumentsThatNameNoSwitchAreRefusedWithTheUsage) {
     QString error;
     EXPECT_FALSE(hardwareBackendCommand(arguments, u"300001"_s, &error)) << arguments.join(u' ').toStdString();
     EXPECT_EQ(error, u"hardware switch <serial number> <outlet from 0> on|off | led <serial number> on|off | "
-                     u"answer <serial number> <delay ms> [result code] | clock <seconds> | "
+                     u"answer <serial number> <delay ms> [result code] | clock <seconds> | isbind <code> [message] | "
                      u"reply <serial number> <device api> <body> [times] | "
                      u"firmware <serial number> [<latest> [<notes> [<md5> [force]]]]"_s);
   }
@@ -112,6 +112,19 @@ TEST(StackHardwareFirmwareTest, TheOfferedReleaseWithItsNotesOrNone) {
   EXPECT_FALSE(none->contains(u"latest"_s));
   EXPECT_FALSE(hardwareBackendCommand({u"firmware"_s, u"H4B2A0007001"_s, u"2.2.0"_s, u"x"_s, u"y"_s, u"later"_s}, {}, &error));
   EXPECT_FALSE(hardwareBackendCommand({u"firmware"_s}, {}, &error));
+}
+
+
+TEST(StackHardwareTest, TheNextIsBoundAnswerIsScriptedForAnyDevice) {
+  QString error;
+  const auto tooMany = hardwareBackendCommand({u"isbind"_s, u"429"_s, u"TOO_MANY_REQUESTS"_s}, {}, &error);
+  ASSERT_TRUE(tooMany) << error.toStdString();
+  EXPECT_EQ(*tooMany, (QJsonObject{{u"cmd"_s, u"hardware.is_bind_answer"_s}, {u"code"_s, 429},
+                                   {u"message"_s, u"TOO_MANY_REQUESTS"_s}}));
+  for (const QStringList& bad : {QStringList{u"isbind"_s}, QStringList{u"isbind"_s, u"x"_s},
+                                 QStringList{u"isbind"_s, u"5"_s, u"a"_s, u"b"_s}}) {
+    EXPECT_FALSE(hardwareBackendCommand(bad, {}, &error)) << bad.join(u' ').toStdString();
+  }
 }
 
 }  // namespace
