@@ -6,6 +6,8 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 
+#include "ad/ad_engine.h"
+#include "ad_manager.h"
 #include "app_localizations.h"
 #include "dialog/pexa_alert_dialog.h"
 #include "kit/kit_router.h"
@@ -17,6 +19,8 @@
 #include "plugin_connect_widget.h"
 #include "plugin_page_table.h"
 #include "plugin_wire_names.h"
+#include "pexa_router.h"
+#include "router_dialog.h"
 #include "vn_host.h"
 #include "vn_logger.h"
 
@@ -214,12 +218,85 @@ void PluginConnectWidget::_onUploadLog() {
 }
 
 void PluginConnectWidget::_startWaitingAd() {
-  // The ad slot of the waiting screen needs the ad engine's position "VN_UIKIT_REMOTE_WAITINGAD".
-  vn::Pending::reached(u"PluginConnectWidget.waitingAd"_s);
+  if (_waitingAd) return;
+  _waitingAd = std::make_shared<AdManager>();
+  QPointer<PluginConnectWidget> self(this);
+  _waitingAd->initAdData(
+      u"VN_UIKIT_REMOTE_WAITINGAD"_s, true, isFastCodeConnect(), {},
+      [self](QWidget* view) {
+        if (!self || self->_connectedOnce) {
+          delete view;
+          return;
+        }
+        if (self->_waitingAdView && self->_waitingAdView != view) self->_waitingAdView->deleteLater();
+        self->_waitingAdView = view;
+      },
+      [self](bool visible) {
+        if (self) self->_setWaitingAdVisible(visible);
+      });
+}
+
+void PluginConnectWidget::_setWaitingAdVisible(bool visible) {
+  // The ad goes for good once the feature has connected.
+  if (_connectedOnce) visible = false;
+  if (!visible || !_waitingAdView) {
+    if (_adSlot) _adSlot->deleteLater();
+    if (_waitingAdView) _waitingAdView->deleteLater();
+    _waitingAdView = nullptr;
+    _adVisible = false;
+    return;
+  }
+  if (!_adSlot) {
+    _adSlot = new PluginConnectAdvPositionedWidget(20, _waitingAdView, this);
+  } else if (_adSlot->child() != _waitingAdView) {
+    _adSlot->setChild(_waitingAdView);
+  }
+  _adVisible = true;
+  _adSlot->place();
+  _adSlot->show();
+  _adSlot->raise();
+  _waitingAd->startAdAutoCloseTimer();
 }
 
 void PluginConnectWidget::_showConnectedAd() {
-  vn::Pending::reached(u"PluginConnectWidget.connectedAd"_s);
+  QPointer<PluginConnectWidget> self(this);
+  [](QPointer<PluginConnectWidget> self) -> QCoro::Task<> {
+    const std::shared_ptr<AdDataTool> tool = AdDataTool::instance();
+    if (!tool) co_return;
+    const QString position = u"VN_UIKIT_REMOTE_ON"_s;
+    std::optional<AdvertisementInfo> ad;
+    try {
+      QCoro::Task<std::optional<AdvertisementInfo>> asking = tool->getAdInfo(position, 10, true);
+      ad = co_await std::move(asking);
+    } catch (const std::exception& error) {
+      VnLogger::warning(u"[plugin_connect_widget] [showAD] "_s + QString::fromUtf8(error.what()));
+      co_return;
+    }
+    if (!ad || !self) co_return;
+    const QSize size = AdStyleModel::getSizeByKey(position);
+    const AdvertisementInfo info = *ad;
+    PexaDialogBuilder builder = [info, position, size](QWidget* context) -> QWidget* {
+      QPointer<QWidget> where(context);
+      QWidget* view = AdWidget::create({.info = info,
+                                        .clickPicCallBack = {},
+                                        .clickCloseIconCallBack = [where] {
+                                          if (where) PexaRouter::pop(where);
+                                        },
+                                        .styleModel = AdStyleModel::textStyleOne(position),
+                                        .controller = {}},
+                                       context);
+      if (view && size.isValid() && !size.isEmpty()) view->setFixedSize(size);
+      return view;
+    };
+    RouterDialog::DialogOptions options;
+    options.barrierDismissible = false;
+    try {
+      QCoro::Task<QVariant> showing = RouterDialog::showDialog(std::move(builder), self.data(), options);
+      co_await std::move(showing);
+    } catch (const std::exception& error) {
+      VnLogger::warning(u"[plugin_connect_widget] [showAD] "_s + QString::fromUtf8(error.what()));
+    }
+  }(self);
 }
 
 void PluginConnectWidget::_handlerNetworkChange(bool switchedToMobile) {

@@ -23,6 +23,7 @@ class CameraVM;
 class IPluginMgrStateListener;
 class PluginAnimatedBackground;
 class PluginConnectAdvPositionedWidget;
+class AdManager;
 class PluginConnectWidgetBottom;
 class PluginLoadingWidget;
 class QLabel;
@@ -297,6 +298,10 @@ class PluginConnectWidget final : public QWidget {
   QPointer<QWidget> _uploadLogLink;
   QPointer<PluginConnectWidgetBottom> _bottomBar;
   QPointer<PluginConnectAdvPositionedWidget> _adSlot;
+  // The waiting screen's ad; shared so that the header needs no complete type.
+  std::shared_ptr<AdManager> _waitingAd;
+  QPointer<QWidget> _waitingAdView;
+  void _setWaitingAdVisible(bool visible);
   QPointer<QWidget> _loginFocusTarget;
   std::unique_ptr<vn::toolkit::Timer> _logApiTimer;
 

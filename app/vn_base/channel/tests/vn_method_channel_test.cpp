@@ -56,7 +56,8 @@ TEST_F(VNMethodChannelTest, EachOperationSendsItsMethodAndArguments) {
                 u"wechatInstall "_s,
                 u"wechatLogin "_s,
                 uR"(wechatPay {"nonceStr":"n","partnerId":"p","prepayId":"pp","sign":"s","timeStamp":"1"})"_s,
-                uR"(alipay {"orderInfo":"order=1"})"_s,
+                // The stand-in keeps a handed pay order as its digest only.
+                uR"(alipay {"orderInfo":"sha256:1e1b4281d64b642cac2c6f54536a79c61fd943e8acbd7e78d7b4c41ae13dd1b8"})"_s,
                 u"getUriFromPath /tmp/a.txt"_s,
             }));
 }

@@ -4,11 +4,13 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include "ad/ad_engine.h"
 #include "connect_screen_fixture.h"
 #include "host_connect_records.h"
 #include "pexa_route.h"
 #include "shell_events.h"
 #include "vn_event_bus.h"
+#include "wait_until.h"
 #include "input/pexa_input.h"
 #include "plugin_connect_small_panels.h"
 #include "plugin_connect_widget_failed.h"
@@ -506,6 +508,54 @@ TEST_F(ConnectScreenTest, FirstLogIdsNameTheSeamlessDesktopAndTheFlashTransferWi
     open(entry);
     ASSERT_EQ(services->connects.size(), 1);
     EXPECT_EQ(services->connects.first().firstLogEventId, c.id);
+  }
+}
+
+// The connected ad: asked for once per screen, for its position as a text ad ten seconds after the
+// feature page is first built, and handed to the window's router as a dialog (this screen stands
+// alone, so the router's refusal is what shows it was asked for).
+class ConnectedAdTool final : public AdDataTool {
+ public:
+  QCoro::Task<std::optional<AdvertisementInfo>> getAdInfo(QString, bool) override { co_return std::nullopt; }
+  QCoro::Task<std::optional<AdvertisementInfo>> getAdInfo(QString position, std::optional<int> delaySec,
+                                                          bool isTextAd) override {
+    asks.append({position, delaySec.value_or(0), isTextAd});
+    if (!answer) co_return std::nullopt;
+    AdvertisementInfo ad;
+    ad.advertisementId = 4242;
+    co_return ad;
+  }
+  QCoro::Task<std::optional<AdvertisementInfo>> getTransAdInfo(QString, bool, bool) override { co_return std::nullopt; }
+  bool isMiddlePopupPosition(const QString&) const override { return false; }
+  struct Ask {
+    QString position;
+    int delay;
+    bool isTextAd;
+  };
+  QList<Ask> asks;
+  bool answer = true;
+};
+
+TEST_F(ConnectScreenTest, TheConnectedAdIsAskedForOnceAsATextAdTenSecondsOnAndShownAsADialog) {
+  const QString dialogAsked = u"[router_dialog] [showDialog] no router above the caller; /dialog not shown"_s;
+  for (const bool answer : {false, true}) {
+    auto tool = std::make_shared<ConnectedAdTool>();
+    tool->answer = answer;
+    AdDataTool::install(tool);
+    log.clear();
+    open(hostListEntry(u"400100"_s, PluginType::desktop));
+    tell(PluginState::success);
+    settle();
+    tell(PluginState::success);
+    settle();
+    ASSERT_EQ(tool->asks.size(), 1) << "answer " << answer;
+    EXPECT_EQ(tool->asks[0].position, u"VN_UIKIT_REMOTE_ON"_s);
+    EXPECT_EQ(tool->asks[0].delay, 10);
+    EXPECT_TRUE(tool->asks[0].isTextAd);
+    // No ad, no dialog.
+    EXPECT_EQ(log.contains(dialogAsked), answer) << "answer " << answer;
+    screen.reset();
+    AdDataTool::install(nullptr);
   }
 }
 
