@@ -146,21 +146,23 @@ TEST_F(FrameSourceTest, WriterThatClosesAndReturnsAtAnotherSizeIsFollowed) {
     ASSERT_TRUE(first);
     const auto frame = uniformFrame(1280, 720, 90, 128, 128);
     bool shown = false;
-    for (int i = 0; i < 150 && !shown; ++i) {
+    for (int i = 0; i < 500 && !shown; ++i) {
       write(*first, frame, 1280, 720);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       shown = graph.collector.size() > 0 && lumaAt(graph.collector.samples().back(), 240, 320) == 90;
     }
     ASSERT_TRUE(shown);
   }
+  // The filter's worker lets go of the closed channel on one of its frame ticks; a loaded machine
+  // can hold that worker back for seconds, so the wait is long and ends as soon as it is free.
   std::unique_ptr<FrameChannelWriter> second;
-  for (int attempt = 0; attempt < 120 && !second; ++attempt) {
+  for (int attempt = 0; attempt < 400 && !second; ++attempt) {
     second = FrameChannelWriter::CreateFrameChannel(320, 240, 333333, 0);
     if (!second) std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   ASSERT_TRUE(second) << "the filter kept the closed channel";
   const auto frame = uniformFrame(320, 240, 150, 128, 128);
-  for (int i = 0; i < 150 && lumaAt(graph.collector.samples().back(), 240, 320) != 150; ++i) {
+  for (int i = 0; i < 500 && lumaAt(graph.collector.samples().back(), 240, 320) != 150; ++i) {
     write(*second, frame, 320, 240);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

@@ -9,6 +9,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPointingDevice>
@@ -954,6 +955,12 @@ TEST_F(W8ForwardingTest, PressesReleasesAndMovesReachTheBoxWithTheButtonOfThePre
 }
 
 TEST_F(W8ForwardingTest, TheWheelScrollsAndTheTrackpadPansAtMostEveryHundredMilliseconds) {
+  // The gap is counted on a clock of the test's own: a busy machine must not move a pan across it.
+  static qint64 fakeNow = 0;
+  fakeNow = 1'000'000;
+  const W8DesktopView::Clock realClock = W8DesktopView::clock();
+  W8DesktopView::clock() = [] { return fakeNow; };
+  const auto restore = qScopeGuard([realClock] { W8DesktopView::clock() = realClock; });
   W8DesktopView& desktop = view();
   const QPointingDevice* mouseDevice = QPointingDevice::primaryPointingDevice();
   wheel(desktop, {}, {0, -120}, mouseDevice);
@@ -965,15 +972,16 @@ TEST_F(W8ForwardingTest, TheWheelScrollsAndTheTrackpadPansAtMostEveryHundredMill
                                 QInputDevice::Capability::PixelScroll,
                             2, 0);
   // Within the first 100 ms of the view: dropped.
+  fakeNow += 99;
   wheel(desktop, {0, 2}, {0, 16}, &pad);
   EXPECT_TRUE(box->calls.isEmpty());
-  QTest::qWait(120);
+  fakeNow += 21;
   wheel(desktop, {0, 2}, {0, 16}, &pad);
-  QTest::qWait(50);
+  fakeNow += 50;
   wheel(desktop, {0, 40}, {0, 320}, &pad);  // 50 ms later: dropped
-  QTest::qWait(70);
-  wheel(desktop, {0, -2}, {0, -16}, &pad);
-  QTest::qWait(120);
+  fakeNow += 50;
+  wheel(desktop, {0, -2}, {0, -16}, &pad);  // 100 ms after the last sent one: sent
+  fakeNow += 120;
   wheel(desktop, {0, 20}, {0, 160}, &pad);
   EXPECT_EQ(box->calls, (QStringList{u"mouseWheel 16370 16384 1"_s, u"mouseWheel 16370 16384 -1"_s,
                                      u"mouseWheel 16370 16384 6"_s}));

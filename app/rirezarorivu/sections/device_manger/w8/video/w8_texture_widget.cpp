@@ -167,7 +167,7 @@ W8DesktopView::W8DesktopView(qint64 textureId, QWidget* parent) : QWidget(parent
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   // A pan right at the start is dropped, as one within the gap of the last.
-  _lastPanMs = QDateTime::currentMSecsSinceEpoch();
+  _lastPanMs = clock()();
   _panel = buildNoSignalPanel(this);
   connect(&W8DesktopVM::share(), &W8DesktopVM::changed, this, &W8DesktopView::refresh);
   refresh();
@@ -309,13 +309,18 @@ void W8DesktopView::mouseMoveEvent(QMouseEvent* event) {
   fire(w8Instance().mouseMove(remote.x(), remote.y()));
 }
 
+W8DesktopView::Clock& W8DesktopView::clock() {
+  static Clock current = &QDateTime::currentMSecsSinceEpoch;
+  return current;
+}
+
 void W8DesktopView::wheelEvent(QWheelEvent* event) {
   event->accept();
   const QPoint remote = calculateRemotePoint(event->position(), referenceSize());
   const bool trackpad = event->device() != nullptr && event->device()->type() == QInputDevice::DeviceType::TouchPad;
   if (trackpad) {
     // The two-finger pan: at most one every 100 ms, scaled, never 0, not turned round.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = clock()();
     if (now - _lastPanMs < kTrackpadGapMs) return;
     _lastPanMs = now;
     const double pan = event->pixelDelta().isNull() ? event->angleDelta().y() / 8.0 : event->pixelDelta().y();

@@ -40,6 +40,10 @@ class W8DesktopView final : public QWidget {
  public:
   static constexpr double kTrackpadScale = 0.3;
   static constexpr qint64 kTrackpadGapMs = 100;
+  // The milliseconds the pan's gap is measured in; tests set a clock of their own so the gap does
+  // not depend on how busy the machine is.
+  using Clock = qint64 (*)();
+  static Clock& clock();
 
   explicit W8DesktopView(qint64 textureId, QWidget* parent = nullptr);
   ~W8DesktopView() override;

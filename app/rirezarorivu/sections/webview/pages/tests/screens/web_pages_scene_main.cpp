@@ -15,11 +15,14 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
 #include <cstdio>
+#include <memory>
 
 #include "account_rc_rules_pages.h"
 #include "app_wechat_bind_widget.h"
@@ -263,9 +266,34 @@ int main(int argc, char** argv) {
   window.show();
   auto* poll = new QTimer(&window);
   int seen = 0;
-  QObject::connect(poll, &QTimer::timeout, &window, [poll, ready, &seen] {
+  // The address alone says the page was asked for: a loaded machine can take seconds more to
+  // parse and draw it, so every web view's document must be complete before the frames are counted.
+  struct Documents {
+    int asked = 0;
+    int complete = 0;
+    bool done = false;
+  };
+  auto documents = std::make_shared<Documents>();
+  QObject::connect(poll, &QTimer::timeout, &window, [poll, ready, &seen, &window, documents] {
     const QJsonObject found = ready();
     if (found.isEmpty()) return;
+    if (!documents->done) {
+      if (documents->asked > 0) return;
+      const QList<QWebEngineView*> views = window.findChildren<QWebEngineView*>();
+      if (views.isEmpty()) {
+        documents->done = true;
+        return;
+      }
+      documents->asked = int(views.size());
+      documents->complete = 0;
+      for (QWebEngineView* view : views) {
+        view->page()->runJavaScript(u"document.readyState"_s, [documents](const QVariant& state) {
+          if (state.toString() == u"complete"_s) ++documents->complete;
+          if (--documents->asked == 0) documents->done = documents->complete > 0;
+        });
+      }
+      return;
+    }
     // A few more frames for the page to paint what it loaded.
     if (++seen < 20) return;
     poll->stop();
