@@ -50,6 +50,8 @@ const bool kPrepared = [] {
 }();
 
 constexpr int kPageWaitMs = 30000;
+// The account's token as the pages get it; no log line may hold it.
+constexpr char16_t kToken[] = u"tc-secret-7731";
 
 class TaskCenterPageTest : public router_test::RouterTest {
  protected:
@@ -82,7 +84,7 @@ class TaskCenterPageTest : public router_test::RouterTest {
     qputenv("VN_INSTALL_SETTINGS", settings.fileName().toUtf8());
     WebPageServices::reset();
     WebPageServices::instance().accessToken = []() -> QCoro::Task<QString> { co_return QString(); };
-    WebPageServices::instance().refreshedToken = []() -> QCoro::Task<QString> { co_return u"tok"_s; };
+    WebPageServices::instance().refreshedToken = []() -> QCoro::Task<QString> { co_return QString::fromUtf16(kToken); };
     WebPageServices::instance().userid = [] { return u"42"_s; };
     VnLogger::setImpl(&log);
     shell::install();
@@ -104,6 +106,7 @@ class TaskCenterPageTest : public router_test::RouterTest {
   }
   void TearDown() override {
     router_test::settle();
+    EXPECT_FALSE(log.contains(QString::fromUtf16(kToken))) << log.matching(QString::fromUtf16(kToken)).join(u'\n').toStdString();
     AccountCentreHooks::reset();
     PexaRoutersList::setRouters({});
     shell::clearAnswers();
@@ -172,6 +175,8 @@ TEST_F(TaskCenterPageTest, TheTaskCentreLoadsSignedInWithoutHeaderAndAnswersItsO
   const QString expected = vn::test::awaitTask(TaskCenterNavigation::buildAuthUrl());
   EXPECT_EQ(*page->preparedAddress(), expected);
   EXPECT_TRUE(expected.startsWith(origin() + u"/vornshop.html#/task"_s)) << expected.toStdString();
+  // Signed in: the page is handed the token (which no log line may show).
+  EXPECT_TRUE(expected.contains(u"token="_s + QString::fromUtf16(kToken))) << expected.toStdString();
   waitFor([] { return shopLoadedAt(u"#/task"_s); });
   ASSERT_NE(page->controller(), nullptr);
 
@@ -239,7 +244,7 @@ TEST_F(TaskCenterPageTest, ATaskCentreLeftBeforeItsAddressArrivedBuildsNothing) 
   WebPageServices::instance().refreshedToken = [released]() -> QCoro::Task<QString> {
     co_await QCoro::sleepFor(400ms);
     *released = true;
-    co_return u"tok"_s;
+    co_return QString::fromUtf16(kToken);
   };
   auto* page = new TaskCenterPage(base);
   EXPECT_FALSE(page->preparedAddress().has_value());
