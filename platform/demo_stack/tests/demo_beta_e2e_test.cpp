@@ -56,6 +56,31 @@ class DemoBetaE2eTest : public vn::test::DemoAppTest {
     }
     return count;
   }
+  // The stack started, the invited account added and signed in through the sign-in page.
+  void signInTheInvitee() {
+    ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+    ASSERT_FALSE(startStack().isEmpty());
+    const QJsonObject added = backendCommand({{u"cmd"_s, u"account.addUser"_s},
+                                              {u"name"_s, QString::fromUtf16(kInvitee)},
+                                              {u"password"_s, QString::fromUtf16(kInviteePassword)},
+                                              {u"userid"_s, u"300077"_s},
+                                              {u"nick"_s, u"Beta"_s},
+                                              {u"beta_invited"_s, true}});
+    ASSERT_TRUE(added.value(u"ok"_s).toBool()) << QJsonDocument(added).toJson().toStdString();
+    ASSERT_NE(serviceConfig(u"base"_s, u"beta_push_enabled"_s), u"1"_s);
+    openApp();
+    ASSERT_NO_FATAL_FAILURE(signIn(QString::fromUtf16(kInviteePassword), QString::fromUtf16(kInvitee)));
+  }
+  // The back end's answers of the account's details so far.
+  qsizetype detailAnswers() const {
+    qsizetype count = 0;
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    if (!calls.open(QIODevice::ReadOnly)) return count;
+    for (const QByteArray& line : calls.readAll().split('\n')) {
+      if (QJsonDocument::fromJson(line).object().value(u"path"_s).toString() == u"/console/me-extend"_s) ++count;
+    }
+    return count;
+  }
   std::optional<ShownText> shownExactly(const QStringList& names) const {
     for (const ShownText& shown : shownTexts()) {
       if (names.contains(shown.text)) return shown;
@@ -73,22 +98,12 @@ class DemoBetaE2eTest : public vn::test::DemoAppTest {
   }
 };
 
-TEST_F(DemoBetaE2eTest, AnInvitedAccountIsOfferedTheBetaProgramOnceAndJoinsOnlyWithTheBoxTicked) {
-  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  ASSERT_FALSE(startStack().isEmpty());
-  const QJsonObject added = backendCommand({{u"cmd"_s, u"account.addUser"_s},
-                                            {u"name"_s, QString::fromUtf16(kInvitee)},
-                                            {u"password"_s, QString::fromUtf16(kInviteePassword)},
-                                            {u"userid"_s, u"300077"_s},
-                                            {u"nick"_s, u"Beta"_s},
-                                            {u"beta_invited"_s, true}});
-  ASSERT_TRUE(added.value(u"ok"_s).toBool()) << QJsonDocument(added).toJson().toStdString();
-  ASSERT_NE(serviceConfig(u"base"_s, u"beta_push_enabled"_s), u"1"_s);
-  openApp();
-  ASSERT_NO_FATAL_FAILURE(signIn(QString::fromUtf16(kInviteePassword), QString::fromUtf16(kInvitee)));
+// The card's painted title is not among the shown texts; its subtitle is.
+const QStringList kTitle{u"成为内测用户"_s, u"Become a Beta tester"_s};
 
-  // The card's painted title is not among the shown texts; its subtitle is.
-  const QStringList title{u"成为内测用户"_s, u"Become a Beta tester"_s};
+TEST_F(DemoBetaE2eTest, AnInvitedAccountIsOfferedTheBetaProgramOnceAndJoinsOnlyWithTheBoxTicked) {
+  ASSERT_NO_FATAL_FAILURE(signInTheInvitee());
+  const QStringList& title = kTitle;
   const QStringList joinNow{u"立即加入"_s, u"Join Now"_s};
   const QStringList agree{u"同意接收内测版本推送"_s, u"Agree to receive Beta updates"_s};
   ASSERT_TRUE(vn::test::waitUntil([&] { return shownHolding(title).has_value(); }, 60000))
@@ -121,6 +136,29 @@ TEST_F(DemoBetaE2eTest, AnInvitedAccountIsOfferedTheBetaProgramOnceAndJoinsOnlyW
       << "joining asked no fresh version check; " << consoleTail().toStdString();
   EXPECT_TRUE(vn::test::waitUntil([&] { return !shownHolding(title).has_value(); }, 10000))
       << "the invitation stayed after joining";
+}
+
+TEST_F(DemoBetaE2eTest, NotNowLeavesTheOfferOffAndTheRestartedAppDoesNotAskAgain) {
+  ASSERT_NO_FATAL_FAILURE(signInTheInvitee());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return shownHolding(kTitle).has_value(); }, 60000))
+      << "no invitation after the sign-in; " << consoleTail().toStdString();
+  const std::optional<ShownText> notNow = shownExactly({u"暂不加入"_s, u"Not Now"_s});
+  ASSERT_TRUE(notNow.has_value()) << joined(shownTexts()).toStdString();
+  click(notNow->area.center());
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !shownHolding(kTitle).has_value(); }, 10000))
+      << "Not Now left the invitation up";
+  EXPECT_NE(serviceConfig(u"base"_s, u"beta_push_enabled"_s), u"1"_s);
+
+  // Once per installation: the app started again, signed in by itself, asks nothing.
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  const qsizetype detailsBefore = detailAnswers();
+  openApp();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return detailAnswers() > detailsBefore; }, 90000))
+      << "the restarted app did not sign in again; " << consoleTail().toStdString();
+  EXPECT_FALSE(vn::test::waitUntil([&] { return shownHolding(kTitle).has_value(); }, 8000))
+      << "the invitation came again after a restart";
+  EXPECT_NE(serviceConfig(u"base"_s, u"beta_push_enabled"_s), u"1"_s);
 }
 
 }  // namespace
