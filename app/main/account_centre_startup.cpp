@@ -21,6 +21,7 @@
 #include "router_register.h"
 #include "token_refresh_utils.h"
 #include "vn_doze_mgr.h"
+#include "task_center_page.h"
 #include "vornshop_page.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -67,6 +68,9 @@ void installAccountCentreServices() {
   RouterRegister::setComponent(u"/vornshop"_s, [](QWidget* parent, const QVariant&) -> QWidget* {
     return new VornShopPage(parent);
   });
+  RouterRegister::setComponent(u"/taskCenter"_s, [](QWidget* parent, const QVariant&) -> QWidget* {
+    return new TaskCenterPage(parent);
+  });
   RouterRegister::setComponent(u"/problemFeedback"_s, [](QWidget* parent, const QVariant&) -> QWidget* {
     return new ProblemFeedbackPage(true, parent);
   });
@@ -74,6 +78,9 @@ void installAccountCentreServices() {
                                                          std::shared_ptr<WebViewController> controller) {
     QCoro::Task<> opening = CustomerTicketHelper::open(context, std::move(controller));
     Q_UNUSED(opening);
+  };
+  AccountCentreHooks::instance().openVornshopInAppPage = [](QWidget* context, const QString& url, bool header) {
+    VornshopInAppPage::open(context, url, header);
   };
   // The web pages' "pay" asks the payment method sheet.
   PaymentMethodDialog::install();

@@ -244,6 +244,11 @@ std::optional<StandinAnswer> answerMeExtend(AccountStandinState& state,
       {u"utils"_s,
        QJsonObject{{u"client_api"_s, QString(u"127.0.0.1:"_s + QString::number(clientApiPort))}}},
       {u"icon"_s, u""_s}};
+  if (user->betaInvited) {
+    QJsonObject utils = answer.value(u"utils"_s).toObject();
+    utils.insert(u"beta_invited"_s, u"1"_s);
+    answer.insert(u"utils"_s, utils);
+  }
   if (!user->service.isEmpty()) addOwnService(answer, *user, call);
   const QJsonObject& replaced = state.settings.meExtend;
   for (auto it = replaced.begin(); it != replaced.end(); ++it) {

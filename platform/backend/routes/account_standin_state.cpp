@@ -138,6 +138,7 @@ QJsonObject AccountStandinState::addUser(const QJsonObject& request) {
   user.bindMobile = request.value(u"bindmobile"_s).toString();
   user.initPassword = request.value(u"isinitpw"_s).toBool();
   user.wechatBound = request.value(u"isauthorizeweixin"_s).toBool();
+  user.betaInvited = request.value(u"beta_invited"_s).toBool();
   user.service = request.value(u"service"_s).toObject();
   if (user.name.isEmpty() || user.userId.isEmpty()) {
     return account_state_detail::failed(u"addUser needs a name and a userid"_s);
@@ -215,7 +216,8 @@ QJsonObject userJson(const StandinAccountUser& user) {
   return {{u"name"_s, user.name},         {u"passwordMd5"_s, user.passwordMd5},
           {u"userid"_s, user.userId},     {u"nick"_s, user.nick},
           {u"mobile"_s, user.mobile},     {u"email"_s, user.email},
-          {u"newDeviceAlert"_s, user.newDeviceAlert}, {u"service"_s, user.service}};
+          {u"newDeviceAlert"_s, user.newDeviceAlert}, {u"service"_s, user.service},
+          {u"beta_invited"_s, user.betaInvited}};
 }
 
 QJsonObject tokensJson(const QHash<QString, QString>& tokens) {
@@ -265,6 +267,7 @@ bool AccountStandinState::attachStateFile(const QString& path, QString* error) {
                               entry.value(u"email"_s).toString(),
                               entry.value(u"newDeviceAlert"_s).toBool()};
       user.service = entry.value(u"service"_s).toObject();
+      user.betaInvited = entry.value(u"beta_invited"_s).toBool();
       valid = valid && !user.name.isEmpty() && !user.userId.isEmpty();
       users.append(user);
     }

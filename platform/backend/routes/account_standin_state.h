@@ -27,6 +27,8 @@ struct StandinAccountUser {
   bool initPassword = false;
   // A WeChat account is bound as a sign-in method ("isauthorizeweixin").
   bool wechatBound = false;
+  // The account is invited to the beta program ("utils" "beta_invited" "1").
+  bool betaInvited = false;
   // The service plan: its name in English and its expiry (seconds since 1970, 0 none).
   QString plan = {};
   qint64 expireDate = 0;
@@ -60,7 +62,7 @@ struct StandinAccountSettings {
 // The accounts, codes and issued tokens of the stand-in, with the control commands that script
 // them. Commands are {"cmd":"account.<name>", ...}:
 //   addUser {"name","password"|"passwordMd5","userid","nick","newDeviceAlert","mobile","email",
-//            "bindmobile","isinitpw","isauthorizeweixin","service"}
+//            "bindmobile","isinitpw","isauthorizeweixin","beta_invited","service"}
 //   addCode {"kind":"external"|"wechat","code","name"}   addInterior {"name","skey"}
 //   set {settings fields by name}   issue {"name"} -> the token answer of a sign-in
 //   revoke {"name"}: the account's tokens are refused from now on (a refresh answers 401)

@@ -7,7 +7,9 @@
 // reports {"page","event":"auth","data":{"ok","status"}}; a page without a valid token shows
 // "401 Unauthorized". "/login/token-login?url=" (the account site's token sign-in) sends the view on
 // to the wrapped address when it is a page on the same host, else answers 400. "/client/experience" (the shop's client
-// experience page) is a page of the same kind. The shop and the experience page also report "session" {"_token_","_refresh_token_"} as booleans
+// experience page) is a page of the same kind. The shop's task centre ("#/task") has buttons
+// posting "getSignInReminder", "setSignInReminder" (on; "setSignInReminderOff" posts it off),
+// "jumpLocalPage" and "closeWindow"; what the app sends back is reported by the recorders. The shop and the experience page also report "session" {"_token_","_refresh_token_"} as booleans
 // on load and on every hash change. Tokens are never reported. The blacklist page lists the
 // entries "/remote-blacklist/list" keeps (reporting "rows" {"count"}); the grant page's
 // "saveRemoteAccessSuccess" first saves its hosts with "/remote-access/save".
@@ -72,6 +74,27 @@ const char kAuthScript[] = R"JS(
     if (window.WebChannel) window.WebChannel.postMessage(JSON.stringify({ event: 'pay', data: { product: 'vip', paysum: 100, orderid: 7 } }));
   };
   if (PAGE === 'vornshop' || PAGE === 'experience') { session(); window.addEventListener('hashchange', session); }
+  // The task centre ("#/task"): buttons posting its own events.
+  function taskButtons() {
+    var box = document.getElementById('task');
+    if (box) box.remove();
+    if (PAGE !== 'vornshop' || (location.hash || '').indexOf('#/task') !== 0) return;
+    box = document.createElement('div');
+    box.id = 'task';
+    [['getSignInReminder', {}], ['setSignInReminder', { enabled: '1' }], ['setSignInReminderOff', { enabled: '0' }],
+     ['jumpLocalPage', { page: 'vip', parameter: {} }], ['closeWindow', {}]].forEach(function (b) {
+      var button = document.createElement('button');
+      button.id = b[0]; button.textContent = b[0];
+      button.onclick = function () {
+        var name = b[0] === 'setSignInReminderOff' ? 'setSignInReminder' : b[0];
+        window.WebChannel.postMessage(JSON.stringify({ event: name, data: b[1] }));
+      };
+      box.appendChild(button);
+    });
+    document.body.appendChild(box);
+  }
+  taskButtons();
+  window.addEventListener('hashchange', taskButtons);
   check();
   window.addEventListener('hashchange', check);
 })();

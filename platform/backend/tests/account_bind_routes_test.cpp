@@ -155,4 +155,15 @@ TEST_F(AccountBindRoutesTest, TheBlacklistIsKeptAndTheGrantPagesSaveChangesTheSi
   EXPECT_FALSE(lastBody.value(u"in_grant"_s).toBool());
 }
 
+TEST_F(AccountBindRoutesTest, OnlyAnAccountAddedAsInvitedIsABetaProgramInviteeInItsDetails) {
+  addUser(u"dee"_s, u"4"_s, {{u"beta_invited"_s, true}});
+  call("GET", u"/console/me-extend"_s);
+  EXPECT_FALSE(lastBody.value(u"utils"_s).toObject().contains(u"beta_invited"_s));
+  EXPECT_FALSE(lastBody.value(u"utils"_s).toObject().value(u"client_api"_s).toString().isEmpty());
+  token = standin->command({{u"cmd"_s, u"account.issue"_s}, {u"name"_s, u"dee"_s}}).value(u"access_token"_s).toString();
+  call("GET", u"/console/me-extend"_s);
+  EXPECT_EQ(lastBody.value(u"utils"_s).toObject().value(u"beta_invited"_s).toString(), u"1"_s);
+  EXPECT_FALSE(lastBody.value(u"utils"_s).toObject().value(u"client_api"_s).toString().isEmpty());
+}
+
 }  // namespace

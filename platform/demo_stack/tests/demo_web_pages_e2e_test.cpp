@@ -120,6 +120,39 @@ class DemoWebPagesE2eTest : public vn::test::DemoAppTest {
     const QString text = QString::fromUtf8(calls.readAll());
     EXPECT_FALSE(QRegularExpression(u"clientData=(?!sha256)[A-Za-z0-9%]"_s).match(text).hasMatch());
   }
+  // Signs the demo account in and opens the benefits tab from the account panel's "我的权益" cell
+  // (its place given back), waiting until the page is signed in.
+  void openBenefitsFromThePanel(QRect* cell) {
+    ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+    const QString password = startStack();
+    ASSERT_FALSE(password.isEmpty());
+    openApp();
+    ASSERT_NO_FATAL_FAILURE(signIn(password));
+    // The closed panel waits off the window's left edge; open, its cells lie right of the rail.
+    const auto shownExactly = [&](const QString& name) -> std::optional<ShownText> {
+      std::optional<ShownText> found;
+      for (const ShownText& shown : shownTexts()) {
+        if (shown.text == name && !found) found = shown;
+      }
+      return found;
+    };
+    std::optional<ShownText> account;
+    ASSERT_TRUE(vn::test::waitUntil([&] { return (account = shownExactly(u"Demo 演示"_s)).has_value(); }, 30000));
+    const auto panelShown = [&] {
+      const std::optional<ShownText> benefits = shownExactly(u"我的权益"_s);
+      return benefits && benefits->area.left() > account->area.right();
+    };
+    for (int attempt = 0; attempt < 4 && !panelShown(); ++attempt) {
+      click(account->area.center());
+      vn::test::waitUntil(panelShown, 10000);
+    }
+    ASSERT_TRUE(panelShown()) << joined(shownTexts()).toStdString();
+    vn::test::waitUntil([] { return false; }, 600);
+    *cell = shownExactly(u"我的权益"_s)->area;
+    click(cell->center());
+    ASSERT_TRUE(vn::test::waitUntil([&] { return signedIn(u"appclient"_s); }, 60000))
+        << "the benefits page was not signed in; " << consoleTail().toStdString();
+  }
 };
 
 TEST_F(DemoWebPagesE2eTest, TheRailsToolkitOpensSignedInWithThisPcsClientData) {
@@ -311,35 +344,8 @@ TEST_F(DemoWebPagesE2eTest, TheRailsActivityItemOpensTheActivityPageAgainOnEachS
 
 // The account panel's benefits cell opens the benefits tab, signed in, with the page's own query.
 TEST_F(DemoWebPagesE2eTest, TheAccountPanelsBenefitsOpenTheBenefitsTabSignedIn) {
-  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const QString password = startStack();
-  ASSERT_FALSE(password.isEmpty());
-  openApp();
-  ASSERT_NO_FATAL_FAILURE(signIn(password));
-  // The closed panel waits off the window's left edge; open, its cells lie right of the rail.
-  const auto shownExactly = [&](const QString& name) -> std::optional<ShownText> {
-    std::optional<ShownText> found;
-    for (const ShownText& shown : shownTexts()) {
-      if (shown.text == name && !found) found = shown;
-    }
-    return found;
-  };
-  std::optional<ShownText> account;
-  ASSERT_TRUE(vn::test::waitUntil([&] { return (account = shownExactly(u"Demo 演示"_s)).has_value(); }, 30000));
-  const auto panelShown = [&] {
-    const std::optional<ShownText> benefits = shownExactly(u"我的权益"_s);
-    return benefits && benefits->area.left() > account->area.right();
-  };
-  for (int attempt = 0; attempt < 4 && !panelShown(); ++attempt) {
-    click(account->area.center());
-    vn::test::waitUntil(panelShown, 10000);
-  }
-  ASSERT_TRUE(panelShown()) << joined(shownTexts()).toStdString();
-  vn::test::waitUntil([] { return false; }, 600);
-  const QRect cell = shownExactly(u"我的权益"_s)->area;
-  click(cell.center());
-  ASSERT_TRUE(vn::test::waitUntil([&] { return signedIn(u"appclient"_s); }, 60000))
-      << "the benefits page was not signed in; " << consoleTail().toStdString();
+  QRect cell;
+  ASSERT_NO_FATAL_FAILURE(openBenefitsFromThePanel(&cell));
   // The page's own query follows its route inside the fragment.
   ASSERT_FALSE(pageReports(u"appclient"_s, u"location"_s).isEmpty());
   const QUrl loaded(pageReports(u"appclient"_s, u"location"_s).first().value(u"data"_s).toString());
@@ -370,6 +376,50 @@ TEST_F(DemoWebPagesE2eTest, TheAccountPanelsBenefitsOpenTheBenefitsTabSignedIn) 
       30000);
   vn::test::saveScreen(picture, u"DemoWebPages_benefits"_s);
   EXPECT_TRUE(painted) << "the benefits page did not fill the tab";
+}
+
+TEST_F(DemoWebPagesE2eTest, TheBenefitsTaskCentreLinkOpensTheTaskCentreSignedInThatAnswersItsReminder) {
+  QRect cell;
+  ASSERT_NO_FATAL_FAILURE(openBenefitsFromThePanel(&cell));
+  const QString origin = pageReports(u"appclient"_s, u"auth"_s).first().value(u"origin"_s).toString();
+  ASSERT_FALSE(origin.isEmpty());
+  // The benefits page's task-centre link: the app opens its task centre, signed in.
+  ASSERT_NO_FATAL_FAILURE(postToPage(
+      u"appclient"_s,
+      {{u"event"_s, u"inAppJump"_s}, {u"data"_s, QJsonObject{{u"url"_s, QString(origin + u"/vornshop.html#/task"_s)}}}}));
+  const auto taskCentreSignedIn = [&] {
+    bool atTask = false;
+    for (const QJsonObject& report : pageReports(u"vornshop"_s, u"location"_s)) {
+      if (report.value(u"data"_s).toString().contains(u"#/task"_s)) atTask = true;
+    }
+    return atTask && signedIn(u"vornshop"_s);
+  };
+  ASSERT_TRUE(vn::test::waitUntil(taskCentreSignedIn, 60000))
+      << "the task centre did not open signed in; " << consoleTail().toStdString();
+  // Its reminder switch is answered by the app: the page hears the state kept.
+  backendCommand({{u"cmd"_s, u"webtest.action"_s},
+                  {u"page"_s, u"vornshop"_s},
+                  {u"action"_s, QJsonObject{{u"kind"_s, u"eval"_s},
+                                            {u"script"_s, u"document.getElementById('getSignInReminder').click()"_s}}}});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !pageReports(u"vornshop"_s, u"updateSignInReminder"_s).isEmpty(); },
+                                  30000))
+      << consoleTail().toStdString();
+  EXPECT_EQ(pageReports(u"vornshop"_s, u"updateSignInReminder"_s).first().value(u"data"_s).toString(), u"0"_s);
+  QImage picture;
+  const bool painted = vn::test::waitUntil(
+      [&] {
+        picture = mainWindow().second;
+        // The shop's white page with its dark text, right of the panel.
+        const QRect page(cell.right() + 40, 80, picture.width() - cell.right() - 40, picture.height() - 80);
+        const qsizetype white = vn::test::countPixels(
+            picture, [](QRgb pixel) { return vn::test::nearColor(pixel, qRgb(255, 255, 255), 4); }, page);
+        const qsizetype ink = vn::test::countPixels(
+            picture, [](QRgb pixel) { return vn::test::nearColor(pixel, qRgb(0x1d, 0x21, 0x29), 24); }, page);
+        return page.width() > 200 && white > qsizetype(page.width()) * page.height() / 2 && ink > 200;
+      },
+      30000);
+  vn::test::saveScreen(picture, u"DemoWebPages_task_centre"_s);
+  EXPECT_TRUE(painted) << "the task centre shows nothing";
 }
 
 }  // namespace

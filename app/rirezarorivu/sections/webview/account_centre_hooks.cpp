@@ -1,18 +1,15 @@
 #include "account_centre_hooks.h"
 
-#include "pending.h"
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 AccountCentreHooks productHooks() {
   AccountCentreHooks hooks;
-  // The account centre installs its ticket helper at start-up; an engine without it opens nothing.
+  // The account centre installs its ticket helper and its in-app shop page at start-up; an engine
+  // without them opens nothing.
   hooks.openCustomerTicket = [](QWidget*, std::shared_ptr<WebViewController>) {};
-  hooks.openVornshopInAppPage = [](QWidget*, const QString&, bool) {
-    vn::Pending::reached(u"AccountCentreHooks.openVornshopInAppPage"_s);
-  };
+  hooks.openVornshopInAppPage = [](QWidget*, const QString&, bool) {};
   return hooks;
 }
 

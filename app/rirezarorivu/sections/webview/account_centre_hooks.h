@@ -8,8 +8,8 @@
 class QWidget;
 class WebViewController;
 
-// What the benefits page asks of the account centre: the customer-service ticket (installed by the
-// account centre at start-up) and the in-app shop page (its default reports its pending entry).
+// What the benefits page asks of the account centre: the customer-service ticket and the in-app
+// shop page, both installed by the account centre at start-up.
 struct AccountCentreHooks {
   // CustomerTicketHelper.open(context, controller).
   std::function<void(QWidget* context, std::shared_ptr<WebViewController> controller)> openCustomerTicket;

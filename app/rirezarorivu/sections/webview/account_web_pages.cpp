@@ -11,6 +11,7 @@
 #include "base_webview_event_handler.h"
 #include "l10n.h"
 #include "mobile_web_token_interceptor.h"
+#include "pexa_route.h"
 #include "pexa_router.h"
 #include "pexa_web_page_container.h"
 #include "rire_dedodir_webview.h"
@@ -47,6 +48,13 @@ MyWelfarePage::MyWelfarePage(QWidget* parent) : QWidget(parent), _base(std::make
     if (self) self->handleBack();
   }, this);
   fill(this)->addWidget(_container);
+  // A system back takes the same way as the header's: out of the tool view first.
+  auto* backGuard = new PexaPopScope(nullptr, [self] {
+    if (self) self->handleBack();
+    return false;
+  }, this);
+  backGuard->setObjectName(u"myWelfareBackGuard"_s);
+  backGuard->hide();
 }
 
 MyWelfarePage::~MyWelfarePage() {

@@ -61,6 +61,11 @@ namespace JumpLocalPageHandler {
 
 bool handles(const QString& event) { return event == u"jumpLocalPage"_s; }
 
-QCoro::Task<> handle(QJsonObject, QWidget*) { co_return; }
+QCoro::Task<> handle(QJsonObject message, QWidget*) {
+  // No local page is opened from a web page; the line shows the request arrived.
+  VnLogger::debug(u"[jump_local_page_handler] [handle] nothing to open for page: "_s +
+                  message.value(u"data"_s).toObject().value(u"page"_s).toString());
+  co_return;
+}
 
 }  // namespace JumpLocalPageHandler

@@ -42,6 +42,8 @@ ToastWidget::ToastWidget(Options options, QWidget* parent) : QWidget(parent), _o
                                   .alignment = _options.textAlign.value_or(Qt::AlignLeft) | Qt::AlignVCenter,
                                   .maxLines = kToastMaxLines},
                                  this);
+    // The painted message is what screen readers (and the demo's window texts) read.
+    _text->setAccessibleName(_options.message);
   }
   // The toolkit's card sits a little above the page.
   vn::kit::OverlayEntry::declareShadows(this, {{QColor(0, 0, 0, 40), {0, 1}, 3, 0}}, kToastCardRadius);

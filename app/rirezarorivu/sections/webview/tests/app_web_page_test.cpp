@@ -298,6 +298,35 @@ TEST_F(AccountWebPagesTest, BackOnTheBenefitsToolViewReturnsToTheOverviewThenClo
   waitFor([this] { return topName() == u"/root"_s; });
 }
 
+TEST_F(AccountWebPagesTest, ASystemBackOnTheBenefitsToolViewStepsBackInThePageThenThePagePops) {
+  auto pushed = router_test::watch(PexaRouter::push(
+      base, std::make_shared<PexaMaterialPage>([](QWidget* parent) -> QWidget* { return new MyWelfarePage(parent); },
+                                               u"/myWelfare"_s)));
+  passTime();
+  auto* welfare = window->findChild<MyWelfarePage*>();
+  ASSERT_NE(welfare, nullptr);
+  waitFor([this] { return authOk(u"appclient"_s); });
+  act({{u"kind"_s, u"eval"_s}, {u"script"_s, u"location.hash='#/my-benefits/tool?x=1'"_s}}, u"appclient"_s);
+  waitFor([this] {
+    const QList<QJsonObject> all = reports(u"location"_s, u"appclient"_s);
+    return !all.isEmpty() && all.last().value(u"data"_s).toString().endsWith(u"#/my-benefits/tool?x=1"_s);
+  });
+  PexaNavigator* navigator = PexaNavigator::of(welfare);
+  ASSERT_NE(navigator, nullptr);
+  navigator->maybePop();
+  waitFor([this] {
+    const QList<QJsonObject> all = reports(u"location"_s, u"appclient"_s);
+    return all.last().value(u"data"_s).toString().endsWith(u"#/my-benefits/?x=1"_s);
+  });
+  passTime();
+  EXPECT_EQ(topName(), u"/myWelfare"_s);
+  navigator->maybePop();
+  waitFor([this] {
+    passTime();
+    return topName() == u"/root"_s;
+  });
+}
+
 TEST_F(AccountWebPagesTest, AShopJumpOfTheBenefitsGoesToTheShopPageAndATaskCentreJumpToTheTaskCentre) {
   QStringList shops;
   AccountCentreHooks::instance().openVornshopInAppPage = [&shops](QWidget*, const QString& url, bool header) {
