@@ -3,6 +3,7 @@
 #include <QtCore/QStringView>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 #include "fast_code_utils.h"
@@ -22,8 +23,27 @@ SearchField fieldOf(QString text) {
   SearchField field;
   field.ascii = isAscii(text);
   field.lower = text.toLower();
+  if (field.ascii) field.lowerBytes = field.lower.toLatin1();
   field.text = std::move(text);
   return field;
+}
+
+// Whether `needle` occurs in `hay`, byte for byte.
+bool bytesContain(const QByteArray& hay, const QByteArray& needle) {
+  const qsizetype n = needle.size();
+  if (n == 0) return true;
+  if (n > hay.size()) return false;
+  const char* at = hay.constData();
+  const char* const last = at + (hay.size() - n);
+  const char first = needle.front();
+  const char* const rest = needle.constData() + 1;
+  while (at <= last) {
+    at = static_cast<const char*>(std::memchr(at, first, static_cast<size_t>(last - at + 1)));
+    if (at == nullptr) return false;
+    if (std::memcmp(at + 1, rest, static_cast<size_t>(n - 1)) == 0) return true;
+    ++at;
+  }
+  return false;
 }
 
 IndexedHost indexed(const std::shared_ptr<VNHost>& host, bool partnerId) {
@@ -102,7 +122,9 @@ void matchHosts(const QList<IndexedHost>& hosts, std::vector<quint8>& hits, std:
 
 SearchField SearchField::of(QString text) { return fieldOf(std::move(text)); }
 
-SearchQuery::SearchQuery(QString text) : _text(std::move(text)), _lower(_text.toLower()), _ascii(isAscii(_text)) {}
+SearchQuery::SearchQuery(QString text) : _text(std::move(text)), _lower(_text.toLower()), _ascii(isAscii(_text)) {
+  if (_ascii) _lowerBytes = _lower.toLatin1();
+}
 
 const QRegularExpression& SearchQuery::pattern() const {
   if (!_pattern) {
@@ -114,7 +136,11 @@ const QRegularExpression& SearchQuery::pattern() const {
 
 bool SearchQuery::matches(const SearchField& field) const {
   if (_text.isEmpty()) return false;
-  if (_ascii && field.ascii) return field.lower.contains(_lower);
+  if (_ascii && field.ascii) {
+    // A field made without its byte copy (a shown-only text) is searched as it is.
+    if (field.lowerBytes.size() != field.lower.size()) return field.lower.contains(_lower);
+    return bytesContain(field.lowerBytes, _lowerBytes);
+  }
   return pattern().match(field.text).hasMatch();
 }
 
