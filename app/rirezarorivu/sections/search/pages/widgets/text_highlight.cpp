@@ -184,11 +184,6 @@ TextHighlight::TextHighlight(Options options, QWidget* parent) : QWidget(parent)
 
 TextHighlight::~TextHighlight() = default;
 
-void TextHighlight::setOptions(Options options) {
-  _options = std::move(options);
-  rebuild();
-}
-
 QString TextHighlight::plainText() const {
   QString text;
   for (const HighlightSpan& span : _spans) text += span.text;
@@ -200,9 +195,25 @@ void TextHighlight::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-void TextHighlight::rebuild() {
-  _spans = buildSpans(_options, getLocalizations(this));
-  const bool clickable = _options.landscape && _options.hit && _options.hit->honverStyle == HonverStyle::textHand;
+void TextHighlight::setOptions(Options options) {
+  _options = std::move(options);
+  // A row that reads and reacts as before (a new search that marks it alike) keeps its laid-out
+  // text: a tap reads the hit from the options when it comes.
+  QList<HighlightSpan> spans = buildSpans(_options, getLocalizations(this));
+  if (spans == _spans && clickable() == _clickable) return;
+  rebuild(std::move(spans));
+}
+
+bool TextHighlight::clickable() const {
+  return _options.landscape && _options.hit && _options.hit->honverStyle == HonverStyle::textHand;
+}
+
+void TextHighlight::rebuild() { rebuild(buildSpans(_options, getLocalizations(this))); }
+
+void TextHighlight::rebuild(QList<HighlightSpan> spans) {
+  _spans = std::move(spans);
+  const bool clickable = this->clickable();
+  _clickable = clickable;
   PexaTextSpan root;
   for (const HighlightSpan& span : _spans) {
     PexaTextSpan child{.text = span.text, .style = span.style};

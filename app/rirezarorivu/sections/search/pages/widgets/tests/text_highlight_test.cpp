@@ -280,4 +280,43 @@ TEST(TextHighlightWidgetTest, RowsShowTheirMarkedTextAndOpenOnClick) {
   EXPECT_EQ(opened, 1) << "an allHand row's text does not open by itself";
 }
 
+// A new search that marks a row alike keeps its laid-out text; a click on it still opens the hit
+// of the new search, and a row marked otherwise is drawn anew.
+TEST(TextHighlightWidgetTest, RowMarkedAlikeKeepsItsTextAndOpensTheNewHit) {
+  LocalizationScope scope(vn::l10n::Locale(u"en"_s));
+  QWidget page;
+  page.resize(420, 60);
+  auto* layout = new QVBoxLayout(&page);
+  SearchHostModelPtr openedHit;
+  const auto given = [&](const QString& keyword) {
+    TextHighlight::Options o = options(keyword, {{u"Lab pc"_s, T::name}});
+    o.onOpen = [&openedHit](const SearchHostModelPtr& hit) { openedHit = hit; };
+    return o;
+  };
+  auto* row = new TextHighlight(given(u"lab"_s), &page);
+  layout->addWidget(row);
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  const QString shown = row->richText()->textView()->shownText();
+  // On the first line's marked "Lab".
+  const QPoint onLab(8, 6);
+  QTest::mouseClick(row->richText()->textView(), Qt::LeftButton, {}, onLab);
+  ASSERT_EQ(openedHit, row->options().hit);
+
+  TextHighlight::Options again = given(u"LAB"_s);
+  const SearchHostModelPtr second = again.hit;
+  row->setOptions(std::move(again));
+  EXPECT_EQ(row->richText()->textView()->shownText(), shown);
+  QTest::mouseClick(row->richText()->textView(), Qt::LeftButton, {}, onLab);
+  EXPECT_EQ(openedHit, second) << "the tap opens the hit the row shows now";
+
+  row->setOptions(given(u"pc"_s));
+  EXPECT_EQ(row->plainText(), u"Lab pc"_s);
+  EXPECT_EQ(describe(TextHighlight::buildSpans(row->options(), english())), (QStringList{u"Lab |p"_s, u"pc|m"_s}));
+  EXPECT_EQ(row->richText()->textView()->shownText(), u"Lab pc"_s);
+  row->setOptions(given(QString()));
+  EXPECT_TRUE(row->plainText().isEmpty()) << "an emptied search leaves no text";
+  EXPECT_TRUE(row->richText()->textView()->shownText().isEmpty());
+}
+
 }  // namespace
