@@ -40,7 +40,10 @@ bool bytesContain(const QByteArray& hay, const QByteArray& needle) {
   while (at <= last) {
     at = static_cast<const char*>(std::memchr(at, first, static_cast<size_t>(last - at + 1)));
     if (at == nullptr) return false;
-    if (std::memcmp(at + 1, rest, static_cast<size_t>(n - 1)) == 0) return true;
+    // The rest compared here: a call per candidate costs more than the few bytes of a field.
+    qsizetype i = 0;
+    while (i < n - 1 && at[1 + i] == rest[i]) ++i;
+    if (i == n - 1) return true;
     ++at;
   }
   return false;
@@ -118,6 +121,22 @@ void matchHosts(const QList<IndexedHost>& hosts, std::vector<quint8>& hits, std:
   candidates.swap(kept);
 }
 
+char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; }
+
+// Whether `lower` (ASCII, lower case) occurs in the ASCII `text` read in lower case.
+bool asciiContainsLower(QStringView text, QStringView lower) {
+  const qsizetype n = lower.size();
+  if (n == 0) return true;
+  const char16_t first = lower[0].unicode();
+  for (qsizetype at = 0; at + n <= text.size(); ++at) {
+    if (lowerAscii(text[at].unicode()) != first) continue;
+    qsizetype i = 1;
+    while (i < n && lowerAscii(text[at + i].unicode()) == lower[i].unicode()) ++i;
+    if (i == n) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 SearchField SearchField::of(QString text) { return fieldOf(std::move(text)); }
@@ -146,8 +165,9 @@ bool SearchQuery::matches(const SearchField& field) const {
 
 bool SearchQuery::matchesText(const QString& text) const {
   if (_text.isEmpty()) return false;
-  // Both ASCII: case folding is then ASCII's, so the plain case-blind search gives the same answer.
-  if (_ascii && isAscii(text)) return QStringView(text).contains(QStringView(_text), Qt::CaseInsensitive);
+  // Both ASCII: case folding is then ASCII's, so the lower-case typed text is looked for in the
+  // text read in lower case, as the plain case-blind search would find it.
+  if (_ascii && isAscii(text)) return asciiContainsLower(text, _lower);
   return pattern().match(text).hasMatch();
 }
 
