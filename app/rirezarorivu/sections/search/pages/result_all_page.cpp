@@ -123,7 +123,13 @@ class ResultRow final : public QWidget {
       _textStale = false;
     }
     _text->setMaximumWidth(button ? ResultAllPage::kButtonTextWidth : ResultAllPage::kTextWidth);
-    update();
+    // The background is drawn again only when its colour changed: the other parts repaint
+    // themselves when they change.
+    const QColor fill = background();
+    if (fill != _painted) {
+      _painted = fill;
+      update();
+    }
   }
   TextHighlight* text() const { return _text; }
 
@@ -146,7 +152,11 @@ class ResultRow final : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(rect(), 8, 8);
-    p.fillPath(path, _hit->isHover && _hit->hoverColor.isValid() ? _hit->hoverColor : palette().color(QPalette::Base));
+    _painted = background();
+    p.fillPath(path, _painted);
+  }
+  QColor background() const {
+    return _hit->isHover && _hit->hoverColor.isValid() ? _hit->hoverColor : palette().color(QPalette::Base);
   }
   void enterEvent(QEnterEvent*) override { _page.hoverRow(_section, _row); }
   void leaveEvent(QEvent*) override {
@@ -170,6 +180,7 @@ class ResultRow final : public QWidget {
   TextHighlight* _text = nullptr;
   bool _textHover = false;
   bool _textStale = false;
+  QColor _painted;
   QLabel* _icon = nullptr;
   QPushButton* _button = nullptr;
 };

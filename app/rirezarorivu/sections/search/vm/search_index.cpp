@@ -3,6 +3,7 @@
 #include <QtCore/QStringView>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 #include "fast_code_utils.h"
@@ -22,8 +23,30 @@ SearchField fieldOf(QString text) {
   SearchField field;
   field.ascii = isAscii(text);
   field.lower = text.toLower();
+  if (field.ascii) field.lowerBytes = field.lower.toLatin1();
   field.text = std::move(text);
   return field;
+}
+
+// Whether `needle` occurs in `hay`, byte for byte.
+bool bytesContain(const QByteArray& hay, const QByteArray& needle) {
+  const qsizetype n = needle.size();
+  if (n == 0) return true;
+  if (n > hay.size()) return false;
+  const char* at = hay.constData();
+  const char* const last = at + (hay.size() - n);
+  const char first = needle.front();
+  const char* const rest = needle.constData() + 1;
+  while (at <= last) {
+    at = static_cast<const char*>(std::memchr(at, first, static_cast<size_t>(last - at + 1)));
+    if (at == nullptr) return false;
+    // The rest compared here: a call per candidate costs more than the few bytes of a field.
+    qsizetype i = 0;
+    while (i < n - 1 && at[1 + i] == rest[i]) ++i;
+    if (i == n - 1) return true;
+    ++at;
+  }
+  return false;
 }
 
 IndexedHost indexed(const std::shared_ptr<VNHost>& host, bool partnerId) {
@@ -98,11 +121,29 @@ void matchHosts(const QList<IndexedHost>& hosts, std::vector<quint8>& hits, std:
   candidates.swap(kept);
 }
 
+char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; }
+
+// Whether `lower` (ASCII, lower case) occurs in the ASCII `text` read in lower case.
+bool asciiContainsLower(QStringView text, QStringView lower) {
+  const qsizetype n = lower.size();
+  if (n == 0) return true;
+  const char16_t first = lower[0].unicode();
+  for (qsizetype at = 0; at + n <= text.size(); ++at) {
+    if (lowerAscii(text[at].unicode()) != first) continue;
+    qsizetype i = 1;
+    while (i < n && lowerAscii(text[at + i].unicode()) == lower[i].unicode()) ++i;
+    if (i == n) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 SearchField SearchField::of(QString text) { return fieldOf(std::move(text)); }
 
-SearchQuery::SearchQuery(QString text) : _text(std::move(text)), _lower(_text.toLower()), _ascii(isAscii(_text)) {}
+SearchQuery::SearchQuery(QString text) : _text(std::move(text)), _lower(_text.toLower()), _ascii(isAscii(_text)) {
+  if (_ascii) _lowerBytes = _lower.toLatin1();
+}
 
 const QRegularExpression& SearchQuery::pattern() const {
   if (!_pattern) {
@@ -114,14 +155,19 @@ const QRegularExpression& SearchQuery::pattern() const {
 
 bool SearchQuery::matches(const SearchField& field) const {
   if (_text.isEmpty()) return false;
-  if (_ascii && field.ascii) return field.lower.contains(_lower);
+  if (_ascii && field.ascii) {
+    // A field made without its byte copy (a shown-only text) is searched as it is.
+    if (field.lowerBytes.size() != field.lower.size()) return field.lower.contains(_lower);
+    return bytesContain(field.lowerBytes, _lowerBytes);
+  }
   return pattern().match(field.text).hasMatch();
 }
 
 bool SearchQuery::matchesText(const QString& text) const {
   if (_text.isEmpty()) return false;
-  // Both ASCII: case folding is then ASCII's, so the plain case-blind search gives the same answer.
-  if (_ascii && isAscii(text)) return QStringView(text).contains(QStringView(_text), Qt::CaseInsensitive);
+  // Both ASCII: case folding is then ASCII's, so the lower-case typed text is looked for in the
+  // text read in lower case, as the plain case-blind search would find it.
+  if (_ascii && isAscii(text)) return asciiContainsLower(text, _lower);
   return pattern().match(text).hasMatch();
 }
 

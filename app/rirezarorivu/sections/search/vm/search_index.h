@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QString>
@@ -19,6 +20,9 @@ struct SearchField {
   QString lower;
   // Every code unit below 0x80: a case-blind match is then a plain search in `lower`.
   bool ascii = true;
+  // `lower` one byte a character, for an ASCII field: searched with memchr, eight times fewer
+  // bytes than the UTF-16 copy and no case folding.
+  QByteArray lowerBytes;
 
   static SearchField of(QString text);
 };
@@ -45,6 +49,7 @@ class SearchQuery final {
 
   QString _text;
   QString _lower;
+  QByteArray _lowerBytes;
   bool _ascii = true;
   mutable std::optional<QRegularExpression> _pattern;
 };

@@ -335,7 +335,7 @@ struct SearchProvider::Build {
     QList<SearchHostModelPtr> rows;
     for (const auto& group : groups) {
       if (!query().matchesText(group->name)) continue;
-      const SearchField name{group->name, {}, true};
+      const SearchField name{group->name, {}, true, {}};
       auto row = maker->newRow();
       row->group = group;
       row->sectionType = SearchSectionType::group;
@@ -364,7 +364,7 @@ struct SearchProvider::Build {
       QString descriptionText = device->description;
       const bool nameHit = query().matchesText(nameText);
       if (!nameHit && !query().matchesText(descriptionText)) continue;
-      const SearchField name{std::move(nameText), {}, true};
+      const SearchField name{std::move(nameText), {}, true, {}};
       const SearchField description = SearchField::of(std::move(descriptionText));
       auto row = maker->newRow();
       row->hardware = device;

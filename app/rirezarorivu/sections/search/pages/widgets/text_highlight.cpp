@@ -1,6 +1,7 @@
 #include "text_highlight.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QVarLengthArray>
 #include <QtWidgets/QVBoxLayout>
 
 #include "app_localizations.h"
@@ -26,18 +27,54 @@ KitSpanStyle defaultHighlightStyle() {
   return KitSpanStyle{.color = QColor::fromRgba(TextHighlight::kHighlightBlue), .fontSize = 14};
 }
 
+bool isAscii(QStringView text) {
+  char16_t any = 0;
+  for (const QChar c : text) any |= c.unicode();
+  return any < 0x80;
+}
+
+char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; }
+
+// Where `lowerKeyword` (ASCII, lower case) next occurs in `text` (ASCII) from `from` on, read in
+// lower case: the place in the lowered copy, found without making it.
+qsizetype indexOfLowered(QStringView text, QStringView lowerKeyword, qsizetype from) {
+  const qsizetype n = lowerKeyword.size();
+  for (qsizetype at = from; at + n <= text.size(); ++at) {
+    qsizetype i = 0;
+    while (i < n && lowerAscii(text[at + i].unicode()) == lowerKeyword[i].unicode()) ++i;
+    if (i == n) return at;
+  }
+  return -1;
+}
+
+// The text as it is matched: lower case. An ASCII text is only read in lower case (the keyword
+// being ASCII too, every occurrence is the same), so no copy is made of it.
+struct Matched {
+  Matched(const QString& text, bool asciiKeyword) : text(text), ascii(asciiKeyword && isAscii(text)) {
+    if (!ascii) lower = text.toLower();
+  }
+  qsizetype indexOf(const QString& lowerKeyword, qsizetype from) const {
+    return ascii ? indexOfLowered(text, lowerKeyword, from) : lower.indexOf(lowerKeyword, from);
+  }
+  const QString& text;
+  bool ascii;
+  QString lower;
+};
+
 struct Occurrence {
   qsizetype start;
   qsizetype end;
 };
 
 // Non-overlapping occurrences, each search starting at the end of the previous one.
-QList<Occurrence> occurrences(const QString& lowerText, const QString& lowerKeyword) {
-  QList<Occurrence> found;
+using Occurrences = QVarLengthArray<Occurrence, 8>;
+
+Occurrences occurrences(const Matched& text, const QString& lowerKeyword) {
+  Occurrences found;
   if (lowerKeyword.isEmpty()) return found;
   qsizetype from = 0;
   for (;;) {
-    const qsizetype at = lowerText.indexOf(lowerKeyword, from);
+    const qsizetype at = text.indexOf(lowerKeyword, from);
     if (at < 0) break;
     found.append({at, at + lowerKeyword.size()});
     from = at + lowerKeyword.size();
@@ -65,15 +102,24 @@ QString TextHighlight::getHitTypeString(SearchHitType type, const AppLocalizatio
 QList<HighlightSpan> TextHighlight::buildSpans(const Options& options, const AppLocalizations& texts) {
   QList<HighlightSpan> spans;
   if (options.keyword.isEmpty() || !options.hitList || options.hitList->hits.isEmpty()) return spans;
-  const QString keyword = options.keyword.toLower();
+  // Every row of a page is drawn with the same keyword: it is lowered once.
+  thread_local QString lastKeyword;
+  thread_local QString lastLowered;
+  if (options.keyword != lastKeyword) {
+    lastKeyword = options.keyword;
+    lastLowered = options.keyword.toLower();
+  }
+  const QString keyword = lastLowered;
   const KitSpanStyle highlight = options.highlightStyle ? styleOf(*options.highlightStyle) : defaultHighlightStyle();
   const bool macIpRow = options.hit && options.hit->sectionType == SearchSectionType::macip;
+  const bool asciiKeyword = isAscii(keyword);
   const QList<HitModel>& hits = options.hitList->hits;
+  spans.reserve(hits.size() * 5);
   for (qsizetype i = 0; i < hits.size(); ++i) {
     const HitModel& hit = hits[i];
     const bool further = i > 0;
-    const QString lower = hit.text.toLower();
-    if (further && !lower.contains(keyword)) continue;
+    const Matched lower(hit.text, asciiKeyword);
+    if (further && lower.indexOf(keyword, 0) < 0) continue;
     if (!further && macIpRow) {
       spans.append({hit.text, HighlightSpanKind::plain, normalStyle()});
       continue;
@@ -87,7 +133,7 @@ QList<HighlightSpan> TextHighlight::buildSpans(const Options& options, const App
     const HighlightSpan markedSpan = further
                                          ? HighlightSpan{{}, HighlightSpanKind::secondaryMarked, secondaryHighlightStyle()}
                                          : HighlightSpan{{}, HighlightSpanKind::marked, highlight};
-    const QList<Occurrence> found = occurrences(lower, keyword);
+    const Occurrences found = occurrences(lower, keyword);
     if (hit.type == SearchHitType::fastCode) {
       const QString shown = FastCodeUtils::insertSpaces(hit.text);
       const qsizetype first = spans.size();
@@ -115,20 +161,13 @@ QList<HighlightSpan> TextHighlight::buildSpans(const Options& options, const App
       qsizetype written = 0;
       for (const Occurrence& occurrence : found) {
         if (occurrence.start > written) {
-          HighlightSpan span = plainSpan;
-          span.text = hit.text.mid(written, occurrence.start - written);
-          spans.append(span);
+          spans.append({hit.text.mid(written, occurrence.start - written), plainSpan.kind, plainSpan.style});
         }
-        HighlightSpan span = markedSpan;
-        span.text = hit.text.mid(occurrence.start, occurrence.end - occurrence.start);
-        spans.append(span);
+        spans.append({hit.text.mid(occurrence.start, occurrence.end - occurrence.start), markedSpan.kind,
+                      markedSpan.style});
         written = occurrence.end;
       }
-      if (written < hit.text.size()) {
-        HighlightSpan span = plainSpan;
-        span.text = hit.text.mid(written);
-        spans.append(span);
-      }
+      if (written < hit.text.size()) spans.append({hit.text.mid(written), plainSpan.kind, plainSpan.style});
     }
     if (further) spans.append({u")"_s, HighlightSpanKind::secondary, secondaryStyle()});
   }
@@ -145,11 +184,6 @@ TextHighlight::TextHighlight(Options options, QWidget* parent) : QWidget(parent)
 
 TextHighlight::~TextHighlight() = default;
 
-void TextHighlight::setOptions(Options options) {
-  _options = std::move(options);
-  rebuild();
-}
-
 QString TextHighlight::plainText() const {
   QString text;
   for (const HighlightSpan& span : _spans) text += span.text;
@@ -161,9 +195,25 @@ void TextHighlight::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-void TextHighlight::rebuild() {
-  _spans = buildSpans(_options, getLocalizations(this));
-  const bool clickable = _options.landscape && _options.hit && _options.hit->honverStyle == HonverStyle::textHand;
+void TextHighlight::setOptions(Options options) {
+  _options = std::move(options);
+  // A row that reads and reacts as before (a new search that marks it alike) keeps its laid-out
+  // text: a tap reads the hit from the options when it comes.
+  QList<HighlightSpan> spans = buildSpans(_options, getLocalizations(this));
+  if (spans == _spans && clickable() == _clickable) return;
+  rebuild(std::move(spans));
+}
+
+bool TextHighlight::clickable() const {
+  return _options.landscape && _options.hit && _options.hit->honverStyle == HonverStyle::textHand;
+}
+
+void TextHighlight::rebuild() { rebuild(buildSpans(_options, getLocalizations(this))); }
+
+void TextHighlight::rebuild(QList<HighlightSpan> spans) {
+  _spans = std::move(spans);
+  const bool clickable = this->clickable();
+  _clickable = clickable;
   PexaTextSpan root;
   for (const HighlightSpan& span : _spans) {
     PexaTextSpan child{.text = span.text, .style = span.style};

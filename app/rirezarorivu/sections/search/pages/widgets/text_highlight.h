@@ -68,9 +68,12 @@ class TextHighlight final : public QWidget {
 
  private:
   void rebuild();
+  void rebuild(QList<HighlightSpan> spans);
+  bool clickable() const;
 
   Options _options;
   QList<HighlightSpan> _spans;
+  bool _clickable = false;
   PexaRichText* _text = nullptr;
 
   Q_DISABLE_COPY_MOVE(TextHighlight)

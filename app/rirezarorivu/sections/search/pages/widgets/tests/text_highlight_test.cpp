@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 
 #include "app_localizations.h"
 #include "app_localizations_delegate.h"
@@ -144,6 +145,73 @@ TEST(TextHighlightTest, StylesOfTheRuns) {
   EXPECT_TRUE(TextHighlight::buildSpans(TextHighlight::Options{.keyword = u"x"_s}, english()).isEmpty());
 }
 
+// The runs as the plain reading of the rules makes them: the keyword and each field lowered in
+// full, every occurrence found in the lowered copy. The spans of random texts (mixed case, other
+// scripts, characters whose lower case is longer or ASCII) must be these in every run and style.
+QList<HighlightSpan> plainReading(const TextHighlight::Options& options) {
+  QList<HighlightSpan> spans;
+  if (options.keyword.isEmpty() || !options.hitList || options.hitList->hits.isEmpty()) return spans;
+  const QString keyword = options.keyword.toLower();
+  const KitSpanStyle plain{.fontSize = 14};
+  const KitSpanStyle marked{.color = QColor::fromRgba(TextHighlight::kHighlightBlue), .fontSize = 14};
+  const KitSpanStyle grey{.color = QColor::fromRgba(TextHighlight::kSecondaryGrey), .fontSize = 12};
+  const KitSpanStyle greyMarked{.color = QColor::fromRgba(TextHighlight::kHighlightBlue), .fontSize = 12};
+  const QList<HitModel>& hits = options.hitList->hits;
+  for (qsizetype i = 0; i < hits.size(); ++i) {
+    const bool further = i > 0;
+    const QString& text = hits[i].text;
+    const QString lower = text.toLower();
+    if (further && !lower.contains(keyword)) continue;
+    if (further) {
+      spans.append({u" ("_s, Kind::secondary, grey});
+      spans.append({TextHighlight::getHitTypeString(hits[i].type, english()), Kind::secondary, grey});
+    }
+    const HighlightSpan off{{}, further ? Kind::secondary : Kind::plain, further ? grey : plain};
+    const HighlightSpan on{{}, further ? Kind::secondaryMarked : Kind::marked, further ? greyMarked : marked};
+    qsizetype written = 0;
+    for (qsizetype at = lower.indexOf(keyword); at >= 0; at = lower.indexOf(keyword, at + keyword.size())) {
+      if (at > written) spans.append({text.mid(written, at - written), off.kind, off.style});
+      spans.append({text.mid(at, keyword.size()), on.kind, on.style});
+      written = at + keyword.size();
+    }
+    if (written < text.size()) spans.append({text.mid(written), off.kind, off.style});
+    if (further) spans.append({u")"_s, Kind::secondary, grey});
+  }
+  return spans;
+}
+
+TEST(TextHighlightTest, RandomTextsRunAsThePlainReading) {
+  std::mt19937 random(20261220);
+  const QString letters = u"aAbBkKsSxX 0.-:\u00e9\u00c9\u212a\u017f\u0130\u00df\u0436\u0416"_s;
+  const auto pick = [&](int most) {
+    QString text;
+    for (int n = std::uniform_int_distribution<int>(0, most)(random); n > 0; --n)
+      text += letters.at(std::uniform_int_distribution<int>(0, int(letters.size()) - 1)(random));
+    return text;
+  };
+  const QList<SearchHitType> furtherTypes{T::ip, T::mac, T::description};
+  int marked = 0;
+  for (int round = 0; round < 3000; ++round) {
+    QList<HitModel> hits{{pick(14), T::name}};
+    for (int f = std::uniform_int_distribution<int>(0, 3)(random); f > 0; --f)
+      hits.append({pick(14), furtherTypes.at(std::uniform_int_distribution<int>(0, 2)(random))});
+    // Mostly a piece of one of the texts, its case changed, so that most rounds mark something.
+    QString keyword = pick(3);
+    const QString& from = hits.at(std::uniform_int_distribution<int>(0, int(hits.size()) - 1)(random)).text;
+    if (round % 4 != 0 && !from.isEmpty()) {
+      const int start = std::uniform_int_distribution<int>(0, int(from.size()) - 1)(random);
+      keyword = from.mid(start, std::uniform_int_distribution<int>(1, 4)(random));
+      keyword = round % 3 == 0 ? keyword.toUpper() : keyword;
+    }
+    const TextHighlight::Options given = options(keyword, hits);
+    const QList<HighlightSpan> spans = TextHighlight::buildSpans(given, english());
+    ASSERT_EQ(spans, plainReading(given)) << "keyword " << keyword.toStdString() << " in "
+                                          << hits.first().text.toStdString();
+    for (const HighlightSpan& span : spans) marked += span.kind == Kind::marked ? 1 : 0;
+  }
+  EXPECT_GT(marked, 1000) << "the texts mark something in most rounds";
+}
+
 TEST(TextHighlightTest, KindLabels) {
   EXPECT_EQ(TextHighlight::getHitTypeString(T::fastCode, english()), u"Device ID:"_s);
   EXPECT_EQ(TextHighlight::getHitTypeString(T::ip, english()), u"IP:"_s);
@@ -210,6 +278,45 @@ TEST(TextHighlightWidgetTest, RowsShowTheirMarkedTextAndOpenOnClick) {
   EXPECT_EQ(opened, 1);
   QTest::mouseClick(rows[3]->richText()->textView(), Qt::LeftButton, {}, QPoint(8, rows[3]->richText()->height() / 2));
   EXPECT_EQ(opened, 1) << "an allHand row's text does not open by itself";
+}
+
+// A new search that marks a row alike keeps its laid-out text; a click on it still opens the hit
+// of the new search, and a row marked otherwise is drawn anew.
+TEST(TextHighlightWidgetTest, RowMarkedAlikeKeepsItsTextAndOpensTheNewHit) {
+  LocalizationScope scope(vn::l10n::Locale(u"en"_s));
+  QWidget page;
+  page.resize(420, 60);
+  auto* layout = new QVBoxLayout(&page);
+  SearchHostModelPtr openedHit;
+  const auto given = [&](const QString& keyword) {
+    TextHighlight::Options o = options(keyword, {{u"Lab pc"_s, T::name}});
+    o.onOpen = [&openedHit](const SearchHostModelPtr& hit) { openedHit = hit; };
+    return o;
+  };
+  auto* row = new TextHighlight(given(u"lab"_s), &page);
+  layout->addWidget(row);
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  const QString shown = row->richText()->textView()->shownText();
+  // On the first line's marked "Lab".
+  const QPoint onLab(8, 6);
+  QTest::mouseClick(row->richText()->textView(), Qt::LeftButton, {}, onLab);
+  ASSERT_EQ(openedHit, row->options().hit);
+
+  TextHighlight::Options again = given(u"LAB"_s);
+  const SearchHostModelPtr second = again.hit;
+  row->setOptions(std::move(again));
+  EXPECT_EQ(row->richText()->textView()->shownText(), shown);
+  QTest::mouseClick(row->richText()->textView(), Qt::LeftButton, {}, onLab);
+  EXPECT_EQ(openedHit, second) << "the tap opens the hit the row shows now";
+
+  row->setOptions(given(u"pc"_s));
+  EXPECT_EQ(row->plainText(), u"Lab pc"_s);
+  EXPECT_EQ(describe(TextHighlight::buildSpans(row->options(), english())), (QStringList{u"Lab |p"_s, u"pc|m"_s}));
+  EXPECT_EQ(row->richText()->textView()->shownText(), u"Lab pc"_s);
+  row->setOptions(given(QString()));
+  EXPECT_TRUE(row->plainText().isEmpty()) << "an emptied search leaves no text";
+  EXPECT_TRUE(row->richText()->textView()->shownText().isEmpty());
 }
 
 }  // namespace
