@@ -437,6 +437,8 @@ void ElectricProtectionWidget::openOverlayPage() {
   _stackPageController->forward();
 }
 
+PowerProtectionWidget* ElectricProtectionWidget::powerList() const { return _powerList.data(); }
+
 QWidget* ElectricProtectionWidget::openOverlay() const { return _stack ? _stack->currentStacked() : nullptr; }
 
 QWidget* ElectricProtectionWidget::buildOverlay() {

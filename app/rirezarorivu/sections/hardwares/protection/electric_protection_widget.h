@@ -127,7 +127,7 @@ class ElectricProtectionWidget final : public QWidget {
   QList<ElectricProtectionHeaderTab*> headerTabs() const { return _headerTabs; }
   ElectricProtectionTwoTogglePanel* voltagePanel() const { return _voltagePanel; }
   ElectricProtectionTwoTogglePanel* currentPanel() const { return _currentPanel; }
-  PowerProtectionWidget* powerList() const { return _powerList; }
+  PowerProtectionWidget* powerList() const;
   PexaMultiStackPage* stackPage() const { return _stack; }
   // The editor over the page in stacked mode; none when none is open.
   QWidget* openOverlay() const;
