@@ -52,7 +52,7 @@ ElectricProtectionHeaderTab::ElectricProtectionHeaderTab(const QString& title, b
   setObjectName(u"electricProtectionHeaderTab"_s);
   setAccessibleName(title);
   setCursor(Qt::PointingHandCursor);
-  setFixedHeight(44);
+  setFixedHeight(52);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   _fade = new QVariantAnimation(this);
   _fade->setDuration(200);
@@ -87,8 +87,15 @@ void ElectricProtectionHeaderTab::paintEvent(QPaintEvent*) {
   font.setWeight(_selected ? QFont::DemiBold : QFont::Normal);
   painter.setFont(font);
   painter.setPen(_selected ? colors.text1 : colors.text2);
-  const QRect text(0, 0, width(), height() - 8);
-  painter.drawText(text, Qt::AlignCenter, painter.fontMetrics().elidedText(_title, Qt::ElideRight, width()));
+  // A title wider than its share of the row breaks onto a second line rather than being cut.
+  const QRect text(2, 0, width() - 4, height() - 8);
+  if (painter.fontMetrics().horizontalAdvance(_title) <= text.width()) {
+    painter.drawText(text, Qt::AlignCenter, _title);
+  } else {
+    font.setPixelSize(_selected ? 14 : 12);
+    painter.setFont(font);
+    painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, _title);
+  }
   if (_barOpacity > 0) {
     painter.setOpacity(_barOpacity);
     painter.setPen(Qt::NoPen);

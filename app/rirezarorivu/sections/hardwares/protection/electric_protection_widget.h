@@ -39,7 +39,7 @@ class ElectricProtectionHeaderTab final : public QWidget {
   bool isSelected() const { return _selected; }
   void setSelected(bool selected);
   double barOpacity() const { return _barOpacity; }
-  QSize sizeHint() const override { return {96, 44}; }
+  QSize sizeHint() const override { return {96, 52}; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -35,9 +35,6 @@ using namespace electric_protection;
 namespace {
 
 constexpr int kChevronGlyph = 58969;
-// The lines around the chosen row: a grey that reads on the light and the dark page alike (the
-// wheel is made before it has a themed parent).
-const QColor kPowerWheelDivider(0x86, 0x90, 0x9C, 0x59);
 // The empty state's picture.
 constexpr int kEmptyGlyph = 59193;
 
@@ -270,6 +267,7 @@ PowerProtectEditWidget::PowerProtectEditWidget(std::shared_ptr<WakeupDeviceItem>
   wheel.itemSuffix = u"W"_s;
   wheel.visibleCount = 5;
   wheel.textAlign = Qt::AlignCenter;
+  wheel.textColor = PexaThemeFunction::currentTheme().text1;
   wheel.onChanged = [self](int row) {
     if (!self || self->_saving) return;
     self->_power = powerAtRow(row);
@@ -278,11 +276,11 @@ PowerProtectEditWidget::PowerProtectEditWidget(std::shared_ptr<WakeupDeviceItem>
   _picker = new PexaWheelScrollPicker(wheel);
   _picker->setObjectName(u"power_"_s + QString::number(_rule.id));
   body->addWidget(new PexaWheelScrollPickerPanel(
-      {.visibleCount = 5, .dividerColor = kPowerWheelDivider, .child = _picker}, this));
+      {.visibleCount = 5, .dividerColor = PexaThemeFunction::currentTheme().border2, .child = _picker}, this));
   _triggerCell = new HardwareSettingCell({.title = texts.hwTriggerLabel(),
                                           .subtitle = {},
-                                          .value = _triggerTitle(),
-                                          .trailing = nullptr,
+                                          .value = {},
+                                          .trailing = triggerValueText(_triggerTitle()),
                                           .enabled = true,
                                           .showArrow = true,
                                           .disableHover = false,

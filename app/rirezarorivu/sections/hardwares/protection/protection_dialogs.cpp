@@ -52,6 +52,20 @@ void ElectricProtectTriggerOption::mouseReleaseEvent(QMouseEvent* event) {
 
 namespace electric_protection {
 
+QWidget* triggerValueText(const QString& title) {
+  vn::kit::KitText::Options value;
+  value.text = title;
+  value.style = vn::kit::KitTextLook{.size = 14, .color = std::nullopt, .weight = QFont::Normal, .height = 1.4};
+  value.colorRole = &PexaThemeExtension::text2;
+  value.alignment = Qt::AlignRight | Qt::AlignVCenter;
+  value.maxLines = 1;
+  value.wrap = false;
+  auto* text = new vn::kit::KitText(value);
+  text->setObjectName(u"triggerValue"_s);
+  text->setAccessibleName(title);
+  return text;
+}
+
 void setCellValue(HardwareSettingCell* row, const QString& value) {
   if (!row) return;
   // The value is the row's one right-aligned text.

@@ -35,7 +35,9 @@ class HardwareSettingCell;
 
 namespace electric_protection {
 
-// Shows `value` as the settings row's value (the row's text made when the row was built).
+// The trigger row's value: the title on one line, right-aligned in the secondary colour.
+QWidget* triggerValueText(const QString& title);
+// Shows `value` as the settings row's value (the row's right-aligned text).
 void setCellValue(HardwareSettingCell* row, const QString& value);
 
 // "Trigger mode" without buttons, rows "Alarm" (1) and "Power off" (2); none when closed otherwise.

@@ -22,14 +22,6 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace electric_protection;
 
-namespace {
-
-// The lines around the chosen row: a grey that reads on the light and the dark page alike (the
-// wheel is made before it has a themed parent).
-const QColor kWheelDivider(0x86, 0x90, 0x9C, 0x59);
-
-}  // namespace
-
 ElectricProtectThresholdEditPage::ElectricProtectThresholdEditPage(ElectricProtectThresholdKind kind,
                                                                    const PduThresholdProtect& record,
                                                                    Options options, QWidget* parent)
@@ -92,6 +84,7 @@ void ElectricProtectThresholdEditPage::build() {
   wheel.itemSuffix = unitOf(_kind);
   wheel.visibleCount = 5;
   wheel.textAlign = Qt::AlignCenter;
+  wheel.textColor = PexaThemeFunction::currentTheme().text1;
   wheel.onChanged = [self](int row) {
     if (!self) return;
     self->_value = self->_wheel.valueAt(row);
@@ -100,13 +93,13 @@ void ElectricProtectThresholdEditPage::build() {
   _picker = new PexaWheelScrollPicker(wheel);
   // A fresh wheel for each limit: the key of the wheel.
   _picker->setObjectName((vdc ? u"vdc_"_s : u"cur_"_s) + (lower ? u"true"_s : u"false"_s));
-  auto* panel = new PexaWheelScrollPickerPanel({.visibleCount = 5, .dividerColor = kWheelDivider, .child = _picker}, this);
+  auto* panel = new PexaWheelScrollPickerPanel({.visibleCount = 5, .dividerColor = PexaThemeFunction::currentTheme().border2, .child = _picker}, this);
   body->addWidget(panel);
 
   _triggerCell = new HardwareSettingCell({.title = texts.hwTriggerLabel(),
                                           .subtitle = {},
-                                          .value = _triggerTitle(),
-                                          .trailing = nullptr,
+                                          .value = {},
+                                          .trailing = triggerValueText(_triggerTitle()),
                                           .enabled = true,
                                           .showArrow = true,
                                           .disableHover = false,
