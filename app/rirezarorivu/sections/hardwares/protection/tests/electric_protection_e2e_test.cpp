@@ -18,6 +18,7 @@
 #include "switch/custom_brivell_switch.h"
 #include "switch/pexa_switch.h"
 #include "theme_utils.h"
+#include "threshold_edit_pages.h"
 #include "wait_until.h"
 #include "wakeup_device_item.h"
 
@@ -120,6 +121,29 @@ TEST_F(ElectricProtectionE2eTest, AStripSavesItsRuleWholeAndListsItAgain) {
   ASSERT_TRUE(waitUntil([&] { return callsTo(u"/smartplug/power-protects/J5PA00007002"_s).size() > loads; }));
   ASSERT_TRUE(waitUntil([&] { return page->powerList() && page->powerList()->cells().size() == 1; }));
   EXPECT_EQ(page->powerList()->cells().first()->subtitleLine(), u"Total power protection · Alarm"_s);
+}
+
+TEST_F(ElectricProtectionE2eTest, UnreadableRecordsAndRulesReadAsTheirDefaultsWithoutACrash) {
+  standin().command({{u"cmd"_s, u"hardware.answer"_s}, {u"sn"_s, u"J5PA00007002"_s}, {u"userid"_s, host_test::kUserId}, {u"route"_s, u"vdc-protect"_s},
+                     {u"method"_s, u"GET"_s}, {u"delayMs"_s, 0},
+                     {u"body"_s, QJsonObject{{u"code"_s, 0}, {u"lv"_s, u"abc"_s}, {u"is_open_lv"_s, u"1"_s},
+                                             {u"hv_trigger_type"_s, 7}}}});
+  standin().command({{u"cmd"_s, u"hardware.answer"_s}, {u"sn"_s, u"J5PA00007002"_s}, {u"userid"_s, host_test::kUserId}, {u"route"_s, u"power-protects"_s},
+                     {u"delayMs"_s, 0},
+                     {u"body"_s, QJsonObject{{u"code"_s, 0},
+                                             {u"power_protects"_s, QJsonArray{QJsonObject{{u"id"_s, 3}, {u"power"_s, u"lots"_s},
+                                                                                          {u"idxs"_s, u"0"_s}}}}}}});
+  open(record(7002, u"J5PA00007002"_s, u"J5Pro"_s));
+  ASSERT_TRUE(waitUntil([&] { return page->vdc().lowerOn; }));
+  EXPECT_EQ(page->vdc().lowerLimit, 190);
+  EXPECT_EQ(page->vdc().upperTriggerType, 7);
+  ASSERT_TRUE(waitUntil([&] { return page->powerList() && page->powerList()->cells().size() == 1; }));
+  EXPECT_EQ(page->powerList()->cells().first()->accessibleName(), u"0W Total power protection · Alarm"_s);
+  page->_editVdc(false);
+  ASSERT_TRUE(waitUntil([&] { return page->openOverlay() != nullptr; }));
+  auto* editor = qobject_cast<ElectricProtectThresholdEditPage*>(page->openOverlay());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->_triggerTitle(), u"Alarm"_s) << "a trigger type other than 2 is an alarm";
 }
 
 }  // namespace
