@@ -407,7 +407,7 @@ void ElectricProtectionWidget::_editVdc(bool lower) {
     return;
   }
   _powerOverlay.reset();
-  _thresholdOverlay = _ElectricProtectThresholdOverlay::vdc(lower);
+  _thresholdOverlay = ElectricProtectThresholdOverlay::vdc(lower);
   openOverlayPage();
 }
 
@@ -418,7 +418,7 @@ void ElectricProtectionWidget::_editCur(bool lower) {
     return;
   }
   _powerOverlay.reset();
-  _thresholdOverlay = _ElectricProtectThresholdOverlay::cur(lower);
+  _thresholdOverlay = ElectricProtectThresholdOverlay::cur(lower);
   openOverlayPage();
 }
 
@@ -464,7 +464,7 @@ QWidget* ElectricProtectionWidget::buildOverlay() {
     return editor;
   }
   if (!_thresholdOverlay) return nullptr;
-  const bool vdc = _thresholdOverlay->type == _ElectricProtectThresholdOverlayType::vdc;
+  const bool vdc = _thresholdOverlay->type == ElectricProtectThresholdOverlayType::vdc;
   const bool lower = _thresholdOverlay->isLower;
   ElectricProtectThresholdEditPage::Options options;
   options.lower = lower;

@@ -90,15 +90,15 @@ class ElectricProtectionTwoTogglePanel final : public QWidget {
 };
 
 // The threshold editor open over the page in stacked mode.
-enum class _ElectricProtectThresholdOverlayType { vdc, cur };
+enum class ElectricProtectThresholdOverlayType { vdc, cur };
 
-struct _ElectricProtectThresholdOverlay {
-  _ElectricProtectThresholdOverlayType type = _ElectricProtectThresholdOverlayType::vdc;
+struct ElectricProtectThresholdOverlay {
+  ElectricProtectThresholdOverlayType type = ElectricProtectThresholdOverlayType::vdc;
   bool isLower = true;
 
-  static _ElectricProtectThresholdOverlay vdc(bool isLower) { return {_ElectricProtectThresholdOverlayType::vdc, isLower}; }
-  static _ElectricProtectThresholdOverlay cur(bool isLower) { return {_ElectricProtectThresholdOverlayType::cur, isLower}; }
-  bool operator==(const _ElectricProtectThresholdOverlay&) const = default;
+  static ElectricProtectThresholdOverlay vdc(bool isLower) { return {ElectricProtectThresholdOverlayType::vdc, isLower}; }
+  static ElectricProtectThresholdOverlay cur(bool isLower) { return {ElectricProtectThresholdOverlayType::cur, isLower}; }
+  bool operator==(const ElectricProtectThresholdOverlay&) const = default;
 };
 
 // The protection limits of a power strip or PDU in tabs: switched on and off at once through the
@@ -132,7 +132,7 @@ class ElectricProtectionWidget final : public QWidget {
   // The editor over the page in stacked mode; none when none is open.
   QWidget* openOverlay() const;
   const std::optional<PduPowerProtect>& powerOverlay() const { return _powerOverlay; }
-  const std::optional<_ElectricProtectThresholdOverlay>& thresholdOverlay() const { return _thresholdOverlay; }
+  const std::optional<ElectricProtectThresholdOverlay>& thresholdOverlay() const { return _thresholdOverlay; }
   QWidget* backButton() const { return _back; }
 
   void _toggleVdc(bool lower, bool on);
@@ -163,7 +163,7 @@ class ElectricProtectionWidget final : public QWidget {
   bool _loading = false;
   int _reloadCounter = 0;
   std::optional<PduPowerProtect> _powerOverlay;
-  std::optional<_ElectricProtectThresholdOverlay> _thresholdOverlay;
+  std::optional<ElectricProtectThresholdOverlay> _thresholdOverlay;
   int _lastSettledTab = 0;
   DetailTabController* _tabController = nullptr;
   vn::kit::KitAnimationController* _stackPageController = nullptr;

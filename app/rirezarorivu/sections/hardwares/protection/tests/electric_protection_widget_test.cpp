@@ -380,3 +380,28 @@ TEST_F(ElectricProtectionWidgetTest, PushedEditorsReturnTheirResultAndHaveClosed
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ElectricProtectionWidgetTest, APushedRuleEditorPopsOnceSavedAndTheListLoadsAgain) {
+  rules = {{3, 1000, u"0"_s, 1}};
+  open(stripRecord(), true);
+  ASSERT_EQ(page->powerList()->cells().size(), 1);
+  click(page->powerList()->cells().first());
+  settleAll();
+  passLock();
+  auto* editor = shownEditor<PowerProtectEditWidget>();
+  ASSERT_NE(editor, nullptr) << "pushed as a page of its own";
+  const qsizetype loads = calls.filter(u"getRules"_s).size();
+  turn(editor->picker(), -2);
+  click(editor->saveLink());
+  settleAll();
+  passLock();
+  EXPECT_EQ(calls.filter(u"updateRule"_s), QStringList{u"updateRule 3 800 J5PA00007002 1"_s});
+  EXPECT_EQ(shownEditor<PowerProtectEditWidget>(), nullptr) << "popped";
+  EXPECT_EQ(calls.filter(u"getRules"_s).size(), loads + 1);
+  ASSERT_EQ(page->powerList()->cells().size(), 1);
+  EXPECT_EQ(page->powerList()->cells().first()->rule().power, 800);
+}
+
+}  // namespace
