@@ -92,6 +92,12 @@ bool HardwareSettingWidget::_showLedSwitch() const {
          HardwareItemUtils::isSupportLedByModel(*_options.device);
 }
 
+// Power thresholds, or failing them voltage thresholds; current thresholds alone do not count.
+bool HardwareSettingWidget::_showElectricProtection() const {
+  if (!_options.device || !HardwareItemUtils::isOnline(_options.device) || !_funcList) return false;
+  return _funcList->powerThreshold || _funcList->volThreshold;
+}
+
 // ---- layout ----
 
 void HardwareSettingWidget::rebuildMain() {
@@ -144,6 +150,8 @@ QWidget* HardwareSettingWidget::buildMain() {
        HardwareItemUtils::isSupportLedByModel(*_options.device))) {
     _powerMemory = new PowerMemorySection({.showPowerMemory = _showPowerMemory(),
                                            .showLed = _showLedSwitch(),
+                                           // Whatever _showElectricProtection() says, the row stays
+                                           // hidden: the protection page is not opened from here.
                                            .showElectricProtection = false,
                                            .device = _options.device,
                                            .status = _status,

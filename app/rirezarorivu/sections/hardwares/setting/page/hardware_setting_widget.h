@@ -57,6 +57,7 @@ class HardwareSettingWidget final : public QWidget, public DetailStackPageMixin<
   bool _showCheckNetwork() const;
   bool _showPowerMemory() const;
   bool _showLedSwitch() const;
+  bool _showElectricProtection() const;
 
   void _openAboutPage();
   void _openCheckNetworkPage();

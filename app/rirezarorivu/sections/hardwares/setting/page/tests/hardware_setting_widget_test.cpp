@@ -510,6 +510,29 @@ TEST_F(HardwareSettingWidgetTest, ADeviceWithoutSerialNumberAsksNothing) {
   EXPECT_EQ(alert(), nullptr);
 }
 
+TEST_F(HardwareSettingWidgetTest, ElectricProtectionCountsPowerOrVoltageThresholdsOfAnOnlineDevice) {
+  const struct {
+    bool online;
+    std::optional<FuncListInfo> funcs;
+    bool shown;
+  } rows[] = {{true, std::nullopt, false},
+              {true, FuncListInfo{.currentThreshold = true}, false},
+              {true, FuncListInfo{.powerThreshold = true}, true},
+              {true, FuncListInfo{.volThreshold = true}, true},
+              {false, FuncListInfo{.powerThreshold = true}, false}};
+  for (const auto& row : rows) {
+    const std::optional<FuncListInfo> funcs = row.funcs;
+    HardwareSettingLoaders::setFuncListLoader([funcs](QString) -> QCoro::Task<std::optional<FuncListInfo>> {
+      const std::optional<FuncListInfo> answer = funcs;
+      co_return answer;
+    });
+    open(device(u"J9Pro"_s, true, row.online));
+    EXPECT_EQ(page->_showElectricProtection(), row.shown) << row.online;
+    delete host;
+    host = nullptr;
+  }
+}
+
 TEST_F(HardwareSettingWidgetTest, TheElectricProtectionSlotShowsTheProtectionPageAndItsBackLeaves) {
   ElectricProtectionServices protection;
   protection.getVdcProtection = [this](QString sn) -> QCoro::Task<PduVdcProtect> {
@@ -519,7 +542,13 @@ TEST_F(HardwareSettingWidgetTest, TheElectricProtectionSlotShowsTheProtectionPag
   protection.getCurrentProtection = [](QString) -> QCoro::Task<PduCurrentProtect> { co_return PduCurrentProtect::defaults(); };
   protection.getPowerProtects = [](QString) -> QCoro::Task<QList<PduPowerProtect>> { co_return QList<PduPowerProtect>{}; };
   ElectricProtectionServicesScope scoped(std::move(protection));
+  HardwareSettingLoaders::setFuncListLoader([](QString) -> QCoro::Task<std::optional<FuncListInfo>> {
+    FuncListInfo funcs;
+    funcs.volThreshold = true;
+    co_return funcs;
+  });
   open(device(u"J9Pro"_s, true, true));
+  EXPECT_TRUE(page->_showElectricProtection()) << "voltage thresholds are enough";
   EXPECT_EQ(page->findChild<QWidget*>(u"electricProtectionRow"_s), nullptr) << "the settings page offers no entry";
   page->_openElectricProtectionPage();
   settleAll();
