@@ -42,6 +42,21 @@ namespace {
 constexpr int kBackGlyph = 59006;
 constexpr qint64 kStackPageMs = 300;
 
+// The ground under a tab's cards: the cards are white in the light theme, so the ground is grey
+// there; the dark theme's cards are lighter than the page already.
+class CardGround final : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const PexaThemeExtension& colors = PexaThemeFunction::theme(this);
+    if (colors.bg1.lightness() < 128) return;
+    QPainter painter(this);
+    painter.fillRect(rect(), colors.bg3);
+  }
+};
+
 }  // namespace
 
 // ---- header tab ----
@@ -119,7 +134,7 @@ ElectricProtectionTwoTogglePanel::ElectricProtectionTwoTogglePanel(Options optio
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->viewport()->setAutoFillBackground(false);
-  auto* content = new QWidget;
+  auto* content = new CardGround;
   content->setAutoFillBackground(false);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(16, 16, 16, 16);
