@@ -19,13 +19,36 @@ struct PduThresholdProtect {
   bool operator==(const PduThresholdProtect&) const = default;
 };
 
-struct PduVdcProtect : PduThresholdProtect {
+// Records are values: a change is a copy with one field replaced, the stored record untouched.
+template <typename Self>
+struct PduThresholdCopies : PduThresholdProtect {
+  Self withLowerLimit(qint64 value) const { return copied([value](Self& c) { c.lowerLimit = value; }); }
+  Self withLowerHysteresis(qint64 value) const { return copied([value](Self& c) { c.lowerHysteresis = value; }); }
+  Self withLowerOn(bool value) const { return copied([value](Self& c) { c.lowerOn = value; }); }
+  Self withLowerTriggerType(qint64 value) const { return copied([value](Self& c) { c.lowerTriggerType = value; }); }
+  Self withUpperLimit(qint64 value) const { return copied([value](Self& c) { c.upperLimit = value; }); }
+  Self withUpperHysteresis(qint64 value) const { return copied([value](Self& c) { c.upperHysteresis = value; }); }
+  Self withUpperOn(bool value) const { return copied([value](Self& c) { c.upperOn = value; }); }
+  Self withUpperTriggerType(qint64 value) const { return copied([value](Self& c) { c.upperTriggerType = value; }); }
+  // The lower or the upper limit's switch.
+  Self withOn(bool lower, bool value) const { return lower ? withLowerOn(value) : withUpperOn(value); }
+
+ private:
+  template <typename Change>
+  Self copied(Change change) const {
+    Self copy = static_cast<const Self&>(*this);
+    change(copy);
+    return copy;
+  }
+};
+
+struct PduVdcProtect : PduThresholdCopies<PduVdcProtect> {
   static PduVdcProtect defaults();
   static PduVdcProtect fromJson(const QCborMap& map);
   QCborMap toJson() const;
 };
 
-struct PduCurrentProtect : PduThresholdProtect {
+struct PduCurrentProtect : PduThresholdCopies<PduCurrentProtect> {
   static PduCurrentProtect defaults();
   static PduCurrentProtect fromJson(const QCborMap& map);
   QCborMap toJson() const;
@@ -37,6 +60,16 @@ struct PduPowerProtect {
   static PduPowerProtect fromJson(const QCborMap& map);
   QCborMap toJson() const;
   bool isTotal() const { return idxs == QLatin1String("0"); }
+  PduPowerProtect withPower(qint64 value) const {
+    PduPowerProtect copy = *this;
+    copy.power = value;
+    return copy;
+  }
+  PduPowerProtect withTriggerType(qint64 value) const {
+    PduPowerProtect copy = *this;
+    copy.triggerType = value;
+    return copy;
+  }
 
   qint64 id = 0;
   qint64 power = 0;

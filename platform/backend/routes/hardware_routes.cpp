@@ -19,10 +19,15 @@
 // stand-in's control socket is known; {"cmd":"hardware.push","sn"[,"userid"]} pushes a device's
 // state now; {"cmd":"hardware.switch","sn","outlet","status"[,"userid"]} switches an outlet (from 0)
 // as the device's own button does: logged as "button" and pushed, refused for an unreachable device.
-// Protection: voltage and current limits answer "smartplug/record_not_exist" until saved; each
-// power strip or PDU has one whole-device power rule. A switch or a save that leaves a reading
-// beyond an enabled limit logs an alarm ("/smartplug/alarm-logs/<sn>"), and a limit whose trigger
-// type is 2 switches the device off. Devices with an "iccid" carry a SIM card that can be activated.
+// Protection: voltage and current limits answer "smartplug/record_not_exist" until saved (action
+// type 1 saves the lower limit, any other the upper one); a power strip or PDU has the power rules
+// of its seed record's "power_protects", else one whole-device rule under its device id, each
+// updated by id. A switch, a save or new readings ({"cmd":"hardware.state","sn","voltage":V,
+// "current":A}) that leave a reading beyond an enabled limit log an alarm
+// ("/smartplug/alarm-logs/<sn>"), and a limit whose trigger type is 2 switches the device (an
+// outlet rule: its outlets) off. {"cmd":"hardware.answer","sn","route":"vdc-protect"|
+// "current-protect"|"power-protects"|"power-protect","delayMs"[,"method","status","body","times"]}
+// holds that route's next answers for the device and, with a status or a body, replaces them. Devices with an "iccid" carry a SIM card that can be activated.
 // The seed's "unbound_hardware" are added by their label: "smart-plug/is-bind" (a multipart form)
 // tells who holds one, "smart-plug/add" binds it to the caller when "sign" is the MD5 of
 // [add_device] bind_sign_salt around the SN; {"cmd":"hardware.is_bind_answer","code","message"}
@@ -82,8 +87,21 @@ struct Device {
   QJsonArray switchLog;       // newest first
   std::optional<QJsonObject> vdcProtect;      // none until saved
   std::optional<QJsonObject> currentProtect;  // none until saved
-  QJsonObject powerRule;                      // the whole-device rule of a strip
-  QJsonArray alarmLog;                        // newest first
+  QJsonArray powerRules;  // a strip's power rules: {"id","power","idxs","trigger_type","is_open"}
+  QJsonArray alarmLog;    // newest first
+  // Readings set by "hardware.state": the line voltage, and the draw while an outlet is on.
+  std::optional<int> lineMillivolts;
+  std::optional<int> drawMilliamperes;
+  // Scripted answers of the protection routes by "METHOD route" ("GET vdc-protect"), each for the
+  // next `times` calls: held `delayMs`, then, with a status or a body, answered with them instead.
+  struct RouteAnswer {
+    QString method;
+    int delayMs = 0;
+    std::optional<int> status;
+    QJsonValue body;
+    int times = 1;
+  };
+  QHash<QString, RouteAnswer> routeAnswers;
   struct SwitchAnswer {
     int delayMs = 0;
     int code = 0;
@@ -129,7 +147,21 @@ struct Readings {
 Readings readingsOf(const Device& device) {
   int on = 0;
   for (int status : device.outlets) on += status;
-  return {220'000 + static_cast<int>(qHash(device.sn) % 5000), on * 182, on * 40};
+  const int millivolts = device.lineMillivolts.value_or(220'000 + static_cast<int>(qHash(device.sn) % 5000));
+  const int milliamperes = on == 0 ? 0 : device.drawMilliamperes.value_or(on * 182);
+  return {millivolts, milliamperes, on * 40};
+}
+
+// The watts a rule watches: the whole device for "idxs" "0", else the outlets it lists (from 1).
+int wattsOf(const Device& device, const QString& idxs) {
+  if (idxs.trimmed() == u"0"_s) return readingsOf(device).watts;
+  int watts = 0;
+  for (const QString& part : idxs.split(u',', Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const int outlet = part.trimmed().toInt(&ok) - 1;
+    if (ok && outlet >= 0 && outlet < device.outlets.size()) watts += device.outlets.at(outlet) * 40;
+  }
+  return watts;
 }
 
 bool hasSensor(const Device& device) { return device.model.compare(u"J9Pro"_s, Qt::CaseInsensitive) == 0; }
@@ -203,14 +235,25 @@ void checkProtection(State& state, Device& device) {
   };
   check(device.vdcProtect, u"v"_s, readings.millivolts / 1000.0, u"V"_s);
   check(device.currentProtect, u"c"_s, readings.milliamperes / 1000.0, u"A"_s);
-  if (device.powerRule[u"is_open"_s].toBool() && readings.watts > device.powerRule[u"power"_s].toInt()) {
-    const int trigger = device.powerRule[u"trigger_type"_s].toInt(1);
-    logAlarm(state, device, u"Above %1 W"_s.arg(device.powerRule[u"power"_s].toInt()), trigger);
-    powerOff |= trigger == 2;
+  // A whole-device rule that powers off cuts every outlet, an outlet rule its own outlets.
+  QList<int> cut;
+  for (const QJsonValue& entry : device.powerRules) {
+    const QJsonObject rule = entry.toObject();
+    const QString idxs = rule[u"idxs"_s].toString();
+    if (!rule[u"is_open"_s].toBool() || wattsOf(device, idxs) <= rule[u"power"_s].toInt()) continue;
+    const int trigger = rule[u"trigger_type"_s].toInt(1);
+    logAlarm(state, device, u"Above %1 W"_s.arg(rule[u"power"_s].toInt()), trigger);
+    if (trigger != 2) continue;
+    if (idxs.trimmed() == u"0"_s) {
+      powerOff = true;
+      continue;
+    }
+    for (const QString& part : idxs.split(u',', Qt::SkipEmptyParts)) cut << part.trimmed().toInt() - 1;
   }
-  if (!powerOff) return;
   for (int outlet = 0; outlet < device.outlets.size(); ++outlet) {
-    if (device.outlets.at(outlet) != 0) switchOutlet(state, device, outlet, 0, u"protect"_s);
+    if (device.outlets.at(outlet) != 0 && (powerOff || cut.contains(outlet))) {
+      switchOutlet(state, device, outlet, 0, u"protect"_s);
+    }
   }
 }
 
@@ -293,11 +336,23 @@ Device& simulated(State& state, const QJsonObject& record) {
     device.deviceId = record.value(u"device_id"_s).toInteger();
     device.strip = record.value(u"ispowerboard"_s).toBool();
     device.enabled = record.value(u"isenable"_s).toBool(true);
-    device.powerRule = QJsonObject{{u"id"_s, device.deviceId},
-                                   {u"power"_s, 1100},
-                                   {u"idxs"_s, u"0"_s},
-                                   {u"trigger_type"_s, 1},
-                                   {u"is_open"_s, false}};
+    // The seed record's "power_protects", else one whole-device rule under the device's id.
+    if (record.value(u"power_protects"_s).isArray()) {
+      for (const QJsonValue& entry : record.value(u"power_protects"_s).toArray()) {
+        const QJsonObject rule = entry.toObject();
+        device.powerRules.append(QJsonObject{{u"id"_s, rule.value(u"id"_s).toInteger()},
+                                             {u"power"_s, rule.value(u"power"_s).toInt()},
+                                             {u"idxs"_s, rule.value(u"idxs"_s).toString(u"0"_s)},
+                                             {u"trigger_type"_s, rule.value(u"trigger_type"_s).toInt(1)},
+                                             {u"is_open"_s, rule.value(u"is_open"_s).toBool(true)}});
+      }
+    } else {
+      device.powerRules.append(QJsonObject{{u"id"_s, device.deviceId},
+                                           {u"power"_s, 1100},
+                                           {u"idxs"_s, u"0"_s},
+                                           {u"trigger_type"_s, 1},
+                                           {u"is_open"_s, false}});
+    }
     device.outlets = QList<int>(qMax(1, record.value(u"outletcount"_s).toInt()), 0);
     device.checkedMinute = state.nowMs() / 60'000;
     if (!device.strip && supportsTimers(device.model)) {
@@ -580,8 +635,8 @@ StandinAnswer saveLimits(State& state, SeedAccountData& data, const StandinRoute
   if (!body) return serviceError(4, u"smartplug/bad_body"_s);
   const qsizetype position = indexOfDevice(data, body->value(u"sn"_s).toString());
   if (position < 0) return notOwned();
+  // Action type 1 is the lower limit, any other the upper one, as the device cloud reads it.
   const int actionType = body->value(u"action_type"_s).toInt();
-  if (actionType != 1 && actionType != 2) return serviceError(5, u"smartplug/invalid_action_type"_s);
   const QString side = (actionType == 1 ? u"l"_s : u"h"_s) + unit;
   const QStringList keys{side, side + u"_hystersis"_s, u"is_open_"_s + side, side + u"_trigger_type"_s};
   for (const QString& key : keys) {
@@ -603,30 +658,72 @@ StandinAnswer saveLimits(State& state, SeedAccountData& data, const StandinRoute
   return jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
 }
 
+// The scripted answer of a protection route for the device, used up by one call.
+std::optional<Device::RouteAnswer> takeRouteAnswer(Device& device, const QString& route, const QString& method) {
+  const auto found = device.routeAnswers.find(route);
+  if (found == device.routeAnswers.end()) return std::nullopt;
+  if (!found->method.isEmpty() && found->method != method) return std::nullopt;
+  const Device::RouteAnswer answer = *found;
+  if (found->times > 0 && --found->times == 0) device.routeAnswers.erase(found);
+  return answer;
+}
+
+// The route's own answer, or the scripted one in its place, held as scripted.
+template <typename Run>
+StandinAnswer answerOf(const std::optional<Device::RouteAnswer>& scripted, Run run) {
+  if (scripted && (scripted->status || !scripted->body.isUndefined())) {
+    StandinAnswer answer;
+    answer.status = scripted->status.value_or(200);
+    if (scripted->body.isString()) {
+      answer.headers.append({u"content-type"_s, u"application/json"_s});
+      answer.body = scripted->body.toString().toUtf8();
+    } else if (!scripted->body.isUndefined()) {
+      answer = jsonAnswer(answer.status, scripted->body);
+    }
+    answer.delayMs = scripted->delayMs;
+    return answer;
+  }
+  StandinAnswer answer = run();
+  if (scripted) answer.delayMs = scripted->delayMs;
+  return answer;
+}
+
 template <typename Add>
 void registerProtectionRoutes(const Add& add, const std::shared_ptr<State>& state) {
   for (const QString& unit : {u"v"_s, u"c"_s}) {
     const QString path = unit == u"v"_s ? u"/smartplug/vdc-protect"_s : u"/smartplug/current-protect"_s;
-    add(u"GET"_s, path + u"/*"_s, [state, unit, path](SeedAccountData& data, const StandinRouteCall& call) {
+    const QString route = unit == u"v"_s ? u"vdc-protect"_s : u"current-protect"_s;
+    add(u"GET"_s, path + u"/*"_s, [state, unit, path, route](SeedAccountData& data, const StandinRouteCall& call) {
       const qsizetype position = indexOfDevice(data, lastSegment(call, path + u"/"_s));
       if (position < 0) return notOwned();
-      const Device& device = simulated(*state, data.devices.at(position).toObject());
-      const std::optional<QJsonObject>& saved = unit == u"v"_s ? device.vdcProtect : device.currentProtect;
-      if (!saved) return serviceError(404, u"smartplug/record_not_exist"_s);
-      QJsonObject answer = *saved;
-      answer.insert(u"code"_s, 0);
-      return jsonAnswer(200, answer);
+      Device& device = simulated(*state, data.devices.at(position).toObject());
+      return answerOf(takeRouteAnswer(device, route, u"GET"_s), [&] {
+        const std::optional<QJsonObject>& saved = unit == u"v"_s ? device.vdcProtect : device.currentProtect;
+        if (!saved) return serviceError(404, u"smartplug/record_not_exist"_s);
+        QJsonObject answer = *saved;
+        answer.insert(u"code"_s, 0);
+        return jsonAnswer(200, answer);
+      });
     });
-    add(u"POST"_s, path, [state, unit](SeedAccountData& data, const StandinRouteCall& call) {
-      return saveLimits(*state, data, call, unit);
+    add(u"POST"_s, path, [state, unit, route](SeedAccountData& data, const StandinRouteCall& call) {
+      std::optional<Device::RouteAnswer> scripted;
+      if (const auto body = jsonBodyOf(call)) {
+        const qsizetype position = indexOfDevice(data, body->value(u"sn"_s).toString());
+        if (position >= 0) {
+          scripted = takeRouteAnswer(simulated(*state, data.devices.at(position).toObject()), route, u"POST"_s);
+        }
+      }
+      return answerOf(scripted, [&] { return saveLimits(*state, data, call, unit); });
     });
   }
   add(u"GET"_s, u"/smartplug/power-protects/*"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
     const qsizetype position = indexOfDevice(data, lastSegment(call, u"/smartplug/power-protects/"_s));
     if (position < 0) return notOwned();
-    const Device& device = simulated(*state, data.devices.at(position).toObject());
-    return jsonAnswer(200, QJsonObject{{u"code"_s, 0},
-                                       {u"power_protects"_s, device.strip ? QJsonArray{device.powerRule} : QJsonArray{}}});
+    Device& device = simulated(*state, data.devices.at(position).toObject());
+    return answerOf(takeRouteAnswer(device, u"power-protects"_s, u"GET"_s), [&] {
+      return jsonAnswer(200, QJsonObject{{u"code"_s, 0},
+                                         {u"power_protects"_s, device.strip ? device.powerRules : QJsonArray{}}});
+    });
   });
   add(u"POST"_s, u"/smartplug/power-protect/*"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
     const auto body = jsonBodyOf(call);
@@ -634,19 +731,27 @@ void registerProtectionRoutes(const Add& add, const std::shared_ptr<State>& stat
     const qsizetype position = indexOfDevice(data, body->value(u"sn"_s).toString());
     if (position < 0) return notOwned();
     Device& device = simulated(*state, data.devices.at(position).toObject());
-    const auto id = wholeNumber(lastSegment(call, u"/smartplug/power-protect/"_s));
-    if (!device.strip || !id || *id != device.powerRule[u"id"_s].toInteger()) {
-      return serviceError(404, u"smartplug/record_not_exist"_s);
-    }
-    if (!body->value(u"power"_s).isDouble() || body->value(u"power"_s).toInt() <= 0) {
-      return serviceError(5, u"smartplug/invalid_power"_s);
-    }
-    settle(*state, device);
-    device.powerRule.insert(u"power"_s, body->value(u"power"_s).toInt());
-    device.powerRule.insert(u"trigger_type"_s, body->value(u"trigger_type"_s).toInt(1));
-    device.powerRule.insert(u"is_open"_s, body->value(u"is_open"_s).toBool(true));
-    checkProtection(*state, device);
-    return jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
+    return answerOf(takeRouteAnswer(device, u"power-protect"_s, u"POST"_s), [&] {
+      // Only a rule of this device: another device's id is as unknown as one that never was.
+      const auto id = wholeNumber(lastSegment(call, u"/smartplug/power-protect/"_s));
+      qsizetype index = -1;
+      for (qsizetype i = 0; id && device.strip && i < device.powerRules.size(); ++i) {
+        if (device.powerRules.at(i).toObject().value(u"id"_s).toInteger() == *id) index = i;
+      }
+      if (index < 0) return serviceError(404, u"smartplug/record_not_exist"_s);
+      if (!body->value(u"power"_s).isDouble() || body->value(u"power"_s).toInt() <= 0) {
+        return serviceError(5, u"smartplug/invalid_power"_s);
+      }
+      settle(*state, device);
+      QJsonObject rule = device.powerRules.at(index).toObject();
+      rule.insert(u"power"_s, body->value(u"power"_s).toInt());
+      rule.insert(u"trigger_type"_s, body->value(u"trigger_type"_s).toInt(1));
+      rule.insert(u"is_open"_s, body->value(u"is_open"_s).toBool(true));
+      if (body->value(u"idxs"_s).isString()) rule.insert(u"idxs"_s, body->value(u"idxs"_s).toString());
+      device.powerRules[index] = rule;
+      checkProtection(*state, device);
+      return jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
+    });
   });
   // Pages of "limit" entries; "offset" is the page number from 1.
   add(u"GET"_s, u"/smartplug/alarm-logs/*"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
@@ -891,7 +996,23 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
       if (!led.isDouble() || (led.toDouble() != 0 && led.toDouble() != 1)) return commandRefused(u"led must be 0 or 1"_s);
       found->led = led.toInt();
     }
+    // Readings the device measures from now on: the line "voltage" (V) and the "current" (A) its
+    // switched-on outlets draw. Limits act on them at once.
+    const QJsonValue voltage = request.value(u"voltage"_s);
+    const QJsonValue current = request.value(u"current"_s);
+    if (!voltage.isUndefined() && (!voltage.isDouble() || voltage.toDouble() < 0 || voltage.toDouble() > 1000)) {
+      return commandRefused(u"voltage must be a number of volts from 0 to 1000"_s);
+    }
+    if (!current.isUndefined() && (!current.isDouble() || current.toDouble() < 0 || current.toDouble() > 100)) {
+      return commandRefused(u"current must be a number of amperes from 0 to 100"_s);
+    }
     settle(*state, *found);
+    if (voltage.isDouble()) found->lineMillivolts = qRound(voltage.toDouble() * 1000);
+    if (current.isDouble()) found->drawMilliamperes = qRound(current.toDouble() * 1000);
+    if (voltage.isDouble() || current.isDouble()) {
+      pushState(*state, *found);
+      checkProtection(*state, *found);
+    }
     QJsonArray outlets;
     for (int status : found->outlets) outlets.append(status);
     return QJsonObject{{u"ok"_s, true}, {u"outlets"_s, outlets}, {u"switchLog"_s, found->switchLog},
@@ -923,6 +1044,29 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     }
     if (!code.isUndefined() && (!code.isDouble() || code.toDouble() != code.toInt())) {
       return commandRefused(u"code must be a whole number"_s);
+    }
+    if (request.contains(u"route"_s)) {
+      // A protection route's next answers: held, and with a status or a body, replaced.
+      static const QStringList kRoutes{u"vdc-protect"_s, u"current-protect"_s, u"power-protects"_s,
+                                       u"power-protect"_s};
+      const QString route = request.value(u"route"_s).toString();
+      if (!kRoutes.contains(route)) return commandRefused(u"route must be one of "_s + kRoutes.join(u", "_s));
+      const QJsonValue status = request.value(u"status"_s);
+      const QJsonValue times = request.value(u"times"_s);
+      if (!status.isUndefined() && (!status.isDouble() || status.toInt() < 100 || status.toInt() > 599)) {
+        return commandRefused(u"status must be an HTTP status"_s);
+      }
+      if (!times.isUndefined() && (!times.isDouble() || times.toInt() < 1)) {
+        return commandRefused(u"times must be a number from 1"_s);
+      }
+      Device::RouteAnswer answer;
+      answer.method = request.value(u"method"_s).toString().toUpper();
+      answer.delayMs = delay.toInt();
+      if (status.isDouble()) answer.status = status.toInt();
+      answer.body = request.value(u"body"_s);
+      answer.times = times.toInt(1);
+      device->routeAnswers.insert(route, answer);
+      return QJsonObject{{u"ok"_s, true}};
     }
     device->nextSwitchAnswer = Device::SwitchAnswer{delay.toInt(), code.toInt(0)};
     return QJsonObject{{u"ok"_s, true}};

@@ -37,7 +37,7 @@ const QSet<QString>& hardwareKeys() {
       u"description"_s, u"outletcount"_s, u"service_type"_s,   u"sn"_s,        u"type"_s,
       u"remote_ids"_s,  u"remotes"_s,     u"delays"_s,         u"memos"_s,     u"address"_s,
       u"create_time"_s, u"hardwareid"_s,  u"hardware_label"_s, u"logo_x100"_s, u"logo_x200"_s,
-      u"owner_id"_s,    u"state"_s,       u"hardware_sn"_s,    u"upgradeurl"_s};
+      u"owner_id"_s,    u"state"_s,       u"hardware_sn"_s,    u"upgradeurl"_s, u"power_protects"_s};
   return keys;
 }
 
@@ -101,6 +101,19 @@ bool SeedReader::readHardwareItem(const QJsonObject& item, const QString& pointe
   for (qsizetype i = 0; i < remotes.size(); ++i) {
     const QString at = pointer + u"/remotes/"_s + QString::number(i);
     if (!checkHost(remotes.at(i).toObject().value(u"remote_id"_s), at)) return false;
+  }
+  // The power rules the device simulator starts a strip or PDU with.
+  const QJsonValue rules = item.value(u"power_protects"_s);
+  if (!rules.isUndefined() && !rules.isArray()) {
+    return fault(pointer, u"device "_s + name + u": \"power_protects\" is a list"_s);
+  }
+  const QJsonArray ruleList = rules.toArray();
+  for (qsizetype i = 0; i < ruleList.size(); ++i) {
+    const auto ruleId = integerOf(ruleList.at(i).toObject().value(u"id"_s));
+    if (!ruleList.at(i).isObject() || !ruleId || *ruleId <= 0) {
+      return fault(pointer + u"/power_protects/"_s + QString::number(i),
+                   u"device "_s + name + u": a power rule has an id (a whole number above 0)"_s);
+    }
   }
   ids.insert(*id, pointer);
   serials.insert(sn, pointer);

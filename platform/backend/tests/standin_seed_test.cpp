@@ -315,6 +315,12 @@ TEST_P(StandinSeedFaultTest, IsRefusedWithItsFileAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     Seed, StandinSeedFaultTest,
     ::testing::Values(
+        Fault{"power rule without an id", 18,
+              R"(    {"device_id": 7, "sn": "S7", "type": 5, "owner_id": "1", "power_protects": [{"power": 800}]})",
+              "18: device 7: a power rule has an id (a whole number above 0)"},
+        Fault{"power rules that are no list", 18,
+              R"(    {"device_id": 7, "sn": "S7", "type": 5, "owner_id": "1", "power_protects": {"id": 1}})",
+              "18: device 7: \"power_protects\" is a list"},
         Fault{"labelled device that is also an account's", 19, R"(  ], "unbound_hardware": [{"sn": "S7", "model": "J7"}])",
               "19: serial number \"S7\" is used twice"},
         Fault{"labelled device of no account", 19,

@@ -272,8 +272,74 @@ TEST_F(HardwareSimulatorTest, TheWholeDevicePowerRuleIsUpdatedByIdAndBadSavesAre
   // account's device are refused with the operation's error.
   EXPECT_TRUE(awaitTask(ProtectOps::getPowerProtects(kSocket)).isEmpty());
   EXPECT_EQ(failureOf(ProtectOps::updatePowerProtect(u"1"_s, 30, kStrip, 1))->desc, u"smartplug/record_not_exist"_s);
-  EXPECT_EQ(failureOf(ProtectOps::saveVdcProtection(3, 0, true, kStrip, 1, 200))->code, 5);
   EXPECT_TRUE(failureOf(ProtectOps::getVdcProtection(u"NOTMINE00001"_s)));
+  // Any action type but 1 is the upper limit's, as the device cloud reads it.
+  awaitTask(ProtectOps::saveVdcProtection(3, 0, false, kStrip, 2, 230));
+  const PduVdcProtect vdc = awaitTask(ProtectOps::getVdcProtection(kStrip));
+  EXPECT_EQ(vdc.upperLimit, 230);
+  EXPECT_EQ(vdc.upperTriggerType, 2);
+  EXPECT_EQ(vdc.lowerLimit, 190);
+}
+
+TEST_F(HardwareSimulatorTest, SeededRulesAreKeptPerDeviceAndUpdatedOnlyThroughTheirOwnDevice) {
+  standin().command({{u"cmd"_s, u"hardware.devices"_s}, {u"userid"_s, host_test::kUserId},
+                     {u"devices"_s, QJsonDocument::fromJson(R"([
+    {"device_id":7002,"sn":"J5PA00007002","model":"J5Pro","type":5,"ispowerboard":true,"isenable":true,
+     "outletcount":4,"power_protects":[{"id":3,"power":1000,"idxs":"0","trigger_type":2,"is_open":true}]},
+    {"device_id":7003,"sn":"J9PR00007003","model":"J9Pro","type":5,"ispowerboard":true,"isenable":true,
+     "outletcount":8,"power_protects":[{"id":2,"power":300,"idxs":"1,2","trigger_type":1,"is_open":true},
+                                       {"id":1,"power":800,"idxs":"0","trigger_type":1,"is_open":true}]}])").array()}});
+  const QString pdu = u"J9PR00007003"_s;
+  QList<PduPowerProtect> rules = awaitTask(ProtectOps::getPowerProtects(pdu));
+  ASSERT_EQ(rules.size(), 2);
+  EXPECT_EQ(rules.at(0), (PduPowerProtect{1, 800, u"0"_s, 1}));
+  EXPECT_EQ(rules.at(1), (PduPowerProtect{2, 300, u"1,2"_s, 1}));
+  EXPECT_EQ(awaitTask(ProtectOps::getPowerProtects(kStrip)), (QList<PduPowerProtect>{{3, 1000, u"0"_s, 2}}));
+
+  awaitTask(ProtectOps::updatePowerProtect(u"1"_s, 850, pdu, 2));
+  EXPECT_EQ(awaitTask(ProtectOps::getPowerProtects(pdu)).first(), (PduPowerProtect{1, 850, u"0"_s, 2}));
+  // The strip's rule through the PDU, and a rule of this account through a device of no one's.
+  EXPECT_EQ(failureOf(ProtectOps::updatePowerProtect(u"3"_s, 500, pdu, 1))->desc, u"smartplug/record_not_exist"_s);
+  EXPECT_EQ(failureOf(ProtectOps::updatePowerProtect(u"abc"_s, 500, pdu, 1))->desc, u"smartplug/record_not_exist"_s);
+  EXPECT_TRUE(failureOf(ProtectOps::updatePowerProtect(u"1"_s, 500, u"NOTMINE00001"_s, 1)));
+  EXPECT_EQ(awaitTask(ProtectOps::getPowerProtects(kStrip)).first().power, 1000);
+
+  // Scripted answers of a route: replaced once by a status, then held without being replaced.
+  const QJsonObject scripted = standin().command({{u"cmd"_s, u"hardware.answer"_s}, {u"sn"_s, pdu},
+                                                  {u"route"_s, u"vdc-protect"_s}, {u"method"_s, u"GET"_s},
+                                                  {u"delayMs"_s, 0}, {u"status"_s, 500}});
+  EXPECT_TRUE(scripted.value(u"ok"_s).toBool()) << QJsonDocument(scripted).toJson().toStdString();
+  EXPECT_TRUE(failureOf(ProtectOps::getVdcProtection(pdu)));
+  EXPECT_EQ(awaitTask(ProtectOps::getVdcProtection(pdu)), PduVdcProtect::defaults());
+  standin().command({{u"cmd"_s, u"hardware.answer"_s}, {u"sn"_s, pdu}, {u"route"_s, u"power-protects"_s},
+                     {u"delayMs"_s, 0}, {u"body"_s, QJsonObject{{u"code"_s, 0}, {u"power_protects"_s, 5}}}});
+  EXPECT_TRUE(awaitTask(ProtectOps::getPowerProtects(pdu)).isEmpty());
+  EXPECT_ANY_THROW(standin().command({{u"cmd"_s, u"hardware.answer"_s}, {u"sn"_s, pdu}, {u"route"_s, u"nowhere"_s},
+                                      {u"delayMs"_s, 0}}));
+}
+
+TEST_F(HardwareSimulatorTest, NewReadingsBeyondALimitAlarmAndAPowerOffLimitSwitchesTheOutletsOff) {
+  awaitTask(PlugOps::setPlugStatus(kStrip, 0, 1));
+  awaitTask(PlugOps::setPlugStatus(kStrip, 1, 1));
+  awaitTask(ProtectOps::saveCurrentProtection(2, 0, true, kStrip, 2, 1));
+  EXPECT_EQ(awaitTask(PlugOps::getPlugStatus(device(kStrip), kStrip)).getOutlet(0)->status, 1) << "0.4 A is below 1 A";
+  const QJsonObject raised = standin().command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, kStrip}, {u"current"_s, 2}});
+  ASSERT_TRUE(raised.value(u"ok"_s).toBool());
+  for (const QJsonValue& status : raised.value(u"outlets"_s).toArray()) EXPECT_EQ(status.toInt(), 0);
+  const PlugAlarmLogsPageResult alarms = awaitTask(PlugOps::getPlugAlarmLogs(kStrip));
+  ASSERT_FALSE(alarms.items.isEmpty());
+  EXPECT_EQ(alarms.items.first().desc, u"Above 1 A"_s);
+  EXPECT_EQ(alarms.items.first().triggerType, 2);
+  EXPECT_ANY_THROW(standin().command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, kStrip}, {u"current"_s, u"lots"_s}}));
+
+  // A lower voltage limit above the measured line: an alarm, and the outlets stay as they are.
+  // The 2 A draw stays the device's until told otherwise: an outlet switched on would trip again.
+  standin().command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, kStrip}, {u"current"_s, 0.2}});
+  awaitTask(ProtectOps::saveVdcProtection(1, 0, true, kStrip, 1, 200));
+  awaitTask(PlugOps::setPlugStatus(kStrip, 3, 1));
+  standin().command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, kStrip}, {u"voltage"_s, 180}});
+  EXPECT_EQ(awaitTask(PlugOps::getPlugAlarmLogs(kStrip)).items.first().desc, u"Below 200 V"_s);
+  EXPECT_EQ(awaitTask(PlugOps::getPlugStatus(device(kStrip), kStrip)).getOutlet(3)->status, 1);
 }
 
 }  // namespace

@@ -124,3 +124,25 @@ TEST(ProtectRecordsTest, MissingOrUnreadableValuesTakeTheirDefaultsAndFlagsReadF
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProtectRecordsTest, ACopyReplacesOneFieldAndLeavesTheRecordAsItWas) {
+  const PduVdcProtect stored = PduVdcProtect::fromJson(protectMapOf(R"({"lv":"abc","is_open_lv":"1","hv_trigger_type":7})"));
+  EXPECT_EQ(stored.lowerLimit, 190);
+  EXPECT_TRUE(stored.lowerOn);
+  EXPECT_EQ(stored.upperTriggerType, 7);
+  const PduVdcProtect switched = stored.withOn(false, true);
+  EXPECT_TRUE(switched.upperOn);
+  EXPECT_FALSE(stored.upperOn);
+  EXPECT_EQ(switched.withUpperOn(false), stored);
+  EXPECT_EQ(stored.withOn(true, false).lowerOn, false);
+  EXPECT_EQ(PduCurrentProtect::defaults().withUpperLimit(3).upperLimit, 3);
+  EXPECT_EQ(PduCurrentProtect::defaults().withUpperLimit(3).lowerLimit, 0);
+  const PduPowerProtect rule{1, 800, u"0"_s, 1};
+  EXPECT_EQ(rule.withPower(900), (PduPowerProtect{1, 900, u"0"_s, 1}));
+  EXPECT_EQ(rule.withTriggerType(2).triggerType, 2);
+  EXPECT_EQ(rule.power, 800);
+}
+
+}  // namespace

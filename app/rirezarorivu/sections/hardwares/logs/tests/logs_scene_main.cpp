@@ -25,6 +25,9 @@
 #include <cstdio>
 
 #include "electric_log_widget.h"
+#ifdef VN_HARDWARE_GALLERY
+#include "electric_protection_gallery.h"
+#endif
 #include "electric_statistics_widget.h"
 #include "hardware_alarm_log_page.h"
 #include "hardware_detail_view_model.h"
@@ -110,6 +113,8 @@ int main(int argc, char** argv) {
   LocalizationScope english(vn::l10n::Locale(u"en"_s));
 #ifdef VN_HARDWARE_GALLERY
   const QStringList arguments = QCoreApplication::arguments();
+  // "--page electric-protection --sn <sn> [--stacked]": the protection page of a seed device.
+  if (const int code = runElectricProtectionGalleryPage(arguments, QStringLiteral(VN_DEMO_SEED)); code >= 0) return code;
   const QString state = arguments.value(1, u"switchlog"_s);
   const bool dark = arguments.contains(u"dark"_s);
   const QString seedSn = arguments.size() > 2 && arguments.at(2) != u"light"_s && arguments.at(2) != u"dark"_s

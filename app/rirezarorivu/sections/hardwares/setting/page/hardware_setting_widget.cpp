@@ -18,7 +18,7 @@
 #include "hardware_setting_services.h"
 #include "l10n.h"
 #include "network_check_widget.h"
-#include "pending.h"
+#include "electric_protection_widget.h"
 #include "pexa_material_page.h"
 #include "pexa_router.h"
 #include "power_memory_section.h"
@@ -92,6 +92,12 @@ bool HardwareSettingWidget::_showLedSwitch() const {
          HardwareItemUtils::isSupportLedByModel(*_options.device);
 }
 
+// Power thresholds, or failing them voltage thresholds; current thresholds alone do not count.
+bool HardwareSettingWidget::_showElectricProtection() const {
+  if (!_options.device || !HardwareItemUtils::isOnline(_options.device) || !_funcList) return false;
+  return _funcList->powerThreshold || _funcList->volThreshold;
+}
+
 // ---- layout ----
 
 void HardwareSettingWidget::rebuildMain() {
@@ -144,6 +150,8 @@ QWidget* HardwareSettingWidget::buildMain() {
        HardwareItemUtils::isSupportLedByModel(*_options.device))) {
     _powerMemory = new PowerMemorySection({.showPowerMemory = _showPowerMemory(),
                                            .showLed = _showLedSwitch(),
+                                           // Whatever _showElectricProtection() says, the row stays
+                                           // hidden: the protection page is not opened from here.
                                            .showElectricProtection = false,
                                            .device = _options.device,
                                            .status = _status,
@@ -359,7 +367,7 @@ HardwareSettingWidget::Builders HardwareSettingWidget::stackPageBuilders() const
       {HWSettingStackPageType::checkNetwork,
        [guard, back]() -> QWidget* { return guard ? guard->_buildCheckNetworkWidget(back) : nullptr; }},
       {HWSettingStackPageType::electricProtection,
-       [guard, back]() -> QWidget* { return guard ? guard->_buildElectricProtectionWidget(back) : nullptr; }},
+       [guard, back]() -> QWidget* { return guard ? guard->_buildElectricProtectionWidget(false, back) : nullptr; }},
   };
 }
 
@@ -400,7 +408,7 @@ void HardwareSettingWidget::_openBaseinfoEditPage(HardwareBaseinfoEditType type)
 
 void HardwareSettingWidget::_openElectricProtectionPage() {
   if (_options.isPushed) {
-    pushSubPage(_buildElectricProtectionWidget(PortraitRoutePopMixin::portraitBackAction(this)),
+    pushSubPage(_buildElectricProtectionWidget(true, PortraitRoutePopMixin::portraitBackAction(this)),
                 u"hardwareSettingElectricProtection"_s, false);
     return;
   }
@@ -432,22 +440,8 @@ QWidget* HardwareSettingWidget::_buildBaseinfoEditWidget(bool pushed, HardwareBa
       type == HardwareBaseinfoEditType::name ? 30 : 20);
 }
 
-QWidget* HardwareSettingWidget::_buildElectricProtectionWidget(std::function<void()> onBack) {
-  // The protection page is not built yet; the settings page never offers its entry.
-  vn::Pending::reached(u"HardwareSettingWidget.ElectricProtectionWidget"_s);
-  auto* page = new QWidget;
-  page->setObjectName(u"detailSubPagePlaceholder"_s);
-  page->setProperty("pageName", u"ElectricProtectionWidget"_s);
-  page->setAutoFillBackground(true);
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(new DetailNavWidget({.title = getLocalizations(this).hwPowerMemoryElectricProtectTitle(),
-                                         .onBack = std::move(onBack),
-                                         .rightView = nullptr,
-                                         .subtitle = nullptr},
-                                        page));
-  column->addStretch(1);
-  return page;
+QWidget* HardwareSettingWidget::_buildElectricProtectionWidget(bool pushed, std::function<void()> onBack) {
+  return new ElectricProtectionWidget({.device = _options.device, .onBack = std::move(onBack), .isPushed = pushed});
 }
 
 void HardwareSettingWidget::_onBaseinfoSaved(bool pushed) {

@@ -57,6 +57,7 @@ class HardwareSettingWidget final : public QWidget, public DetailStackPageMixin<
   bool _showCheckNetwork() const;
   bool _showPowerMemory() const;
   bool _showLedSwitch() const;
+  bool _showElectricProtection() const;
 
   void _openAboutPage();
   void _openCheckNetworkPage();
@@ -86,7 +87,7 @@ class HardwareSettingWidget final : public QWidget, public DetailStackPageMixin<
   QWidget* _buildAboutWidget(bool pushed, std::function<void()> onBack);
   QWidget* _buildCheckNetworkWidget(std::function<void()> onBack);
   QWidget* _buildBaseinfoEditWidget(bool pushed, HardwareBaseinfoEditType type, std::function<void()> onBack);
-  QWidget* _buildElectricProtectionWidget(std::function<void()> onBack);
+  QWidget* _buildElectricProtectionWidget(bool pushed, std::function<void()> onBack);
   void pushSubPage(QWidget* page, const QString& routeName, bool inheritModel);
 
   Options _options;

@@ -8,6 +8,8 @@
 #include "button/list_item_button.h"
 #include "cell/pexa_cell.h"
 #include "delete_hardware_section.h"
+#include "electric_protection_services.h"
+#include "electric_protection_widget.h"
 #include "detail_frame_widgets.h"
 #include "firmware_upgrade_widget.h"
 #include "hardware_baseinfo_section.h"
@@ -506,6 +508,59 @@ TEST_F(HardwareSettingWidgetTest, ADeviceWithoutSerialNumberAsksNothing) {
   settleAll();
   EXPECT_TRUE(calls.isEmpty()) << calls.join(u'|').toStdString();
   EXPECT_EQ(alert(), nullptr);
+}
+
+TEST_F(HardwareSettingWidgetTest, ElectricProtectionCountsPowerOrVoltageThresholdsOfAnOnlineDevice) {
+  const struct {
+    bool online;
+    std::optional<FuncListInfo> funcs;
+    bool shown;
+  } rows[] = {{true, std::nullopt, false},
+              {true, FuncListInfo{.currentThreshold = true}, false},
+              {true, FuncListInfo{.powerThreshold = true}, true},
+              {true, FuncListInfo{.volThreshold = true}, true},
+              {false, FuncListInfo{.powerThreshold = true}, false}};
+  for (const auto& row : rows) {
+    const std::optional<FuncListInfo> funcs = row.funcs;
+    HardwareSettingLoaders::setFuncListLoader([funcs](QString) -> QCoro::Task<std::optional<FuncListInfo>> {
+      const std::optional<FuncListInfo> answer = funcs;
+      co_return answer;
+    });
+    open(device(u"J9Pro"_s, true, row.online));
+    EXPECT_EQ(page->_showElectricProtection(), row.shown) << row.online;
+    delete host;
+    host = nullptr;
+  }
+}
+
+TEST_F(HardwareSettingWidgetTest, TheElectricProtectionSlotShowsTheProtectionPageAndItsBackLeaves) {
+  ElectricProtectionServices protection;
+  protection.getVdcProtection = [this](QString sn) -> QCoro::Task<PduVdcProtect> {
+    calls << u"vdc "_s + sn;
+    co_return PduVdcProtect::defaults().withUpperOn(true);
+  };
+  protection.getCurrentProtection = [](QString) -> QCoro::Task<PduCurrentProtect> { co_return PduCurrentProtect::defaults(); };
+  protection.getPowerProtects = [](QString) -> QCoro::Task<QList<PduPowerProtect>> { co_return QList<PduPowerProtect>{}; };
+  ElectricProtectionServicesScope scoped(std::move(protection));
+  HardwareSettingLoaders::setFuncListLoader([](QString) -> QCoro::Task<std::optional<FuncListInfo>> {
+    FuncListInfo funcs;
+    funcs.volThreshold = true;
+    co_return funcs;
+  });
+  open(device(u"J9Pro"_s, true, true));
+  EXPECT_TRUE(page->_showElectricProtection()) << "voltage thresholds are enough";
+  EXPECT_EQ(page->findChild<QWidget*>(u"electricProtectionRow"_s), nullptr) << "the settings page offers no entry";
+  page->_openElectricProtectionPage();
+  settleAll();
+  slide();
+  auto* protectionPage = shown<ElectricProtectionWidget>();
+  ASSERT_NE(protectionPage, nullptr);
+  EXPECT_TRUE(protectionPage->vdc().upperOn) << "loaded for the page's device";
+  EXPECT_TRUE(calls.contains(u"vdc "_s + page->device()->sn));
+  click(protectionPage->backButton());
+  settleAll();
+  slide();
+  EXPECT_EQ(shown<ElectricProtectionWidget>(), nullptr);
 }
 
 }  // namespace
