@@ -26,7 +26,10 @@
 // The seed's "unbound_hardware" are added by their label: "smart-plug/is-bind" (a multipart form)
 // tells who holds one, "smart-plug/add" binds it to the caller when "sign" is the MD5 of
 // [add_device] bind_sign_salt around the SN; {"cmd":"hardware.is_bind_answer","code","message"}
-// scripts the next is-bound answer.
+// scripts the next is-bound answer. "/smartplug/sim/activate" refuses a pair that does not match
+// ("smartplug/sn_iccid_not_match") and an active card ("smartplug/sim_activated"); a card shows 2
+// (activating) for 10 s of the simulated clock, then 1; {"cmd":"hardware.sim_fail","iccid"} fails
+// a card (3), also at the end of its later activations.
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
@@ -95,6 +98,10 @@ struct State {
   QHash<QString, Device> devices;  // by serial number
   QSet<QString> offline;           // serial numbers made unreachable by command
   QHash<QString, int> simStatus;   // activation by ICCID; absent: not activated
+  // Cards being activated, since when (simulated clock); each is active 10 s later, or failed
+  // when "hardware.sim_fail" named it.
+  QHash<QString, qint64> simActivatingSinceMs;
+  QSet<QString> simFails;
   // The seed's "unbound_hardware" by serial number and the account each is bound to (empty:
   // none), filled at first use after a reset.
   QHash<QString, QJsonObject> labelled;
@@ -109,6 +116,8 @@ struct State {
     devices.clear();
     offline.clear();
     simStatus.clear();
+    simActivatingSinceMs.clear();
+    simFails.clear();
     labelled.clear();
     boundTo.clear();
     labelledSeeded = false;
@@ -118,6 +127,18 @@ struct State {
 };
 
 void seedLabelled(State& state);
+
+constexpr qint64 kSimActivationMs = 10000;
+
+// 1 activated, 2 activating, 3 failed, 0 not activated; an activation ends on reading.
+int simStatusOf(State& state, const QString& iccid) {
+  const auto since = state.simActivatingSinceMs.constFind(iccid);
+  if (since != state.simActivatingSinceMs.cend() && state.nowMs() - *since >= kSimActivationMs) {
+    state.simStatus.insert(iccid, state.simFails.contains(iccid) ? 3 : 1);
+    state.simActivatingSinceMs.remove(iccid);
+  }
+  return state.simStatus.value(iccid, 0);
+}
 
 // Thousandths of volts and amperes, watts: each switched-on outlet draws about 40 W.
 struct Readings {
@@ -676,7 +697,7 @@ void registerProtectionRoutes(const Add& add, const std::shared_ptr<State>& stat
       const QString iccid = device[u"iccid"_s].toString();
       if (iccid.isEmpty()) continue;
       cards.append(QJsonObject{{u"sn"_s, device[u"sn"_s]}, {u"iccid"_s, iccid},
-                               {u"activate_status"_s, state->simStatus.value(iccid, 0)}});
+                               {u"activate_status"_s, simStatusOf(*state, iccid)}});
     }
     return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"iccid_statuses"_s, cards}});
   });
@@ -690,7 +711,7 @@ void registerProtectionRoutes(const Add& add, const std::shared_ptr<State>& stat
     // A label scanned before the add asks about its card too.
     for (const QJsonObject& item : std::as_const(state->labelled)) known |= item.value(u"iccid"_s).toString() == iccid;
     if (!known || iccid.isEmpty()) return notOwned();
-    return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"is_activated"_s, state->simStatus.value(iccid, 0) == 1}});
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"is_activated"_s, simStatusOf(*state, iccid) == 1}});
   });
   add(u"POST"_s, u"/smartplug/sim/activate"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
     const auto body = jsonBodyOf(call);
@@ -701,9 +722,14 @@ void registerProtectionRoutes(const Add& add, const std::shared_ptr<State>& stat
     const qsizetype position = indexOfDevice(data, sn);
     if (position < 0) return notOwned();
     if (data.devices.at(position).toObject().value(u"iccid"_s).toString() != iccid) {
-      return serviceError(5, u"smartplug/activate_sim_failed"_s);
+      return serviceError(5, u"smartplug/sn_iccid_not_match"_s);
     }
-    state->simStatus.insert(iccid, 1);
+    const int status = simStatusOf(*state, iccid);
+    if (status == 1) return serviceError(6, u"smartplug/sim_activated"_s);
+    if (status != 2) {
+      state->simStatus.insert(iccid, 2);
+      state->simActivatingSinceMs.insert(iccid, state->nowMs());
+    }
     return jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
   });
 }
@@ -1096,6 +1122,14 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
   });
   registerProtectionRoutes(add, state);
   registerLabelBindRoutes(add, state);
+  routes.addCommand(u"hardware.sim_fail"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
+    const QString iccid = request.value(u"iccid"_s).toString();
+    if (iccid.isEmpty()) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"iccid is needed"_s}};
+    state->simFails.insert(iccid);
+    state->simActivatingSinceMs.remove(iccid);
+    state->simStatus.insert(iccid, 3);
+    return QJsonObject{{u"ok"_s, true}};
+  });
   routes.addCommand(u"hardware.is_bind_answer"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
     if (!request.value(u"code"_s).isDouble()) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"code must be a number"_s}};
     state->nextIsBindAnswer = QJsonObject{{u"code"_s, request.value(u"code"_s)}, {u"message"_s, request.value(u"message"_s)}};
