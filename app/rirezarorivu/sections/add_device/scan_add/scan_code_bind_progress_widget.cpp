@@ -75,7 +75,7 @@ bool _HardwareBindCircularProgressPainter::shouldRepaint(const _HardwareBindCirc
 }
 
 HardwareBindCircularProgressRing::HardwareBindCircularProgressRing(int percent, int size, QWidget* parent)
-    : QWidget(parent), _percent(percent) {
+    : QWidget(parent), _percent(percent), _size(size) {
   setObjectName(u"hardwareBindProgressRing"_s);
   setFixedSize(size, size);
   setAccessibleName(QString::number(percent) + u'%');
@@ -111,6 +111,7 @@ ScanCodeBindProgressWidget::ScanCodeBindProgressWidget(std::chrono::milliseconds
          return new HardwareBindCircularProgressRing(percent, 166, parent);
        }},
       this);
+  _percent->setFixedSize(166, 166);
   column->addWidget(_percent, 0, Qt::AlignHCenter);
   column->addSpacing(32);
   auto* caption = vn::smart_add::text(getLocalizations(parent).smartSocketScanAddBindingProgress(), 16, this,

@@ -36,11 +36,15 @@ class HardwareBindCircularProgressRing final : public QWidget {
   // The painter for the theme in effect now.
   _HardwareBindCircularProgressPainter painter() const;
 
+  // QWidget
+  QSize sizeHint() const override { return QSize(_size, _size); }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   int _percent;
+  int _size;
 };
 
 // The bind under way: a timed percentage in the ring that stops at 99 %, and "Adding device...".

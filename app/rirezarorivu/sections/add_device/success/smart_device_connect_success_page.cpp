@@ -148,6 +148,7 @@ SmartDeviceConnectSuccessPage::SmartDeviceConnectSuccessPage(const QString& name
   head->addStretch(1);
   head->addWidget(successIcon(body));
   auto* added = vn::smart_add::text(texts.hardwareAddSuccess(), 18, body, QFont::Medium);
+  added->setOptions({.text = texts.hardwareAddSuccess(), .style = {.size = 18, .weight = QFont::Medium}, .wrap = false});
   added->setObjectName(u"smartDeviceConnectSuccessTitle"_s);
   head->addWidget(added);
   head->addStretch(1);

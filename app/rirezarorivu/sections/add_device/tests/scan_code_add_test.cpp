@@ -19,7 +19,9 @@
 #include "scan_code_bind_progress_widget.h"
 #include "smart_add_recording_services.h"
 #include "smart_device_connect_success_page.h"
+#include "smart_plug_assets_utils.h"
 #include "smart_plug_bind_requests.h"
+#include "smart_add_widgets.h"
 
 using namespace Qt::Literals::StringLiterals;
 using smart_add_test::RecordingServices;
@@ -192,6 +194,21 @@ TEST_F(ScanCodeAddTest, TheRenameCountsOnlyACodeZeroOfATwoHundredAnswer) {
   EXPECT_FALSE(vn::test::awaitTask(vm.renameDevice(u"Desk"_s)));
   services->http.enqueue(PHttpError(500, u"server"_s, reply(500, QCborValue())));
   EXPECT_FALSE(vn::test::awaitTask(vm.renameDevice(u"Desk"_s)));
+}
+
+TEST_F(ScanCodeAddTest, EveryPictureTheAddingPagesNameShipsForBothFamilies) {
+  qputenv("VN_ASSETS_DIR", VN_ASSETS_DIR);
+  QStringList assets{u"assets/images/scan_code_add_prodects.png"_s, u"assets/images/sim_active_fail.png"_s,
+                     QString::fromLatin1(ConfigureSuccessDialog::kDefaultImage)};
+  for (const QString& model : {u"J7"_s, u"H6"_s}) {
+    assets << SmartPlugAssetsUtils::hardwareIsBoundAsset(model) << SmartPlugAssetsUtils::bindMethodBleIllustration(model)
+           << SmartPlugAssetsUtils::bindMethodScanIllustration(model) << SmartPlugAssetsUtils::activatingStepAssets(model);
+  }
+  EXPECT_EQ(assets.size(), 15);
+  for (const QString& asset : assets) {
+    SmartAddPicture picture(asset, QSize(290, 195));
+    EXPECT_TRUE(picture.isLoaded()) << asset.toStdString();
+  }
 }
 
 TEST_F(ScanCodeAddTest, TheEnumerationsReadAsTheirNames) {
