@@ -25,7 +25,8 @@
 // type is 2 switches the device off. Devices with an "iccid" carry a SIM card that can be activated.
 // The seed's "unbound_hardware" are added by their label: "smart-plug/is-bind" (a multipart form)
 // tells who holds one, "smart-plug/add" binds it to the caller when "sign" is the MD5 of
-// [add_device] bind_sign_salt around the SN; {"cmd":"hardware.is_bind_answer","code","message"}
+// [add_device] bind_sign_salt around the SN, and answers the device's own password encrypted for
+// the caller (AES-CBC, key the SN, IV the user id); {"cmd":"hardware.is_bind_answer","code","message"}
 // scripts the next is-bound answer. "/smartplug/sim/activate" refuses a pair that does not match
 // ("smartplug/sn_iccid_not_match") and an active card ("smartplug/sim_activated"); a card shows 2
 // (activating) for 10 s of the simulated clock, then 1; {"cmd":"hardware.sim_fail","iccid"} fails
@@ -37,6 +38,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSet>
 #include <QtCore/QUrlQuery>
+
+#include <openssl/evp.h>
 
 #include <QtCore/QTimer>
 
@@ -746,6 +749,41 @@ void seedLabelled(State& state) {
   }
 }
 
+// The device's own password ("pw" and 12 hex digits of the SHA-256 of its SN), as the add
+// answers it: AES-CBC with PKCS#7 padding, the key the SN and the IV the user id, each padded at
+// its end to 16 characters with [utils] aes_pad_filler; standard Base64. Empty when it fails.
+QString encryptedDevicePassword(const QString& sn, const QString& userId) {
+  const QString password =
+      u"pw"_s + QString::fromLatin1(QCryptographicHash::hash(sn.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+  const QString setting = vn::platform::installSetting(u"utils"_s, u"aes_pad_filler"_s);
+  const QChar filler = setting.isEmpty() ? u'0' : setting.at(0);
+  const auto padded = [filler](const QString& text) {
+    return (text.size() >= 16 ? text : text + QString(16 - text.size(), filler)).toUtf8();
+  };
+  const QByteArray key = padded(sn);
+  const QByteArray iv = padded(userId);
+  const EVP_CIPHER* cipher = key.size() == 16   ? EVP_aes_128_cbc()
+                             : key.size() == 24 ? EVP_aes_192_cbc()
+                             : key.size() == 32 ? EVP_aes_256_cbc()
+                                                : nullptr;
+  if (cipher == nullptr || iv.size() != 16) return {};
+  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+  if (!context) return {};
+  const QByteArray plain = password.toUtf8();
+  QByteArray out(plain.size() + EVP_CIPHER_block_size(cipher), Qt::Uninitialized);
+  int written = 0;
+  int last = 0;
+  if (EVP_EncryptInit_ex(context.get(), cipher, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+                         reinterpret_cast<const unsigned char*>(iv.constData())) != 1 ||
+      EVP_EncryptUpdate(context.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
+                        reinterpret_cast<const unsigned char*>(plain.constData()), int(plain.size())) != 1 ||
+      EVP_EncryptFinal_ex(context.get(), reinterpret_cast<unsigned char*>(out.data()) + written, &last) != 1) {
+    return {};
+  }
+  out.resize(written + last);
+  return QString::fromLatin1(out.toBase64());
+}
+
 // Adding a device by its label: "smart-plug/is-bind" tells who it is bound to, "smart-plug/add"
 // binds it to the caller when the signature over the shared salt holds; from then on it is one of
 // the account's devices ("wakeup/devices", the simulator, its SIM card).
@@ -816,7 +854,7 @@ void registerLabelBindRoutes(const Add& add, const std::shared_ptr<State>& state
                                        {u"datas"_s, QJsonObject{{u"server"_s, u"127.0.0.1"_s},
                                                                 {u"port"_s, u"18443"_s},
                                                                 {u"model"_s, model},
-                                                                {u"password"_s, QString()}}}});
+                                                                {u"password"_s, encryptedDevicePassword(sn, caller)}}}});
   });
 }
 

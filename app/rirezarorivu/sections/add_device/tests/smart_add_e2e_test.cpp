@@ -1,6 +1,7 @@
 // The label add and the SIM pages on the real owners against the stand-in back end started with
 // the demo seed: the J7 label is queried, bound with its signature, named, its card activated
 // and listed. Only the router and the toasts are recorded.
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include "active_sim_activating_page.h"
+#include "aes_utils.h"
 #include "active_sim_list_page.h"
 #include "await_task.h"
 #include "backend_standin_process.h"
@@ -28,6 +30,7 @@
 #include "scan_code_add_vm.h"
 #include "smart_add_services.h"
 #include "smart_device_connect_success_page.h"
+#include "p_http_response.h"
 #include "smart_plug_bind_requests.h"
 #include "time_source.h"
 #include "vn_http.h"
@@ -152,6 +155,18 @@ TEST_F(SmartAddE2eTest, AJ7LabelIsQueriedBoundNamedAndItsCardActivatedAndListed)
   clock->advance(5000);
   vn::test::awaitTask(std::move(binding));
   ASSERT_EQ(vm->pageState(), ScanCodeAddPageState::bindSuccess);
+
+  // The add answers the device's own password encrypted for this account, as the app decrypts it.
+  QCoro::Task<PHttpResponse> adding = VNHttp::share().fire(
+      std::make_shared<BindDeviceRequest>(iccid, u"Smart socketJ7"_s, smartPlugBindSign(sn), sn, true));
+  const std::optional<SmartPlugAddResponse> answer =
+      SmartPlugAddResponse::tryParse(vn::test::awaitTask(std::move(adding)).data);
+  ASSERT_TRUE(answer && answer->datas);
+  const QString own =
+      u"pw"_s + QString::fromLatin1(QCryptographicHash::hash(sn.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+  EXPECT_EQ(AESUtils::decrypt(answer->datas->password, sn, kUserId), std::optional<QString>(own));
+  EXPECT_NE(AESUtils::decrypt(answer->datas->password, sn, u"300001"_s), std::optional<QString>(own)) << "another account's IV";
+  standin->clearLog();
 
   // Named: the rename is sent, and the inactive card opens its activating page.
   SmartDeviceConnectSuccessPage* success = page->successPage();
