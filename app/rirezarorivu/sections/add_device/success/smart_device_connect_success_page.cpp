@@ -19,6 +19,7 @@
 #include "kit/kit_theme.h"
 #include "l10n.h"
 #include "mobile_compatible_constraints.h"
+#include "pexa_route.h"
 #include "pexa_router.h"
 #include "router_dialog.h"
 #include "smart_add_services.h"
@@ -188,6 +189,12 @@ SmartDeviceConnectSuccessPage::SmartDeviceConnectSuccessPage(const QString& name
   page->addWidget(bar);
   page->addWidget(new MobileCompatibleConstraints(body, this), 1);
   done->setActive(_hasName);
+  // Leaving by the system back action refreshes the hardware list too.
+  auto* backScope = new PexaPopScope(new QWidget(), [this] {
+    _refreshDeviceList();
+    return true;
+  }, this);
+  backScope->setFixedSize(0, 0);
 }
 
 SmartDeviceConnectSuccessPage::~SmartDeviceConnectSuccessPage() = default;
@@ -228,7 +235,8 @@ QCoro::Task<> SmartDeviceConnectSuccessPage::_showSuccessDialog() {
           if (shown) shown->onBind();
         },
         context);
-    return dialog;
+    // The system back action cannot close it; its buttons do.
+    return new PexaPopScope(dialog, [] { return false; }, context);
   };
   QCoro::Task<QVariant> showing = RouterDialog::showDialog(
       std::move(builder), this,

@@ -20,6 +20,7 @@
 #include "kit_test_support.h"
 #include "l10n_locale.h"
 #include "localization_scope.h"
+#include "pexa_navigator.h"
 #include "pexa_root_router.h"
 #include "pexa_router.h"
 #include "pexa_router_delegate.h"
@@ -132,6 +133,14 @@ TEST_F(ConnectSuccessTest, DoneHandsTheNameOverAndAYesShowsOneDialogWhoseLaterRe
   EXPECT_EQ(dialog->footer()->options().cancelText, u"Later"_s);
   EXPECT_EQ(dialog->footer()->options().sureText, u"Bind now"_s);
 
+  // The system back action leaves the dialog open.
+  PexaNavigator* navigator = PexaNavigator::of(dialog);
+  ASSERT_NE(navigator, nullptr);
+  navigator->maybePop();
+  router_test::settle();
+  EXPECT_EQ(dialogs().size(), 1);
+  EXPECT_TRUE(services->calls.isEmpty());
+
   services->online = false;
   dialog->footer()->options().cancelCallback();
   ASSERT_TRUE(vn::test::waitUntil([&] { return dialogs().isEmpty(); }, 2000));
@@ -156,6 +165,13 @@ TEST_F(ConnectSuccessTest, BindNowOpensTheDeviceAndANoChangesNothingAndBackRefre
   click(page->backButton());
   router_test::settle();
   EXPECT_EQ(services->calls, (QStringList{u"refresh"_s, u"pop"_s}));
+  // The system back action refreshes the list before the page goes.
+  services->calls.clear();
+  PexaNavigator::of(page)->maybePop();
+  router_test::settle();
+  advance(1000);
+  router_test::settle();
+  EXPECT_EQ(services->calls, QStringList{u"refresh"_s});
 }
 
 TEST_F(ConnectSuccessTest, TheRingsPainterDrawsTheTrackAloneAtZeroHalfARingAtFiftyAndAFullRingAbove) {
