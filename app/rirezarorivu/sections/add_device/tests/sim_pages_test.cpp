@@ -89,6 +89,21 @@ TEST_F(SimPagesTest, TheBackEndsErrorTextDecidesTheResultAndItsToast) {
   EXPECT_EQ(readSmartplugError(std::make_exception_ptr(std::runtime_error("x"))), std::nullopt);
 }
 
+TEST_F(SimPagesTest, ARecordKeepsItsSerialNumberIccidAndStatusAndReadsAnythingElseAsNotActivated) {
+  const SimStatusEntity full = SimStatusEntity::fromJson(
+      QCborMap{{u"id"_s, 9}, {u"user_id"_s, 300001}, {u"sn"_s, u"J7AB1"_s}, {u"iccid"_s, u"8986"_s},
+               {u"activate_status"_s, 3}, {u"update_time"_s, u"2026-12-20"_s}, {u"create_time"_s, 1}});
+  EXPECT_EQ(full.sn, u"J7AB1"_s);
+  EXPECT_EQ(full.iccid, u"8986"_s);
+  EXPECT_EQ(full.activateStatus, 3);
+  const SimStatusEntity bare = SimStatusEntity::fromJson(QCborMap{{u"activate_status"_s, u"soon"_s}});
+  EXPECT_TRUE(bare.sn.isEmpty());
+  EXPECT_TRUE(bare.iccid.isEmpty());
+  EXPECT_EQ(bare.activateStatus, 0);
+  _ActiveSimLogRow row(bare.sn, bare.iccid, bare.activateStatus, {}, root());
+  EXPECT_EQ(row.badgeText(), u"Not activated"_s);
+}
+
 TEST_F(SimPagesTest, TheActivatingPageGuidesAfterAnActivationOrAnActiveCardAndOffersARetryAfterAFailure) {
   services->activations.enqueue(
       httpError(200, QCborMap{{u"code"_s, 5}, {u"error"_s, u"smartplug/sn_iccid_not_match"_s}}));
