@@ -168,7 +168,9 @@ TEST_F(ScanCodeAddTest, TheBindSendsTheSignedAddAndHoldsTheProgressFiveSecondsAn
   services->http.enqueue(reply(200, QCborMap{{u"code"_s, 0}, {u"datas"_s, QCborMap{{u"model"_s, u"J7"_s}}}}));
   bool done = false;
   [](ScanCodeAddVm& model, bool& flag) -> QCoro::Task<> {
-    co_await model.startBindDevice(u"Smart socketJ7"_s);
+    const QString name = u"Smart socketJ7"_s;
+    QCoro::Task<> binding = model.startBindDevice(name);
+    co_await std::move(binding);
     flag = true;
   }(vm, done);
   settle();
