@@ -2,7 +2,8 @@
 // router under a scripted back end, as the screen test photographs them. VN_SMART_ADD_GALLERY_STATE
 // names the state ("device", "ring-0", "ring-50", "ring-99", "success", "dialog", "other",
 // "activating", "failed", "guiding", "list", "list-empty", "list-error"), optionally followed by
-// "-dark". Prints the shown texts and the page's place as one JSON line.
+// "-dark". Prints the shown texts (painted words by their accessible names) and the page's place as
+// one JSON line.
 
 #include <QtCore/QCborMap>
 #include <QtCore/QJsonArray>
@@ -173,6 +174,12 @@ int main(int argc, char** argv) {
     QJsonArray texts;
     for (const vn::kit::KitText* text : window.findChildren<vn::kit::KitText*>()) {
       if (text->isVisible()) texts.append(text->options().text);
+    }
+    // Buttons and badges paint their words; they carry them as accessible names.
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+      const bool painted = qobject_cast<const ListItemButton*>(widget) != nullptr ||
+                           widget->objectName() == u"activeSimStatusBadge"_s;
+      if (painted && widget->isVisible() && !widget->accessibleName().isEmpty()) texts.append(widget->accessibleName());
     }
     QWidget* shown = window.findChild<ScanCodeAddPage*>();
     if (shown == nullptr) shown = window.findChild<ActiveSimActivatingPage*>();

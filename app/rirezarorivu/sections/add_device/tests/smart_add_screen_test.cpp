@@ -47,7 +47,7 @@ class SmartAddScreenTest : public ::testing::Test {
 TEST_F(SmartAddScreenTest, EveryStateShowsItsTextsAndColoursInBothLooks) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const Scene scenes[] = {
-      {"device", {u"Add Hardware"_s, u"SN"_s, u"J7AB00007101"_s, u"IMEI"_s, u"ICCID"_s}, 2000},
+      {"device", {u"Add Hardware"_s, u"SN"_s, u"J7AB00007101"_s, u"IMEI"_s, u"ICCID"_s, u"Add to this account"_s}, 2000},
       {"ring-0", {u"Adding device..."_s}, 0},
       {"ring-50", {u"Adding device..."_s}, 300},
       {"ring-99", {u"Adding device..."_s}, 1000},
@@ -72,12 +72,6 @@ TEST_F(SmartAddScreenTest, EveryStateShowsItsTextsAndColoursInBothLooks) {
       for (const QString& wanted : scene.texts) {
         const bool found = texts.contains(wanted) ||
                            std::any_of(texts.cbegin(), texts.cend(), [&](const QString& t) { return t.contains(wanted); });
-        // Badges and buttons paint their words; the report lists the painted texts.
-        if (!found && (wanted == u"Retry activation"_s || wanted == u"Go to hardware details page"_s ||
-                       wanted == u"Reset complete"_s || wanted == u"Retry"_s || wanted.startsWith(u"Activat"_s) ||
-                       wanted == u"Failed"_s || wanted == u"Not activated"_s)) {
-          continue;
-        }
         EXPECT_TRUE(found) << wanted.toStdString() << " in " << texts.join(u" | "_s).toStdString();
       }
       const QRect page = rectFromReport(shot.report.value(u"page"_s).toObject());
