@@ -54,6 +54,9 @@
 #include "ip_limit_widget.h"
 #include "safe_pieces_widgets.h"
 #include "scan_code_widget.h"
+#include "scan_code_add_page.h"
+#include "active_sim_activating_page.h"
+#include "active_sim_list_page.h"
 #include "safe_setup_widget.h"
 #include "sensitive_process_widget.h"
 #include "self_client_widgets.h"
@@ -161,6 +164,7 @@ QList<AppPageConfig> buildTable() {
                          }};
   // The QR scanner, and the SIM pages a scanned label opens.
   for (const QString& route : {u"/scanCodeWidget"_s, u"/smartSocketScanAdd"_s, u"/activeSimList"_s}) table << entry(route);
+  table << entry(u"/activeSimActivating"_s);
   return table;
 }
 
@@ -228,12 +232,25 @@ void RouterRegister::init() {
   if (!components().contains(u"/scanCodeWidget"_s)) {
     setComponent(u"/scanCodeWidget"_s, [](QWidget* parent, const QVariant&) { return new ScanCodeWidget({}, parent); });
   }
-  for (const auto& [route, pending] : {std::pair{u"/smartSocketScanAdd"_s, u"SimQrScanGate.ScanCodeAddPage"_s},
-                                       std::pair{u"/activeSimList"_s, u"SimQrScanGate.ActiveSimListPage"_s}}) {
-    if (components().contains(route)) continue;
-    setComponent(route, [pending](QWidget* parent, const QVariant&) -> QWidget* {
-      vn::Pending::reached(pending);
-      return new VNUnknownPage(parent);
+  // The pages of a scanned SIM label; their arguments are maps of texts.
+  if (!components().contains(u"/smartSocketScanAdd"_s)) {
+    setComponent(u"/smartSocketScanAdd"_s, [](QWidget* parent, const QVariant& arguments) -> QWidget* {
+      const QVariantMap label = arguments.toMap();
+      return new ScanCodeAddPage(label.value(u"sn"_s).toString(), label.value(u"imei"_s).toString(),
+                                 label.value(u"iccId"_s).toString(), label.value(u"plugType"_s).toString(), parent);
+    });
+  }
+  if (!components().contains(u"/activeSimList"_s)) {
+    setComponent(u"/activeSimList"_s, [](QWidget* parent, const QVariant& arguments) -> QWidget* {
+      const QVariantMap card = arguments.toMap();
+      return new ActiveSimListPage(card.value(u"sn"_s).toString(), card.value(u"iccid"_s).toString(), parent);
+    });
+  }
+  if (!components().contains(u"/activeSimActivating"_s)) {
+    setComponent(u"/activeSimActivating"_s, [](QWidget* parent, const QVariant& arguments) -> QWidget* {
+      const QVariantMap card = arguments.toMap();
+      return new ActiveSimActivatingPage(card.value(u"sn"_s).toString(), card.value(u"iccid"_s).toString(),
+                                         card.value(u"model"_s).toString(), parent);
     });
   }
   if (!components().contains(u"/addDevice"_s)) {

@@ -22,7 +22,7 @@ namespace {
 
 const QString kHardwareUsage =
     u"hardware switch <serial number> <outlet from 0> on|off | led <serial number> on|off | "
-    u"answer <serial number> <delay ms> [result code] | clock <seconds> | isbind <code> [message] | "
+    u"answer <serial number> <delay ms> [result code] | clock <seconds> | isbind <code> [message] | simfail <iccid> | "
     u"reply <serial number> <device api> <body> [times] | "
     u"firmware <serial number> [<latest> [<notes> [<md5> [force]]]]"_s;
 
@@ -59,6 +59,12 @@ std::optional<QJsonObject> hardwareBackendCommand(const QStringList& arguments, 
     const int code = arguments.value(1).toInt(&ok);
     if (arguments.size() < 2 || arguments.size() > 3 || !ok) return refused();
     return QJsonObject{{u"cmd"_s, u"hardware.is_bind_answer"_s}, {u"code"_s, code}, {u"message"_s, arguments.value(2)}};
+  }
+  if (verb == u"simfail"_s) {
+    // The SIM card of this ICCID fails its activation.
+    const QString iccid = arguments.value(1).trimmed();
+    if (arguments.size() != 2 || iccid.isEmpty()) return refused();
+    return QJsonObject{{u"cmd"_s, u"hardware.sim_fail"_s}, {u"iccid"_s, iccid}};
   }
   const QString sn = arguments.value(1).trimmed();
   if (sn.isEmpty()) return refused();

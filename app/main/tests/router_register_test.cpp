@@ -6,6 +6,10 @@
 
 #include "add_device_page.h"
 #include "scan_code_widget.h"
+#include "scan_code_add_page.h"
+#include "scan_code_add_vm.h"
+#include "active_sim_activating_page.h"
+#include "active_sim_list_page.h"
 #include "app_page_config.h"
 #include "auth_verification_page.h"
 #include "feedback_page.h"
@@ -78,9 +82,10 @@ TEST_F(RouterRegisterTest, TheTableHoldsTheFiftyEightPagesInOrder) {
       u"/about"_s, u"/contactUs"_s, u"/problemFeedback"_s, u"/pcMessageCenter"_s, u"/info"_s, u"/authLogin"_s,
       u"/webLogin"_s, u"/loginRoute"_s, u"/launch"_s, u"/mybenefits"_s, u"/pexaActivityVorn"_s,
       u"/portforward"_s, u"/hardware"_s, u"/addShortcut"_s, u"/hardwareDetail"_s, u"/personalCreditReview"_s,
-      u"/creditQrResult"_s, u"/addDevice"_s, u"/scanCodeWidget"_s, u"/smartSocketScanAdd"_s, u"/activeSimList"_s};
+      u"/creditQrResult"_s, u"/addDevice"_s, u"/scanCodeWidget"_s, u"/smartSocketScanAdd"_s, u"/activeSimList"_s,
+      u"/activeSimActivating"_s};
   EXPECT_EQ(names, expected);
-  EXPECT_EQ(names.size(), 58);
+  EXPECT_EQ(names.size(), 59);
 }
 
 TEST_F(RouterRegisterTest, ANameOutsideTheTableShowsTheUnknownPage) {
@@ -109,15 +114,25 @@ TEST_F(RouterRegisterTest, TheAddDeviceRouteLiesOverItsOpenerWithTheCallersTabs)
   EXPECT_EQ(shown->findChild<VNUnknownPage*>(), nullptr);
 }
 
-TEST_F(RouterRegisterTest, TheScannerRouteShowsTheScannerAndTheSimPagesWaitForTheirOwner) {
+TEST_F(RouterRegisterTest, TheScannerRouteShowsTheScannerAndTheSimRoutesShowTheirPagesWithTheLabelsValues) {
   QWidget* shown = show(u"/scanCodeWidget"_s);
   EXPECT_EQ(topName(), u"/scanCodeWidget"_s);
   EXPECT_TRUE(vn::test::waitUntil([&] { return shown->findChild<ScanCodeWidget*>() != nullptr; }, 2000));
-  for (const QString& route : {u"/smartSocketScanAdd"_s, u"/activeSimList"_s}) {
-    QWidget* placeholder = show(route, QVariantMap{{u"sn"_s, u"J7-1"_s}});
-    EXPECT_EQ(topName(), route);
-    EXPECT_TRUE(vn::test::waitUntil([&] { return placeholder->findChild<VNUnknownPage*>() != nullptr; }, 2000));
-  }
+  // No card on the list and activating pages: nothing is sent, the pages only show.
+  QWidget* add = show(u"/smartSocketScanAdd"_s, QVariantMap{{u"sn"_s, u" J7-1 "_s}, {u"imei"_s, u"86"_s},
+                                                             {u"iccId"_s, u"8986"_s}, {u"plugType"_s, u"J7"_s}});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return add->findChild<ScanCodeAddPage*>() != nullptr; }, 2000));
+  const ScanCodeAddVm* vm = add->findChild<ScanCodeAddPage*>()->viewModel();
+  EXPECT_EQ(vm->sn(), u"J7-1"_s);
+  EXPECT_EQ(vm->iccid(), u"8986"_s);
+  EXPECT_EQ(vm->plugType(), u"J7"_s);
+  QWidget* list = show(u"/activeSimList"_s, QVariantMap{{u"sn"_s, u"J7-1"_s}});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return list->findChild<ActiveSimListPage*>() != nullptr; }, 2000));
+  EXPECT_EQ(list->findChild<ActiveSimListPage*>()->viewModel()->sn(), u"J7-1"_s);
+  QWidget* activating = show(u"/activeSimActivating"_s, QVariantMap{{u"sn"_s, u"J7-1"_s}, {u"model"_s, u"J7"_s}});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return activating->findChild<ActiveSimActivatingPage*>() != nullptr; }, 2000));
+  EXPECT_FALSE(activating->findChild<ActiveSimActivatingPage*>()->viewModel()->started());
+  EXPECT_EQ(activating->findChild<VNUnknownPage*>(), nullptr);
 }
 
 TEST_F(RouterRegisterTest, TheIdentityVerificationRouteShowsItsPage) {

@@ -12,12 +12,6 @@ namespace vn {
 
 const QList<PendingEntry>& Pending::entries() {
   static const QList<PendingEntry> list{
-      {u"SimQrScanGate.ScanCodeAddPage"_s, u"ScanCodeAddPage"_s, u"Adding devices"_s,
-       u"a scanned SIM label of a new socket or power strip opens the unknown page in place of its scan-code add page"_s,
-       u"SIM pages a scanned label opens"_s},
-      {u"SimQrScanGate.ActiveSimListPage"_s, u"ActiveSimListPage"_s, u"Adding devices"_s,
-       u"a scanned SIM label of an earlier socket or power strip opens the unknown page in place of its SIM list"_s,
-       u"SIM pages a scanned label opens"_s},
       {u"AddDevicePage.SmartDeviceList"_s, u"SmartDeviceList"_s, u"Adding devices"_s,
        u"the add-device page opened past its last tab shows \"SIM card activation\", which opens nothing"_s,
        u"smart-hardware tab"_s},

@@ -30,8 +30,12 @@
 // holds that route's next answers for the device and, with a status or a body, replaces them. Devices with an "iccid" carry a SIM card that can be activated.
 // The seed's "unbound_hardware" are added by their label: "smart-plug/is-bind" (a multipart form)
 // tells who holds one, "smart-plug/add" binds it to the caller when "sign" is the MD5 of
-// [add_device] bind_sign_salt around the SN; {"cmd":"hardware.is_bind_answer","code","message"}
-// scripts the next is-bound answer.
+// [add_device] bind_sign_salt around the SN, and answers the device's own password encrypted for
+// the caller (AES-CBC, key the SN, IV the user id); {"cmd":"hardware.is_bind_answer","code","message"}
+// scripts the next is-bound answer. "/smartplug/sim/activate" refuses a pair that does not match
+// ("smartplug/sn_iccid_not_match") and an active card ("smartplug/sim_activated"); a card shows 2
+// (activating) for 10 s of the simulated clock, then 1; {"cmd":"hardware.sim_fail","iccid"} fails
+// a card (3), also at the end of its later activations.
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
@@ -39,6 +43,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSet>
 #include <QtCore/QUrlQuery>
+
+#include <openssl/evp.h>
 
 #include <QtCore/QTimer>
 
@@ -113,6 +119,10 @@ struct State {
   QHash<QString, Device> devices;  // by serial number
   QSet<QString> offline;           // serial numbers made unreachable by command
   QHash<QString, int> simStatus;   // activation by ICCID; absent: not activated
+  // Cards being activated, since when (simulated clock); each is active 10 s later, or failed
+  // when "hardware.sim_fail" named it.
+  QHash<QString, qint64> simActivatingSinceMs;
+  QSet<QString> simFails;
   // The seed's "unbound_hardware" by serial number and the account each is bound to (empty:
   // none), filled at first use after a reset.
   QHash<QString, QJsonObject> labelled;
@@ -127,6 +137,8 @@ struct State {
     devices.clear();
     offline.clear();
     simStatus.clear();
+    simActivatingSinceMs.clear();
+    simFails.clear();
     labelled.clear();
     boundTo.clear();
     labelledSeeded = false;
@@ -136,6 +148,18 @@ struct State {
 };
 
 void seedLabelled(State& state);
+
+constexpr qint64 kSimActivationMs = 10000;
+
+// 1 activated, 2 activating, 3 failed, 0 not activated; an activation ends on reading.
+int simStatusOf(State& state, const QString& iccid) {
+  const auto since = state.simActivatingSinceMs.constFind(iccid);
+  if (since != state.simActivatingSinceMs.cend() && state.nowMs() - *since >= kSimActivationMs) {
+    state.simStatus.insert(iccid, state.simFails.contains(iccid) ? 3 : 1);
+    state.simActivatingSinceMs.remove(iccid);
+  }
+  return state.simStatus.value(iccid, 0);
+}
 
 // Thousandths of volts and amperes, watts: each switched-on outlet draws about 40 W.
 struct Readings {
@@ -781,7 +805,7 @@ void registerProtectionRoutes(const Add& add, const std::shared_ptr<State>& stat
       const QString iccid = device[u"iccid"_s].toString();
       if (iccid.isEmpty()) continue;
       cards.append(QJsonObject{{u"sn"_s, device[u"sn"_s]}, {u"iccid"_s, iccid},
-                               {u"activate_status"_s, state->simStatus.value(iccid, 0)}});
+                               {u"activate_status"_s, simStatusOf(*state, iccid)}});
     }
     return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"iccid_statuses"_s, cards}});
   });
@@ -795,7 +819,7 @@ void registerProtectionRoutes(const Add& add, const std::shared_ptr<State>& stat
     // A label scanned before the add asks about its card too.
     for (const QJsonObject& item : std::as_const(state->labelled)) known |= item.value(u"iccid"_s).toString() == iccid;
     if (!known || iccid.isEmpty()) return notOwned();
-    return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"is_activated"_s, state->simStatus.value(iccid, 0) == 1}});
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"is_activated"_s, simStatusOf(*state, iccid) == 1}});
   });
   add(u"POST"_s, u"/smartplug/sim/activate"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
     const auto body = jsonBodyOf(call);
@@ -806,9 +830,14 @@ void registerProtectionRoutes(const Add& add, const std::shared_ptr<State>& stat
     const qsizetype position = indexOfDevice(data, sn);
     if (position < 0) return notOwned();
     if (data.devices.at(position).toObject().value(u"iccid"_s).toString() != iccid) {
-      return serviceError(5, u"smartplug/activate_sim_failed"_s);
+      return serviceError(5, u"smartplug/sn_iccid_not_match"_s);
     }
-    state->simStatus.insert(iccid, 1);
+    const int status = simStatusOf(*state, iccid);
+    if (status == 1) return serviceError(6, u"smartplug/sim_activated"_s);
+    if (status != 2) {
+      state->simStatus.insert(iccid, 2);
+      state->simActivatingSinceMs.insert(iccid, state->nowMs());
+    }
     return jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
   });
 }
@@ -823,6 +852,41 @@ void seedLabelled(State& state) {
     state.boundTo.insert(sn, item.value(u"owner_id"_s).toVariant().toString());
     if (item.value(u"sim_active"_s).toBool()) state.simStatus.insert(item.value(u"iccid"_s).toString(), 1);
   }
+}
+
+// The device's own password ("pw" and 12 hex digits of the SHA-256 of its SN), as the add
+// answers it: AES-CBC with PKCS#7 padding, the key the SN and the IV the user id, each padded at
+// its end to 16 characters with [utils] aes_pad_filler; standard Base64. Empty when it fails.
+QString encryptedDevicePassword(const QString& sn, const QString& userId) {
+  const QString password =
+      u"pw"_s + QString::fromLatin1(QCryptographicHash::hash(sn.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+  const QString setting = vn::platform::installSetting(u"utils"_s, u"aes_pad_filler"_s);
+  const QChar filler = setting.isEmpty() ? u'0' : setting.at(0);
+  const auto padded = [filler](const QString& text) {
+    return (text.size() >= 16 ? text : text + QString(16 - text.size(), filler)).toUtf8();
+  };
+  const QByteArray key = padded(sn);
+  const QByteArray iv = padded(userId);
+  const EVP_CIPHER* cipher = key.size() == 16   ? EVP_aes_128_cbc()
+                             : key.size() == 24 ? EVP_aes_192_cbc()
+                             : key.size() == 32 ? EVP_aes_256_cbc()
+                                                : nullptr;
+  if (cipher == nullptr || iv.size() != 16) return {};
+  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+  if (!context) return {};
+  const QByteArray plain = password.toUtf8();
+  QByteArray out(plain.size() + EVP_CIPHER_block_size(cipher), Qt::Uninitialized);
+  int written = 0;
+  int last = 0;
+  if (EVP_EncryptInit_ex(context.get(), cipher, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+                         reinterpret_cast<const unsigned char*>(iv.constData())) != 1 ||
+      EVP_EncryptUpdate(context.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
+                        reinterpret_cast<const unsigned char*>(plain.constData()), int(plain.size())) != 1 ||
+      EVP_EncryptFinal_ex(context.get(), reinterpret_cast<unsigned char*>(out.data()) + written, &last) != 1) {
+    return {};
+  }
+  out.resize(written + last);
+  return QString::fromLatin1(out.toBase64());
 }
 
 // Adding a device by its label: "smart-plug/is-bind" tells who it is bound to, "smart-plug/add"
@@ -895,7 +959,7 @@ void registerLabelBindRoutes(const Add& add, const std::shared_ptr<State>& state
                                        {u"datas"_s, QJsonObject{{u"server"_s, u"127.0.0.1"_s},
                                                                 {u"port"_s, u"18443"_s},
                                                                 {u"model"_s, model},
-                                                                {u"password"_s, QString()}}}});
+                                                                {u"password"_s, encryptedDevicePassword(sn, caller)}}}});
   });
 }
 
@@ -1240,6 +1304,14 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
   });
   registerProtectionRoutes(add, state);
   registerLabelBindRoutes(add, state);
+  routes.addCommand(u"hardware.sim_fail"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
+    const QString iccid = request.value(u"iccid"_s).toString();
+    if (iccid.isEmpty()) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"iccid is needed"_s}};
+    state->simFails.insert(iccid);
+    state->simActivatingSinceMs.remove(iccid);
+    state->simStatus.insert(iccid, 3);
+    return QJsonObject{{u"ok"_s, true}};
+  });
   routes.addCommand(u"hardware.is_bind_answer"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
     if (!request.value(u"code"_s).isDouble()) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"code must be a number"_s}};
     state->nextIsBindAnswer = QJsonObject{{u"code"_s, request.value(u"code"_s)}, {u"message"_s, request.value(u"message"_s)}};

@@ -930,4 +930,48 @@ TEST_F(HostRoutesTest, ALabelledDeviceIsQueriedThenBoundWithAValidSignature) {
   EXPECT_FALSE(listed().contains(u"H6SC00007103"_s));
 }
 
+TEST_F(HostRoutesTest, ALabelledCardActivatesOverTenSecondsRefusesAWrongPairAndAnActiveCardAndCanBeFailed) {
+  const auto sign = [](const QString& sn) {
+    const QString salt = vn::platform::installSetting(u"add_device"_s, u"bind_sign_salt"_s);
+    return QString::fromLatin1(QCryptographicHash::hash((salt + sn + salt).toUtf8(), QCryptographicHash::Md5).toHex());
+  };
+  const QString iccid = u"89860012345670007101"_s;
+  const auto activate = [this](const QString& sn, const QString& card) {
+    return send("POST", u"/smartplug/sim/activate"_s,
+                QJsonDocument(QJsonObject{{u"sn"_s, sn}, {u"iccid"_s, card}, {u"_format"_s, u"json"_s}}).toJson(), token);
+  };
+  const auto statusOf = [this](const QString& card) {
+    for (const QJsonValue& entry : get(u"/smartplug/sim/status-list"_s).body.value(u"iccid_statuses"_s).toArray()) {
+      if (entry[u"iccid"_s].toString() == card) return entry[u"activate_status"_s].toInt(-1);
+    }
+    return -1;
+  };
+  ASSERT_EQ(get(u"/smart-plug/add?_format=json&sn=J7AB00007101&iccid="_s + iccid + u"&sign="_s +
+                sign(u"J7AB00007101"_s) + u"&name=J7&is_scan_code=1"_s)
+                .body.value(u"code"_s)
+                .toInt(),
+            0);
+  EXPECT_EQ(statusOf(iccid), 0);
+  EXPECT_FALSE(get(u"/smartplug/sim/"_s + iccid + u"/activate-status"_s).body.value(u"is_activated"_s).toBool());
+  const Reply wrongPair = activate(u"J7AB00007101"_s, u"89860012345670007102"_s);
+  EXPECT_EQ(wrongPair.body.value(u"error"_s).toString(), u"smartplug/sn_iccid_not_match"_s);
+  EXPECT_NE(wrongPair.body.value(u"code"_s).toInt(), 0);
+
+  EXPECT_EQ(activate(u"J7AB00007101"_s, iccid).body.value(u"code"_s).toInt(), 0);
+  EXPECT_EQ(statusOf(iccid), 2);
+  ASSERT_TRUE(standin->command({{u"cmd"_s, u"hardware.clock"_s}, {u"seconds"_s, 9}}).value(u"ok"_s).toBool());
+  EXPECT_EQ(statusOf(iccid), 2);
+  ASSERT_TRUE(standin->command({{u"cmd"_s, u"hardware.clock"_s}, {u"seconds"_s, 1}}).value(u"ok"_s).toBool());
+  EXPECT_EQ(statusOf(iccid), 1);
+  EXPECT_TRUE(get(u"/smartplug/sim/"_s + iccid + u"/activate-status"_s).body.value(u"is_activated"_s).toBool());
+  EXPECT_EQ(activate(u"J7AB00007101"_s, iccid).body.value(u"error"_s).toString(), u"smartplug/sim_activated"_s);
+
+  ASSERT_TRUE(standin->command({{u"cmd"_s, u"hardware.sim_fail"_s}, {u"iccid"_s, iccid}}).value(u"ok"_s).toBool());
+  EXPECT_EQ(statusOf(iccid), 3);
+  EXPECT_EQ(activate(u"J7AB00007101"_s, iccid).body.value(u"code"_s).toInt(), 0) << "a failed card is tried again";
+  ASSERT_TRUE(standin->command({{u"cmd"_s, u"hardware.clock"_s}, {u"seconds"_s, 10}}).value(u"ok"_s).toBool());
+  EXPECT_EQ(statusOf(iccid), 3);
+  EXPECT_ANY_THROW(standin->command({{u"cmd"_s, u"hardware.sim_fail"_s}})) << "a command without a card is refused";
+}
+
 }  // namespace

@@ -89,7 +89,7 @@ TEST(StackHardwareTest, ArgumentsThatNameNoSwitchAreRefusedWithTheUsage) {
     QString error;
     EXPECT_FALSE(hardwareBackendCommand(arguments, u"300001"_s, &error)) << arguments.join(u' ').toStdString();
     EXPECT_EQ(error, u"hardware switch <serial number> <outlet from 0> on|off | led <serial number> on|off | "
-                     u"answer <serial number> <delay ms> [result code] | clock <seconds> | isbind <code> [message] | "
+                     u"answer <serial number> <delay ms> [result code] | clock <seconds> | isbind <code> [message] | simfail <iccid> | "
                      u"reply <serial number> <device api> <body> [times] | "
                      u"firmware <serial number> [<latest> [<notes> [<md5> [force]]]]"_s);
   }
@@ -125,6 +125,15 @@ TEST(StackHardwareTest, TheNextIsBoundAnswerIsScriptedForAnyDevice) {
                                  QStringList{u"isbind"_s, u"5"_s, u"a"_s, u"b"_s}}) {
     EXPECT_FALSE(hardwareBackendCommand(bad, {}, &error)) << bad.join(u' ').toStdString();
   }
+}
+
+TEST(StackHardwareTest, ACardIsFailedByItsIccid) {
+  QString error;
+  const auto fail = hardwareBackendCommand({u"simfail"_s, u"89860012345670007101"_s}, {}, &error);
+  ASSERT_TRUE(fail) << error.toStdString();
+  EXPECT_EQ(*fail, (QJsonObject{{u"cmd"_s, u"hardware.sim_fail"_s}, {u"iccid"_s, u"89860012345670007101"_s}}));
+  EXPECT_FALSE(hardwareBackendCommand({u"simfail"_s}, {}, &error));
+  EXPECT_FALSE(hardwareBackendCommand({u"simfail"_s, u"1"_s, u"2"_s}, {}, &error));
 }
 
 }  // namespace
