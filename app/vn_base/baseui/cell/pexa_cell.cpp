@@ -144,6 +144,11 @@ void PexaCell::build() {
     QLayoutItem* item = _row->takeAt(0);
     delete item;
   }
+  // The given widgets sit inside parts this cell made (the title part, the badge); they are the
+  // caller's and outlive the parts, so they step out before the parts go.
+  for (QWidget* given : {_options.titleWidget, _options.valueWidget, _options.expendValueWidget, _options.icon}) {
+    if (given != nullptr && given->parentWidget() != this) given->setParent(this);
+  }
   qDeleteAll(_built);
   _built.clear();
   auto made = [this](QWidget* widget) {

@@ -1,7 +1,9 @@
 // PexaCell's backgrounds by state, its keyboard focus look, its padding by window, the arrow and
 // Enter; the list rows with a glyph and a link.
 
+#include <QtCore/QPointer>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
 #include <numbers>
@@ -183,6 +185,41 @@ TEST_F(CellTest, ATitleEndsEightPixelsBeforeAValueOnly) {
   EXPECT_EQ(titlePartMargin(valued), 8);
   EXPECT_TRUE(shows(valued, vn::kit::theme(valued).danger.rgb(), 60)) << "the value in danger";
   EXPECT_TRUE(shows(badged, vn::kit::theme(badged).danger.rgb(), 30)) << "the badge dot";
+}
+
+TEST_F(CellTest, NewOptionsKeepTheWidgetsTheCallerGaveAndStillShowThem) {
+  // Each given widget inside a part the cell rebuilds: the title, the value beside it, the value in
+  // its badge, the icon.
+  struct Case {
+    const char* name;
+    bool badge;
+  };
+  for (const Case& c : {Case{"plain", false}, Case{"badge", true}}) {
+    SCOPED_TRACE(c.name);
+    auto* title = new QLabel(u"Given title"_s);
+    auto* beside = new QLabel(u"Beside"_s);
+    auto* value = new QLabel(u"Value"_s);
+    auto* icon = new QLabel(u"Icon"_s);
+    const QPointer<QLabel> titleAlive(title), besideAlive(beside), valueAlive(value), iconAlive(icon);
+    PexaCell* made = cell({.titleWidget = title, .valueWidget = value, .expendValueWidget = beside, .icon = icon,
+                           .showBadge = c.badge});
+    PexaCell::Options options = made->options();
+    options.disableHover = true;
+    made->setOptions(options);
+    made->setOptions(made->options());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(titleAlive && besideAlive && valueAlive && iconAlive);
+    for (QLabel* given : {title, beside, value, icon}) {
+      EXPECT_TRUE(given->isVisible()) << given->text().toStdString();
+      EXPECT_TRUE(made->isAncestorOf(given)) << given->text().toStdString();
+    }
+    // A widget the new options drop is the cell's to delete; the kept ones stay.
+    options = made->options();
+    options.expendValueWidget = nullptr;
+    made->setOptions(options);
+    EXPECT_FALSE(besideAlive);
+    EXPECT_TRUE(titleAlive && valueAlive && iconAlive);
+  }
 }
 
 TEST_F(CellTest, LinkRowRunsItsLinkAndStaysBlue) {
