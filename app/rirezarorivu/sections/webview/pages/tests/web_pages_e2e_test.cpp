@@ -19,6 +19,7 @@
 #include "blacklist_dialog_manager.h"
 #include "blacklist_webview_widget.h"
 #include "device_grant_widget.h"
+#include "app_remote_backlist_widget.h"
 #include "covered_web_page.h"
 #include "base_state.h"
 #include "app_cloud_storage_environment.h"
@@ -391,6 +392,38 @@ TEST_F(WebPagesE2eTest, TheGrantPagesSaveReachesTheBackEndBeforeTheAppAsksTheSin
     saved = saved || call.value(u"path"_s).toString() == u"/remote-access/save"_s;
   }
   EXPECT_TRUE(saved) << "the save never reached the back end";
+  expectNoSecretsLogged();
+}
+
+// The handset settings' blacklist and grant pages open signed in for the handset layout: the
+// blacklist always on its user tab, the grant page on the client pages' remote-access route; both
+// stay covered until their page has loaded.
+TEST_F(WebPagesE2eTest, TheCompactBlacklistAndGrantPagesOpenSignedInForTheHandset) {
+  WebTabPageServices::instance().isPersonal = []() -> std::optional<bool> { return true; };
+  auto* blacklist = new AppRemoteBacklistWidget(window.get());
+  window->layout()->addWidget(blacklist);
+  window->show();
+  EXPECT_FALSE(blacklist->page()->isLoaded());
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"blacklist"_s); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([blacklist] { return blacklist->page()->isLoaded(); }, kPageWaitMs));
+  const QJsonObject params = reports(u"params"_s, u"blacklist"_s).last().value(u"data"_s).toObject();
+  const QJsonObject values = params.value(u"values"_s).toObject();
+  EXPECT_EQ(values.value(u"tab"_s).toString(), u"user"_s);
+  EXPECT_EQ(values.value(u"platform"_s).toString(), u"mobile"_s);
+  EXPECT_EQ(params.value(u"names"_s).toArray().last().toString(), u"platform"_s);
+  delete blacklist;
+
+  _standin->clearLog();
+  auto* grant = new AappDeviceGrantWidget(std::nullopt, window.get());
+  window->layout()->addWidget(grant);
+  EXPECT_FALSE(grant->grant()->page()->isLoaded());
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"appclient"_s); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([grant] { return grant->grant()->page()->isLoaded(); }, kPageWaitMs));
+  ASSERT_FALSE(reports(u"location"_s, u"appclient"_s).isEmpty());
+  const QUrl loaded(reports(u"location"_s, u"appclient"_s).last().value(u"data"_s).toString());
+  EXPECT_EQ(loaded.path(), u"/appclient.html"_s);
+  EXPECT_TRUE(loaded.fragment(QUrl::FullyEncoded).startsWith(u"/remote-access?platform=mobile&"_s))
+      << loaded.toString().toStdString();
   expectNoSecretsLogged();
 }
 
