@@ -38,6 +38,7 @@
 #include "pexa_ssl_cert.h"
 #include "pexa_theme.h"
 #include "rire_dedodir_webview.h"
+#include "web/rire_ded_odir.h"
 #include "theme_utils.h"
 #include "toolkit_page.h"
 #include "wait_until.h"
@@ -425,6 +426,25 @@ TEST_F(WebPagesE2eTest, TheCompactBlacklistAndGrantPagesOpenSignedInForTheHandse
   EXPECT_TRUE(loaded.fragment(QUrl::FullyEncoded).startsWith(u"/remote-access?platform=mobile&"_s))
       << loaded.toString().toStdString();
   expectNoSecretsLogged();
+}
+
+// The handset records route's body is the stand-by web view of the records address, which shows
+// the notice that this system cannot load web pages.
+TEST_F(WebPagesE2eTest, TheHandsetRecordsRouteShowsTheStandByViewOfTheRecordsAddress) {
+  auto* records = new AccountRcRulesH5Widget(window.get());
+  window->layout()->addWidget(records);
+  window->show();
+  RireDedOdir* view = nullptr;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (view = records->findChild<RireDedOdir*>()) != nullptr; }, kPageWaitMs));
+  EXPECT_TRUE(view->url().startsWith(AccountRcRules::pageUrl() + u"?theme=light&lang="_s)) << view->url().toStdString();
+  EXPECT_EQ(RireDedOdir::unavailableText(), u"您的系统无法加载网页！"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return view->isVisible() && view->width() > 100; }, kPageWaitMs));
+  const QImage shown = view->grab().toImage();
+  int ink = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) ink += qGray(shown.pixel(x, y)) < 120 ? 1 : 0;
+  }
+  EXPECT_GT(ink, 80) << "the notice is drawn";
 }
 
 }  // namespace
