@@ -8,6 +8,7 @@
 #include "home_dump.h"
 #include "main_window.h"
 #include "pexa_theme.h"
+#include "tray/qt_system_tray.h"
 #include "window_message_rules.h"
 #include "window_visible_texts.h"
 
@@ -30,9 +31,14 @@ void MainWindowTestSeam::registerIfEnabled(MainWindow* window) {
         if (target.isNull()) co_return QCborValue(QCborArray());
         co_return QCborValue(windowVisibleTexts(target.data()));
       });
+  AppMainWindowsListenerManager::share().addMethodListener(
+      u"testSeamTrayItem"_s, [](QCborMap payload) -> QCoro::Task<QCborValue> {
+        auto* tray = dynamic_cast<vn::platform::QtSystemTray*>(&vn::platform::SystemTray::instance());
+        co_return QCborValue(tray != nullptr && tray->triggerItem(payload.value(u"key"_s).toString()));
+      });
   registerHomeDumpIfEnabled();
   // The seam's probes are asked from test windows of every kind.
-  WindowMessageRules::share().set(QStringList{u"testSeamThemeMode"_s, u"testSeamTexts"_s},
+  WindowMessageRules::share().set(QStringList{u"testSeamThemeMode"_s, u"testSeamTexts"_s, u"testSeamTrayItem"_s},
                                   WindowKinds::any());
 }
 

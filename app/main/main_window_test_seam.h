@@ -12,6 +12,9 @@ class MainWindow;
 //   as a map {"home": {...}, "clientConnect": {...}}.
 // - "testSeamTexts" {}: every label and button text the main window shows, with its place in the
 //   window: a list of {text, x, y, w, h}.
+// - "testSeamTrayItem" {key}: chooses the notification-area menu's item of that key ("logout",
+//   "controlled_records", ...) as a click on it does; answers false when the menu as built holds
+//   no such item. A virtual display has no notification area, so its menu never opens there.
 class MainWindowTestSeam final {
  public:
   MainWindowTestSeam() = delete;

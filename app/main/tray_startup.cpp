@@ -6,6 +6,7 @@
 
 #include "account_services.h"
 #include "app_helper.h"
+#include "app_window_create_manager_for_web.h"
 #include "build_land_space_event.h"
 #include "common_helper.h"
 #include "exit_app_dialog.h"
@@ -67,6 +68,8 @@ void installTrayServices() {
   // The second value is whether an account is signed in: only then the dialog offers its option.
   common.showExitDialog = [](QWidget* context, bool isLoggedIn) { return ExitAppDialog::show(context, isLoggedIn); };
   if (!common.lockNowSuccess) common.lockNowSuccess = [] { TrayWindowManager::instance().lockNowSuccess(); };
+  // The tray's controlled-records item opens the account's records web window.
+  common.openAccountRcRulesWindow = [] { return AppWindowCreateManagerForWeb::createWebAccountRcRulesWindow(); };
 
   AccountServices::hooks().updateTrayState = [](bool isLogin) {
     AppHelper::startDetached(TrayWindowManager::instance().updateState(isLogin), u"[tray_manager_service] [updateState] "_s);

@@ -143,9 +143,11 @@ QCoro::Task<bool> PexaTheme::setThemeMode(PexaThemeMode mode) {
   PexaThemePreferences changed = _preferences.value_or(PexaThemePreferences{mode, mode});
   changed.mode = mode;
   _preferences = changed;
-  _modeChangeNotifier->setValue(mode);
   PexaThemeConfig::setCurrentThemeMode(mode);
+  // The new look first: listeners of the mode (web pages building their addresses) read the
+  // theme from the palette, which would otherwise still be the old one.
   rebuild();
+  _modeChangeNotifier->setValue(mode);
   co_return co_await changed.save();
 }
 

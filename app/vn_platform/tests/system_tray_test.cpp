@@ -71,4 +71,24 @@ TEST_F(SystemTrayTest, MenuItemsGetIdsAndSeparatorsCannotBeClicked) {
   EXPECT_EQ(listener.events.size(), 1);
 }
 
+TEST_F(SystemTrayTest, TriggeringAnItemOfTheBuiltMenuReportsItAsAClickAndOnlyItemsItHolds) {
+  QtSystemTray tray;
+  Listener listener;
+  tray.addListener(&listener);
+  TrayMenuItem separator;
+  separator.type = QString::fromLatin1(TrayMenuItem::kSeparator);
+  EXPECT_FALSE(tray.triggerItem(u"open_main"_s));  // no menu yet
+  awaitTask(tray.setContextMenu({{{}, u"open_main"_s, u"Open Main"_s}, separator, {{}, u"logout"_s, u"Sign out"_s}}));
+  EXPECT_TRUE(tray.triggerItem(u"logout"_s));
+  EXPECT_FALSE(tray.triggerItem(QString()));
+  EXPECT_FALSE(tray.triggerItem(u"controlled_records"_s));
+  // A rebuilt menu without the item no longer offers it.
+  awaitTask(tray.setContextMenu({{{}, u"open_main"_s, u"Open Main"_s}}));
+  EXPECT_FALSE(tray.triggerItem(u"logout"_s));
+  EXPECT_TRUE(tray.triggerItem(u"open_main"_s));
+  EXPECT_EQ(listener.clicked, (QStringList{u"logout"_s, u"open_main"_s}));
+  tray.removeListener(&listener);
+  awaitTask(tray.destroy());
+}
+
 }  // namespace

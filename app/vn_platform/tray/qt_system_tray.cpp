@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
+#include <QtGui/QAction>
 #include <QtGui/QCursor>
 #include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
@@ -73,6 +74,7 @@ QCoro::Task<QList<TrayMenuItem>> QtSystemTray::setContextMenu(QList<TrayMenuItem
       continue;
     }
     QAction* action = menu->addAction(item.label);
+    action->setData(item.key);
     const TrayMenuItem clicked = item;
     QObject::connect(action, &QAction::triggered, action, [this, clicked] { notifyItemClick(clicked); });
   }
@@ -87,6 +89,16 @@ QCoro::Task<> QtSystemTray::popUpContextMenu() {
   if (QWidget* active = QApplication::activeWindow()) active->activateWindow();
   _menu->popup(QCursor::pos());
   co_return;
+}
+
+bool QtSystemTray::triggerItem(const QString& key) {
+  if (!_menu || key.isEmpty()) return false;
+  for (QAction* action : _menu->actions()) {
+    if (action->isSeparator() || action->data().toString() != key) continue;
+    action->trigger();
+    return true;
+  }
+  return false;
 }
 
 QCoro::Task<> QtSystemTray::destroy() {

@@ -23,6 +23,11 @@ class QtSystemTray final : public SystemTray {
   QCoro::Task<> popUpContextMenu() override;
   QCoro::Task<> destroy() override;
 
+  // Chooses the item of the menu as built last whose key is `key`, as a click on it does; false
+  // when the menu holds no such item (the window hub's test seam drives the menu this way, since
+  // a desktop without a notification area never opens it).
+  bool triggerItem(const QString& key);
+
  private:
   QSystemTrayIcon& icon();
   void replaceMenu(QMenu* menu);

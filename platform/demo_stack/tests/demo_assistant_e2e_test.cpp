@@ -34,6 +34,40 @@ class DemoAssistantE2eTest : public vn::test::DemoAppTest {
     }
     return found;
   }
+  // The theme chosen as a user chooses it: the rail's settings, the general page scrolled to its
+  // last section, the mode's label (the main window raised over the assistant first).
+  void chooseTheme(const QString& zh, const QString& en) {
+    const auto raiseMain = [&] { xdotool({u"windowraise"_s, QString::number(mainWindow().first)}); };
+    const auto clickShown = [&](const std::function<bool(const ShownText&)>& wanted, bool scroll) {
+      std::optional<ShownText> found;
+      const bool shown = waitUntil(
+          [&] {
+            found.reset();
+            for (const ShownText& text : shownTexts()) {
+              if (wanted(text) && (!found || text.area.x() < found->area.x())) found = text;
+            }
+            const std::pair<quint32, QImage> window = mainWindow();
+            if (scroll && found && found->area.bottom() > window.second.height() - 10) {
+              xdotool({u"mousemove"_s, u"--window"_s, QString::number(window.first),
+                       QString::number(window.second.width() * 2 / 3), QString::number(window.second.height() / 2),
+                       u"click"_s, u"5"_s});
+              return false;
+            }
+            return found.has_value();
+          },
+          30000);
+      if (shown) {
+        raiseMain();
+        click(found->area.center());
+      }
+      return shown;
+    };
+    raiseMain();
+    ASSERT_TRUE(clickShown([](const ShownText& t) { return t.text == u"设置"_s || t.text == u"Settings"_s; }, false));
+    ASSERT_TRUE(clickShown([](const ShownText& t) { return t.text == u"常规"_s || t.text == u"General"_s; }, false));
+    ASSERT_TRUE(clickShown([&](const ShownText& t) { return t.text == zh || t.text == en; }, true))
+        << joined(shownTexts()).toStdString();
+  }
 };
 
 TEST_F(DemoAssistantE2eTest, TheAssistantOpensSignedInAndAnswersItsPagesDeviceQuestion) {
@@ -77,8 +111,28 @@ TEST_F(DemoAssistantE2eTest, TheAssistantOpensSignedInAndAnswersItsPagesDeviceQu
     return !shot.isNull() && vn::test::countPixels(shot, [](QRgb c) { return vn::test::nearColor(c, qRgb(0xFF, 0x81, 0xFF), 40); }) > 200;
   }, 30000);
   ASSERT_FALSE(shot.isNull());
-  vn::test::saveScreen(shot, u"DemoAssistantE2eTest_window"_s);
+  vn::test::saveScreen(shot, u"DemoAssistantE2eTest_window_dark"_s);
   EXPECT_EQ(shot.size(), QSize(640, 600));
+  // The demo starts dark: the bar has the dark dialog colour, not the bare window's black, and
+  // the name reads light on it.
+  const QRect bar(0, 0, 640, 52);
+  EXPECT_TRUE(vn::test::nearColor(vn::test::dominantColor(shot, bar), qRgb(0x2A, 0x2A, 0x2B), 6))
+      << std::hex << vn::test::dominantColor(shot, bar);
+  EXPECT_GT(vn::test::countPixels(shot, [](QRgb c) { return qGray(c) > 170; }, QRect(40, 10, 200, 32)), 60);
+  // The light theme chosen in the settings reaches the assistant's window: its bar turns white.
+  ASSERT_NO_FATAL_FAILURE(chooseTheme(u"浅色模式"_s, u"Light mode"_s));
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        xdotool({u"windowraise"_s, QString::number(windows.first())});
+        shot = display.grabWindow(windows.first());
+        return vn::test::nearColor(vn::test::dominantColor(shot, bar), qRgb(0xFF, 0xFF, 0xFF), 6) &&
+               vn::test::countPixels(shot, [](QRgb c) { return qGray(c) < 110; }, QRect(40, 10, 200, 32)) > 60 &&
+               // the close glyph, drawn again in the light theme's grey
+               vn::test::countPixels(shot, [](QRgb c) { return qGray(c) < 200; }, QRect(596, 10, 32, 32)) > 8;
+      },
+      30000))
+      << "the bar did not follow the light theme";
+  vn::test::saveScreen(shot, u"DemoAssistantE2eTest_window_light"_s);
 
   // The page's close hides the window; its engine stays in the hub.
   const QString listed = ctl({u"list"_s}).out;

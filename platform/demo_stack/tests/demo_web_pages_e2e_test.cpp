@@ -109,6 +109,88 @@ class DemoWebPagesE2eTest : public vn::test::DemoAppTest {
     if (!serviceCtl.waitForFinished(20000) || serviceCtl.exitCode() != 0) return u"<no answer>"_s;
     return QJsonDocument::fromJson(serviceCtl.readAllStandardOutput()).object().value(u"value"_s).toString();
   }
+  // The theme chosen as a user chooses it: the rail's settings, the general page, the mode's
+  // label (the main window raised over the app's other windows first).
+  void chooseTheme(const QString& zh, const QString& en) {
+    xdotool({u"windowraise"_s, QString::number(mainWindow().first)});
+    std::optional<ShownText> settings;
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          settings.reset();
+          for (const ShownText& shown : shownTexts()) {
+            if ((shown.text == u"设置"_s || shown.text == u"Settings"_s) &&
+                (!settings || shown.area.x() < settings->area.x())) {
+              settings = shown;
+            }
+          }
+          return settings.has_value();
+        },
+        30000));
+    click(settings->area.center());
+    ASSERT_NO_FATAL_FAILURE(clickExactText(u"常规"_s));
+    // The theme is the general page's last section: the page scrolls down to it.
+    std::optional<ShownText> mode;
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          mode.reset();
+          for (const ShownText& shown : shownTexts()) {
+            if (shown.text == zh || shown.text == en) mode = shown;
+          }
+          const std::pair<quint32, QImage> window = mainWindow();
+          if (mode && mode->area.bottom() > window.second.height() - 10) {
+            xdotool({u"mousemove"_s, u"--window"_s, QString::number(window.first),
+                     QString::number(window.second.width() * 2 / 3), QString::number(window.second.height() / 2),
+                     u"click"_s, u"5"_s});
+            return false;
+          }
+          return mode.has_value();
+        },
+        30000))
+        << joined(shownTexts()).toStdString();
+    xdotool({u"windowraise"_s, QString::number(mainWindow().first)});
+    click(mode->area.center());
+  }
+  // The user's theme choice of the settings ("light", "dark", "system"); the demo starts dark.
+  void themeMode(const QString& mode) const {
+    const ScriptRun saved = ctl({u"invoke"_s, u"0"_s, u"testSeamThemeMode"_s,
+                                 QString::fromUtf8(QJsonDocument(QJsonObject{{u"themeMode"_s, mode}}).toJson(QJsonDocument::Compact))});
+    ASSERT_EQ(saved.out.trimmed(), u"true"_s) << saved.err.toStdString();
+  }
+  // Chooses the tray menu's item `key` as a click on it does (the virtual display has no tray).
+  void trayItem(const QString& key) const {
+    const ScriptRun chosen = ctl({u"invoke"_s, u"0"_s, u"testSeamTrayItem"_s,
+                                  QString::fromUtf8(QJsonDocument(QJsonObject{{u"key"_s, key}}).toJson(QJsonDocument::Compact))});
+    ASSERT_EQ(chosen.out.trimmed(), u"true"_s) << "the tray menu has no item " << key.toStdString() << ": "
+                                               << chosen.err.toStdString();
+  }
+  // The main button of a question in the middle of the main window, by its solid blue; photographed.
+  bool clickConfirm(const QString& photo) const {
+    QPoint confirm;
+    QImage asked;
+    const bool found = vn::test::waitUntil(
+        [&] {
+          asked = mainWindow().second;
+          if (asked.isNull()) return false;
+          const auto blue = [&](int x, int y) {
+            const QRgb p = asked.pixel(x, y);
+            return qBlue(p) > 200 && qRed(p) < 110 && qGreen(p) > 80 && qGreen(p) < 160;
+          };
+          for (int y = asked.height() * 2 / 5; y < asked.height() * 4 / 5 && confirm.isNull(); y += 2) {
+            int first = -1, last = -1;
+            for (int x = asked.width() / 2; x < asked.width() * 4 / 5; ++x) {
+              if (!blue(x, y)) continue;
+              if (first < 0) first = x;
+              last = x;
+            }
+            if (first >= 0 && last - first > 40 && blue((first + last) / 2, y + 8)) confirm = QPoint((first + last) / 2, y + 8);
+          }
+          return !confirm.isNull();
+        },
+        20000);
+    vn::test::saveScreen(asked, photo);
+    if (found) click(confirm);
+    return found;
+  }
   qsizetype consoleCount(const char* text) const {
     QFile console(runtimeDir() + u"/app-console.log"_s);
     return console.open(QIODevice::ReadOnly) ? console.readAll().count(text) : 0;
@@ -332,7 +414,9 @@ TEST_F(DemoWebPagesE2eTest, TheRailsActivityItemOpensTheActivityPageAgainOnEachS
         return white > qsizetype(picture.width()) * picture.height() / 2 && ink > 200;
       },
       30000));
-  vn::test::saveScreen(picture, u"DemoWebPages_activity"_s);
+  // The demo starts in the dark theme.
+  EXPECT_EQ(query.queryItemValue(u"theme"_s), u"dark"_s);
+  vn::test::saveScreen(picture, u"DemoWebPages_activity_dark"_s);
   ASSERT_NO_FATAL_FAILURE(clickText({u"工具包"_s, u"Toolkit"_s}));
   vn::test::waitUntil([] { return false; }, 1500);
   EXPECT_EQ(activityLoads(), 1);
@@ -340,6 +424,15 @@ TEST_F(DemoWebPagesE2eTest, TheRailsActivityItemOpensTheActivityPageAgainOnEachS
   EXPECT_TRUE(vn::test::waitUntil([&] { return activityLoads() == 2; }, 30000))
       << "choosing the item again did not reload the page; " << consoleTail().toStdString();
   EXPECT_FALSE(vn::test::waitUntil([&] { return activityLoads() > 2; }, 4000)) << "the page loaded more than once";
+  // The light theme loads the page again in it.
+  ASSERT_NO_FATAL_FAILURE(themeMode(u"light"_s));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return activityLoads() == 3; }, 30000))
+      << "the theme change did not reload the page; " << consoleTail().toStdString();
+  EXPECT_EQ(QUrlQuery(QUrl(pageReports(u"activity"_s, u"location"_s).last().value(u"data"_s).toString()))
+                .queryItemValue(u"theme"_s),
+            u"light"_s);
+  vn::test::waitUntil([] { return false; }, 1500);
+  vn::test::saveScreen(mainWindow().second, u"DemoWebPages_activity_light"_s);
 }
 
 // The account panel's benefits cell opens the benefits tab, signed in, with the page's own query.
@@ -374,8 +467,186 @@ TEST_F(DemoWebPagesE2eTest, TheAccountPanelsBenefitsOpenTheBenefitsTabSignedIn) 
         return page.width() > 200 && white > qsizetype(page.width()) * page.height() / 2 && ink > 200;
       },
       30000);
-  vn::test::saveScreen(picture, u"DemoWebPages_benefits"_s);
+  vn::test::saveScreen(picture, u"DemoWebPages_benefits_dark"_s);
   EXPECT_TRUE(painted) << "the benefits page did not fill the tab";
+  EXPECT_EQ(query.queryItemValue(u"theme"_s), u"dark"_s);
+  // The light theme loads the page again in it.
+  const qsizetype loads = pageReports(u"appclient"_s, u"location"_s).size();
+  ASSERT_NO_FATAL_FAILURE(themeMode(u"light"_s));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return pageReports(u"appclient"_s, u"location"_s).size() > loads; }, 30000))
+      << "the theme change did not reload the page; " << consoleTail().toStdString();
+  const QUrl again(pageReports(u"appclient"_s, u"location"_s).last().value(u"data"_s).toString());
+  EXPECT_EQ(QUrlQuery(again.fragment(QUrl::FullyEncoded).section(u'?', 1)).queryItemValue(u"theme"_s), u"light"_s);
+  vn::test::waitUntil([] { return false; }, 1500);
+  vn::test::saveScreen(mainWindow().second, u"DemoWebPages_benefits_light"_s);
+}
+
+// The tray's controlled-records item opens the records window signed in; a theme change loads
+// its page again in the new theme, and signing out from the tray closes it.
+TEST_F(DemoWebPagesE2eTest, TheTraysRecordsItemOpensTheRecordsWindowWhichTheSignOutCloses) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_NO_FATAL_FAILURE(trayItem(u"controlled_records"_s));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return signedIn(u"record"_s); }, 60000))
+      << "the records page was not signed in; " << consoleTail().toStdString();
+  const QJsonObject params = pageReports(u"record"_s, u"params"_s).first().value(u"data"_s).toObject();
+  EXPECT_EQ(params.value(u"path"_s).toString(), u"/subs/vncc-mobile-web/record.html"_s);
+  EXPECT_EQ(params.value(u"names"_s).toArray(), (QJsonArray{u"theme"_s, u"lang"_s, u"userid"_s, u"token"_s}));
+  // The demo starts in the dark theme.
+  EXPECT_EQ(params.value(u"values"_s).toObject().value(u"theme"_s).toString(), u"dark"_s);
+  EXPECT_EQ(params.value(u"values"_s).toObject().value(u"userid"_s).toString(), u"300001"_s);
+  EXPECT_GT(sessionWindow(u"account-rc-rules"_s), 0);
+  // The window is titled with the records' name and is 760 by 680.
+  quint32 records = 0;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (records = display.findWindows(u"账号被控记录"_s).value(0)) != 0; }, 30000))
+      << "no window titled with the records' name";
+  QImage picture;
+  const auto pagePainted = [&] {
+    xdotool({u"windowraise"_s, QString::number(records)});
+    picture = display.grabWindow(records);
+    const qsizetype white = vn::test::countPixels(
+        picture, [](QRgb pixel) { return vn::test::nearColor(pixel, qRgb(255, 255, 255), 4); });
+    const qsizetype ink = vn::test::countPixels(picture, [](QRgb pixel) { return qGray(pixel) < 90; });
+    return picture.size() == QSize(760, 680) && white > qsizetype(picture.width()) * picture.height() / 2 && ink > 300;
+  };
+  EXPECT_TRUE(vn::test::waitUntil(pagePainted, 30000)) << "the records window shows no page: " << picture.width() << "x"
+                                                       << picture.height();
+  vn::test::saveScreen(picture, u"DemoWebPages_records_dark"_s);
+
+  // The light theme chosen in the settings loads the page again, asking for the light page.
+  ASSERT_NO_FATAL_FAILURE(chooseTheme(u"浅色模式"_s, u"Light mode"_s));
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<QJsonObject> loads = pageReports(u"record"_s, u"params"_s);
+        return loads.size() >= 2 &&
+               loads.last().value(u"data"_s).toObject().value(u"values"_s).toObject().value(u"theme"_s).toString() == u"light"_s;
+      },
+      30000))
+      << "the records page was not loaded again in the light theme (the main window as it was: "
+      << vn::test::saveScreen(mainWindow().second, u"DemoWebPages_themeNotChosen"_s).toStdString() << "); "
+      << joined(shownTexts()).toStdString();
+  EXPECT_TRUE(vn::test::waitUntil(pagePainted, 30000));
+  vn::test::saveScreen(picture, u"DemoWebPages_records_light"_s);
+
+  // Signing out from the tray asks first; once confirmed, the records window goes.
+  ASSERT_NO_FATAL_FAILURE(trayItem(u"logout"_s));
+  xdotool({u"windowraise"_s, QString::number(mainWindow().first)});
+  ASSERT_TRUE(clickConfirm(u"DemoWebPages_signOutAsked"_s)) << joined(shownTexts()).toStdString();
+  EXPECT_TRUE(vn::test::waitUntil([&] { return display.findWindows(u"账号被控记录"_s).isEmpty(); }, 30000))
+      << "the records window stayed open after the sign-out; " << consoleTail().toStdString();
+  // Signed out, the tray offers the records no more.
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        return ctl({u"invoke"_s, u"0"_s, u"testSeamTrayItem"_s, u"{\"key\":\"controlled_records\"}"_s}).out.trimmed() ==
+               u"false"_s;
+      },
+      30000));
+}
+
+// The notification settings' security-notice link opens the messenger binding dialog over the
+// main window, signed in on the product site's service-account page; "not now" closes it.
+TEST_F(DemoWebPagesE2eTest, TheNotificationSettingsSubscribeLinkOpensTheMessengerBindingDialog) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  // The rail's settings entry (the leftmost text saying it), then the notifications entry.
+  std::optional<ShownText> settings;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        settings.reset();
+        for (const ShownText& shown : shownTexts()) {
+          if ((shown.text == u"设置"_s || shown.text == u"Settings"_s) && (!settings || shown.area.x() < settings->area.x())) {
+            settings = shown;
+          }
+        }
+        return settings.has_value();
+      },
+      60000));
+  click(settings->area.center());
+  std::optional<ShownText> entry;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        for (const ShownText& shown : shownTexts()) {
+          if ((shown.text == u"消息提醒"_s || shown.text == u"Notifications"_s) && shown.area.x() < 400) entry = shown;
+        }
+        return entry.has_value();
+      },
+      30000))
+      << joined(shownTexts()).toStdString();
+  click(entry->area.center());
+  // The security-notice section's link, below its title; the page scrolls to it when needed.
+  const QSize window = mainWindow().second.size();
+  std::optional<ShownText> link;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        link.reset();
+        for (const ShownText& shown : shownTexts()) {
+          if (shown.text == u"去订阅"_s || shown.text == u"已订阅"_s || shown.text == u"Subscribe"_s ||
+              shown.text == u"Subscribed"_s) {
+            link = shown;
+          }
+        }
+        if (link && link->area.bottom() > window.height() - 10) {
+          const QString id = QString::number(mainWindow().first);
+          xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(window.width() * 2 / 3),
+                   QString::number(window.height() / 2), u"click"_s, u"5"_s});
+          return false;
+        }
+        return link.has_value();
+      },
+      30000))
+      << joined(shownTexts()).toStdString();
+  EXPECT_TRUE(find(shownTexts(), u"远控安全通知"_s) || find(shownTexts(), u"Remote security notifications"_s));
+  // The dialog in the theme the app shows: the page's own theme name, its QR picture on the page's
+  // colour in a 280-wide card in the middle of the window; the page's close event closes it, and
+  // the binding is asked again for the settings' link.
+  const auto openDialog = [&](const QString& pageTheme, QRgb pageColour, const QString& photo) {
+    const qsizetype loadsBefore = pageReports(u"vorn-wechat"_s, u"auth"_s).size();
+    click(link->area.center());
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          const QList<QJsonObject> checks = pageReports(u"vorn-wechat"_s, u"auth"_s);
+          return checks.size() > loadsBefore && checks.last().value(u"data"_s).toObject().value(u"ok"_s).toBool();
+        },
+        60000))
+        << "the binding page was not signed in; " << consoleTail().toStdString();
+    const QJsonObject params = pageReports(u"vorn-wechat"_s, u"params"_s).last().value(u"data"_s).toObject();
+    EXPECT_EQ(params.value(u"names"_s).toArray(),
+              (QJsonArray{u"theme"_s, u"lang"_s, u"showBind"_s, u"hideNolongerTips"_s, u"token"_s}));
+    const QJsonObject values = params.value(u"values"_s).toObject();
+    EXPECT_EQ(values.value(u"theme"_s).toString(), pageTheme);
+    EXPECT_EQ(values.value(u"hideNolongerTips"_s).toString(), u"1"_s);
+    EXPECT_TRUE(values.value(u"token"_s).toBool());
+    QImage picture;
+    EXPECT_TRUE(vn::test::waitUntil(
+        [&] {
+          picture = mainWindow().second;
+          const QRect middle(picture.width() / 2 - 130, picture.height() / 2 - 150, 260, 300);
+          const qsizetype page = vn::test::countPixels(
+              picture, [pageColour](QRgb pixel) { return vn::test::nearColor(pixel, pageColour, 6); }, middle);
+          const qsizetype black = vn::test::countPixels(picture, [](QRgb pixel) { return qGray(pixel) < 20; }, middle);
+          const qsizetype white = vn::test::countPixels(picture, [](QRgb pixel) { return qGray(pixel) > 245; }, middle);
+          return page > qsizetype(middle.width()) * middle.height() / 5 && black > 1000 && white > 1000;
+        },
+        30000))
+        << "no dialog with its page in the middle of the window";
+    vn::test::saveScreen(picture, photo);
+    const qsizetype asked = backendCount("/weixin-mp/has-bind-by-apptype");
+    ASSERT_NO_FATAL_FAILURE(
+        postToPage(u"vorn-wechat"_s, QJsonObject{{u"event"_s, u"closeBindWechatDialog"_s}, {u"data"_s, QJsonObject()}}));
+    EXPECT_TRUE(vn::test::waitUntil([&] { return backendCount("/weixin-mp/has-bind-by-apptype") > asked; }, 30000))
+        << consoleTail().toStdString();
+  };
+  ASSERT_NO_FATAL_FAILURE(openDialog(u"dark"_s, qRgb(0x2a, 0x2a, 0x2b), u"DemoWebPages_wechatDialog_dark"_s));
+  ASSERT_NO_FATAL_FAILURE(themeMode(u"light"_s));
+  vn::test::waitUntil([] { return false; }, 1000);
+  ASSERT_NO_FATAL_FAILURE(openDialog(u"white"_s, qRgb(255, 255, 255), u"DemoWebPages_wechatDialog_light"_s));
+  expectClientDataMasked();
 }
 
 TEST_F(DemoWebPagesE2eTest, TheBenefitsTaskCentreLinkOpensTheTaskCentreSignedInThatAnswersItsReminder) {

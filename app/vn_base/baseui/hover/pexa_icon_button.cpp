@@ -1,5 +1,6 @@
 #include "pexa_icon_button.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QPainter>
 
 #include <cmath>
@@ -44,6 +45,12 @@ void PexaIconButton::build() {
   _content->setAttribute(Qt::WA_TransparentForMouseEvents);
   _content->show();
   resizeEvent(nullptr);
+}
+
+void PexaIconButton::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // A theme switch: what the builder drew in the old theme's colours is drawn again in the new.
+  if (event->type() == QEvent::PaletteChange && _options.builder && _content != nullptr) build();
 }
 
 bool PexaIconButton::isHovered() const { return _interaction->hovered(); }

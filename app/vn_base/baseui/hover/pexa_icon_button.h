@@ -42,6 +42,7 @@ class PexaIconButton final : public QWidget {
   // QWidget
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void build();

@@ -14,6 +14,7 @@
 #include "hover/response_bg_color_widget.h"
 #include "hover/text_with_floating_image_and_text_on_hover.h"
 #include "k_color.h"
+#include "kit/kit_theme.h"
 #include "kit_test_support.h"
 #include "pexa_theme_extension.h"
 
@@ -56,6 +57,24 @@ TEST_F(KitTest, IconButtonHoverFillFollowsTheThemeAndTheBuilderTheFlag) {
   onDark.fill(0xFF17171A);
   button->render(&onDark, {}, {}, QWidget::DrawChildren);
   EXPECT_RGB(onDark.pixel(3, 16), over(KColor::withOpacity(KColor::kBlue, 0.2), 0xFF17171A));
+}
+
+// Content the builder draws in the theme's colours is drawn again when the theme switches.
+TEST_F(KitTest, IconButtonBuildsItsContentAgainInTheNewThemesColours) {
+  QList<QColor> built;
+  PexaIconButton* button = nullptr;
+  button = new PexaIconButton({.builder =
+                                   [&built, &button](bool) {
+                                     built << (button != nullptr ? vn::kit::theme(button).text3 : QColor());
+                                     return fixedBox(QSize(8, 8));
+                                   }},
+                              root());
+  built.clear();
+  setMode(PexaThemeMode::dark);
+  ASSERT_FALSE(built.isEmpty());
+  EXPECT_EQ(built.last(), PexaThemeExtension::dark().text3);
+  setMode(PexaThemeMode::light);
+  EXPECT_EQ(built.last(), PexaThemeExtension::light().text3);
 }
 
 TEST_F(KitTest, IconButtonTakesTapsOnlyWithAnAction) {

@@ -53,12 +53,17 @@ TEST_F(PexaThemeTest, SetLightFromDarkRepaintsSavesAndKeepsTheDefault) {
   PexaTheme* theme = mainTheme(PexaThemeMode::dark);
   root->show();
   QList<PexaThemeMode> told;
-  QObject::connect(&theme->modeChangeNotifier(), &ThemeModeValue::changed,
-                   [&told](PexaThemeMode mode) { told << mode; });
+  QList<QRgb> pageWhenTold;
+  // Listeners of the mode read the new look: web pages build their addresses from the palette.
+  QObject::connect(&theme->modeChangeNotifier(), &ThemeModeValue::changed, [&, this](PexaThemeMode mode) {
+    told << mode;
+    pageWhenTold << probe->palette().color(QPalette::Window).rgba();
+  });
   const int writesBefore = writes;
 
   EXPECT_TRUE(awaitTask(PexaThemeFunction::setLight(probe)));
   EXPECT_EQ(told, QList<PexaThemeMode>{PexaThemeMode::light});
+  EXPECT_EQ(pageWhenTold, QList<QRgb>{0xFFFFFFFFu});
   EXPECT_EQ(PexaThemeConfig::currentThemeMode(), PexaThemeMode::light);
   EXPECT_EQ(stored(), QVariant(uR"({"theme_mode":0,"default_theme_mode":1})"_s));
   const auto [page, text] = probe->grabRoles();

@@ -131,7 +131,10 @@ AuthVerificationPage::AuthVerificationPage(QWidget* parent) : QWidget(parent) {
   auto* scroll = new QScrollArea(this);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
-  scroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
+  // Transparent through its own fill switches, not a style sheet: a sheet would give everything on
+  // the card the application's light palette in place of the theme's (dark text, white fields).
+  scroll->setAutoFillBackground(false);
+  scroll->viewport()->setAutoFillBackground(false);
   outer->addWidget(scroll);
   auto* holder = new QWidget;
   auto* centre = new QVBoxLayout(holder);
@@ -149,6 +152,7 @@ AuthVerificationPage::AuthVerificationPage(QWidget* parent) : QWidget(parent) {
   _card->setGraphicsEffect(shadow);
   centre->addWidget(_card, 0, Qt::AlignCenter);
   scroll->setWidget(holder);
+  holder->setAutoFillBackground(false);  // setWidget turns it on
 
   auto* column = new QVBoxLayout(_card);
   column->setContentsMargins(kCardPadding, 0, kCardPadding, kCardPadding);

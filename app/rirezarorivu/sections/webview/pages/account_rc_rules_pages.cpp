@@ -19,6 +19,7 @@
 #include "pexa_web_page_container.h"
 #include "provider_scope.h"
 #include "rire_dedodir_webview.h"
+#include "sub_window_store.h"
 #include "sub_window_will_close.h"
 #include "theme_mode_value.h"
 #include "theme_web_provider.h"
@@ -38,9 +39,25 @@ using web_pages::fireAndForget;
 namespace {
 
 
+QString identity(const QString& userId, const QString& token) {
+  return u"&userid="_s + userId + u"&token="_s + token;
+}
+
 QString identity(const QString& token) {
   const WebPageServices& services = WebPageServices::instance();
-  return u"&userid="_s + (services.userid ? services.userid() : QString()) + u"&token="_s + token;
+  return identity(services.userid ? services.userid() : QString(), token);
+}
+
+// The records window is a sub-window engine of its own, which holds no signed-in account: there
+// the main window tells the user id.
+QCoro::Task<QString> currentUserId() {
+  const WebPageServices& services = WebPageServices::instance();
+  QString id = services.userid ? services.userid() : QString();
+  if (id.isEmpty()) {
+    QCoro::Task<QString> asking = SubWindowStore::share().getUserId();
+    id = co_await std::move(asking);
+  }
+  co_return id;
 }
 
 QCoro::Task<QString> currentToken() {
@@ -62,7 +79,9 @@ QCoro::Task<QString> signedUrl(QString theme) {
   const QString address = co_await std::move(common);
   QCoro::Task<QString> reading = currentToken();
   const QString token = co_await std::move(reading);
-  co_return address + identity(token);
+  QCoro::Task<QString> asking = currentUserId();
+  const QString userId = co_await std::move(asking);
+  co_return address + identity(userId, token);
 }
 
 }  // namespace AccountRcRules

@@ -1,5 +1,6 @@
 #include "setup_cells.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QEnterEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QHBoxLayout>
@@ -41,16 +42,8 @@ SetpCheckboxItemWidget::SetpCheckboxItemWidget(Options options, QWidget* parent)
   label->setWordWrap(true);
   label->setOpenExternalLinks(false);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  QString html;
-  if (_options.stacked) {
-    QStringList lines{colored(_options.title, palette.text1)};
-    if (!_options.description.isEmpty()) lines << colored(_options.description, palette.text2);
-    if (!_options.extraSpans.isEmpty()) lines << _options.extraSpans;
-    html = lines.join(QStringLiteral("<br/>"));
-  } else {
-    html = colored(_options.title, palette.text1) + colored(_options.description, palette.text2) + _options.extraSpans;
-  }
-  label->setText(html);
+  label->setText(labelText(palette));
+  _label = label;
 
   PexaCheckbox::Options box;
   box.value = _options.value;
@@ -69,6 +62,21 @@ SetpCheckboxItemWidget::SetpCheckboxItemWidget(Options options, QWidget* parent)
   // The row's width: a wrapping label laid out at its own size hint wraps early and is cut.
   layout->addWidget(_checkbox, 0, Qt::AlignTop);
   setMinimumHeight(22 + _options.topSpacing);
+}
+
+QString SetpCheckboxItemWidget::labelText(const PexaThemeExtension& palette) const {
+  if (_options.stacked) {
+    QStringList lines{colored(_options.title, palette.text1)};
+    if (!_options.description.isEmpty()) lines << colored(_options.description, palette.text2);
+    if (!_options.extraSpans.isEmpty()) lines << _options.extraSpans;
+    return lines.join(QStringLiteral("<br/>"));
+  }
+  return colored(_options.title, palette.text1) + colored(_options.description, palette.text2) + _options.extraSpans;
+}
+
+void SetpCheckboxItemWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange && _label != nullptr) _label->setText(labelText(vn::kit::theme(this)));
 }
 
 // --- PathOverflowText

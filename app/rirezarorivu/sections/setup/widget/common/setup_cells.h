@@ -8,6 +8,7 @@
 
 class GlyphIcon;
 class PexaCheckbox;
+struct PexaThemeExtension;
 
 // The shared cells of the settings pages. A cell keeps no value of its own beyond its hover flag:
 // every value comes from the caller and every change goes back through the caller's callback.
@@ -36,9 +37,16 @@ class SetpCheckboxItemWidget final : public QWidget {
   const Options& options() const { return _options; }
   PexaCheckbox* checkbox() const { return _checkbox; }
 
+ protected:
+  // A theme switch writes the label again in the new theme's colours.
+  void changeEvent(QEvent* event) override;
+
  private:
+  QString labelText(const PexaThemeExtension& palette) const;
+
   Options _options;
   PexaCheckbox* _checkbox = nullptr;
+  QLabel* _label = nullptr;
 };
 
 // A one-line path that shortens its middle components to fit its width; a shortened path shows

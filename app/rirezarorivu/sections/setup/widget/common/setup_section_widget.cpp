@@ -1,5 +1,6 @@
 #include "setup_section_widget.h"
 
+#include <QtCore/QEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -41,15 +42,15 @@ SetupSectionWidget::SetupSectionWidget(Options options, QWidget* parent) : QWidg
     _title = new QLabel(row);
     _title->setTextFormat(Qt::RichText);
     _title->setFont(sectionFont(_title->font(), 14));
-    _title->setText(sectionSpan(options.title, palette.text1, true));
+    _titleText = options.title;
     if (options.titleWidth) _title->setFixedWidth(*options.titleWidth);
     layout->addWidget(_title);
     if (!options.subtitle.isEmpty()) {
-      auto* subtitle = new QLabel(row);
-      subtitle->setTextFormat(Qt::RichText);
-      subtitle->setFont(sectionFont(subtitle->font(), 14));
-      subtitle->setText(sectionSpan(options.subtitle, palette.text2, false));
-      layout->addWidget(subtitle);
+      _subtitle = new QLabel(row);
+      _subtitle->setTextFormat(Qt::RichText);
+      _subtitle->setFont(sectionFont(_subtitle->font(), 14));
+      _subtitleText = options.subtitle;
+      layout->addWidget(_subtitle);
     }
     if (options.link != nullptr) layout->addWidget(options.link);
     layout->addStretch(1);
@@ -66,7 +67,7 @@ SetupSectionWidget::SetupSectionWidget(Options options, QWidget* parent) : QWidg
     _description->setTextFormat(Qt::RichText);
     _description->setWordWrap(true);
     _description->setFont(sectionFont(_description->font(), 14));
-    _description->setText(sectionSpan(options.description, palette.text1, false));
+    _descriptionText = options.description;
     layout->addWidget(_description, 1);
     if (options.descriptionTrailing != nullptr) layout->addWidget(options.descriptionTrailing);
     column->addWidget(line);
@@ -78,4 +79,16 @@ SetupSectionWidget::SetupSectionWidget(Options options, QWidget* parent) : QWidg
     _child = options.child;
     column->addWidget(_child);
   }
+  colourTexts(palette);
+}
+
+void SetupSectionWidget::colourTexts(const PexaThemeExtension& palette) {
+  if (_title != nullptr) _title->setText(sectionSpan(_titleText, palette.text1, true));
+  if (_subtitle != nullptr) _subtitle->setText(sectionSpan(_subtitleText, palette.text2, false));
+  if (_description != nullptr) _description->setText(sectionSpan(_descriptionText, palette.text1, false));
+}
+
+void SetupSectionWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) colourTexts(vn::kit::theme(this));
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QLabel;
+struct PexaThemeExtension;
 
 // A titled section of a settings page: the title row (title, grey subtitle, link), an optional
 // description line with a control at its end, then the content. Widgets passed in are taken over.
@@ -36,8 +37,18 @@ class SetupSectionWidget final : public QWidget {
   QLabel* descriptionLabel() const { return _description; }
   QWidget* child() const { return _child; }
 
+ protected:
+  // A theme switch writes the texts again in the new theme's colours.
+  void changeEvent(QEvent* event) override;
+
  private:
+  void colourTexts(const PexaThemeExtension& palette);
+
   QLabel* _title = nullptr;
+  QLabel* _subtitle = nullptr;
   QLabel* _description = nullptr;
   QWidget* _child = nullptr;
+  QString _titleText;
+  QString _subtitleText;
+  QString _descriptionText;
 };

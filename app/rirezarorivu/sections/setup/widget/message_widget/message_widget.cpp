@@ -120,8 +120,11 @@ void BindWechatSettingWidget::rebuild() {
   link.onTap = [self] {
     if (self) MessageSetupServices::current().requestWechatBinding(self);
   };
+  const QString title = link.title;
   auto* shown = new PexaLink(std::move(link));
   shown->setObjectName(u"wechatSubscribeLink"_s);
+  // The link paints its title itself: screen readers (and the demo's drivers) read it from here.
+  shown->setAccessibleName(title);
   SetupSectionWidget::Options frame;
   frame.title = texts.wechatBindSetting();
   frame.subtitle = texts.wechatBindSettingDesc();

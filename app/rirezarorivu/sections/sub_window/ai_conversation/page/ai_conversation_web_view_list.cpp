@@ -2,6 +2,7 @@
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QProcess>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -299,6 +300,13 @@ QCoro::Task<> AiConversationWebViewList::refreshModel() {
   _replace = vn::toolkit::singleShot(kReplaceDelayMs, [this, alive, address] {
     if (!alive.expired()) load(address);
   });
+}
+
+void AiConversationWebViewList::paintEvent(QPaintEvent*) {
+  // The sub-window paints nothing of its own, so without this the bar and the space of a page
+  // still loading show the bare window: black in either theme.
+  QPainter painter(this);
+  painter.fillRect(rect(), vn::kit::theme(this).bg4);
 }
 
 void AiConversationWebViewList::onDpiChanged(double ratio) {

@@ -78,6 +78,10 @@ class AiConversationWebViewList final : public QWidget {
   // The window's theme as its web pages name it changed.
   void onThemeChanged();
 
+ protected:
+  // The window behind the bar and the page is this page's own: the dialog colour of the theme.
+  void paintEvent(QPaintEvent* event) override;
+
  Q_SIGNALS:
   // A web view was made (the first one, or one replacing the old one).
   void viewReplaced();

@@ -6,18 +6,24 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "ai_conversation_list.h"
 #include "ai_conversation_web_view_list.h"
 #include "await_task.h"
 #include "backend_standin_process.h"
 #include "bridge_settings.h"
+#include "fake_multi_window.h"
+#include "multi_window.h"
 #include "pexa_ssl_cert.h"
+#include "pexa_theme.h"
 #include "provider_scope.h"
 #include "rire_dedodir_webview.h"
+#include "theme_utils.h"
 #include "theme_web_provider.h"
 #include "virtual_display.h"
 #include "wait_until.h"
@@ -157,6 +163,58 @@ TEST_F(AiConversationPageTest, TheTitleBarShowsThePictureAndTheName) {
   EXPECT_GT(vn::test::countPixels(bar, [](QRgb c) { return vn::test::nearColor(c, qRgb(0x74, 0xC0, 0xFF), 40); },
                                   QRect(0, 0, 60, 52)), 20) << "the picture";
   EXPECT_GT(vn::test::countPixels(bar, [](QRgb c) { return qGray(c) < 110; }, QRect(40, 10, 200, 32)), 60) << "the name";
+}
+
+// Behind the bar and the page lies the theme's dialog colour, not the bare (black) window; the
+// name reads in the theme's text colour on it.
+TEST_F(AiConversationPageTest, TheBarTakesTheThemesDialogColourInBothThemes) {
+  qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    _standin->clearLog();
+    QWidget root;
+    new PexaTheme(&root, ThemeUtils::getSubLightTheme(), ThemeUtils::getSubDarkTheme(),
+                  dark ? PexaThemeMode::dark : PexaThemeMode::light, true);
+    auto* column = new QVBoxLayout(&root);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* shown = new AiConversationWebViewList(nullptr, &root);
+    column->addWidget(shown);
+    root.resize(640, 600);
+    root.show();
+    ASSERT_TRUE(vn::test::waitUntil([this] { return reports(u"loaded"_s).size() == 1; }, kPageWaitMs));
+    const QImage picture = root.grab().toImage();
+    vn::test::saveScreen(picture, dark ? u"AiConversationPageTest_dark"_s : u"AiConversationPageTest_light"_s);
+    const QRect bar(0, 0, 640, 52);
+    const QRgb dialog = dark ? 0xFF2A2A2B : 0xFFFFFFFF;
+    EXPECT_TRUE(vn::test::nearColor(vn::test::dominantColor(picture, bar), dialog, 6))
+        << std::hex << vn::test::dominantColor(picture, bar);
+    const auto ink = [dark](QRgb c) { return dark ? qGray(c) > 170 : qGray(c) < 110; };
+    EXPECT_GT(vn::test::countPixels(picture, ink, QRect(40, 10, 200, 32)), 60) << "the name";
+  }
+}
+
+// The window's minimum follows its pixel ratio: at 1.5 it asks the window host for 510 by 750
+// (the host takes physical pixels), back at 1 for 340 by 500.
+TEST_F(AiConversationPageTest, ARatioOfOneAndAHalfAsksTheWindowForA510By750Minimum) {
+  FakeMultiWindow host;
+  vn::toolkit::WindowController controller(host, 9);
+  AiConversationList window(&controller, QCborMap());
+  AiConversationWebViewList shown(&window);
+  const auto minimums = [&] {
+    QList<QSizeF> asked;
+    for (const FakeMultiWindow::Operation& op : host.operations) {
+      if (op.windowId == 9 && op.operation == u"setMinSize"_s) {
+        asked << QSizeF(op.arguments.value(u"w"_s).toDouble(), op.arguments.value(u"h"_s).toDouble());
+      }
+    }
+    return asked;
+  };
+  shown.onDpiChanged(1.5);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return minimums().size() == 1; }, 2000));
+  EXPECT_EQ(minimums().first(), QSizeF(510, 750));
+  shown.onDpiChanged(1.0);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return minimums().size() == 2; }, 2000));
+  EXPECT_EQ(minimums().last(), QSizeF(340, 500));
 }
 
 TEST_F(AiConversationPageTest, TheThemeIsToldOncePerChangeWithoutAReload) {

@@ -61,7 +61,8 @@ void report(const QWidget& window, const AuthVerificationPage& page) {
                            {u"cancel"_s, rectOf(page.cancelButton(), &window)},
                            {u"confirm"_s, rectOf(page.confirmButton(), &window)},
                            {u"methodLabel"_s, page.selector()->label()},
-                           {u"field"_s, rectOf(page.selector()->field(), &window)}};
+                           {u"field"_s, rectOf(page.selector()->field(), &window)},
+                           {u"codeField"_s, rectOf(page.codeField(), &window)}};
   if (const QWidget* menu = page.selector()->menu()->menuContent(); menu != nullptr && menu->isVisible()) {
     result.insert(u"menu"_s, rectOf(menu, &window));
   }

@@ -88,6 +88,36 @@ TEST_F(AuthVerifyScreenTest, WhileCountingTheLinkShowsTheSecondsInGrey) {
   EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return qGray(p) < 235; }, getCode), 30) << "the grey seconds";
 }
 
+// In the dark theme the card is dark and everything on it reads light: the title and the field
+// labels, the chosen method inside its read-only field (no light box of its own) and the code field.
+TEST_F(AuthVerifyScreenTest, TheDarkPageDrawsItsTextsAndFieldsOnTheDarkCard) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot shot = vn::test::photographScene(
+      display, QStringLiteral(VN_AUTH_VERIFY_SCENE_PATH), "VN_AUTH_VERIFY_SCENE_STATE", u"idleDark"_s,
+      u"vn-auth-verify-scene"_s, [](const QImage& picture) { return countPixels(picture, [](QRgb p) { return qGray(p) > 200; }) > 200; },
+      u"AuthVerifyScreenTest_idleDark"_s);
+  ASSERT_TRUE(shot.report.contains(u"card"_s)) << "the scene did not report";
+  const QImage& picture = shot.picture;
+  const QRect card = rectFromReport(shot.report.value(u"card"_s).toObject());
+  const QRgb fill = picture.pixel(card.left() + 6, card.bottom() - 6);
+  EXPECT_LT(qGray(fill), 80) << "the dark card";
+  const auto light = [](QRgb p) { return qGray(p) > 170; };
+  const auto dark = [](QRgb p) { return qGray(p) < 20; };
+  // The title and the tip read light; no black text on the card.
+  EXPECT_GT(countPixels(picture, light, QRect(card.left() + 20, card.top() + 8, 80, 32)), 60) << "the title";
+  EXPECT_GT(countPixels(picture, light, QRect(card.left() + 20, card.top() + 48, 360, 36)), 150) << "the tip";
+  EXPECT_LT(countPixels(picture, dark, card), 40) << "black text on the dark card";
+  for (const char* name : {"field", "codeField"}) {
+    SCOPED_TRACE(name);
+    const QRect field = rectFromReport(shot.report.value(QString::fromLatin1(name)).toObject()).adjusted(4, 4, -4, -4);
+    // The field's inside is the card's own colour, not a box of its own.
+    EXPECT_GT(countPixels(picture, [fill](QRgb p) { return nearColor(p, fill, 24); }, field),
+              field.width() * field.height() * 2 / 3);
+  }
+  const QRect field = rectFromReport(shot.report.value(u"field"_s).toObject());
+  EXPECT_GT(countPixels(picture, light, field), 80) << "the chosen method is written in light ink";
+}
+
 // The method menu open, in both themes: right under the field, as wide, two rows of 40 on the
 // page colour with their labels.
 class AuthVerifyMenuScreenTest : public ::testing::TestWithParam<const char*> {

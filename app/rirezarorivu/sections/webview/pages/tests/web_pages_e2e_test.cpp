@@ -19,6 +19,7 @@
 #include "blacklist_dialog_manager.h"
 #include "blacklist_webview_widget.h"
 #include "device_grant_widget.h"
+#include "app_remote_backlist_widget.h"
 #include "covered_web_page.h"
 #include "base_state.h"
 #include "app_cloud_storage_environment.h"
@@ -37,6 +38,7 @@
 #include "pexa_ssl_cert.h"
 #include "pexa_theme.h"
 #include "rire_dedodir_webview.h"
+#include "web/rire_ded_odir.h"
 #include "theme_utils.h"
 #include "toolkit_page.h"
 #include "wait_until.h"
@@ -392,6 +394,57 @@ TEST_F(WebPagesE2eTest, TheGrantPagesSaveReachesTheBackEndBeforeTheAppAsksTheSin
   }
   EXPECT_TRUE(saved) << "the save never reached the back end";
   expectNoSecretsLogged();
+}
+
+// The handset settings' blacklist and grant pages open signed in for the handset layout: the
+// blacklist always on its user tab, the grant page on the client pages' remote-access route; both
+// stay covered until their page has loaded.
+TEST_F(WebPagesE2eTest, TheCompactBlacklistAndGrantPagesOpenSignedInForTheHandset) {
+  WebTabPageServices::instance().isPersonal = []() -> std::optional<bool> { return true; };
+  auto* blacklist = new AppRemoteBacklistWidget(window.get());
+  window->layout()->addWidget(blacklist);
+  window->show();
+  EXPECT_FALSE(blacklist->page()->isLoaded());
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"blacklist"_s); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([blacklist] { return blacklist->page()->isLoaded(); }, kPageWaitMs));
+  const QJsonObject params = reports(u"params"_s, u"blacklist"_s).last().value(u"data"_s).toObject();
+  const QJsonObject values = params.value(u"values"_s).toObject();
+  EXPECT_EQ(values.value(u"tab"_s).toString(), u"user"_s);
+  EXPECT_EQ(values.value(u"platform"_s).toString(), u"mobile"_s);
+  EXPECT_EQ(params.value(u"names"_s).toArray().last().toString(), u"platform"_s);
+  delete blacklist;
+
+  _standin->clearLog();
+  auto* grant = new AappDeviceGrantWidget(std::nullopt, window.get());
+  window->layout()->addWidget(grant);
+  EXPECT_FALSE(grant->grant()->page()->isLoaded());
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"appclient"_s); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([grant] { return grant->grant()->page()->isLoaded(); }, kPageWaitMs));
+  ASSERT_FALSE(reports(u"location"_s, u"appclient"_s).isEmpty());
+  const QUrl loaded(reports(u"location"_s, u"appclient"_s).last().value(u"data"_s).toString());
+  EXPECT_EQ(loaded.path(), u"/appclient.html"_s);
+  EXPECT_TRUE(loaded.fragment(QUrl::FullyEncoded).startsWith(u"/remote-access?platform=mobile&"_s))
+      << loaded.toString().toStdString();
+  expectNoSecretsLogged();
+}
+
+// The handset records route's body is the stand-by web view of the records address, which shows
+// the notice that this system cannot load web pages.
+TEST_F(WebPagesE2eTest, TheHandsetRecordsRouteShowsTheStandByViewOfTheRecordsAddress) {
+  auto* records = new AccountRcRulesH5Widget(window.get());
+  window->layout()->addWidget(records);
+  window->show();
+  RireDedOdir* view = nullptr;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (view = records->findChild<RireDedOdir*>()) != nullptr; }, kPageWaitMs));
+  EXPECT_TRUE(view->url().startsWith(AccountRcRules::pageUrl() + u"?theme=light&lang="_s)) << view->url().toStdString();
+  EXPECT_EQ(RireDedOdir::unavailableText(), u"您的系统无法加载网页！"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return view->isVisible() && view->width() > 100; }, kPageWaitMs));
+  const QImage shown = view->grab().toImage();
+  int ink = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) ink += qGray(shown.pixel(x, y)) < 120 ? 1 : 0;
+  }
+  EXPECT_GT(ink, 80) << "the notice is drawn";
 }
 
 }  // namespace

@@ -3,17 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QRegularExpression>
 #include <QtGui/QEnterEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
+#include <algorithm>
 #include <vector>
 
 #include "app_localizations.h"
 #include "l10n.h"
 
 #include "kit_test_support.h"
+#include "pexa_theme_extension.h"
+#include "setup_cells.h"
 #include "setup_info_cells.h"
 #include "setup_section_widget.h"
 #include "slidable_widget.h"
@@ -33,6 +37,42 @@ QStringList labelTexts(const QWidget& widget) {
 
 bool anyContains(const QStringList& texts, const QString& wanted) {
   return std::any_of(texts.cbegin(), texts.cend(), [&](const QString& text) { return text.contains(wanted); });
+}
+
+// A theme switch writes a section's texts and a check box's label again in the new colours: texts
+// kept in the old ones would be light on the light page.
+class SetupTextsThemeTest : public vn::kit::test::KitTest {};
+
+TEST_F(SetupTextsThemeTest, SectionAndCheckBoxTextsFollowATheme) {
+  SetupSectionWidget::Options options;
+  options.title = u"Unattended"_s;
+  options.subtitle = u"(on this PC)"_s;
+  options.description = u"Keep the app running"_s;
+  auto* section = new SetupSectionWidget(std::move(options), root());
+  auto* box = new SetpCheckboxItemWidget({.title = u"Start on boot"_s, .description = u"(recommended)"_s}, root());
+  // Every colour the labels name: five spans, all in the theme's main and secondary text colours.
+  const auto named = [&] {
+    QStringList found;
+    const QRegularExpression colour(u"color:(#[0-9a-f]{6})"_s);
+    for (const QWidget* owner : {static_cast<QWidget*>(section), static_cast<QWidget*>(box)}) {
+      for (const QLabel* label : owner->findChildren<QLabel*>()) {
+        for (auto it = colour.globalMatch(label->text()); it.hasNext();) found << it.next().captured(1);
+      }
+    }
+    return found;
+  };
+  const auto onlyIn = [&](const PexaThemeExtension& look) {
+    const QStringList found = named();
+    return found.size() == 5 && std::all_of(found.cbegin(), found.cend(), [&](const QString& c) {
+             return c == look.text1.name() || c == look.text2.name();
+           });
+  };
+  ASSERT_NE(PexaThemeExtension::light().text1, PexaThemeExtension::dark().text1);
+  EXPECT_TRUE(onlyIn(PexaThemeExtension::light())) << named().join(u' ').toStdString();
+  setMode(PexaThemeMode::dark);
+  EXPECT_TRUE(onlyIn(PexaThemeExtension::dark())) << named().join(u' ').toStdString();
+  setMode(PexaThemeMode::light);
+  EXPECT_TRUE(onlyIn(PexaThemeExtension::light())) << named().join(u' ').toStdString();
 }
 
 TEST(SetupSectionWidgetTest, ShowsThePartsItIsGivenAndATitleWidgetReplacesTheTitleRow) {
