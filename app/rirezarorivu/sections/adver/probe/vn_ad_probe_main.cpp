@@ -19,6 +19,8 @@
 //   {"cmd":"fetch","position":P,"userId":U}  the position's campaigns from the back end, kept
 //                                            as a fetch keeps them (an empty answer keeps nothing)
 //   {"cmd":"fetch","frequency":true}         the frequency configuration from the back end
+//   {"cmd":"link","ad":{...}}   where a click on the ad (AdvertisementInfo JSON) goes: the link
+//                               with the click parameters and whether the browser may open it
 // --host host:port names the back end of the fetches and --ca the PEM file of the only
 // authority the probe trusts. Log lines go to standard error.
 #include <QtCore/QCommandLineParser>
@@ -40,6 +42,7 @@
 #include "ad_schedule_rules.h"
 #include "ad_stores.h"
 #include "advertisement_parse.h"
+#include "advert_op_utils.h"
 #include "advertisement_request.h"
 #include "authority_file_trust.h"
 #include "base_option.h"
@@ -253,6 +256,14 @@ QJsonObject run(ProbeState& state, vn::toolkit::ManualTimeSource& clock, const Q
   }
   if (cmd == u"choose") return choose(state, clock, command);
   if (cmd == u"fetch") return fetch(state, command);
+  if (cmd == u"link") {
+    const AdvertisementInfo ad = AdvertisementInfo::fromJson(command.value(u"ad"_s).toObject());
+    const QString url = AdvertOpUtils::targetUrl(ad);
+    return {{u"ok"_s, true},
+            {u"url"_s, url},
+            {u"base"_s, AdvertOpUtils::urlNoParams(url)},
+            {u"browser"_s, !url.isEmpty() && AdvertOpUtils::isAllowedBrowserLink(QUrl(url))}};
+  }
   if (cmd == u"click") {
     const QString adId = command.value(u"adId"_s).toString();
     AdvertisementCache record = state.keeping->find(adId, position).value_or(AdvertisementCache{});
