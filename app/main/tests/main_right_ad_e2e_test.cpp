@@ -93,6 +93,17 @@ TEST_F(MainEngineE2eTest, TheRightAdWindowIsKeptWhileLockedAndShownAgainOnUnlock
   // With the window still open an unlock opens nothing more.
   EXPECT_FALSE(awaitTask(manager.restoreSavedAdInfo()));
 
+  // A sign-out: the window closes and the position's ad is fetched and shown again.
+  next = 503;
+  AdverListenMgr::getInstance().sendNotification(false);
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const std::optional<QString> now = manager.findHomePageRightAdWindow();
+        return now && *now != *window && shownBy(*now).toMap().value(u"advertisementId"_s).toInteger() == 503;
+      },
+      30000))
+      << "the ad was not fetched and shown again after the sign-out";
+
   awaitTask(manager.closeHomePageRightAdWindow());
   ASSERT_TRUE(waitUntil([&] { return !manager.findHomePageRightAdWindow(); }, 20000));
   // Nothing kept: an unlock opens nothing and answers true.

@@ -60,6 +60,22 @@ void HomeRightAdManager::resetServices() { services() = defaultServices(); }
 void HomeRightAdManager::resetForTest() {
   _saved.reset();
   _locked = false;
+  _events.reset();
+}
+
+void HomeRightAdManager::followAdEvents() {
+  if (_events) return;
+  _events = AdverListenMgr::getInstance().listen([this](bool) {
+    [](HomeRightAdManager* manager) -> QCoro::Task<> {
+      try {
+        co_await manager->closeHomePageRightAdWindow();
+        manager->_saved.reset();
+        co_await manager->getHomePageRightAd();
+      } catch (const std::exception& error) {
+        VnLogger::warning(u"[home_right_ad_manager] [adEvent] "_s + QString::fromUtf8(error.what()));
+      }
+    }(this);
+  });
 }
 
 QCoro::Task<std::optional<QString>> HomeRightAdManager::open(QCborMap args) {
@@ -73,6 +89,7 @@ QCoro::Task<std::optional<QString>> HomeRightAdManager::open(QCborMap args) {
 }
 
 QCoro::Task<> HomeRightAdManager::getHomePageRightAd() {
+  followAdEvents();
   _saved.reset();
   std::optional<AdvertisementInfo> ad;
   try {

@@ -6,8 +6,10 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "ad/ad_engine.h"
 #include "ad_records.h"
 
 // The tall ad window beside the home page (root "homeRightAd", position VN_UIKIT_HOMEPAGE_RIGHT),
@@ -30,6 +32,8 @@ class HomeRightAdManager final {
   static void resetServices();
 
   // Fetches the ad and opens the window with it; while the app is locked the ad is kept instead.
+  // From the first call on, a sign-in or sign-out closes the window, forgets the kept ad and
+  // fetches again.
   QCoro::Task<> getHomePageRightAd();
   // The id of the open ad window, none when none is open.
   std::optional<QString> findHomePageRightAdWindow() const;
@@ -49,7 +53,10 @@ class HomeRightAdManager final {
   HomeRightAdManager() = default;
   QCoro::Task<std::optional<QString>> open(QCborMap args);
 
+  void followAdEvents();
+
   std::optional<QCborMap> _saved;
+  std::unique_ptr<AdverListenMgr::Subscription> _events;
   // Follows the tray's lock and unlock, which call save and restore.
   bool _locked = false;
 };
