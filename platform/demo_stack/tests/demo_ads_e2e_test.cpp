@@ -1,9 +1,11 @@
 // The ads on the app on the demo stack under a virtual display, signed in to the demo account: the
 // main window asks the stand-in back end for the home position's campaigns with the account's
-// user id, loads the picture the chosen ad names and shows it in the home page's ad slot; the
-// showing is counted and its exposure handed to the usage-stats module.
+// user id, loads the picture the chosen ad names and shows it in the home page's ad slot, and a
+// click opens the ad's track link in the browser.
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QJsonObject>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtGui/QImage>
@@ -22,8 +24,12 @@ class DemoAdsE2eTest : public vn::test::DemoAppTest {
   static constexpr QRgb kHomePictureColour = 0xFF8D3B9E;
 };
 
-TEST_F(DemoAdsE2eTest, TheHomePageShowsTheDemoUsersHomeAdFromTheBackEnd) {
+TEST_F(DemoAdsE2eTest, TheHomePageShowsTheDemoUsersHomeAdFromTheBackEndAndOpensItInTheBrowser) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  // The system browser as the app finds it with no desktop's opener: BROWSER names the stand-in.
+  QDir().mkpath(filePath(u"browser"_s));
+  environment.insert(u"BROWSER"_s, QString::fromUtf8(VN_BROWSER_STANDIN_PATH));
+  environment.insert(u"VN_BROWSER_STANDIN_DIR"_s, filePath(u"browser"_s));
   const QString password = startStack();
   ASSERT_FALSE(password.isEmpty());
   openApp();
@@ -47,6 +53,27 @@ TEST_F(DemoAdsE2eTest, TheHomePageShowsTheDemoUsersHomeAdFromTheBackEnd) {
       30000))
       << "no home ad on the main window";
   vn::test::saveScreen(picture, u"DemoAdsE2eTest_home"_s);
+
+  // A click on it opens its track link, with the click parameters and no token, in the browser
+  // (the stand-in, named by BROWSER), and counts the click.
+  std::optional<ShownText> ad;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (ad = find(shownTexts(), u"Home ad for the demo user"_s)).has_value(); }, 20000))
+      << joined(shownTexts()).toStdString();
+  click(ad->area.center());
+  QString opened;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        QFile calls(filePath(u"browser/browser-calls.jsonl"_s));
+        if (!calls.open(QIODevice::ReadOnly)) return false;
+        opened = QJsonDocument::fromJson(calls.readLine()).object().value(u"url"_s).toString();
+        return !opened.isEmpty();
+      },
+      30000))
+      << "the browser was not asked to open the ad; " << consoleTail().toStdString();
+  const QString backend = stackState().value(u"backend"_s).toObject().value(u"authority"_s).toString();
+  EXPECT_EQ(opened, u"https://"_s + backend +
+                        u"/ad-track/90012?media_id=900120&position_id=0&banner_id=90012&userid=300001"_s);
+  EXPECT_FALSE(opened.contains(u"token"_s, Qt::CaseInsensitive));
 }
 
 // A device-ID connection's connecting screen (the core scripted to leave it connecting) shows the
