@@ -6,6 +6,7 @@
 #include <QtCore/QScopeGuard>
 
 #include "ad/ad_engine.h"
+#include "app_main_window_manager.h"
 #include "app_window_create_manager.h"
 #include "app_window_manager.h"
 #include "await_task.h"
@@ -172,4 +173,21 @@ TEST_F(MainEngineE2eTest, TheEndOfSessionAdOpensItsPopUpUntilTheUserAsksNotToBeR
   waitUntil([] { return false; }, 1500);
   EXPECT_TRUE(endAdWindow().isEmpty());
   EXPECT_EQ(tool->fetches, 1) << "no ad is asked for while the deadline runs";
+}
+
+// A window under the ad window's key code that does not answer with its ad (another kind of
+// window here) is left open at the lock, and nothing is kept.
+TEST_F(MainEngineE2eTest, AnAdWindowThatDoesNotAnswerWithItsAdIsLeftOpenAtTheLock) {
+  HomeRightAdManager& manager = HomeRightAdManager::instance();
+  manager.resetForTest();
+  const auto restore = qScopeGuard([&manager] { manager.resetForTest(); });
+  const QString other = QString::number(openSubWindow(u"unknown"_s));
+  AppMainWindowManager::share().addOrUpdateMainWindowData(
+      QCborMap{{u"keyCode"_s, u"homeRightAd"_s}, {u"windowId"_s, other}, {u"rootType"_s, u"homeRightAd"_s}});
+  ASSERT_EQ(manager.findHomePageRightAdWindow(), std::optional<QString>(other));
+  EXPECT_FALSE(awaitTask(manager.saveAdInfoDisplayed()));
+  EXPECT_FALSE(manager.savedModel());
+  EXPECT_EQ(manager.findHomePageRightAdWindow(), std::optional<QString>(other)) << "the window stays open";
+  // Unlocked with that window still open: nothing to show, and the answer says so.
+  EXPECT_FALSE(awaitTask(manager.restoreSavedAdInfo()));
 }
