@@ -142,6 +142,9 @@ QCoro::Task<> AppHelper::initUserAgent() {
 
 QCoro::Task<> AppHelper::initSubWindowRequests() {
   VNHttp::share().holdRequestsUntilBaseOption();
+  // Pictures and other plain network loads of this engine trust the app's roots too, as in the
+  // main window (an ad window's picture comes from the back end). Done before the root is built.
+  co_await defaultSecurityContextInitPexaSSLCert();
   // No account manager runs here: the PC's client id is the one the main window handed this
   // engine, and without it the back end cannot tell this PC's answers from another caller's.
   InterceptorServices::hooks().clientId = [] { return VNWindowInfo::share().clientId; };

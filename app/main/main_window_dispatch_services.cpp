@@ -1,5 +1,6 @@
 #include "main_window_dispatch_services.h"
 
+#include "ad/ad_engine.h"
 #include "app_helper.h"
 #include "auto_unlock_model.h"
 #include "feature_notification_service.h"
@@ -7,6 +8,7 @@
 #include "quick_start_seamless.h"
 #include "token_refresh_utils.h"
 #include "tray_manager_service.h"
+#include "ub_badge_create_manager.h"
 #include "vn_account.h"
 #include "vn_account_mgr.h"
 #include "vn_rpcclient_mgr.h"
@@ -165,6 +167,36 @@ void MainWindowDispatchServices::startCloudRecordVideo(const QCborMap& payload) 
 void MainWindowDispatchServices::uploadCloudRecordVideo(const QCborMap& payload) {
   vn::app::AppHelper::startDetached(FeatureNotificationService::share().handleUploadCloudRecordVideo(payload),
                            u"[main_window_dispatch_services] [uploadCloudRecordVideo] "_s);
+}
+
+// As the start-up pop-up: unless the user asked not to be reminded for seven days, the position's
+// ad opens in the ad pop-up at the bottom right.
+void MainWindowDispatchServices::showEndSessionAd() {
+  vn::app::AppHelper::startDetached(
+      []() -> QCoro::Task<> {
+        const std::shared_ptr<AdDataTool> tool = AdDataTool::instance();
+        if (!tool) co_return;
+        QString position = u"VN_UIKIT_REMOTE_END"_s;
+        const bool may = co_await tool->couldShow(position);
+        if (!may) co_return;
+        std::optional<int> noDelay = 0;
+        const std::optional<AdvertisementInfo> ad = co_await tool->getAdInfo(std::move(position), noDelay, false);
+        if (!ad) co_return;
+        UbwAdWindowArguments window;
+        window.picUrl = ad->mediaUrl.value_or(QString());
+        window.jumpUrl = ad->trackUrl;
+        window.target = ad->target;
+        window.trackUrl = ad->trackUrl;
+        window.landingUrl = ad->landingUrl;
+        window.mediaId = ad->mediaId.value_or(0);
+        window.positionId = ad->positionId.value_or(0);
+        window.bannerId = ad->bannerId.value_or(0);
+        window.userId = ad->userId;
+        window.adType = ad->adType;
+        window.advertisementId = ad->advertisementId;
+        co_await UBBadgeCreateManager::share().createAdvertisingSubWindow(std::move(window));
+      }(),
+      u"[main_window_dispatch_services] [showEndSessionAd] "_s);
 }
 
 void MainWindowDispatchServices::showRecordingNotice(const QCborMap& payload) {

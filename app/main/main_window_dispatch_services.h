@@ -64,7 +64,7 @@ class MainWindowDispatchServices {
   virtual QCoro::Task<> openBlackBadgeWindow(QString keyCode, QCborMap startValues);
 
   // The end-of-session ad, when one is due; returns before the ad is shown.
-  virtual void showEndSessionAd() {}
+  virtual void showEndSessionAd();
 
   // The service's stored system credentials: type 0 stores, 1 reads, 2 deletes.
   virtual QCoro::Task<QString> dealCredForSystem(int type, QString accountName, QString remoteId,

@@ -14,6 +14,7 @@
 #include "build_land_space_services.h"
 #include "channel_mgr_utils.h"
 #include "customize_config.h"
+#include "home_right_ad_manager.h"
 #include "index_host_manager.h"
 #include "index_page_services.h"
 #include "account_helper_services.h"
@@ -190,6 +191,10 @@ void installShellServices() {
                              u"[shell_services] [disconnectPlugins] failed: "_s);
   };
   login.isInternational = [] { return Global::isInternational(); };
+  login.loadRightAd = [] {
+    AppHelper::startDetached(HomeRightAdManager::instance().getHomePageRightAd(),
+                             u"[shell_services] [loadRightAd] failed: "_s);
+  };
   // The web pages follow the look the sign-in window shows.
   login.themeValue = [](const QWidget* context) { return ThemeUtils::isDarkMode(context) ? u"dark"_s : u"light"_s; };
   // After an automatic sign-in, the bind's host-list limit and missing network explain themselves.

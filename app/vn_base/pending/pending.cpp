@@ -26,17 +26,9 @@ const QList<PendingEntry>& Pending::entries() {
       {u"PowerboardDetailWidget.PowerboardTimingCountdownWidget"_s, u"PowerboardTimingCountdownWidget"_s,
        u"Smart hardware detail pages"_s, u"a power-strip outlet's countdown field opens no timer and countdown page"_s,
        u"hardware"_s},
-      {u"TrayServices.saveAdInfoDisplayed"_s, u"HomeRightAdManager"_s, u"Advertising"_s,
-       u"locking the app from the tray has no right-side ad window to save and close (none opens yet)"_s,
-       u"the home page's right-side ad"_s},
-      {u"TrayServices.restoreSavedAdInfo"_s, u"HomeRightAdManager"_s, u"Advertising"_s,
-       u"unlocking the app reopens no right-side ad window (none opens yet)"_s, u"the home page's right-side ad"_s},
       {u"LoginServices.setCreditBindAuto"_s, u"CreditAppAuthManager.setCreditBindAuto"_s, u"Remote-access authorisation"_s,
        u"an interactive sign-in's bind of this PC sets no authorisation bind action"_s,
        u"remote-access authorisation"_s},
-      {u"LoginServices.loadRightAd"_s, u"HomeRightAdManager"_s, u"Advertising"_s,
-       u"no right-side ad on the home page (asked for only in the international edition)"_s,
-       u"the home page's right-side ad"_s},
   };
   return list;
 }

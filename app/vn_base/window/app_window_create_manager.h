@@ -54,8 +54,9 @@ class AppWindowCreateManager final {
   QCoro::Task<> subWindowSetMinSize(std::optional<QSizeF> size, QString windowId);
   QCoro::Task<> subWindowOutDock(QString windowId = {});
 
-  // The ad window beside the main window; its id, or nothing on failure.
-  QCoro::Task<std::optional<QString>> createHomeRightAdWindow(AppWindowBaseModel adWindowModel,
+  // The ad window beside the main window; its id, or nothing on failure. The window starts with
+  // the model's whole JSON (an ad window's model carries its ad).
+  QCoro::Task<std::optional<QString>> createHomeRightAdWindow(const AppWindowBaseModel& adWindowModel,
                                                               QString keyCode, double spacing);
   QCoro::Task<> createOrShowProjectionBorderWindow(QString keyCode, QString startData,
                                                    QString rootType);

@@ -63,11 +63,13 @@ QCoro::Task<> AppWindowCreateManager::subWindowOutDock(QString windowId) {
 }
 
 QCoro::Task<std::optional<QString>> AppWindowCreateManager::createHomeRightAdWindow(
-    AppWindowBaseModel adWindowModel, QString keyCode, double spacing) {
+    const AppWindowBaseModel& adWindowModel, QString keyCode, double spacing) {
+  // Copied before the first wait: the caller's model need not outlive the call.
+  const QCborMap model = adWindowModel.toJsonFullMap();
   try {
     const auto existing = AppMainWindowManager::share().entry(keyCode);
     if (existing) co_await closeWindow(existing->windowId);
-    QCborMap arguments = adWindowModel.toJsonFullMap();
+    QCborMap arguments = model;
     arguments.insert(u"themeMode"_s, currentThemeMode());
     vn::toolkit::AttachedWindowOptions options;
     options.parentId = 0;
@@ -80,11 +82,12 @@ QCoro::Task<std::optional<QString>> AppWindowCreateManager::createHomeRightAdWin
     options.resizable = false;
     options.followParentMove = true;
     const qint64 id = co_await controlHost().createAttachedWindow(options);
-    adWindowModel.windowId = QString::number(id);
-    AppMainWindowManager::share().addOrUpdateMainWindowData(adWindowModel.toJsonFullMap());
-    VnLogger::info(u"[app_window_create_manager][createHomeRightAdWindow] create success:"_s +
-                   adWindowModel.windowId);
-    co_return adWindowModel.windowId;
+    QCborMap entry = model;
+    const QString windowId = QString::number(id);
+    entry.insert(u"windowId"_s, windowId);
+    AppMainWindowManager::share().addOrUpdateMainWindowData(entry);
+    VnLogger::info(u"[app_window_create_manager][createHomeRightAdWindow] create success:"_s + windowId);
+    co_return windowId;
   } catch (...) {
     VnLogger::error(u"[app_window_create_manager][createHomeRightAdWindow] create failed:"_s +
                     windowErrorText(std::current_exception()));

@@ -60,7 +60,7 @@ void drawSeededPictures(AdState& state) {
   }
 }
 
-// Media addresses of the seed are paths of this host; the client gets them absolute.
+// Media and track addresses of the seed are paths of this host; the client gets them absolute.
 QJsonArray withAbsoluteMedia(QJsonArray campaigns, const QString& host) {
   for (qsizetype c = 0; c < campaigns.size(); ++c) {
     QJsonObject campaign = campaigns.at(c).toObject();
@@ -75,6 +75,8 @@ QJsonArray withAbsoluteMedia(QJsonArray campaigns, const QString& host) {
         medias.replace(m, media);
       }
       ad.insert(u"medias"_s, medias);
+      const QString track = ad.value(u"track_url"_s).toString();
+      if (track.startsWith(u'/')) ad.insert(u"track_url"_s, QString(u"https://"_s + host + track));
       ads.replace(a, ad);
     }
     campaign.insert(u"advertisements"_s, ads);
@@ -166,6 +168,17 @@ void registerAdRoutes(StandinRoutes& routes, const std::shared_ptr<const Standin
     answer.status = 200;
     answer.headers.append({u"Content-Type"_s, u"image/png"_s});
     answer.body = picture;
+    return answer;
+  });
+  // A click's track link: logged with its query (the click parameters), answered with a page.
+  routes.add(u"GET"_s, u"/ad-track/*"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+    call.log.append({{u"route"_s, u"ad-track"_s},
+                     {u"id"_s, call.request.path.section(u'/', 2)},
+                     {u"query"_s, call.request.query}});
+    StandinAnswer answer;
+    answer.status = 200;
+    answer.headers.append({u"Content-Type"_s, u"text/html; charset=utf-8"_s});
+    answer.body = "<!doctype html><title>Ad</title><p>Ad landing page</p>";
     return answer;
   });
   routes.add(u"GET"_s, u"/advertisement/frequency"_s, [state](const StandinRouteCall& call) -> std::optional<StandinAnswer> {

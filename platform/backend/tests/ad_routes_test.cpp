@@ -1,5 +1,6 @@
 // The stand-in's ad pictures: a seeded campaign's media address answers a PNG of the slot's size
-// with its key written on it, a name of another shape answers 404, and every ask is logged.
+// with its key written on it, a name of another shape answers 404, and every ask is logged; the
+// seeded track links are this host's and log the click.
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
@@ -108,6 +109,34 @@ TEST_F(AdRoutesTest, SeededMediaAddressesAnswerPicturesOfTheirSlotWithTheKeyWrit
   for (const QJsonObject& call : standin->calls()) {
     logged = logged || (call.value(u"route"_s).toString() == u"ad-media"_s &&
                         call.value(u"file"_s).toString() == u"VN_UIKIT_HOME-190x88.png"_s);
+  }
+  EXPECT_TRUE(logged);
+}
+
+// A seeded ad's track link is an address of this host; a click on it is logged with its query.
+TEST_F(AdRoutesTest, TrackLinksAreThisHostsAndLogTheClickWithItsQuery) {
+  const PictureReply materials = get(u"/materials/VN_UIKIT_HOME?displayed=1"_s);
+  ASSERT_EQ(materials.status, 200);
+  const QJsonObject ad = QJsonDocument::fromJson(materials.body)
+                             .object()
+                             .value(u"campaigns"_s)
+                             .toArray()
+                             .first()
+                             .toObject()
+                             .value(u"advertisements"_s)
+                             .toArray()
+                             .first()
+                             .toObject();
+  const QUrl track(ad.value(u"track_url"_s).toString());
+  EXPECT_EQ(track.scheme(), u"https"_s);
+  EXPECT_EQ(track.authority(), standin->authority(u"api"_s));
+  EXPECT_EQ(track.path(), u"/ad-track/90011"_s);
+
+  EXPECT_EQ(get(track.path() + u"?media_id=1&userid=300001"_s).status, 200);
+  bool logged = false;
+  for (const QJsonObject& call : standin->calls()) {
+    logged = logged || (call.value(u"route"_s).toString() == u"ad-track"_s && call.value(u"id"_s).toString() == u"90011"_s &&
+                        call.value(u"query"_s).toString() == u"media_id=1&userid=300001"_s);
   }
   EXPECT_TRUE(logged);
 }

@@ -1,8 +1,13 @@
 // The ads on the app on the demo stack under a virtual display, signed in to the demo account: the
 // main window asks the stand-in back end for the home position's campaigns with the account's
-// user id, loads the picture the chosen ad names and shows it in the home page's ad slot; the
-// showing is counted and its exposure handed to the usage-stats module.
+// user id, loads the picture the chosen ad names and shows it in the home page's ad slot, and a
+// click opens the ad's track link in the browser.
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonObject>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
@@ -19,8 +24,12 @@ class DemoAdsE2eTest : public vn::test::DemoAppTest {
   static constexpr QRgb kHomePictureColour = 0xFF8D3B9E;
 };
 
-TEST_F(DemoAdsE2eTest, TheHomePageShowsTheDemoUsersHomeAdFromTheBackEnd) {
+TEST_F(DemoAdsE2eTest, TheHomePageShowsTheDemoUsersHomeAdFromTheBackEndAndOpensItInTheBrowser) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  // The system browser as the app finds it with no desktop's opener: BROWSER names the stand-in.
+  QDir().mkpath(filePath(u"browser"_s));
+  environment.insert(u"BROWSER"_s, QString::fromUtf8(VN_BROWSER_STANDIN_PATH));
+  environment.insert(u"VN_BROWSER_STANDIN_DIR"_s, filePath(u"browser"_s));
   const QString password = startStack();
   ASSERT_FALSE(password.isEmpty());
   openApp();
@@ -44,6 +53,110 @@ TEST_F(DemoAdsE2eTest, TheHomePageShowsTheDemoUsersHomeAdFromTheBackEnd) {
       30000))
       << "no home ad on the main window";
   vn::test::saveScreen(picture, u"DemoAdsE2eTest_home"_s);
+
+  // A click on it opens its track link, with the click parameters and no token, in the browser
+  // (the stand-in, named by BROWSER), and counts the click.
+  std::optional<ShownText> ad;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (ad = find(shownTexts(), u"Home ad for the demo user"_s)).has_value(); }, 20000))
+      << joined(shownTexts()).toStdString();
+  click(ad->area.center());
+  QString opened;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        QFile calls(filePath(u"browser/browser-calls.jsonl"_s));
+        if (!calls.open(QIODevice::ReadOnly)) return false;
+        opened = QJsonDocument::fromJson(calls.readLine()).object().value(u"url"_s).toString();
+        return !opened.isEmpty();
+      },
+      30000))
+      << "the browser was not asked to open the ad; " << consoleTail().toStdString();
+  const QString backend = stackState().value(u"backend"_s).toObject().value(u"authority"_s).toString();
+  EXPECT_EQ(opened, u"https://"_s + backend +
+                        u"/ad-track/90012?media_id=900120&position_id=0&banner_id=90012&userid=300001"_s);
+  EXPECT_FALSE(opened.contains(u"token"_s, Qt::CaseInsensitive));
+}
+
+// A device-ID connection's connecting screen (the core scripted to leave it connecting) shows the
+// waiting ad of the demo user: the session engine asks the back end for it (its ad preferences
+// kept by the main window) and shows its picture, loaded from the back end, in the screen's slot.
+TEST_F(DemoAdsE2eTest, ADeviceIdConnectionShowsTheWaitingAdOnItsConnectingScreen) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  // The core answers the connection with nothing yet, so the screen stays connecting.
+  const QString scenarios = filePath(u"connecting.jsonl"_s);
+  {
+    QFile rules(scenarios);
+    ASSERT_TRUE(rules.open(QIODevice::WriteOnly));
+    rules.write(R"({"fn":"connect_plugin","name":"hang"})" "\n");
+  }
+  environment.insert(u"VN_CORE_STANDIN_SCENARIOS"_s, scenarios);
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  signIn(password);
+  if (HasFatalFailure()) return;
+
+  // The partner's device ID typed into the home page's field (the first one below "远程协助他人",
+  // its hint drawn, not a label), then Return.
+  std::optional<ShownText> heading;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        heading = find(shownTexts(), u"远程协助他人"_s);
+        return heading.has_value();
+      },
+      30000))
+      << joined(shownTexts()).toStdString();
+  click(QPoint(heading->area.left() + 100, heading->area.bottom() + 40));
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"639104725"_s}), 0);
+  ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+
+  qint64 session = 0;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return (session = sessionWindow(u"remoteScreen?remoteId=k639104725&pluginType=0"_s)) != 0; }, 30000))
+      << "no session window; " << consoleTail().toStdString();
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return backendLogged(R"("position":"VN_UIKIT_REMOTE_WAITINGAD","query":"displayed=1&userid=300001")"); },
+      60000))
+      << "the waiting ad was not asked for; " << consoleTail().toStdString();
+  std::optional<ShownText> ad;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return (ad = find(shownTexts(session), u"VN_UIKIT_REMOTE_WAITINGAD for the demo user"_s)).has_value(); },
+      30000))
+      << "no waiting ad on the connecting screen: " << joined(shownTexts(session)).toStdString();
+  EXPECT_EQ(ad->area.size(), QSize(280, 152));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return backendLogged(R"("file":"VN_UIKIT_REMOTE_WAITINGAD-280x152.png")"); }, 30000))
+      << "the waiting ad's picture was not loaded; " << consoleTail(200).toStdString();
+
+  // The session engine's ad preferences are the main window's: the frequency configuration it
+  // fetched before the load is kept there.
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const ScriptRun kept = ctl({u"invoke"_s, u"--from"_s, QString::number(session), u"0"_s,
+                                    u"shared_preferences_get_data"_s,
+                                    uR"({"shared_preferences_key":"config_adver_schedule_limit_300001"})"_s});
+        return kept.out.contains(u"expire_time"_s);
+      },
+      20000))
+      << "the frequency configuration is not in the main window's preferences";
+
+  // The screen as the user sees it, with the picture the stand-in drew for the position.
+  const ScriptRun grabbed = ctl({u"invoke"_s, QString::number(session), u"testSeamGrab"_s, u"{}"_s});
+  QImage screen;
+  for (const QJsonValue& png : QJsonDocument::fromJson(grabbed.out.toUtf8()).array()) {
+    const QImage picture =
+        QImage::fromData(QByteArray::fromBase64(png.toObject().value(u"$bytes"_s).toString().toLatin1()), "PNG");
+    if (picture.width() > screen.width()) screen = picture;
+  }
+  ASSERT_FALSE(screen.isNull()) << grabbed.err.toStdString();
+  vn::test::saveScreen(screen, u"DemoAdsE2eTest_waitingAd"_s);
+  const QRect slot = ad->area.intersected(screen.rect());
+  ASSERT_FALSE(slot.isEmpty());
+  // The stand-in's picture writes the position's key in white; a picture that did not load shows
+  // the grey placeholder instead.
+  EXPECT_GT(vn::test::countPixels(
+                screen, [](QRgb p) { return qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235; },
+                slot.adjusted(4, 24, -4, -4)),
+            200)
+      << "the ad's picture is drawn in its slot";
 }
 
 }  // namespace

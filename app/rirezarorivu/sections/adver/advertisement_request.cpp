@@ -10,7 +10,7 @@
 #include "advertisement_parse.h"
 #include "p_http_error.h"
 #include "p_http_response.h"
-#include "shared_preferences_utils.h"
+#include "safe_shared_preferences_utils.h"
 #include "sub_window_store.h"
 #include "time_source.h"
 #include "vn_http.h"
@@ -52,7 +52,7 @@ void runDetached(Running running) {
 }
 
 QCoro::Task<> storeText(QString key, QString text) {
-  co_await SharedPreferencesUtils::setData(key, text);
+  co_await SafeSharedPreferencesUtils::setData(key, text);
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ QCoro::Task<std::optional<AdFrequency>> AdvertisementRequest::getCacheAdverSched
   try {
     const QString key = kScheduleKeyPrefix + co_await userIdNow();
     const qint64 now = vn::toolkit::nowMs() / 1000;
-    const QString kept = (co_await SharedPreferencesUtils::getData(key, QString())).toString();
+    const QString kept = (co_await SafeSharedPreferencesUtils::getData(key, QString())).toString();
     if (!kept.isEmpty()) {
       QJsonParseError error{};
       const QJsonDocument document = QJsonDocument::fromJson(kept.toUtf8(), &error);
@@ -176,7 +176,7 @@ QCoro::Task<std::optional<adver::AdvertisementInfo>> AdvertisementRequest::filte
 
   AdChoiceInput input{.campaigns = campaigns, .width = width, .height = height, .positionKey = positionKey,
                       .isTextAd = isTextAd, .key = key, .lastShown = std::nullopt, .marketingBlocked = false};
-  const QString lastText = (co_await SharedPreferencesUtils::getData(key, QString())).toString();
+  const QString lastText = (co_await SafeSharedPreferencesUtils::getData(key, QString())).toString();
   if (!lastText.isEmpty()) {
     const QJsonDocument document = QJsonDocument::fromJson(lastText.toUtf8());
     if (document.isObject()) input.lastShown = AdvertisementCacheData::fromJson(document.object());
@@ -234,13 +234,13 @@ QCoro::Task<std::optional<adver::AdvertisementInfo>> AdvertisementRequest::getCa
 QCoro::Task<std::optional<bool>> AdvertisementRequest::isBlockMarkingCampaign() {
   const QString key = getCombinationKey(u"block_marketing"_s, co_await userIdNow());
   VnLogger::info(u"keyInfo "_s + key);
-  const QVariant value = co_await SharedPreferencesUtils::getData(key, false);
+  const QVariant value = co_await SafeSharedPreferencesUtils::getData(key, false);
   co_return value.typeId() == QMetaType::Bool ? value.toBool() : false;
 }
 
 QCoro::Task<> AdvertisementRequest::blockMarkingCampaign(bool blocked) {
   const QString key = getCombinationKey(u"block_marketing"_s, co_await userIdNow());
-  co_await SharedPreferencesUtils::setData(key, blocked);
+  co_await SafeSharedPreferencesUtils::setData(key, blocked);
 }
 
 QCoro::Task<bool> AdvertisementRequest::blockCampaign(Campaign campaign) {

@@ -173,7 +173,8 @@ LoginServices defaults() {
   s.loadLocalAccount = [](QString name) { return VNAccount::loadFromLocal(std::move(name)); };
   s.allAccountsDir = [] { return PPathDefine::getAllAccountsDir(); };
   s.isInternational = [] { return false; };
-  s.loadRightAd = waitingFor(u"loadRightAd"_s);
+  // The shell wires the right-side ad window's manager; without it there is no such window.
+  s.loadRightAd = [] {};
   s.startLoginTimer = [] { AccountUploadLog::startLoginTimer(); };
   s.uploadLoginSuccess = [] { detached(AccountUploadLog::uploadLoginSuccess(), u"uploadLoginSuccess"_s); };
   s.uploadLoginFail = [](QString desc) { detached(AccountUploadLog::uploadLoginFail(desc), u"uploadLoginFail"_s); };

@@ -140,6 +140,21 @@ QCborValue seamCaptchaDeliver(const QCborMap& payload) {
   return QCborValue(false);
 }
 
+// Closes the ad window page shown in this engine as its close bar would, with the "do not remind
+// for 7 days" box ticked or not.
+QCborValue seamAdWindowClose(const QCborMap& payload) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    for (QWidget* page : window->findChildren<QWidget*>(u"adWindowPage"_s)) {
+      if (!page->isVisible()) continue;
+      const bool ticked = payload.value(u"tick"_s).toBool();
+      const bool done = QMetaObject::invokeMethod(page, "setNoRemind", Q_ARG(bool, ticked)) &&
+                        QMetaObject::invokeMethod(page, "handleClose");
+      return QCborValue(done);
+    }
+  }
+  return QCborValue(false);
+}
+
 // Follows an app URL as a notice or web page of this sub-window would.
 QCoro::Task<QCborValue> seamRouteJump(QCborMap payload) {
   const QString url = textOf(payload, u"url"_s);
@@ -201,4 +216,5 @@ void SubWindowTestSeam::registerIfEnabled() {
   table.addMethodListener(u"testSeamGrab"_s, syncWindowMethod(&seamGrab));
   table.addMethodListener(u"testSeamCaptchaDeliver"_s, syncWindowMethod(&seamCaptchaDeliver));
   table.addMethodListener(u"testSeamUiEvents"_s, syncWindowMethod(&seamUiEvents));
+  table.addMethodListener(u"testSeamAdWindowClose"_s, syncWindowMethod(&seamAdWindowClose));
 }

@@ -5,6 +5,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+#include <exception>
+
 #include "app_main_window_manager.h"
 #include "remote_usbip_vm.h"
 #include "app_window_create_manager.h"
@@ -16,6 +18,7 @@
 #include "common_helper.h"
 #include "exception_text.h"
 #include "file_drag_native.h"
+#include "home_right_ad_manager.h"
 #include "global.h"
 #include "log_helper.h"
 #include "log_logger.h"
@@ -267,9 +270,27 @@ QCoro::Task<> TrayServices::quitSeamlessSessions() {
 
 void TrayServices::checkAppLockNow() { SafeSetupViewModel::checkAppLockNow(rootContext()); }
 
-void TrayServices::saveAdInfoDisplayed() { vn::Pending::reached(u"TrayServices.saveAdInfoDisplayed"_s); }
+// The ad window beside the home page does not stay over a locked app: its ad is kept and shown
+// again on unlock.
+void TrayServices::saveAdInfoDisplayed() {
+  [] () -> QCoro::Task<> {
+    try {
+      co_await HomeRightAdManager::instance().saveAdInfoDisplayed();
+    } catch (const std::exception& error) {
+      VnLogger::warning(u"[tray_services] [saveAdInfoDisplayed] "_s + QString::fromUtf8(error.what()));
+    }
+  }();
+}
 
-void TrayServices::restoreSavedAdInfo() { vn::Pending::reached(u"TrayServices.restoreSavedAdInfo"_s); }
+void TrayServices::restoreSavedAdInfo() {
+  [] () -> QCoro::Task<> {
+    try {
+      co_await HomeRightAdManager::instance().restoreSavedAdInfo();
+    } catch (const std::exception& error) {
+      VnLogger::warning(u"[tray_services] [restoreSavedAdInfo] "_s + QString::fromUtf8(error.what()));
+    }
+  }();
+}
 
 // Before the USB window exists (the feature still connecting) there is nothing to end first.
 bool TrayServices::usbipConnected() { return RemoteUsbipVM::liveInstance() && RemoteUsbipVM::pluginConnected(); }

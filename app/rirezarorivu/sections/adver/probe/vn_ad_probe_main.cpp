@@ -16,9 +16,16 @@
 //   {"cmd":"request","position":P}   a session's load: refused when limited, else counted
 //   {"cmd":"deadline","position":P}  "do not remind for 7 days"
 //   {"cmd":"couldShow","position":P}                                     the deadline's answer
-// Log lines go to standard error.
+//   {"cmd":"fetch","position":P,"userId":U}  the position's campaigns from the back end, kept
+//                                            as a fetch keeps them (an empty answer keeps nothing)
+//   {"cmd":"fetch","frequency":true}         the frequency configuration from the back end
+//   {"cmd":"link","ad":{...}}   where a click on the ad (AdvertisementInfo JSON) goes: the link
+//                               with the click parameters and whether the browser may open it
+// --host host:port names the back end of the fetches and --ca the PEM file of the only
+// authority the probe trusts. Log lines go to standard error.
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -35,7 +42,14 @@
 #include "ad_schedule_rules.h"
 #include "ad_stores.h"
 #include "advertisement_parse.h"
+#include "advert_op_utils.h"
+#include "advertisement_request.h"
+#include "authority_file_trust.h"
+#include "base_option.h"
 #include "box_store.h"
+#include "http_connection_client.h"
+#include "pexa_http.h"
+#include "vn_http_config.h"
 #include "manual_time_source.h"
 #include "time_source.h"
 
@@ -189,6 +203,19 @@ QJsonObject choose(ProbeState& state, vn::toolkit::ManualTimeSource& clock, cons
   return {{u"ok"_s, true}, {u"ad"_s, info.toJson()}};
 }
 
+QJsonObject fetch(ProbeState& state, const QJsonObject& command) {
+  if (command.value(u"frequency"_s).toBool()) {
+    state.frequency = QCoro::waitFor(AdvertisementMgr::share().getAdverSchedule());
+    return {{u"ok"_s, true}, {u"frequency"_s, state.frequency ? QJsonValue(state.frequency->toJson()) : QJsonValue()}};
+  }
+  const QString position = command.value(u"position"_s).toString();
+  state.userId = command.value(u"userId"_s).toString();
+  const QList<Campaign> campaigns =
+      QCoro::waitFor(AdvertisementMgr::share().getAdvertisementList(position, state.userId));
+  if (!campaigns.isEmpty()) state.keeping->keepList(listKey(state, position), campaigns);
+  return {{u"ok"_s, true}, {u"campaigns"_s, int(campaigns.size())}};
+}
+
 QJsonObject limitAnswer(const AdKeyLimit& limit) {
   return {{u"ok"_s, true},
           {u"request_count"_s, limit.request_count.value_or(0)},
@@ -228,6 +255,15 @@ QJsonObject run(ProbeState& state, vn::toolkit::ManualTimeSource& clock, const Q
     return {{u"ok"_s, true}};
   }
   if (cmd == u"choose") return choose(state, clock, command);
+  if (cmd == u"fetch") return fetch(state, command);
+  if (cmd == u"link") {
+    const AdvertisementInfo ad = AdvertisementInfo::fromJson(command.value(u"ad"_s).toObject());
+    const QString url = AdvertOpUtils::targetUrl(ad);
+    return {{u"ok"_s, true},
+            {u"url"_s, url},
+            {u"base"_s, AdvertOpUtils::urlNoParams(url)},
+            {u"browser"_s, !url.isEmpty() && AdvertOpUtils::isAllowedBrowserLink(QUrl(url))}};
+  }
   if (cmd == u"click") {
     const QString adId = command.value(u"adId"_s).toString();
     AdvertisementCache record = state.keeping->find(adId, position).value_or(AdvertisementCache{});
@@ -288,7 +324,19 @@ int main(int argc, char** argv) {
   parser.setApplicationDescription(u"Drives the ad choice and the ad data tool's decisions from JSON lines."_s);
   parser.addHelpOption();
   parser.addOption({u"store"_s, u"Keep the counters and campaign lists in the ad boxes of this folder."_s, u"folder"_s});
+  parser.addOption({u"host"_s, u"The back end of the fetches: host:port."_s, u"host"_s});
+  parser.addOption({u"ca"_s, u"PEM file of the trusted authority."_s, u"file"_s});
   parser.process(app);
+  if (parser.isSet(u"ca"_s) && !trustOnlyAuthorityFile(parser.value(u"ca"_s))) {
+    std::cerr << "vn_ad_probe: --ca is not readable" << std::endl;
+    return 2;
+  }
+  if (parser.isSet(u"host"_s)) VNHttpConfig::setBaseUrl(HostType::clientV2Api, parser.value(u"host"_s));
+  // One connection client for every fetch, so that its calls can be settled before the exit.
+  BaseOption& option = PexaHttp::share().baseOption();
+  const std::shared_ptr<HttpConnectionClient> client =
+      option.connectionClientFactory ? option.connectionClientFactory() : HttpClientFactoryRegistry::defaultClient();
+  option.connectionClientFactory = [client] { return client; };
 
   auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
   vn::toolkit::ScopedTimeSource scope(clock);
@@ -316,6 +364,11 @@ int main(int argc, char** argv) {
                                    : run(state, *clock, document.object());
     std::cout << QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString() << std::endl;
   }
+  const QDeadlineTimer deadline(10'000);
+  while (client->openCallCount() > 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  client->close(true);
+  QCoreApplication::sendPostedEvents();
+  option.connectionClientFactory = {};
   if (parser.isSet(u"store"_s)) {
     QCoro::waitFor(AdvertisementDbOpUtils::close());
     QCoro::waitFor(AdvertisementCampaignCache::close());

@@ -2,6 +2,7 @@
 // the main engine with its real stores: the request, what is kept and what each failure logs.
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 
 #include <memory>
@@ -201,4 +202,55 @@ TEST_F(AdFetchE2e, AStaleCopyIsFetchedAgain) {
                                             QString::fromUtf8(QJsonDocument(stale.toJson()).toJson())));
   EXPECT_TRUE(awaitTask(AdvertisementRequest::getCacheAdverSchedule()));
   EXPECT_EQ(calls(u"advertisement/frequency"_s).size(), 1);
+}
+
+// The probe's fetch against the same stand-in: the answer is kept as a fetch keeps it, a failing
+// fetch logs and leaves the kept list, and the choice runs over what was kept.
+TEST_F(AdFetchE2e, TheProbeFetchesKeepsAndChoosesFromTheBackEnd) {
+  setAds({{u"campaigns"_s, campaignsWithId(9001)}});
+  ASSERT_TRUE(standin()
+                  .command({{u"cmd"_s, u"ads.frequency"_s},
+                            {u"frequency"_s, QJsonObject{{u"userid"_s, 300001},
+                                                         {u"ad_keys"_s, QJsonObject{{u"VN_UIKIT_REMOTE_AD"_s,
+                                                                                     QJsonObject{{u"frequency"_s, 300},
+                                                                                                 {u"quantity"_s, 20}}}}}}}})
+                  .value(u"ok"_s)
+                  .toBool());
+  QTemporaryDir probeDir;
+  QProcess probe;
+  probe.start(QString::fromUtf8(VN_AD_PROBE_PATH),
+              {u"--store"_s, probeDir.path(), u"--ca"_s, standin().caPem(), u"--host"_s, standin().authority(u"api"_s)});
+  ASSERT_TRUE(probe.waitForStarted());
+  const auto ask = [&probe](const QJsonObject& command) {
+    probe.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+    while (!probe.canReadLine() && probe.waitForReadyRead(20000)) {
+    }
+    return QJsonDocument::fromJson(probe.readLine()).object();
+  };
+  const QJsonObject fetched = ask({{u"cmd"_s, u"fetch"_s}, {u"position"_s, kHome}, {u"userId"_s, u"300001"_s}});
+  EXPECT_EQ(fetched.value(u"campaigns"_s).toInt(), 1) << QJsonDocument(fetched).toJson().toStdString();
+  ASSERT_EQ(calls(u"materials"_s).size(), 1);
+  EXPECT_EQ(calls(u"materials"_s).first().value(u"query"_s).toString(), u"displayed=1&userid=300001"_s);
+
+  setAds({{u"status"_s, 500}});
+  EXPECT_EQ(ask({{u"cmd"_s, u"fetch"_s}, {u"position"_s, kHome}, {u"userId"_s, u"300001"_s}}).value(u"campaigns"_s).toInt(), 0);
+  const QJsonObject chosen =
+      ask({{u"cmd"_s, u"choose"_s}, {u"position"_s, kHome}, {u"width"_s, 190}, {u"height"_s, 88}});
+  EXPECT_EQ(chosen.value(u"ad"_s).toObject().value(u"advertisementId"_s).toInteger(), 90011) << "the kept list chooses";
+
+  const QJsonObject frequency = ask({{u"cmd"_s, u"fetch"_s}, {u"frequency"_s, true}});
+  EXPECT_EQ(frequency.value(u"frequency"_s)
+                .toObject()
+                .value(u"ad_keys"_s)
+                .toObject()
+                .value(u"VN_UIKIT_REMOTE_AD"_s)
+                .toObject()
+                .value(u"quantity"_s)
+                .toInt(),
+            20);
+  probe.closeWriteChannel();
+  ASSERT_TRUE(probe.waitForFinished(20000));
+  EXPECT_EQ(probe.exitCode(), 0);
+  EXPECT_TRUE(QString::fromUtf8(probe.readAllStandardError())
+                  .contains(u"[advertisement] getAdvertisementList unsuccessful - key: VN_UIKIT_HOME, statusCode: 500"_s));
 }

@@ -1,7 +1,7 @@
 // vn_ad_probe through its standard input and output: a view rule used up by the third showing,
 // the counters it leaves and a line that is no command; the request limit and the re-show
 // deadline on the probe's clock; counters kept in the ad boxes of a folder from one run to the
-// next.
+// next; where a click on an ad goes.
 #include <gtest/gtest.h>
 
 #include <QtCore/QJsonDocument>
@@ -143,4 +143,37 @@ TEST(AdProbe, CountersKeptInTheAdBoxesOfAFolderOutliveTheRun) {
   EXPECT_EQ(record.value(u"view_num"_s).toInt(), 3) << "two views of the first run and this one";
   EXPECT_EQ(record.value(u"type"_s).toString(), u"VN_UIKIT_HOME"_s);
   EXPECT_EQ(record.value(u"cam_id"_s).toInt(), 7);
+}
+
+// Where a click goes: the click parameters after "&" or "?", never a token, and the browser only
+// for https links to the installation's ad link hosts.
+TEST(AdProbe, AClickLinkCarriesItsParametersAndOnlyAllowedHttpsLinksReachTheBrowser) {
+  struct Case {
+    QString track;
+    QString url;
+    bool browser;
+  };
+  const QString params = u"media_id=7&position_id=8&banner_id=9&userid=300001"_s;
+  const QList<Case> cases = {
+      {u"https://127.0.0.1:18443/ad-track/1?a=1"_s, u"https://127.0.0.1:18443/ad-track/1?a=1&"_s + params, true},
+      {u"https://127.0.0.1:18443/ad-track/1"_s, u"https://127.0.0.1:18443/ad-track/1?"_s + params, true},
+      {u"http://127.0.0.1:18443/ad-track/1"_s, u"http://127.0.0.1:18443/ad-track/1?"_s + params, false},
+      {u"file:///etc/passwd"_s, u"file:///etc/passwd?"_s + params, false},
+      {u"https://ads.example.test/t"_s, u"https://ads.example.test/t?"_s + params, false},
+      {QString(), QString(), false},
+  };
+  QStringList commands;
+  for (const Case& c : cases) {
+    const QJsonObject ad{{u"advertisementId"_s, 1}, {u"mediaId"_s, 7}, {u"positionId"_s, 8}, {u"bannerId"_s, 9},
+                         {u"userId"_s, u"300001"_s}, {u"trackUrl"_s, c.track}};
+    commands << QString::fromUtf8(QJsonDocument(QJsonObject{{u"cmd"_s, u"link"_s}, {u"ad"_s, ad}}).toJson(QJsonDocument::Compact));
+  }
+  const QList<QJsonObject> answers = runProbe(commands);
+  ASSERT_EQ(answers.size(), cases.size());
+  for (qsizetype i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].track.toStdString());
+    EXPECT_EQ(answers[i].value(u"url"_s).toString(), cases[i].url);
+    EXPECT_EQ(answers[i].value(u"browser"_s).toBool(), cases[i].browser);
+    EXPECT_FALSE(answers[i].value(u"url"_s).toString().contains(u"token"_s));
+  }
 }

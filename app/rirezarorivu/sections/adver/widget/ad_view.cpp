@@ -9,6 +9,7 @@
 #include <QtWidgets/QLabel>
 
 #include "ad_stores.h"
+#include "ad_window_page.h"
 #include "app_window_manager.h"
 #include "advert_op_utils.h"
 #include "close_icon_btn.h"
@@ -96,6 +97,8 @@ AdView::~AdView() {
 
 void AdView::install() {
   AdWidget::installMaker([](AdWidget::Options options, QWidget* parent) -> QWidget* {
+    // An ad window's page builds everything from the window's start arguments.
+    if (options.args) return new AdWindowPage(std::move(options), parent);
     return new AdView(std::move(options), parent);
   });
 }

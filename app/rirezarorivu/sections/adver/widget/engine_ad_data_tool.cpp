@@ -6,7 +6,7 @@
 #include "ad_schedule_rules.h"
 #include "ad_stores.h"
 #include "advertisement_request.h"
-#include "shared_preferences_utils.h"
+#include "safe_shared_preferences_utils.h"
 #include "sub_window_store.h"
 #include "time_source.h"
 #include "vn_logger.h"
@@ -75,7 +75,7 @@ QCoro::Task<std::optional<AdvertisementInfo>> EngineAdDataTool::getTransAdInfo(Q
 
 QCoro::Task<bool> EngineAdDataTool::couldShow(QString position) {
   const QString key = co_await getAdDeadLineKey(position);
-  const QVariant stored = co_await SharedPreferencesUtils::getData(key, QVariant());
+  const QVariant stored = co_await SafeSharedPreferencesUtils::getData(key, QVariant());
   co_return AdScheduleRules::couldShow(stored, vn::toolkit::nowMs());
 }
 
@@ -85,19 +85,19 @@ bool EngineAdDataTool::isMiddlePopupPosition(const QString& position) const {
 
 QCoro::Task<> EngineAdDataTool::setReShowTime(QString position) {
   const QString key = co_await getAdDeadLineKey(position);
-  co_await SharedPreferencesUtils::setData(key, vn::toolkit::nowMs() + AdScheduleRules::kReShowMs);
+  co_await SafeSharedPreferencesUtils::setData(key, vn::toolkit::nowMs() + AdScheduleRules::kReShowMs);
 }
 
 QCoro::Task<AdKeyLimit> EngineAdDataTool::getAdScheduleLimit(QString position) {
   const std::optional<AdFrequency> config = co_await getCacheAdverSchedule();
   const QString key = co_await getAdScheduleKey(position);
-  const QString counter = (co_await SharedPreferencesUtils::getData(key, QString())).toString();
+  const QString counter = (co_await SafeSharedPreferencesUtils::getData(key, QString())).toString();
   co_return AdScheduleRules::limitOf(config, position, counter, vn::toolkit::nowMs() / 1000);
 }
 
 QCoro::Task<> EngineAdDataTool::setAdScheduleLimit(QString position, AdKeyLimit limit) {
   const QString key = co_await getAdScheduleKey(position);
-  co_await SharedPreferencesUtils::setData(
+  co_await SafeSharedPreferencesUtils::setData(
       key, AdScheduleRules::counterText(limit.request_count.value_or(0), limit.last_request_time.value_or(0)));
 }
 

@@ -338,8 +338,13 @@ TEST_F(SubWindowStartTest, HomeRightAdAnswersItsAdAndKeepsItOnBadAnswers) {
               u"first"_s);
     ad.onNextAdAnswer(QCborValue(u"not a map"_s));
     EXPECT_EQ(ad.currentAdData().value(u"title"_s).toString(), u"first"_s);
-    ad.onNextAdAnswer(cborMap(u"title"_s, u"second"_s));
-    EXPECT_EQ(ad.currentAdData().value(u"title"_s).toString(), u"second"_s);
+    // The next ad arrives as the ad's JSON and becomes the window's arguments under its key code.
+    ad.onNextAdAnswer(cborMap(u"advertisementId"_s, 42, u"mediaUrl"_s, u"https://m/second.png"_s, u"trackUrl"_s,
+                              u"https://t/2"_s, u"adType"_s, u"VN_UIKIT_HOMEPAGE_RIGHT"_s));
+    EXPECT_EQ(ad.currentAdData().value(u"picUrl"_s).toString(), u"https://m/second.png"_s);
+    EXPECT_EQ(ad.currentAdData().value(u"jumpUrl"_s).toString(), u"https://t/2"_s);
+    EXPECT_EQ(ad.currentAdData().value(u"advertisementId"_s).toInteger(), 42);
+    EXPECT_EQ(ad.currentAdData().value(u"rootType"_s).toString(), u"homeRightAd"_s);
     EXPECT_EQ(ad.currentAdData().value(u"keyCode"_s).toString(), u"ad"_s);
   }
   EXPECT_EQ(AppSubWindowsListenerManager::share().recordCount(), 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QCborMap>
 #include <QtCore/QList>
 #include <QtCore/QSize>
 #include <QtCore/QString>
@@ -149,6 +150,14 @@ class AdWidget final {
     AdStyleModel styleModel;
     // The view attaches its click and close handling here; none: the view keeps them to itself.
     std::shared_ptr<AdWidgetController> controller;
+    // As the whole page of an ad window: the window's start arguments (the ad and the window's
+    // kind) and the window's close. The view then builds its ad and style from the arguments.
+    std::optional<QCborMap> args;
+    std::function<void()> closeWindow;
+    // In an ad window: after a click was handed to the main window, in place of
+    // clickPicCallBack and the window's close.
+    std::function<void()> onSubWindowClickPicCallBack;
+    bool showBoxShadow = true;
   };
   using Maker = std::function<QWidget*(Options options, QWidget* parent)>;
 

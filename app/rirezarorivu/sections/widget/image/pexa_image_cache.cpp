@@ -9,6 +9,7 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include "vn_logger.h"
 #include "image/app_user_agent.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -79,6 +80,10 @@ QCoro::Task<> PexaImageCache::fetch(QUrl url, vn::kit::SharedFuture<std::optiona
   if (reply->error() == QNetworkReply::NoError) {
     QImage decoded;
     if (decoded.loadFromData(reply->readAll())) image = std::move(decoded);
+  } else {
+    // The address without its query: a picture link may carry a signature.
+    VnLogger::warning(u"[pexa_image_cache] [fetch] "_s + url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo) +
+                      u" failed: "_s + reply->errorString());
   }
   reply->deleteLater();
   const QString key = url.toString();

@@ -112,3 +112,37 @@ TEST(AdEngine, ADelayedRequestAsksOnlyWhenTheWaitIsOver) {
   EXPECT_TRUE(atOnce);
   EXPECT_EQ(tool.asked, 2);
 }
+
+// The search field's text ad: asked for at once, then every advDuration seconds (six to eight
+// hours, one value for the run) on the time seam, each answer handed on; stopped, nothing more.
+TEST(AdEngine, TheSearchAdIsPolledAtOnceThenEveryAdvDuration) {
+  auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+  vn::toolkit::ScopedTimeSource scope(clock);
+  auto tool = std::make_shared<CountingTool>();
+  AdDataTool::install(tool);
+  const int every = AdDataTool::advDuration();
+  EXPECT_GE(every, 21600);
+  EXPECT_LE(every, 28799);
+  EXPECT_EQ(AdDataTool::advDuration(), every);
+  QStringList positions;
+  std::unique_ptr<AdPoller> poller = tool->getAdInfoBySchedule([&positions](std::optional<AdvertisementInfo> ad) {
+    positions << (ad ? ad->adType : u"none"_s);
+  });
+  drainEvents();
+  EXPECT_EQ(positions, QStringList{u"VN_MAC_SEARCH"_s});
+  clock->advance(qint64(every) * 1000 - 1);
+  drainEvents();
+  EXPECT_EQ(positions.size(), 1);
+  clock->advance(1);
+  drainEvents();
+  EXPECT_EQ(positions.size(), 2);
+  clock->advance(qint64(every) * 1000);
+  drainEvents();
+  EXPECT_EQ(positions.size(), 3);
+  poller->stop();
+  clock->advance(qint64(every) * 1000);
+  drainEvents();
+  EXPECT_EQ(positions.size(), 3) << "a stopped poll asks nothing more";
+  EXPECT_EQ(tool->asked, 3);
+  AdDataTool::install(nullptr);
+}

@@ -1,7 +1,10 @@
 // The engine's ad views on a window of their own, for the screen test: the home picture ad (its
 // picture drawn as the stand-in back end draws it) and the search bar's text ad, long enough for two lines
-// and an ellipsis. VN_AD_VIEW_STATE is "<state>-<look>": state "picture", "text" or "text-hover",
-// look "light" or "dark". Prints one JSON line with where each part was drawn.
+// and an ellipsis; and the two ad window pages built from their start arguments, the pop-up with
+// its "do not remind" bar and the window beside the home page. VN_AD_VIEW_STATE is
+// "<state>-<look>": state "picture", "text", "text-hover", "popup" or "right", look "light" or
+// "dark". Prints one JSON line with where each part was drawn.
+#include <QtCore/QCborMap>
 #include <QtCore/QDir>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -35,14 +38,14 @@ QJsonObject areaOf(const QWidget* widget, const QWidget* window) {
 // so nothing outlives the scene when the photographer ends it.
 class PictureServer final : public QTcpServer {
  public:
-  PictureServer() {
+  explicit PictureServer(QString key, int width, int height) {
     listen(QHostAddress::LocalHost, 0);
-    connect(this, &QTcpServer::newConnection, this, [this] {
+    connect(this, &QTcpServer::newConnection, this, [this, key, width, height] {
       while (QTcpSocket* socket = nextPendingConnection()) {
-        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+        connect(socket, &QTcpSocket::readyRead, socket, [socket, key, width, height] {
           if (!socket->readAll().contains("\r\n\r\n")) return;
           const QByteArray png =
-              vn::backend::drawAdPicture({.key = u"VN_UIKIT_HOME"_s, .width = 190, .height = 88});
+              vn::backend::drawAdPicture({.key = key, .width = width, .height = height});
           socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
                         QByteArray::number(png.size()) + "\r\n\r\n" + png);
           socket->disconnectFromHost();
@@ -61,7 +64,11 @@ int main(int argc, char** argv) {
   const bool dark = state.endsWith(u"-dark"_s);
   const QString kind = state.section(u'-', 0, -2);
 
-  PictureServer pictures;
+  const bool popup = kind == u"popup"_s;
+  const bool right = kind == u"right"_s;
+  const QString pictureKey = popup ? u"VN_UIKIT_STARTUP_POP"_s : right ? u"VN_UIKIT_HOMEPAGE_RIGHT"_s : u"VN_UIKIT_HOME"_s;
+  const QSize pictureSize = popup ? QSize(440, 240) : right ? QSize(220, 640) : QSize(190, 88);
+  PictureServer pictures(pictureKey, pictureSize.width(), pictureSize.height());
   AdvertisementInfo ad;
   ad.advertisementId = 90011;
   ad.adType = kind == u"picture"_s ? u"VN_UIKIT_HOME"_s : u"VN_MAC_SEARCH"_s;
@@ -73,6 +80,41 @@ int main(int argc, char** argv) {
 
   QWidget window;
   window.setWindowTitle(u"vn-ad-view-scene"_s);
+  if (popup || right) {
+    // The page as an ad window's root shows it: the window's whole area.
+    AdView::install();
+    const QString url = u"http://127.0.0.1:"_s + QString::number(pictures.serverPort()) + u"/ad-media/"_s + pictureKey +
+                        u".png"_s;
+    AdWidget::Options page;
+    page.args = QCborMap{{u"rootType"_s, popup ? u"advertising"_s : u"homeRightAd"_s},
+                         {u"keyCode"_s, popup ? u"Advertising"_s : u"homeRightAd"_s},
+                         {u"picUrl"_s, url},
+                         {u"adType"_s, pictureKey},
+                         {u"advertisementId"_s, 71}};
+    page.closeWindow = [] {};
+    window.resize(pictureSize);
+    QWidget* view = AdWidget::create(page, &window);
+    view->setGeometry(0, 0, pictureSize.width(), pictureSize.height());
+    window.show();
+    QTimer::singleShot(2000, &window, [&window, view] {
+      QJsonObject report{{u"view"_s, areaOf(view, &window)}};
+      if (auto* close = view->findChild<CloseIconBtn*>(u"adClose"_s)) report.insert(u"close"_s, areaOf(close, &window));
+      if (QWidget* bar = view->findChild<QWidget*>(u"adCloseBar"_s)) report.insert(u"bar"_s, areaOf(bar, &window));
+      if (auto* link = view->findChild<QLabel*>(u"adCloseLink"_s)) {
+        QJsonObject area = areaOf(link, &window);
+        area.insert(u"text"_s, link->text());
+        report.insert(u"link"_s, area);
+      }
+      if (QWidget* box = view->findChild<QWidget*>(u"adNotRemind"_s)) {
+        QJsonObject area = areaOf(box, &window);
+        area.insert(u"text"_s, box->accessibleName());
+        report.insert(u"remind"_s, area);
+      }
+      std::fprintf(stdout, "%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
+      std::fflush(stdout);
+    });
+    return application.exec();
+  }
   window.setAutoFillBackground(true);
   QPalette palette = window.palette();
   palette.setColor(QPalette::Window, dark ? QColor(0x1F, 0x20, 0x22) : QColor(0xF2, 0xF3, 0xF5));

@@ -1,6 +1,7 @@
 // The engine's ad views photographed under a virtual display in the light and the dark look: the
-// home picture ad at its 190 x 88 slot with the close button in its corner, and the search text
-// ad on two lines ending in an ellipsis, with its close mark always or only while hovered.
+// home picture ad at its 190 x 88 slot with the close button in its corner, the search text ad on
+// two lines ending in an ellipsis, with its close mark always or only while hovered, and the
+// pages of the pop-up ad window and of the window beside the home page.
 
 #include <QtCore/QJsonObject>
 
@@ -63,6 +64,46 @@ TEST_P(AdViewScreenTest, ATextAdClosedOnHoverShowsItsMarkOnlyWhileHovered) {
   const QRect close = rectFromReport(shot.report.value(u"close"_s).toObject());
   ASSERT_FALSE(close.isEmpty()) << "hovered: the close mark shows";
   EXPECT_EQ(close.size(), QSize(16, 16));
+}
+
+// The start-up pop-up window's page: the picture over the whole 440 x 240 window and, 8 from its
+// top and right, the dark bar with the box "7天不再提醒" and the underlined "关闭广告".
+TEST_P(AdViewScreenTest, PopUpWindowPageShowsTheNoRemindBarInItsCorner) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const auto shot = shoot(u"popup"_s);
+  ASSERT_FALSE(shot.picture.isNull());
+  const QRect view = rectFromReport(shot.report.value(u"view"_s).toObject());
+  EXPECT_EQ(view.size(), QSize(440, 240));
+  const QRect bar = rectFromReport(shot.report.value(u"bar"_s).toObject());
+  ASSERT_FALSE(bar.isEmpty()) << "no close bar";
+  EXPECT_EQ(bar.top(), view.top() + 8);
+  EXPECT_EQ(bar.right(), view.right() - 8);
+  EXPECT_EQ(bar.height(), 30);
+  EXPECT_TRUE(rectFromReport(shot.report.value(u"close"_s).toObject()).isEmpty()) << "the bar is the close";
+  EXPECT_EQ(shot.report.value(u"remind"_s).toObject().value(u"text"_s).toString(), u"7天不再提醒"_s);
+  EXPECT_EQ(shot.report.value(u"link"_s).toObject().value(u"text"_s).toString(), u"关闭广告"_s);
+  const QRect link = rectFromReport(shot.report.value(u"link"_s).toObject());
+  EXPECT_TRUE(bar.contains(link));
+  EXPECT_GT(countPixels(shot.picture, white, link), 20) << "white letters on the bar";
+  EXPECT_GT(countPixels(shot.picture, white, rectFromReport(shot.report.value(u"remind"_s).toObject())), 20);
+  // The picture is drawn under the bar: the stand-in's letters below it.
+  EXPECT_GT(countPixels(shot.picture, white, view.adjusted(4, 44, -4, -4)), 200) << "the picture's letters";
+}
+
+// The page of the window beside the home page: 220 x 640 with its close button 14 from the top
+// and 8 from the right.
+TEST_P(AdViewScreenTest, RightAdWindowPageHasItsCloseButton14FromTheTop) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const auto shot = shoot(u"right"_s);
+  ASSERT_FALSE(shot.picture.isNull());
+  const QRect view = rectFromReport(shot.report.value(u"view"_s).toObject());
+  EXPECT_EQ(view.size(), QSize(220, 640));
+  const QRect close = rectFromReport(shot.report.value(u"close"_s).toObject());
+  ASSERT_FALSE(close.isEmpty()) << "no close button";
+  EXPECT_EQ(close.top(), view.top() + 14);
+  EXPECT_EQ(close.right(), view.right() - 8);
+  EXPECT_TRUE(rectFromReport(shot.report.value(u"bar"_s).toObject()).isEmpty());
+  EXPECT_GT(countPixels(shot.picture, white, view.adjusted(4, 40, -4, -4)), 200) << "the picture's letters";
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, AdViewScreenTest, ::testing::Values(u"light"_s, u"dark"_s));

@@ -6,6 +6,7 @@
 
 #include <exception>
 
+#include "ad/ad_engine.h"
 #include "app_sub_window_manger.h"
 #include "hover/pexa_icon_button.h"
 #include "icon/glyph_icon.h"
@@ -31,6 +32,7 @@ std::optional<vn::toolkit::WindowController> adWindowController(qint64 windowId)
 }  // namespace
 
 UbwAdWindowWidget::UbwAdWindowWidget(QCborMap startData, qint64 windowId, QWidget* parent) : QWidget(parent) {
+  const QCborMap pageArgs = startData;
   UbwAdWindowModel model = UbwAdWindowModel::fromJson(startData);
   model.windowId = QString::number(windowId);
   AppSubWindowManger::share().initModel(std::make_shared<UbwAdWindowModel>(model), model.windowId);
@@ -59,6 +61,16 @@ UbwAdWindowWidget::UbwAdWindowWidget(QCborMap startData, qint64 windowId, QWidge
   veil.setColor(QPalette::Window, QColor(0, 0, 0, 110));
   _close->setPalette(veil);
   _close->raise();
+
+  AdWidget::Options page;
+  page.args = pageArgs;
+  page.closeWindow = [this] { closeAd(); };
+  _page = AdWidget::create(std::move(page), this);
+  if (_page) {
+    _picture->hide();
+    _close->hide();
+    _page->raise();
+  }
 }
 
 UbwAdWindowWidget::~UbwAdWindowWidget() = default;
@@ -104,4 +116,5 @@ void UbwAdWindowWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   _picture->setGeometry(rect());
   _close->setGeometry(width() - kAdCloseSize - kAdCloseInset, kAdCloseInset, kAdCloseSize, kAdCloseSize);
+  if (_page) _page->setGeometry(rect());
 }

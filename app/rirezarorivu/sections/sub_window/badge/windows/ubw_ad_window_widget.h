@@ -10,10 +10,11 @@
 class PexaIconButton;
 class PexaImage;
 
-// The least root of the ad pop-up until the advertising view lands: the ad's picture at "picUrl"
-// filling the window and a close mark. It sizes and places its window through UbwAdVM at start;
-// the close mark closes the ad, and a click on the picture is handed to the main window as an ad
-// click before the ad closes. Only the first of them acts.
+// The root of the ad pop-up: it sizes and places its window through UbwAdVM at start and shows
+// the advertising engine's ad window page built from the start data (the bar "Do not remind for
+// 7 days" and "Close ads"). Without an engine's view it shows the ad's picture at "picUrl" and a
+// close mark: the close mark closes the ad, and a click on the picture is handed to the main
+// window as an ad click before the ad closes. Only the first of them acts.
 class UbwAdWindowWidget final : public QWidget {
   Q_OBJECT
 
@@ -24,6 +25,8 @@ class UbwAdWindowWidget final : public QWidget {
   UbwAdVM& viewModel() { return *_vm; }
   PexaImage* picture() const { return _picture; }
   PexaIconButton* closeMark() const { return _close; }
+  // The engine's page; none without an engine's view.
+  QWidget* page() const { return _page; }
   // What the close mark and a click on the picture do.
   void closeAd();
   void clickAd();
@@ -36,5 +39,6 @@ class UbwAdWindowWidget final : public QWidget {
   std::unique_ptr<UbwAdVM> _vm;
   PexaImage* _picture = nullptr;
   PexaIconButton* _close = nullptr;
+  QWidget* _page = nullptr;
   bool _closing = false;
 };
