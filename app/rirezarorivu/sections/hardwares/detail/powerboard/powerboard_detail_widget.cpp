@@ -18,8 +18,8 @@
 #include "hardware_record_updates.h"
 #include "hardware_setting_widget.h"
 #include "l10n.h"
-#include "pending.h"
 #include "powerboard_outlet_card.h"
+#include "powerboard_timing_countdown_widget.h"
 #include "provider_scope.h"
 #include "toast/pexa_toast.h"
 #include "unbind_device_list_widget.h"
@@ -45,6 +45,17 @@ PowerboardDetailWidget::PowerboardDetailWidget(Options options, QWidget* parent)
   _detail = _options.detail ? _options.detail : ProviderScope::maybeRead<HardwareDetailViewModel>();
   initStackPageController(this);
   initEntryLoading(_options.device);
+  {
+    const QPointer<PowerboardDetailWidget> self(this);
+    _cntDownTicker = std::make_unique<MultiCountdownTicker<qint64>>(
+        [self] {
+          if (self) self->refreshCardProgress();
+        },
+        [] {},
+        [self](const QSet<qint64>& expired) {
+          if (self) self->_applyLocalUpdatesAfterCountdownExpired(expired);
+        });
+  }
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   _main = new QWidget;
@@ -71,6 +82,7 @@ PowerboardDetailWidget::PowerboardDetailWidget(Options options, QWidget* parent)
 
 PowerboardDetailWidget::~PowerboardDetailWidget() {
   if (_detail) _detail->onOutletSwitched = nullptr;
+  _cntDownTicker->dispose();
   disposeStackPageController();
 }
 
@@ -91,6 +103,12 @@ QCoro::Task<> PowerboardDetailWidget::enter() {
   }
   if (!isOnline()) {
     if (_options.openedBySn) PexaToast::showToast(window(), getLocalizations(this).hardwareInitializing());
+    // What an offline device last counted down no longer holds.
+    QTimer::singleShot(0, this, [self] {
+      if (!self) return;
+      if (self->_detail) self->_detail->setSelectedHardwareElectricInfo(std::nullopt);
+      self->setOutletCntDowns({});
+    });
     co_return;
   }
   if (!shownStackPage()) {
@@ -123,9 +141,13 @@ QCoro::Task<> PowerboardDetailWidget::_getPlugStatus() {
 QCoro::Task<> PowerboardDetailWidget::_getPlugCntDowns() {
   const QPointer<PowerboardDetailWidget> self(this);
   const std::shared_ptr<WakeupDeviceItem> device = _options.device;
-  if (!device || device->sn.isEmpty() || !isOnline() || !_options.cntDownOps.get) co_return;
-  const QString sn = device->sn;
+  if (!device || !isOnline() || !_options.cntDownOps.get) co_return;
   const qint64 count = shownOutletCount(*device);
+  if (device->sn.isEmpty() || count < 1) {
+    setOutletCntDowns({});
+    co_return;
+  }
+  const QString sn = device->sn;
   // All reads run at once; they are awaited in order.
   std::vector<QCoro::Task<PlugCntDown>> reads;
   reads.reserve(std::size_t(count));
@@ -135,22 +157,63 @@ QCoro::Task<> PowerboardDetailWidget::_getPlugCntDowns() {
   for (qint64 i = 0; i < count; ++i) {
     try {
       PlugCntDown record = co_await reads[std::size_t(i)];
-      read.insert(i, record);
+      if (HardwareDetailViewModel::isRunningCountdown(record)) read.insert(i, record);
     } catch (const std::exception&) {
       failed = true;
     }
   }
   if (!self || failed || _options.device != device) co_return;
-  _outletCntDowns = read;
+  setOutletCntDowns(std::move(read));
+}
+
+void PowerboardDetailWidget::setOutletCntDowns(QMap<qint64, PlugCntDown> cntDowns) {
+  _outletCntDowns = std::move(cntDowns);
+  std::vector<std::pair<qint64, std::optional<PlugCntDown>>> entries;
+  for (auto it = _outletCntDowns.cbegin(); it != _outletCntDowns.cend(); ++it) entries.push_back({it.key(), it.value()});
+  _cntDownTicker->replaceAll(entries);
   refreshCardsIfChanged();
+  refreshCardProgress();
+}
+
+void PowerboardDetailWidget::refreshCardProgress() {
+  for (PowerboardOutletCard* card : cards()) card->setCountdownProgress(_getOutletCntDownProgress(card->options().index));
+}
+
+std::optional<double> PowerboardDetailWidget::_getOutletCntDownProgress(qint64 index) const {
+  const auto found = _outletCntDowns.constFind(index);
+  if (found == _outletCntDowns.cend()) return std::nullopt;
+  return _cntDownTicker->progress(index, *found);
+}
+
+void PowerboardDetailWidget::_applyLocalUpdatesAfterCountdownExpired(const QSet<qint64>& expired) {
+  std::optional<PlugStatus> status = _detail ? _detail->selectedHardwareOutletStatus() : std::nullopt;
+  if (_outletCntDowns.isEmpty() || expired.isEmpty()) return;
+  const QMap<qint64, PlugCntDown> before = _outletCntDowns;
+  QMap<qint64, PlugCntDown> kept = before;
+  bool removed = false;
+  for (qint64 index : expired) removed |= kept.remove(index) > 0;
+  if (removed) {
+    _outletCntDowns = kept;
+    _cntDownTicker->removeKeys(expired);
+    refreshCardsIfChanged();
+  }
+  if (!status || !_detail) return;
+  bool changed = false;
+  for (qint64 index : expired) {
+    const auto found = before.constFind(index);
+    if (found == before.cend()) continue;
+    PlugSocketStatus* outlet = status->getOutlet(index);
+    if (!outlet) continue;
+    outlet->status = found->action == 1 ? 1 : 0;
+    changed = true;
+  }
+  if (changed) _detail->setSelectedHardwareOutletStatus(status);
 }
 
 QCoro::Task<> PowerboardDetailWidget::_cancelOutletCntDownAfterManualSwitchIfNeeded(qint64 index) {
   const QPointer<PowerboardDetailWidget> self(this);
   const auto found = _outletCntDowns.constFind(index);
   if (found == _outletCntDowns.cend() || !HardwareDetailViewModel::isRunningCountdown(*found)) co_return;
-  _outletCntDowns.remove(index);
-  refreshCardsIfChanged();
   const QString sn = _options.device ? _options.device->sn : QString();
   if (sn.isEmpty() || !_options.cntDownOps.del) co_return;
   try {
@@ -158,7 +221,10 @@ QCoro::Task<> PowerboardDetailWidget::_cancelOutletCntDownAfterManualSwitchIfNee
   } catch (const std::exception&) {
     // The device ends it anyway when the outlet's state no longer matches; nothing to roll back.
   }
-  Q_UNUSED(self);
+  if (!self) co_return;
+  QMap<qint64, PlugCntDown> kept = _outletCntDowns;
+  kept.remove(index);
+  setOutletCntDowns(std::move(kept));
 }
 
 QCoro::Task<> PowerboardDetailWidget::_onOutletSwitchFinished(qint64 index) {
@@ -236,6 +302,7 @@ void PowerboardDetailWidget::rebuildCards() {
     card.device = _options.device;
     card.status = outletStatus(i);
     card.bindedHost = _getBindedHostForOutlet(i);
+    card.countdownProgress = _getOutletCntDownProgress(i);
     card.onEditRemark = [self, i] {
       if (self) self->_editOutletRemark(i);
     };
@@ -248,8 +315,7 @@ void PowerboardDetailWidget::rebuildCards() {
       if (self) self->_onTapBind(i, bound);
     };
     card.onTiming = [self, i] {
-      if (self) vn::Pending::reached(u"PowerboardDetailWidget.PowerboardTimingCountdownWidget"_s);
-      Q_UNUSED(i);
+      if (self) self->_onTapTiming(i);
     };
     card.countdownText = _getOutletCntDownTip(i);
     card.isPortrait = _options.isPortrait;
@@ -405,6 +471,29 @@ void PowerboardDetailWidget::_onTapBind(qint64 index, bool bound) {
   Q_UNUSED(binding);
 }
 
+void PowerboardDetailWidget::_onTapTiming(qint64 index) {
+  _selectedOutletIndex = index;
+  const QPointer<PowerboardDetailWidget> self(this);
+  if (!_options.isPortrait) {
+    showStackPage(PowerboardStackPageType::timingList);
+    updateOverlay();
+    return;
+  }
+  auto* page = new PowerboardTimingCountdownWidget({.device = _options.device,
+                                                    .outletIndex = index,
+                                                    .onBack = portraitBackAction(this),
+                                                    .isPortrait = true,
+                                                    .cntDownOps = _options.cntDownOps});
+  auto run = [](QPointer<PowerboardDetailWidget> page, QWidget* timing) -> QCoro::Task<> {
+    QCoro::Task<QVariant> opening = openDetailSubPage(page, timing, true, u"/hardwareTimeList"_s, [] {});
+    co_await opening;
+    // The countdown may have been started or cancelled there.
+    if (page) co_await page->_getPlugCntDowns();
+  };
+  QCoro::Task<> timing = run(self, page);
+  Q_UNUSED(timing);
+}
+
 void PowerboardDetailWidget::_openHardwareSetting(bool animateWhenExpanded) {
   const QPointer<PowerboardDetailWidget> self(this);
   openHardwareSettingPage(this, _options.device, _options.isPortrait, portraitBackAction(this),
@@ -420,10 +509,17 @@ PowerboardDetailWidget::Builders PowerboardDetailWidget::stackPageBuilders() con
   auto* self = const_cast<PowerboardDetailWidget*>(this);
   const QPointer<PowerboardDetailWidget> guard(self);
   auto current = [guard, first = _options.device]() { return guard ? guard->_options.device : first; };
+  // Whatever was done there, the countdowns are read again (an online device only).
   auto back = [guard] {
     if (!guard) return;
-    guard->hideStackPage();
-    guard->refreshCardsIfChanged();
+    guard->hideStackPage([guard] {
+      if (!guard) return;
+      guard->refreshCardsIfChanged();
+      if (!guard->isOnline()) return;
+      QCoro::Task<> reading = guard->_getPlugCntDowns();
+      Q_UNUSED(reading);
+    });
+    guard->updateOverlay();
   };
   auto outlet = [guard] { return guard ? guard->_selectedOutletIndex : 0; };
   return {
@@ -472,6 +568,18 @@ PowerboardDetailWidget::Builders PowerboardDetailWidget::stackPageBuilders() con
          page->setProperty("identityKey", u"unbind-%1"_s.arg(index));
          return page;
        }},
+      {PowerboardStackPageType::timingList,
+       [current, back, guard, outlet]() -> QWidget* {
+         const qint64 index = outlet();
+         auto* page = new PowerboardTimingCountdownWidget(
+             {.device = current(),
+              .outletIndex = index,
+              .onBack = back,
+              .isPortrait = false,
+              .cntDownOps = guard ? guard->_options.cntDownOps : PlugCntDownOpsMixin::defaultOps()});
+         page->setProperty("identityKey", u"timing-%1"_s.arg(index));
+         return page;
+       }},
   };
 }
 
@@ -479,7 +587,7 @@ void PowerboardDetailWidget::setDevice(std::shared_ptr<WakeupDeviceItem> device)
   const bool other = !_options.device || !device || device->deviceId != _options.device->deviceId;
   _options.device = std::move(device);
   if (other) {
-    _outletCntDowns.clear();
+    setOutletCntDowns({});
     if (!shownStackPage()) {
       initEntryLoading(_options.device);
       resetFirmwareUpgradeEntryState();

@@ -12,6 +12,7 @@
 
 #include "detail_stack_page_mixin.h"
 #include "firmware_upgrade_at_detail_entry_mixin.h"
+#include "multi_countdown_ticker.h"
 #include "plug_cnt_down_ops_mixin.h"
 #include "plug_records.h"
 #include "plug_status.h"
@@ -30,6 +31,7 @@ enum class PowerboardStackPageType {
   firmwareUpgrade,
   bindDevice,
   unbindDevice,
+  timingList,
 };
 
 // The detail page of a power strip or PDU: one card per outlet with its switch, remark, bound
@@ -74,10 +76,15 @@ class PowerboardDetailWidget final : public QWidget,
   QList<PowerboardOutletCard*> cards() const;
   DetailLoadingOverlay* loadingOverlay() const { return _overlay; }
   PexaMultiStackPage* stackPage() const { return multiStackPage(); }
+  // Running countdowns only, by outlet.
   const QMap<qint64, PlugCntDown>& outletCntDowns() const { return _outletCntDowns; }
+  const MultiCountdownTicker<qint64>& cntDownTicker() const { return *_cntDownTicker; }
   qint64 selectedOutletIndex() const { return _selectedOutletIndex; }
 
   QString _getOutletCntDownTip(qint64 index) const;
+  std::optional<double> _getOutletCntDownProgress(qint64 index) const;
+  // The device has switched the expired outlets itself: shown without a read.
+  void _applyLocalUpdatesAfterCountdownExpired(const QSet<qint64>& expired);
   std::shared_ptr<VNHost> _getBindedHostForOutlet(qint64 index) const;
   void _editOutletRemark(qint64 index);
   QCoro::Task<> _onOutletSwitchFinished(qint64 index);
@@ -87,6 +94,7 @@ class PowerboardDetailWidget final : public QWidget,
   QCoro::Task<> _getPlugCntDowns();
   void _openHardwareSetting(bool animateWhenExpanded = false);
   void _onTapBind(qint64 index, bool bound);
+  void _onTapTiming(qint64 index);
 
  protected:
   Builders stackPageBuilders() const override;
@@ -103,10 +111,13 @@ class PowerboardDetailWidget final : public QWidget,
   QCoro::Task<> enter();
   QWidget* buildHeader(QWidget* parent);
   std::optional<PlugSocketStatus> outletStatus(qint64 index) const;
+  void setOutletCntDowns(QMap<qint64, PlugCntDown> cntDowns);
+  void refreshCardProgress();
 
   Options _options;
   QPointer<HardwareDetailViewModel> _detail;
   QMap<qint64, PlugCntDown> _outletCntDowns;
+  std::unique_ptr<MultiCountdownTicker<qint64>> _cntDownTicker;
   qint64 _selectedOutletIndex = 0;
   bool _firstLoadDone = false;
   QString _cardsKey;

@@ -10,6 +10,10 @@
 #include "hardware_detail_view_model.h"
 #include "hardware_runtime_cache.h"
 #include "kit/kit_text.h"
+#include "manual_time_source.h"
+#include "plug_outlet_countdown_panel.h"
+#include "powerboard_timing_countdown_widget.h"
+#include "time_list_widget.h"
 #include "dialog/modify_value_dialog_host_p.h"
 #include "input/pexa_input.h"
 #include "pexa_router.h"
@@ -169,7 +173,7 @@ TEST_F(PowerboardDetailTest, AFailedCountdownReadKeepsTheCountdownsShown) {
   countdowns.insert(3, running(3930, 0));
   open(strip(4));
   ASSERT_TRUE(settled(4));
-  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 4; }));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 1; }));
   countdowns.insert(3, running(60, 1));
   failRead = 1;
   QCoro::Task<> reading = page->_getPlugCntDowns();
@@ -183,7 +187,7 @@ TEST_F(PowerboardDetailTest, ASwitchDeletesItsRunningCountdownThenReadsStatusAnd
   countdowns.insert(2, running(600, 0));
   open(strip(4));
   ASSERT_TRUE(settled(4));
-  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 4; }));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 1; }));
   calls.clear();
   countdowns.remove(2);
   onOutlets = {2};
@@ -204,7 +208,7 @@ TEST_F(PowerboardDetailTest, APushedSwitchEndsOnlyThatOutletsCountdown) {
   countdowns.insert(3, running(900, 1));
   open(strip(4));
   ASSERT_TRUE(settled(4));
-  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 4; }));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 2; }));
   calls.clear();
   ASSERT_TRUE(detail->onOutletSwitched);
   detail->onOutletSwitched(3);
@@ -278,6 +282,110 @@ TEST_F(PowerboardDetailTest, ARefusedRemarkKeepsTheDialogWithTheMessage) {
     return page->cards().size() == 4 &&
            page->cards()[2]->findChild<vn::kit::KitText*>(u"powerboardOutletRemarkText"_s)->options().text == u"Plotter"_s;
   }));
+}
+
+TEST_F(PowerboardDetailTest, RunningCountdownsTickAndAnExpiredOneSwitchesItsOutletWithoutARead) {
+  auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+  vn::toolkit::ScopedTimeSource scoped(clock);
+  countdowns.insert(1, running(2, 1));   // turns S2 on
+  countdowns.insert(3, running(3, 0));   // turns S4 off
+  countdowns.insert(2, running(600, 1));
+  onOutlets = {3};
+  open(strip(4));
+  ASSERT_TRUE(settled(4));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 3; }));
+  EXPECT_TRUE(page->cntDownTicker().isTicking());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->cards().size() == 4; }));
+  const std::optional<double> start = page->cards()[2]->switchWidget()->options().countdownProgress;
+  ASSERT_TRUE(start.has_value());
+  clock->advance(1000);
+  const std::optional<double> later = page->cards()[2]->switchWidget()->options().countdownProgress;
+  ASSERT_TRUE(later.has_value());
+  EXPECT_NE(*later, *start) << "the ring moves every second";
+
+  calls.clear();
+  clock->advance(2000);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 1; }));
+  EXPECT_TRUE(page->outletCntDowns().contains(2));
+  EXPECT_EQ(page->cntDownTicker().keys(), QList<qint64>{2});
+  const PlugStatus* shown = &*detail->selectedHardwareOutletStatus();
+  EXPECT_EQ(shown->getOutlet(1)->status, 1) << "a switch-on countdown turns its outlet on";
+  EXPECT_EQ(shown->getOutlet(3)->status, 0) << "any other turns it off";
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->cards().size() == 4 && page->cards()[1]->isOn(); }));
+  EXPECT_FALSE(page->cards()[3]->isOn());
+  EXPECT_EQ(countdownOf(page->cards()[1]), u"--"_s);
+  EXPECT_TRUE(calls.isEmpty()) << calls.join(u", "_s).toStdString();
+
+  // A countdown the page no longer holds changes nothing.
+  page->_applyLocalUpdatesAfterCountdownExpired({0, 1});
+  EXPECT_EQ(detail->selectedHardwareOutletStatus()->getOutlet(1)->status, 1);
+  EXPECT_EQ(detail->selectedHardwareOutletStatus()->getOutlet(0)->status, 0);
+}
+
+TEST_F(PowerboardDetailTest, TheCountdownFieldOpensTheOutletsTimingPageAndItsBackReadsTheCountdowns) {
+  open(strip(4));
+  ASSERT_TRUE(settled(4));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->cards().size() == 4; }));
+  calls.clear();
+  click(page->cards()[2]->countdownField());
+  ASSERT_EQ(page->shownStackPage(), PowerboardStackPageType::timingList);
+  EXPECT_EQ(page->selectedOutletIndex(), 2);
+  PowerboardTimingCountdownWidget* timing = nullptr;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (timing = page->findChild<PowerboardTimingCountdownWidget*>()) != nullptr; }));
+  EXPECT_EQ(timing->tabBar()->tabs(), (QStringList{u"count down"_s, u"timing"_s}));
+  EXPECT_EQ(timing->selectedIndex(), 0);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return calls.contains(u"plug_cntdown_get 2"_s); }))
+      << "the countdown tab reads its outlet's countdown: " << calls.join(u", "_s).toStdString();
+  calls.clear();
+  click(timing->backButton());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !page->shownStackPage() && countReads() == 4; }, 3000))
+      << calls.join(u", "_s).toStdString();
+}
+
+TEST_F(PowerboardDetailTest, TheTimingPageShowsAddOnlyOnTimersAndHidesItsHeaderWhileTheEditorIsOpen) {
+  auto device = strip(4);
+  auto* timing = new PowerboardTimingCountdownWidget({.device = device,
+                                                      .outletIndex = 1,
+                                                      .onBack = [] {},
+                                                      .isPortrait = true,
+                                                      .cntDownOps = {.add = {}, .del = {}, .get = [](qint64, QString) -> QCoro::Task<PlugCntDown> {
+                                                                       co_return PlugCntDown{};
+                                                                     }}},
+                                                     root()->findChild<QWidget*>());
+  std::unique_ptr<QWidget> owner(timing);
+  timing->resize(296, 600);
+  timing->show();
+  EXPECT_FALSE(timing->addButton()->isVisible()) << "no add on the countdown tab";
+  EXPECT_TRUE(timing->header()->isVisible());
+  click(timing->tabBar(), timing->tabBar()->labelBox(1).center().toPoint());
+  EXPECT_EQ(timing->selectedIndex(), 1);
+  EXPECT_TRUE(timing->addButton()->isVisible());
+  click(timing->addButton());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return timing->timeList()->editorOpen(); }));
+  EXPECT_TRUE(timing->editorOpen());
+  EXPECT_FALSE(timing->header()->isVisible()) << "the editor has the whole page";
+  // Back on the countdown tab the header shows again, the editor still open behind it.
+  timing->selectTab(0);
+  EXPECT_TRUE(timing->header()->isVisible());
+  EXPECT_FALSE(timing->addButton()->isVisible());
+  timing->selectTab(1);
+  EXPECT_FALSE(timing->header()->isVisible());
+  timing->timeList()->hideStackPage();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !timing->editorOpen(); }));
+  EXPECT_TRUE(timing->header()->isVisible());
+}
+
+TEST(PowerboardTimingUnderline, IsAlwaysTwentyFourWideCentredAndFlushWithTheBottom) {
+  const PowerboardTimingUnderlinePainter painter(Qt::black, 2);
+  struct Case {
+    QRectF box;
+    QRectF line;
+  };
+  for (const Case& c : {Case{QRectF(10, 0, 60, 32), QRectF(28, 30, 24, 2)},
+                        Case{QRectF(10, 0, 12, 32), QRectF(4, 30, 24, 2)},
+                        Case{QRectF(10, 0, 0, 32), QRectF()}}) {
+    EXPECT_EQ(painter.underlineRect(c.box), c.line) << c.box.width();
+  }
 }
 
 }  // namespace
