@@ -21,6 +21,7 @@
 
 class DetailLoadingOverlay;
 class HardwareDetailViewModel;
+class PowerboardAllPowerNavIconWidget;
 class PowerboardOutletCard;
 class QVBoxLayout;
 class VNHost;
@@ -62,6 +63,10 @@ class PowerboardDetailWidget final : public QWidget,
     PlugCntDownOpsMixin::Ops cntDownOps = PlugCntDownOpsMixin::defaultOps();
     // None: the status read that also keeps the online state.
     std::function<QCoro::Task<std::optional<PlugStatus>>(std::shared_ptr<WakeupDeviceItem>)> fetchStatus;
+    // None: the back end's switch of every outlet (true: on).
+    std::function<QCoro::Task<void>(bool on, QString sn)> switchAll;
+    // How long a switch of every outlet may take.
+    qint64 switchAllLimitMs = 30'000;
     // None: the remark request of the device record.
     std::function<QCoro::Task<std::optional<QString>>(std::shared_ptr<WakeupDeviceItem>, qint64, QString)> saveRemark;
   };
@@ -95,6 +100,11 @@ class PowerboardDetailWidget final : public QWidget,
   void _openHardwareSetting(bool animateWhenExpanded = false);
   void _onTapBind(qint64 index, bool bound);
   void _onTapTiming(qint64 index);
+  // Every outlet at once (PDU): asked first, then switched under the overlay.
+  void _showAllOperateConfirmDialog(bool on);
+  QCoro::Task<> _operateAllPlug(bool on);
+  bool allOperating() const { return _allOperating; }
+  PowerboardAllPowerNavIconWidget* allPowerIcon() const { return _allPowerIcon; }
 
  protected:
   Builders stackPageBuilders() const override;
@@ -119,6 +129,8 @@ class PowerboardDetailWidget final : public QWidget,
   QMap<qint64, PlugCntDown> _outletCntDowns;
   std::unique_ptr<MultiCountdownTicker<qint64>> _cntDownTicker;
   qint64 _selectedOutletIndex = 0;
+  bool _allOperating = false;
+  PowerboardAllPowerNavIconWidget* _allPowerIcon = nullptr;
   bool _firstLoadDone = false;
   QString _cardsKey;
   QWidget* _main = nullptr;

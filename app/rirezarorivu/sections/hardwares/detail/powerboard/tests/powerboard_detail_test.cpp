@@ -11,6 +11,12 @@
 #include "hardware_runtime_cache.h"
 #include "kit/kit_text.h"
 #include "manual_time_source.h"
+#include "p_http_error.h"
+#include "pop_menu/pexa_pop_menu.h"
+#include "pop_menu/pexa_pop_menu_mgr.h"
+#include "hover/pexa_icon_button.h"
+#include "powerboard_all_power_nav_icon_widget.h"
+#include "tooltip/kit_hover_tooltip.h"
 #include "plug_outlet_countdown_panel.h"
 #include "powerboard_timing_countdown_widget.h"
 #include "time_list_widget.h"
@@ -92,6 +98,11 @@ class PowerboardDetailTest : public RootDialogFixture {
                             if (failRead == index) throw std::runtime_error("read failed");
                             co_return countdowns.value(index);
                           }};
+    options.switchAll = [this](bool on, QString sn) -> QCoro::Task<void> {
+      calls << u"all-switch/%1/%2"_s.arg(sn, on ? u"open"_s : u"close"_s);
+      if (allHoldMs > 0) co_await vn::toolkit::sleepFor(allHoldMs);
+      if (allError) throw *allError;
+    };
     page = new PowerboardDetailWidget(std::move(options), root()->findChild<QWidget*>());
     page->resize(296, 720);
     page->show();
@@ -121,7 +132,18 @@ class PowerboardDetailTest : public RootDialogFixture {
   QMap<qint64, PlugCntDown> countdowns;
   qint64 failRead = -1;
   std::optional<QString> remarkAnswer;
+  qint64 allHoldMs = 0;
+  std::optional<PHttpError> allError;
 };
+
+PHttpError serviceError(const QString& error, const QString& message = {}) {
+  PHttpResponse response;
+  response.statusCode = 200;
+  QCborMap body{{u"code"_s, 5}, {u"error"_s, error}};
+  if (!message.isNull()) body.insert(u"message"_s, message);
+  response.data = body;
+  return PHttpError(200, u"refused"_s, response);
+}
 
 TEST_F(PowerboardDetailTest, OneCardPerOutletWithItsRemarkStateAndCountdown) {
   onOutlets = {0, 3};
@@ -247,6 +269,16 @@ TEST_F(PowerboardDetailTest, TheRemarkDialogSendsOnlyAChangedTextAndKeepsAFailur
   ASSERT_TRUE(vn::test::waitUntil([&] { return root()->window()->findChild<vn::kit::ModifyValueDialogHost*>() == nullptr; }));
   EXPECT_TRUE(calls.isEmpty()) << "blanks added are no change";
 
+  // The same outlet's editor opens again once the first has gone.
+  advance(1000);
+  passLock();
+  click(page->cards()[2]->remarkArea());
+  host = dialog();
+  ASSERT_NE(host, nullptr) << "a second remark dialog opens";
+  type(host, u"Plotter"_s);
+  click(host->saveButton());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return calls == QStringList{u"set-socket-memo 2 Plotter"_s}; }))
+      << calls.join(u", "_s).toStdString();
 }
 
 TEST_F(PowerboardDetailTest, ARefusedRemarkKeepsTheDialogWithTheMessage) {
@@ -386,6 +418,102 @@ TEST(PowerboardTimingUnderline, IsAlwaysTwentyFourWideCentredAndFlushWithTheBott
                         Case{QRectF(10, 0, 0, 32), QRectF()}}) {
     EXPECT_EQ(painter.underlineRect(c.box), c.line) << c.box.width();
   }
+}
+
+TEST_F(PowerboardDetailTest, APduSwitchesEveryOutletAfterTheConfirmationAndEndsTheRunningCountdowns) {
+  countdowns.insert(1, running(600, 0));
+  countdowns.insert(3, running(900, 1));
+  open(strip(4, u"J9Pro"_s));
+  ASSERT_TRUE(settled(4));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 2 && page->allPowerIcon(); }));
+  PowerboardAllPowerNavIconWidget* icon = page->allPowerIcon();
+  EXPECT_EQ(icon->tooltip()->options().message, u"Power all on / Power all off"_s);
+  EXPECT_EQ(icon->tooltip()->options().waitMs, 500);
+  click(icon->button());
+  advance(0);
+  ASSERT_TRUE(vn::test::waitUntil([] { return PexaPopMenuMgr::instance().menu() != nullptr; }));
+  PexaPopMenu* menu = PexaPopMenuMgr::instance().menu();
+  ASSERT_NE(menu->row(1), nullptr);
+  click(menu->row(1));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return alert() != nullptr; }));
+  EXPECT_EQ(alert()->options().title, u"Turn off all PDU power"_s);
+  EXPECT_EQ(alert()->options().content,
+            u"If any outlet is bound to a device, powering off will cut its power. Continue?"_s);
+  calls.clear();
+  countdowns.clear();
+  pressSure();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !page->allOperating() && countReads() == 4; }, 3000))
+      << calls.join(u", "_s).toStdString();
+  ASSERT_GE(calls.size(), 4);
+  EXPECT_EQ(calls.first(), u"all-switch/J5PA00007002/close"_s);
+  EXPECT_EQ(QSet<QString>(calls.begin() + 1, calls.begin() + 3),
+            (QSet<QString>{u"plug_cntdown_del 1"_s, u"plug_cntdown_del 3"_s}));
+  EXPECT_EQ(calls.at(3), u"get_plug_status"_s);
+  EXPECT_TRUE(page->outletCntDowns().isEmpty());
+  EXPECT_FALSE(page->loadingOverlay()->isVisible());
+}
+
+TEST_F(PowerboardDetailTest, ASwitchOfAllShowsItsFailureAndDropsASecondRequestWhileBusy) {
+  auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+  vn::toolkit::ScopedTimeSource scoped(clock);
+  countdowns.insert(1, running(600, 0));
+  open(strip(4, u"J9Pro"_s));
+  ASSERT_TRUE(settled(4));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 1; }));
+
+  // Held past the 30-second limit: timed out, countdowns neither deleted nor read again.
+  calls.clear();
+  allHoldMs = 31'000;
+  QCoro::Task<> first = page->_operateAllPlug(true);
+  EXPECT_TRUE(page->allOperating());
+  EXPECT_TRUE(page->loadingOverlay()->isVisible()) << "the overlay covers the page";
+  EXPECT_FALSE(page->allPowerIcon()->isIconEnabled());
+  QCoro::Task<> second = page->_operateAllPlug(false);
+  EXPECT_EQ(calls, QStringList{u"all-switch/J5PA00007002/open"_s}) << "a second request while busy sends nothing";
+  clock->advance(30'000);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !page->allOperating(); }));
+  EXPECT_EQ(toastText(), u"Request timed out"_s);
+  clock->advance(1'000);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(calls, QStringList{u"all-switch/J5PA00007002/open"_s});
+  EXPECT_TRUE(page->allPowerIcon()->isIconEnabled());
+
+  struct Case {
+    PHttpError error;
+    bool on;
+    QString toast;
+  };
+  allHoldMs = 0;
+  for (const Case& c : {Case{serviceError(u"smartplug/open_all_failed"_s, u"  Outlet 3 is busy "_s), true, u"Outlet 3 is busy"_s},
+                        Case{serviceError(u"smartplug/open_all_failed"_s, u"NULL"_s), true, u"Failed to turn on"_s},
+                        Case{serviceError(u"smartplug/close_all_failed"_s), false, u"Close Failed"_s}}) {
+    SCOPED_TRACE(c.toast.toStdString());
+    calls.clear();
+    allError = c.error;
+    QCoro::Task<> failing = page->_operateAllPlug(c.on);
+    ASSERT_TRUE(vn::test::waitUntil([&] { return !page->allOperating(); }));
+    EXPECT_EQ(toastText(), c.toast);
+    EXPECT_EQ(calls.size(), 1) << calls.join(u", "_s).toStdString();
+  }
+
+  // Offline: the record is disabled and the page turns to its offline layout.
+  calls.clear();
+  allError = serviceError(u"smartplug/not_online"_s);
+  HardwareRuntimeCache::of(page->device())->online.reset();
+  QCoro::Task<> offline = page->_operateAllPlug(false);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !page->allOperating(); }));
+  EXPECT_EQ(toastText(), u"Device Offline"_s);
+  EXPECT_FALSE(page->device()->isEnable);
+  EXPECT_FALSE(calls.join(u' ').contains(u"plug_cntdown_del"_s)) << "countdowns stay untouched";
+  EXPECT_FALSE(page->isOnline());
+  EXPECT_EQ(page->allPowerIcon(), nullptr) << "no switch of all offline";
+}
+
+TEST_F(PowerboardDetailTest, AStripThatIsNoPduHasNoSwitchOfAll) {
+  open(strip(4));
+  ASSERT_TRUE(settled(4));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(page->allPowerIcon(), nullptr);
 }
 
 }  // namespace
