@@ -52,8 +52,12 @@ PowerboardDetailWidget::PowerboardDetailWidget(Options options, QWidget* parent)
   }
   if (!_options.saveRemark) _options.saveRemark = &HardwareRecordUpdates::updatePowerboardOutletRemark;
   if (!_options.switchAll) {
-    _options.switchAll = [](bool on, QString sn) { return on ? ExtensionDetailPlugOpsOnWakeupDeviceItem::openAllPlug(sn) : ExtensionDetailPlugOpsOnWakeupDeviceItem::closeAllPlug(sn); };
+    _options.switchAll = [](bool on, QString sn) {
+      return on ? ExtensionDetailPlugOpsOnWakeupDeviceItem::openAllPlug(sn)
+                : ExtensionDetailPlugOpsOnWakeupDeviceItem::closeAllPlug(sn);
+    };
   }
+  if (!_options.fetchElectric) _options.fetchElectric = &ExtensionDetailPlugOpsOnWakeupDeviceItem::getPlugElectric;
   _detail = _options.detail ? _options.detail : ProviderScope::maybeRead<HardwareDetailViewModel>();
   initStackPageController(this);
   initEntryLoading(_options.device);
@@ -79,7 +83,7 @@ PowerboardDetailWidget::PowerboardDetailWidget(Options options, QWidget* parent)
   rebuildMain();
   updateOverlay();
   if (_detail) {
-    connect(_detail, &HardwareDetailViewModel::changed, this, [this] { refreshCardsIfChanged(); });
+    connect(_detail, &HardwareDetailViewModel::changed, this, [this] { refreshShape(); });
     const QPointer<PowerboardDetailWidget> self(this);
     // A pushed switch of one outlet ends that outlet's countdown, no other.
     _detail->onOutletSwitched = [self](qint64 index) {
@@ -88,12 +92,16 @@ PowerboardDetailWidget::PowerboardDetailWidget(Options options, QWidget* parent)
       Q_UNUSED(cancelling);
     };
   }
+  QCoro::Task<> banner = _restoreTempHumWarningBannerIfNeeded();
+  Q_UNUSED(banner);
   QCoro::Task<> entering = enter();
   Q_UNUSED(entering);
 }
 
 PowerboardDetailWidget::~PowerboardDetailWidget() {
   if (_detail) _detail->onOutletSwitched = nullptr;
+  delete _tabController;
+  _tabController = nullptr;
   _cntDownTicker->dispose();
   disposeStackPageController();
 }
@@ -107,15 +115,16 @@ QCoro::Task<> PowerboardDetailWidget::enter() {
   setEntryLoading(false);
   rebuildMain();
   updateOverlay();
-  if (!_firstLoadDone) {
+  const bool first = !_firstLoadDone;
+  if (first) {
     _firstLoadDone = true;
     const std::function<void()> firstLoad = _options.onFirstLoad;
     if (firstLoad) firstLoad();
     if (!self) co_return;
   }
   if (!isOnline()) {
-    if (_options.openedBySn) PexaToast::showToast(window(), getLocalizations(this).hardwareInitializing());
-    // What an offline device last counted down no longer holds.
+    if (first && _options.openedBySn) PexaToast::showToast(window(), getLocalizations(this).hardwareInitializing());
+    // What an offline device last counted down or read no longer holds.
     QTimer::singleShot(0, this, [self] {
       if (!self) return;
       if (self->_detail) self->_detail->setSelectedHardwareElectricInfo(std::nullopt);
@@ -123,6 +132,8 @@ QCoro::Task<> PowerboardDetailWidget::enter() {
     });
     co_return;
   }
+  QCoro::Task<> electric = _getPlugElectric();
+  Q_UNUSED(electric);
   if (!shownStackPage()) {
     QCoro::Task<> offering = maybeOfferFirmwareUpgradeAtEntry(
         {.closeStackedFirmware =
@@ -369,44 +380,6 @@ QWidget* PowerboardDetailWidget::buildHeader(QWidget* parent) {
                              parent);
 }
 
-void PowerboardDetailWidget::rebuildMain() {
-  if (_content) {
-    _mainLayout->removeWidget(_content);
-    _content->hide();
-    _content->deleteLater();
-  }
-  _content = new QWidget(_main);
-  _content->setObjectName(_options.isPortrait ? u"powerboardPortrait"_s : u"powerboardLandscape"_s);
-  auto* column = new QVBoxLayout(_content);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(buildHeader(_content));
-  auto* scroll = new QScrollArea(_content);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
-  auto* body = new QWidget;
-  body->setAutoFillBackground(false);
-  auto* bodyColumn = new QVBoxLayout(body);
-  bodyColumn->setContentsMargins(16, _options.isPortrait ? 20 : 12, 16, 12);
-  bodyColumn->setSpacing(0);
-  if (!isOnline()) {
-    bodyColumn->addWidget(new HardwareOfflineNoticeWidget(body));
-    bodyColumn->addSpacing(12);
-  }
-  _cardsBox = new QWidget(body);
-  _cardsBox->setObjectName(u"powerboardOutletCards"_s);
-  _cardsLayout = new QVBoxLayout(_cardsBox);
-  _cardsLayout->setContentsMargins(0, 0, 0, 0);
-  _cardsLayout->setSpacing(0);
-  bodyColumn->addWidget(_cardsBox, 1);
-  scroll->setWidget(body);
-  column->addWidget(scroll, 1);
-  _mainLayout->addWidget(_content);
-  rebuildCards();
-}
-
 void PowerboardDetailWidget::updateOverlay() {
   const bool show = (entryLoading() && !shownStackPage()) || _allOperating;
   _overlay->setGeometry(rect());
@@ -452,294 +425,6 @@ void PowerboardDetailWidget::_editOutletRemark(qint64 index) {
       save, this, current, texts.editOutletRemarkTitle(index + 1),
       {.allowEmpty = true, .hintText = texts.lackDesTip(), .limitCount = 20});
   Q_UNUSED(asking);
-}
-
-void PowerboardDetailWidget::_onTapBind(qint64 index, bool bound) {
-  _selectedOutletIndex = index;
-  const QPointer<PowerboardDetailWidget> self(this);
-  if (bound) {
-    QWidget* page = _options.isPortrait ? new UnBindDeviceListWidget({.device = _options.device,
-                                                                      .index = index,
-                                                                      .onBack = portraitBackAction(this),
-                                                                      .guideFirst = false,
-                                                                      .guideAsRoute = true,
-                                                                      .detail = _detail.data()})
-                                        : nullptr;
-    QCoro::Task<QVariant> opening =
-        openDetailSubPage(this, page, _options.isPortrait, u"/hardwareUnBindDevice"_s, [self] {
-          if (self) self->showStackPage(PowerboardStackPageType::unbindDevice);
-        });
-    Q_UNUSED(opening);
-    return;
-  }
-  QWidget* page = _options.isPortrait ? new BindDeviceListWidget({.device = _options.device,
-                                                                  .index = index,
-                                                                  .onBack = portraitBackAction(this),
-                                                                  .onBound = {},
-                                                                  .detail = _detail.data()})
-                                      : nullptr;
-  auto run = [](QPointer<PowerboardDetailWidget> page, QWidget* bindPage, qint64 outlet) -> QCoro::Task<> {
-    QCoro::Task<QVariant> opening =
-        openDetailSubPage(page, bindPage, page->_options.isPortrait, u"/hardwareBindHostList"_s, [page] {
-          if (page) page->showStackPage(PowerboardStackPageType::bindDevice);
-        });
-    const QVariant popped = co_await opening;
-    if (!page) co_return;
-    if (popped.toBool() && page->_options.isPortrait) {
-      QWidget* next = new UnBindDeviceListWidget({.device = page->_options.device,
-                                                  .index = outlet,
-                                                  .onBack = portraitBackAction(page),
-                                                  .guideFirst = true,
-                                                  .guideAsRoute = true,
-                                                  .detail = page->_detail.data()});
-      QCoro::Task<QVariant> unbind =
-          openDetailSubPage(page, next, true, u"/hardwareUnBindDevice"_s, [] {});
-      Q_UNUSED(unbind);
-    }
-    if (page) page->refreshCardsIfChanged();
-  };
-  QCoro::Task<> binding = run(self, page, index);
-  Q_UNUSED(binding);
-}
-
-void PowerboardDetailWidget::_onTapTiming(qint64 index) {
-  _selectedOutletIndex = index;
-  const QPointer<PowerboardDetailWidget> self(this);
-  if (!_options.isPortrait) {
-    showStackPage(PowerboardStackPageType::timingList);
-    updateOverlay();
-    return;
-  }
-  auto* page = new PowerboardTimingCountdownWidget({.device = _options.device,
-                                                    .outletIndex = index,
-                                                    .onBack = portraitBackAction(this),
-                                                    .isPortrait = true,
-                                                    .cntDownOps = _options.cntDownOps});
-  auto run = [](QPointer<PowerboardDetailWidget> page, QWidget* timing) -> QCoro::Task<> {
-    QCoro::Task<QVariant> opening = openDetailSubPage(page, timing, true, u"/hardwareTimeList"_s, [] {});
-    co_await opening;
-    // The countdown may have been started or cancelled there.
-    if (page) co_await page->_getPlugCntDowns();
-  };
-  QCoro::Task<> timing = run(self, page);
-  Q_UNUSED(timing);
-}
-
-void PowerboardDetailWidget::_showAllOperateConfirmDialog(bool on) {
-  if (!isOnline()) return;
-  const AppLocalizations& texts = getLocalizations(this);
-  if (!_options.device || _options.device->sn.isEmpty() || shownOutletCount(*_options.device) < 1) {
-    PexaToast::showToast(this, texts.operateFail());
-    return;
-  }
-  RouterDialog::ModalDialogOptions dialog;
-  dialog.title = on ? texts.hwPduAllPowerOnTitle() : texts.hwPduAllPowerOffTitle();
-  dialog.content = on ? texts.hwPduAllPowerOnMessage() : texts.hwPduAllPowerOffMessage();
-  dialog.showCloseButton = false;
-  dialog.cancelText = texts.cancel();
-  dialog.sureText = texts.confirm();
-  dialog.barrierDismissible = true;
-  dialog.cancelCallback = [](QWidget* box) {
-    if (box) PexaRouter::pop(box, false, false);
-  };
-  dialog.sureCallback = [](QWidget* box) {
-    if (box) PexaRouter::pop(box, false, true);
-  };
-  auto run = [](QPointer<PowerboardDetailWidget> page, RouterDialog::ModalDialogOptions options,
-                bool switchOn) -> QCoro::Task<> {
-    QCoro::Task<QVariant> asking = RouterDialog::showModalDialog(page, std::move(options));
-    const QVariant answer = co_await std::move(asking);
-    if (!page || !answer.toBool()) co_return;
-    co_await page->_operateAllPlug(switchOn);
-  };
-  QCoro::Task<> asking = run(QPointer<PowerboardDetailWidget>(this), std::move(dialog), on);
-  Q_UNUSED(asking);
-}
-
-namespace {
-
-// The limit of a switch of every outlet was reached first.
-struct AllSwitchTimedOut {};
-
-}  // namespace
-
-QCoro::Task<> PowerboardDetailWidget::_operateAllPlug(bool on) {
-  if (_allOperating) co_return;
-  const QPointer<PowerboardDetailWidget> self(this);
-  const AppLocalizations& texts = getLocalizations(this);
-  const std::shared_ptr<WakeupDeviceItem> device = _options.device;
-  if (!isOnline() || !device || device->sn.isEmpty() || shownOutletCount(*device) < 1) {
-    PexaToast::showToast(this, texts.operateFail());
-    co_return;
-  }
-  const QString sn = device->sn;
-  const QString failed = on ? texts.hwOpenFailed() : texts.closeFailed();
-  _allOperating = true;
-  if (_allPowerIcon) _allPowerIcon->setIconEnabled(false);
-  updateOverlay();
-  std::optional<QString> toast;
-  bool offline = false;
-  try {
-    // The request and the limit race; a late answer is dropped.
-    auto wait = std::make_shared<PowerboardAllSwitchWait>();
-    auto outcome = std::make_shared<std::exception_ptr>();
-    auto request = [](std::function<QCoro::Task<void>(bool, QString)> send, bool switchOn, QString serial,
-                      std::shared_ptr<PowerboardAllSwitchWait> waiting,
-                      std::shared_ptr<std::exception_ptr> result) -> QCoro::Task<> {
-      std::exception_ptr failure;
-      try {
-        QCoro::Task<void> sending = send(switchOn, serial);
-        co_await std::move(sending);
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      if (waiting->settledOnce()) co_return;
-      *result = failure;
-      waiting->settle();
-    };
-    QCoro::Task<> sending = request(_options.switchAll, on, sn, wait, outcome);
-    Q_UNUSED(sending);
-    std::unique_ptr<vn::toolkit::Timer> limit;
-    if (!wait->settledOnce()) {
-      limit = vn::toolkit::singleShot(_options.switchAllLimitMs, [wait, outcome] {
-        if (wait->settledOnce()) return;
-        *outcome = std::make_exception_ptr(AllSwitchTimedOut{});
-        wait->settle();
-      });
-      co_await qCoro(wait.get(), &PowerboardAllSwitchWait::settled);
-    }
-    if (*outcome) std::rethrow_exception(*outcome);
-    if (!self) co_return;
-    // Switching every outlet ends every running countdown.
-    if (!_outletCntDowns.isEmpty() && _options.cntDownOps.del) {
-      std::vector<QCoro::Task<void>> deletes;
-      for (auto it = _outletCntDowns.cbegin(); it != _outletCntDowns.cend(); ++it) {
-        deletes.push_back(_options.cntDownOps.del(it.key(), sn));
-      }
-      for (QCoro::Task<void>& deleting : deletes) {
-        try {
-          co_await std::move(deleting);
-        } catch (const std::exception&) {
-        }
-      }
-      if (!self) co_return;
-    }
-    co_await _getPlugStatus();
-    if (!self) co_return;
-    co_await _getPlugCntDowns();
-  } catch (const AllSwitchTimedOut&) {
-    toast = texts.hwRequestTimeout();
-  } catch (const PHttpError& error) {
-    const ResponseError read = ResponseError::of(error);
-    if (read.desc == u"smartplug/not_online"_s) {
-      offline = true;
-      toast = texts.deviceOffline();
-    } else {
-      const QString message = read.body.value(u"message"_s).toString().trimmed();
-      toast = message.isEmpty() || message.compare(u"null"_s, Qt::CaseInsensitive) == 0 ? failed : message;
-    }
-  } catch (...) {
-    toast = failed;
-  }
-  if (!self) co_return;
-  if (offline) device->isEnable = false;
-  if (toast) PexaToast::showToast(this, *toast);
-  _allOperating = false;
-  if (offline) {
-    rebuildMain();
-  } else if (_allPowerIcon) {
-    _allPowerIcon->setIconEnabled(true);
-  }
-  updateOverlay();
-}
-
-void PowerboardDetailWidget::_openHardwareSetting(bool animateWhenExpanded) {
-  const QPointer<PowerboardDetailWidget> self(this);
-  openHardwareSettingPage(this, _options.device, _options.isPortrait, portraitBackAction(this),
-                          [self, animateWhenExpanded] {
-                            if (!self) return;
-                            self->showStackPage(PowerboardStackPageType::setting, animateWhenExpanded);
-                            self->updateOverlay();
-                          },
-                          _detail.data());
-}
-
-PowerboardDetailWidget::Builders PowerboardDetailWidget::stackPageBuilders() const {
-  auto* self = const_cast<PowerboardDetailWidget*>(this);
-  const QPointer<PowerboardDetailWidget> guard(self);
-  auto current = [guard, first = _options.device]() { return guard ? guard->_options.device : first; };
-  // Whatever was done there, the countdowns are read again (an online device only).
-  auto back = [guard] {
-    if (!guard) return;
-    guard->hideStackPage([guard] {
-      if (!guard) return;
-      guard->refreshCardsIfChanged();
-      if (!guard->isOnline()) return;
-      QCoro::Task<> reading = guard->_getPlugCntDowns();
-      Q_UNUSED(reading);
-    });
-    guard->updateOverlay();
-  };
-  auto outlet = [guard] { return guard ? guard->_selectedOutletIndex : 0; };
-  return {
-      {PowerboardStackPageType::setting,
-       [current, back, guard]() -> QWidget* {
-         return new HardwareSettingWidget({.device = current(),
-                                           .isPushed = false,
-                                           .onBack = back,
-                                           .onDeleted = deletedCallback(guard.data(),
-                                                                        guard ? guard->_detail.data() : nullptr)});
-       }},
-      {PowerboardStackPageType::firmwareUpgrade,
-       [current, guard]() -> QWidget* {
-         const std::shared_ptr<WakeupDeviceItem> device = current();
-         // The accepted offer's page: leaving it forgets the offer.
-         auto leave = [guard] {
-           if (!guard) return;
-           guard->clearEntryFirmwareUpgradeInfo();
-           guard->hideStackPage();
-         };
-         auto* page = new FirmwareUpgradeWidget(device, leave, guard ? guard->entryUpgradeInfo() : std::nullopt);
-         const QString id = device && !device->sn.isEmpty() ? device->sn : QString::number(device ? device->deviceId : 0);
-         page->setProperty("identityKey", QString(u"firmware-upgrade-"_s + id));
-         return page;
-       }},
-      {PowerboardStackPageType::bindDevice,
-       [current, back, guard, outlet]() -> QWidget* {
-         return new BindDeviceListWidget({.device = current(),
-                                          .index = outlet(),
-                                          .onBack = back,
-                                          .onBound =
-                                              [guard] {
-                                                if (guard) guard->showStackPage(PowerboardStackPageType::unbindDevice);
-                                              },
-                                          .detail = guard ? guard->_detail.data() : nullptr});
-       }},
-      {PowerboardStackPageType::unbindDevice,
-       [current, back, guard, outlet]() -> QWidget* {
-         const qint64 index = outlet();
-         auto* page = new UnBindDeviceListWidget({.device = current(),
-                                                  .index = index,
-                                                  .onBack = back,
-                                                  .guideFirst = false,
-                                                  .guideAsRoute = false,
-                                                  .detail = guard ? guard->_detail.data() : nullptr});
-         page->setProperty("identityKey", u"unbind-%1"_s.arg(index));
-         return page;
-       }},
-      {PowerboardStackPageType::timingList,
-       [current, back, guard, outlet]() -> QWidget* {
-         const qint64 index = outlet();
-         auto* page = new PowerboardTimingCountdownWidget(
-             {.device = current(),
-              .outletIndex = index,
-              .onBack = back,
-              .isPortrait = false,
-              .cntDownOps = guard ? guard->_options.cntDownOps : PlugCntDownOpsMixin::defaultOps()});
-         page->setProperty("identityKey", u"timing-%1"_s.arg(index));
-         return page;
-       }},
-  };
 }
 
 void PowerboardDetailWidget::setDevice(std::shared_ptr<WakeupDeviceItem> device) {

@@ -20,6 +20,11 @@
 #include "wakeup_switch_widget.h"
 
 class DetailLoadingOverlay;
+class DetailTabController;
+class DetailUnderlineTabBar;
+class PowerboardBottomToolbar;
+class QStackedWidget;
+enum class ElectricStatisticsSubPage;
 class HardwareDetailViewModel;
 class PowerboardAllPowerNavIconWidget;
 class PowerboardOutletCard;
@@ -33,6 +38,13 @@ enum class PowerboardStackPageType {
   bindDevice,
   unbindDevice,
   timingList,
+  electricQuantity,
+  electricLog,
+  temperatureHumidity,
+  electricStatisticsChart,
+  pduVoltageLog,
+  pduLogQuery,
+  hardwareAlarmLog,
 };
 
 // The detail page of a power strip or PDU: one card per outlet with its switch, remark, bound
@@ -67,6 +79,10 @@ class PowerboardDetailWidget final : public QWidget,
     std::function<QCoro::Task<void>(bool on, QString sn)> switchAll;
     // How long a switch of every outlet may take.
     qint64 switchAllLimitMs = 30'000;
+    // None: the device's readings.
+    std::function<QCoro::Task<PlugElectricInfo>(QString sn)> fetchElectric;
+    // Builds every stacked sub-page at every build (the measure the benchmark compares with).
+    bool buildAllStackPages = false;
     // None: the remark request of the device record.
     std::function<QCoro::Task<std::optional<QString>>(std::shared_ptr<WakeupDeviceItem>, qint64, QString)> saveRemark;
   };
@@ -104,6 +120,37 @@ class PowerboardDetailWidget final : public QWidget,
   void _showAllOperateConfirmDialog(bool on);
   QCoro::Task<> _operateAllPlug(bool on);
   bool allOperating() const { return _allOperating; }
+
+  // The layouts.
+  DetailTabController* tabController() const { return _tabController; }
+  DetailUnderlineTabBar* tabBar() const { return _tabBar; }
+  QStackedWidget* tabViews() const { return _tabViews; }
+  PowerboardBottomToolbar* bottomToolbar() const { return _toolbar; }
+  QWidget* electricSummary() const { return _summary; }
+  QWidget* ledBanner() const { return _ledBanner; }
+  QWidget* tempHumBanner() const { return _tempHumBanner; }
+  bool showTempHumBanner() const { return _showTempHumBanner; }
+  int _landscapePowerboardTabCount() const;
+  QStringList landscapeTabTitles() const;
+  bool _shouldShowElectricCensusEntry() const;
+  bool _shouldShowElectricLogEntry() const;
+  bool _showTemperatureHumidityEntry() const;
+  bool _supportTemperatureHumidity() const;
+  bool _showPduLogQueryEntry() const;
+  // The summary's whole numbers: (thousandths + 500) / 1000, "--" when missing.
+  static QString summaryValue(std::optional<qint64> thousandths);
+
+  // The sub-pages.
+  void _openElectricCensus();
+  void _openElectricLog();
+  void _openPduLogQuery();
+  void _onTapTemperatureHumidity();
+  void _openElectricStatisticsSubpageOnParent(ElectricStatisticsSubPage subPage, std::optional<qint64> outletIndex);
+  QCoro::Task<> _getPlugElectric();
+  QCoro::Task<> _restoreTempHumWarningBannerIfNeeded();
+  QCoro::Task<> _loadDataWithEntryLoading();
+  std::optional<qint64> alarmLogOutletIndex() const { return _alarmLogOutletIndex; }
+  std::optional<qint64> chartOutletIndex() const { return _chartOutletIndex; }
   PowerboardAllPowerNavIconWidget* allPowerIcon() const { return _allPowerIcon; }
 
  protected:
@@ -114,6 +161,28 @@ class PowerboardDetailWidget final : public QWidget,
 
  private:
   void rebuildMain();
+  void refreshShape();
+  QString shapeKey() const;
+  void _syncLandscapeTabController();
+  QWidget* buildColumn(bool portraitForm, QWidget* parent);
+  QWidget* buildLandscapeTabs(QWidget* parent);
+  QWidget* buildCardsScroll(int inset, bool withSummary, QWidget* parent);
+  QWidget* _buildPowerboardTopBannersColumn(int inset, QWidget* parent);
+  QWidget* _buildElectricSummary(QWidget* parent);
+  QWidget* buildTabView(int index, QWidget* parent);
+  void refreshSummary();
+  QString summaryKey() const;
+  bool ledOff() const;
+  QWidget* electricStatisticsPage(bool showHeader, std::function<void()> onBack);
+
+ public:
+  // The stacked sub-pages' back action: the countdowns are read again once it has slid out.
+  void _hideStackPage();
+  // A sub-page whose page lands later: names it and the device.
+  static QWidget* powerboardSubPagePlaceholder(const QString& pageName, const std::shared_ptr<WakeupDeviceItem>& device,
+                                               std::function<void()> onBack, QWidget* parent = nullptr);
+
+ private:
   void rebuildCards();
   void refreshCardsIfChanged();
   QString cardsKey() const;
@@ -130,6 +199,19 @@ class PowerboardDetailWidget final : public QWidget,
   std::unique_ptr<MultiCountdownTicker<qint64>> _cntDownTicker;
   qint64 _selectedOutletIndex = 0;
   bool _allOperating = false;
+  bool _showTempHumBanner = false;
+  std::optional<qint64> _justBoundOutletIndex;
+  std::optional<qint64> _chartOutletIndex;
+  std::optional<qint64> _alarmLogOutletIndex;
+  QString _shape;
+  QString _summaryKey;
+  DetailTabController* _tabController = nullptr;
+  DetailUnderlineTabBar* _tabBar = nullptr;
+  QStackedWidget* _tabViews = nullptr;
+  PowerboardBottomToolbar* _toolbar = nullptr;
+  QWidget* _summary = nullptr;
+  QWidget* _ledBanner = nullptr;
+  QWidget* _tempHumBanner = nullptr;
   PowerboardAllPowerNavIconWidget* _allPowerIcon = nullptr;
   bool _firstLoadDone = false;
   QString _cardsKey;
