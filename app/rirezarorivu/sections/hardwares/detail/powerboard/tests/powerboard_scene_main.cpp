@@ -1,5 +1,6 @@
 // The power-strip page on a display of its own, on scripted reads. VN_POWERBOARD_STATE is
-// "<state>-<light|dark>", the state one of "portrait" (a strip as a page of its own), "pdu" (a
+// "<state>-<light|dark>", the state one of "portrait" (a strip as a page of its own),
+// "pduportrait" (a PDU as a page of its own), "pdu" (a
 // PDU in the side panel with its tabs, summary and sensor warning), "offline" (an offline strip
 // in the side panel), "timing" and "timer" (an outlet's countdown and timer tabs).
 
@@ -66,8 +67,8 @@ int main(int argc, char** argv) {
   const QString scenario = qEnvironmentVariable("VN_POWERBOARD_STATE", u"portrait-light"_s);
   const QString state = scenario.section(u'-', 0, 0);
   const bool dark = scenario.section(u'-', 1, 1) == u"dark"_s;
-  const bool pdu = state == u"pdu"_s;
-  const bool portrait = state == u"portrait"_s;
+  const bool pdu = state == u"pdu"_s || state == u"pduportrait"_s;
+  const bool portrait = state == u"portrait"_s || state == u"pduportrait"_s;
   // A fresh preference box: the sensor warning has never been closed.
   QTemporaryDir folder;
   const QString boxes = folder.path();

@@ -61,6 +61,20 @@ TEST_P(PowerboardScreenTest, AStripAsAPageOfItsOwn) {
   }
 }
 
+TEST_P(PowerboardScreenTest, APduAsAPageOfItsOwnHasThreeEntriesInItsToolbar) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const auto shot = shoot(u"pduportrait"_s);
+  const QJsonObject toolbar = shot.report.value(u"toolbar"_s).toObject();
+  EXPECT_EQ(texts(toolbar.value(u"labels"_s).toArray()),
+            (QStringList{u"electric"_s, u"Temp/Humidity"_s, u"Log query"_s}));
+  const QRect bar = rectFromReport(toolbar);
+  // Each of the three cells draws its glyph above its label.
+  for (int i = 0; i < 3; ++i) {
+    const QRect glyph(bar.left() + bar.width() * i / 3, bar.top() + 4, bar.width() / 3, 26);
+    EXPECT_GT(ink(shot.picture, glyph), 15) << "no glyph in cell " << i;
+  }
+}
+
 TEST_P(PowerboardScreenTest, APduInTheSidePanel) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const auto shot = shoot(u"pdu"_s);
