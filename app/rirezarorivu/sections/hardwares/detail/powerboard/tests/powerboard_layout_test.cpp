@@ -185,4 +185,17 @@ TEST_F(PowerboardLayoutTest, ClosingTheSensorPageReadsTheReadingsAndAnyOtherOnly
   EXPECT_EQ(page->shownStackPage(), PowerboardStackPageType::hardwareAlarmLog);
 }
 
+TEST_F(PowerboardLayoutTest, ALongRemarkIsCutWithAnEllipsisInsideItsCard) {
+  auto device = strip(4, u"J9Pro"_s);
+  device->memos = QMap<qint64, QString>{{1, u"机房一号机柜左侧上方的网络交换机电源适配"_s}};
+  enter(device);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->cards().size() == 4; }));
+  PowerboardOutletCard* card = page->cards()[1];
+  auto* remark = card->findChild<vn::kit::KitText*>(u"powerboardOutletRemarkText"_s);
+  ASSERT_NE(remark, nullptr);
+  const QRect inCard(remark->mapTo(card, QPoint(0, 0)), remark->size());
+  EXPECT_LE(inCard.right(), card->switchWidget()->geometry().left()) << "the remark runs under the switch";
+  EXPECT_TRUE(remark->measure().didExceedMaxLines) << "cut, so drawn with an ellipsis";
+}
+
 }  // namespace

@@ -53,7 +53,8 @@ std::shared_ptr<WakeupDeviceItem> device(bool pdu, bool online) {
   item->sn = pdu ? u"J9PR00007003"_s : u"J5PA00007002"_s;
   item->name = pdu ? u"机房 PDU A1"_s : u"Office power strip 办公室排插"_s;
   item->isEnable = online;
-  item->memos = QMap<qint64, QString>{{2, u"打印机 Printer"_s}};
+  // S2 has a remark of the full 20 characters, wider than its row.
+  item->memos = QMap<qint64, QString>{{1, u"机房一号机柜左侧上方的网络交换机电源适配"_s}, {2, u"打印机 Printer"_s}};
   HardwareRuntimeCache::of(item)->online = online;
   return item;
 }
