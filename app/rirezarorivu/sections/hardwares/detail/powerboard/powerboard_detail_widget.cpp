@@ -297,7 +297,24 @@ QString PowerboardDetailWidget::cardsKey() const {
 }
 
 void PowerboardDetailWidget::refreshCardsIfChanged() {
-  if (cardsKey() != _cardsKey) rebuildCards();
+  if (cardsKey() == _cardsKey) return;
+  // A card whose switch is asking, switching or rippling stays: rebuilt under it, the switch would
+  // never report its success, and the reads after the switch would not follow. The device's push
+  // of the new state usually arrives before that report.
+  const QList<PowerboardOutletCard*> shown = cards();
+  const bool switching = std::any_of(shown.cbegin(), shown.cend(), [](PowerboardOutletCard* card) {
+    return card->switchWidget() && (card->switchWidget()->busy() || card->switchWidget()->rippleRunning());
+  });
+  if (switching) {
+    if (_cardsRefreshPending) return;
+    _cardsRefreshPending = true;
+    QTimer::singleShot(kCardsRefreshRetryMs, this, [this] {
+      _cardsRefreshPending = false;
+      refreshCardsIfChanged();
+    });
+    return;
+  }
+  rebuildCards();
 }
 
 QList<PowerboardOutletCard*> PowerboardDetailWidget::cards() const {

@@ -61,6 +61,8 @@ class PowerboardDetailWidget final : public QWidget,
  public:
   // A record may claim any number of outlets: the page shows and reads at most this many.
   static constexpr qint64 kMaxOutlets = 64;
+  // How soon the cards are looked at again while a switch on one of them runs.
+  static constexpr int kCardsRefreshRetryMs = 200;
 
   struct Options {
     std::shared_ptr<WakeupDeviceItem> device;
@@ -199,6 +201,7 @@ class PowerboardDetailWidget final : public QWidget,
   std::unique_ptr<MultiCountdownTicker<qint64>> _cntDownTicker;
   qint64 _selectedOutletIndex = 0;
   bool _allOperating = false;
+  bool _cardsRefreshPending = false;
   bool _showTempHumBanner = false;
   std::optional<qint64> _justBoundOutletIndex;
   std::optional<qint64> _chartOutletIndex;

@@ -106,6 +106,7 @@ class PowerboardDetailTest : public RootDialogFixture {
       co_return *electric;
     };
     options.isPortrait = portrait;
+    options.switchServices = switchServices;
     page = new PowerboardDetailWidget(std::move(options), root()->findChild<QWidget*>());
     page->resize(296, 720);
     page->show();
@@ -138,6 +139,7 @@ class PowerboardDetailTest : public RootDialogFixture {
   qint64 allHoldMs = 0;
   std::optional<PlugElectricInfo> electric;
   bool portrait = false;
+  std::optional<WakeupSwitchWidget::Services> switchServices;
   std::optional<PHttpError> allError;
 };
 

@@ -381,4 +381,41 @@ TEST_F(PowerboardDetailTest, AStripThatIsNoPduHasNoSwitchOfAll) {
   EXPECT_EQ(page->allPowerIcon(), nullptr);
 }
 
+TEST_F(PowerboardDetailTest, APushArrivingWhileAnOutletSwitchesKeepsItsCardSoTheReadsFollow) {
+  WakeupSwitchWidget::Services services;
+  services.setPlugStatus = [this](QString, qint64 index, qint64 status) -> QCoro::Task<void> {
+    calls << u"set_plug_status %1 %2"_s.arg(index).arg(status);
+    co_await vn::toolkit::sleepFor(300);
+  };
+  services.openBoundHost = [](QWidget*, std::shared_ptr<VNHost>, bool) {};
+  switchServices = services;
+  onOutlets = {2};
+  open(strip(4));
+  ASSERT_TRUE(settled(4));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->cards().size() == 4 && page->cards()[2]->isOn(); }));
+  QPointer<PowerboardOutletCard> card = page->cards()[2];
+  calls.clear();
+  click(card->switchWidget());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return alert() != nullptr; }));
+  EXPECT_EQ(alert()->options().title, u"Off Office power strip 办公室排插 S3"_s);
+  pressSure();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return calls.contains(u"set_plug_status 2 0"_s); }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(card.isNull());
+  ASSERT_TRUE(page->cards().contains(card.data()));
+  ASSERT_TRUE(card->switchWidget()->rippleRunning());
+  // The device's push of the new state comes before the switch reports.
+  onOutlets = {};
+  detail->setSelectedHardwareOutletStatus(status(4));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  // Cards put away go at the next turn of the main loop: that turn is now.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(card.isNull()) << "the card under a running switch was rebuilt";
+  advance(2500);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return calls.contains(u"get_plug_status"_s) && countReads() == 4; }, 3000))
+      << calls.join(u", "_s).toStdString();
+  // Then the cards follow the new state.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->cards().size() == 4 && !page->cards()[2]->isOn(); }, 3000));
+}
+
 }  // namespace
