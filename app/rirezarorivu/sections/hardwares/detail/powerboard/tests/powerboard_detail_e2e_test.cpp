@@ -2,6 +2,8 @@
 // stand-in back end: the entry reads (status, then one countdown read per outlet), the reads
 // after a switch in their order, and the switch of every outlet of a PDU.
 
+#include <QtCore/QThread>
+
 #include "hardware_detail_view_model.h"
 #include "hardware_runtime_cache.h"
 #include "host_standin_fixture.h"
@@ -59,6 +61,16 @@ class PowerboardDetailE2eTest : public host_test::HostStandinTest {
     device->isEnable = true;
   }
   QStringList plugCalls(const QString& api) const { return calls().filter(api); }
+  // The outlet calls made since call `from` (the entry's readings and firmware check left out).
+  QStringList outletCallsSince(qsizetype from) const {
+    QStringList made;
+    for (const QString& call : calls().mid(from)) {
+      if (call.contains(u"all-switch"_s) || call.contains(u"get_plug_status"_s) || call.contains(u"plug_cntdown"_s)) {
+        made << call;
+      }
+    }
+    return made;
+  }
 
   LocalizationScope english{vn::l10n::Locale(u"en"_s)};
   vn::platform::PlatformBrightness brightness{u"unix:path=/nonexistent"_s};
@@ -90,7 +102,11 @@ TEST_F(PowerboardDetailE2eTest, TheEntryReadsTheStatusThenEveryOutletsCountdown)
   const qsizetype before = calls().size();
   QCoro::Task<> after = page->_onOutletSwitchFinished(2);
   awaitTask(std::move(after));
-  const QStringList made = calls().mid(before);
+  // The entry's readings and firmware check may still answer: only the outlet calls count here.
+  QStringList made;
+  for (const QString& call : calls().mid(before)) {
+    if (call.contains(u"get_plug_status"_s) || call.contains(u"plug_cntdown"_s)) made << call;
+  }
   ASSERT_FALSE(made.isEmpty());
   EXPECT_TRUE(made.first().contains(u"get_plug_status"_s)) << made.join(u'\n').toStdString();
   EXPECT_EQ(made.filter(u"plug_cntdown_get"_s).size(), 4);
@@ -131,7 +147,7 @@ TEST_F(PowerboardDetailE2eTest, APduSwitchesEveryOutletOffEndsItsCountdownAndRea
   qsizetype before = calls().size();
   QCoro::Task<> closing = page->_operateAllPlug(false);
   awaitTask(std::move(closing));
-  QStringList made = calls().mid(before);
+  QStringList made = outletCallsSince(before);
   ASSERT_GE(made.size(), 3) << made.join(u'\n').toStdString();
   EXPECT_EQ(made[0], u"POST /smartplug/all-switch/J9PR00007003/close"_s);
   EXPECT_TRUE(made[1].contains(u"plug_cntdown_del"_s) && made[1].contains(u"index=5"_s)) << made[1].toStdString();
@@ -145,7 +161,7 @@ TEST_F(PowerboardDetailE2eTest, APduSwitchesEveryOutletOffEndsItsCountdownAndRea
   before = calls().size();
   QCoro::Task<> held = page->_operateAllPlug(true);
   awaitTask(std::move(held));
-  made = calls().mid(before);
+  made = outletCallsSince(before);
   EXPECT_EQ(made, QStringList{u"POST /smartplug/all-switch/J9PR00007003/open"_s});
   EXPECT_FALSE(page->allOperating());
 
@@ -156,6 +172,38 @@ TEST_F(PowerboardDetailE2eTest, APduSwitchesEveryOutletOffEndsItsCountdownAndRea
   awaitTask(std::move(offline));
   EXPECT_FALSE(device->isEnable);
   EXPECT_FALSE(page->isOnline());
+}
+
+TEST_F(PowerboardDetailE2eTest, ARecordClaimingAHundredOutletsShowsAndReadsSixtyFour) {
+  standin().command({{u"cmd"_s, u"hardware.devices"_s}, {u"userid"_s, host_test::kUserId},
+                     {u"devices"_s, QJsonArray{QJsonObject{{u"device_id"_s, 7004}, {u"sn"_s, u"J9PR00007004"_s},
+                                                           {u"model"_s, u"J9Pro"_s}, {u"type"_s, 5},
+                                                           {u"ispowerboard"_s, true}, {u"outletcount"_s, 100},
+                                                           {u"isenable"_s, true}, {u"name"_s, u"Wide PDU"_s}}}}});
+  device = std::make_shared<WakeupDeviceItem>();
+  device->deviceId = 7004;
+  device->sn = u"J9PR00007004"_s;
+  device->model = u"J9Pro"_s;
+  device->type = 5;
+  device->powerboardFlag = true;
+  device->outletCount = 100;
+  device->name = u"Wide PDU"_s;
+  device->isEnable = true;
+  detail->setSelectedHardware(device);
+  PowerboardDetailWidget::Options options;
+  options.device = device;
+  options.detail = detail.get();
+  options.onBack = [] {};
+  page = new PowerboardDetailWidget(options, &root);
+  page->setGeometry(0, 0, 296, 800);
+  root.show();
+  ASSERT_TRUE(waitUntil([this] { return plugCalls(u"plug_cntdown_get"_s).size() >= 64; }, 15000))
+      << plugCalls(u"plug_cntdown_get"_s).size();
+  QThread::msleep(300);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(plugCalls(u"plug_cntdown_get"_s).size(), 64);
+  EXPECT_TRUE(plugCalls(u"plug_cntdown_get"_s).filter(u"index=64"_s).isEmpty());
+  EXPECT_EQ(page->cards().size(), 64);
 }
 
 }  // namespace
