@@ -13,7 +13,8 @@
 // {"cmd":"hardware.state","sn"[,"led":0|1]} gives its outlets and switch log (and first sets its
 // indicator light); a power strip starts with 45 switches logged and a PDU with an alarm per outlet
 // and one for the whole device; {"cmd":"hardware.answer","sn","delayMs"[,"code"]} holds the device's next
-// switch answer that long and, with a code other than 0, refuses that switch with it. Every switch (by the app, a
+// switch answer that long and, with a code other than 0, refuses that switch with it. "/smartplug/all-switch/<sn>/open|close"
+// switches every outlet ("smartplug/not_online" for an unreachable device). Every switch (by the app, a
 // countdown or a timer) is logged; "smart-plug/get-status-logs" pages the log 20 at a time.
 // Every switch is pushed as "smartplug/OutletStatus" and "smartplug/EnergySensor" when the push
 // stand-in's control socket is known; {"cmd":"hardware.push","sn"[,"userid"]} pushes a device's
@@ -233,7 +234,7 @@ void logAlarm(State& state, Device& device, const QString& desc, int triggerType
                                       {u"trigger_type"_s, triggerType}});
 }
 
-void switchOutlet(State& state, Device& device, int outlet, int status, const QString& event);
+void switchOutlet(State& state, Device& device, int outlet, int status, const QString& event, bool push = true);
 
 // Limits a reading crosses after a switch or a save: each enabled one logs an alarm; one whose
 // trigger type is 2 switches every outlet off.
@@ -283,7 +284,7 @@ void checkProtection(State& state, Device& device) {
 
 // Every switch goes into the device's switch log; outlet numbers in the log count from 0 (the app
 // writes "S" and the number plus 1).
-void switchOutlet(State& state, Device& device, int outlet, int status, const QString& event) {
+void switchOutlet(State& state, Device& device, int outlet, int status, const QString& event, bool push) {
   device.outlets[outlet] = status;
   const qint64 seconds = state.nowMs() / 1000;
   device.switchLog.prepend(QJsonObject{
@@ -292,7 +293,7 @@ void switchOutlet(State& state, Device& device, int outlet, int status, const QS
       {u"createtime"_s, seconds},
       {u"createtime_format"_s, QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(u"yyyy-MM-dd HH:mm:ss"_s)},
       {u"index"_s, device.outlets.size() > 1 ? outlet : 0}});
-  pushState(state, device);
+  if (push) pushState(state, device);
   if (status == 1) checkProtection(state, device);
 }
 
@@ -1173,6 +1174,34 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
       return result(0);
     }
     return operate(*state, data.devices.at(position).toObject(), query);
+  });
+  // Every outlet at once: each switch is logged, one status is pushed; the scripted next switch
+  // answer ("hardware.answer") holds or refuses this one as well.
+  add(u"POST"_s, u"/smartplug/all-switch/*"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
+    const QString rest = lastSegment(call, u"/smartplug/all-switch/"_s);
+    const qsizetype slash = rest.lastIndexOf(u'/');
+    const QString sn = slash > 0 ? rest.left(slash) : QString();
+    const QString verb = slash > 0 ? rest.mid(slash + 1) : QString();
+    if (verb != u"open"_s && verb != u"close"_s) return serviceError(404, u"smartplug/not_found"_s);
+    const qsizetype position = indexOfDevice(data, sn);
+    if (position < 0) return notOwned();
+    if (!data.devices.at(position).toObject().value(u"isenable"_s).toBool() || state->offline.contains(sn)) {
+      return serviceError(5, u"smartplug/not_online"_s);
+    }
+    Device& device = simulated(*state, data.devices.at(position).toObject());
+    settle(*state, device);
+    const std::optional<Device::SwitchAnswer> scripted = std::exchange(device.nextSwitchAnswer, std::nullopt);
+    StandinAnswer answer = scripted && scripted->code != 0
+                               ? serviceError(int(scripted->code),
+                                              verb == u"open"_s ? u"smartplug/open_all_failed"_s
+                                                                : u"smartplug/close_all_failed"_s)
+                               : jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
+    if (scripted) answer.delayMs = scripted->delayMs;
+    if (scripted && scripted->code != 0) return answer;
+    const int status = verb == u"open"_s ? 1 : 0;
+    for (int outlet = 0; outlet < device.outlets.size(); ++outlet) switchOutlet(*state, device, outlet, status, u"app"_s, false);
+    pushState(*state, device);
+    return answer;
   });
   add(u"GET"_s, u"/smart-plug/get-status-logs"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
     const QUrlQuery query(call.request.query);

@@ -1,6 +1,7 @@
 #include "powerboard_detail_widget.h"
 
 #include <QtCore/QTimer>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
@@ -18,8 +19,16 @@
 #include "hardware_record_updates.h"
 #include "hardware_setting_widget.h"
 #include "l10n.h"
-#include "pending.h"
+#include "hardware_checks.h"
+#include "hardware_ops.h"
+#include "pexa_router.h"
+#include "powerboard_all_power_nav_icon_widget.h"
 #include "powerboard_outlet_card.h"
+#include "router_dialog.h"
+#include "time_source.h"
+
+#include <qcoro/qcorosignal.h>
+#include "powerboard_timing_countdown_widget.h"
 #include "provider_scope.h"
 #include "toast/pexa_toast.h"
 #include "unbind_device_list_widget.h"
@@ -42,9 +51,27 @@ PowerboardDetailWidget::PowerboardDetailWidget(Options options, QWidget* parent)
     };
   }
   if (!_options.saveRemark) _options.saveRemark = &HardwareRecordUpdates::updatePowerboardOutletRemark;
+  if (!_options.switchAll) {
+    _options.switchAll = [](bool on, QString sn) {
+      return on ? ExtensionDetailPlugOpsOnWakeupDeviceItem::openAllPlug(sn)
+                : ExtensionDetailPlugOpsOnWakeupDeviceItem::closeAllPlug(sn);
+    };
+  }
+  if (!_options.fetchElectric) _options.fetchElectric = &ExtensionDetailPlugOpsOnWakeupDeviceItem::getPlugElectric;
   _detail = _options.detail ? _options.detail : ProviderScope::maybeRead<HardwareDetailViewModel>();
   initStackPageController(this);
   initEntryLoading(_options.device);
+  {
+    const QPointer<PowerboardDetailWidget> self(this);
+    _cntDownTicker = std::make_unique<MultiCountdownTicker<qint64>>(
+        [self] {
+          if (self) self->refreshCardProgress();
+        },
+        [] {},
+        [self](const QSet<qint64>& expired) {
+          if (self) self->_applyLocalUpdatesAfterCountdownExpired(expired);
+        });
+  }
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   _main = new QWidget;
@@ -56,7 +83,7 @@ PowerboardDetailWidget::PowerboardDetailWidget(Options options, QWidget* parent)
   rebuildMain();
   updateOverlay();
   if (_detail) {
-    connect(_detail, &HardwareDetailViewModel::changed, this, [this] { refreshCardsIfChanged(); });
+    connect(_detail, &HardwareDetailViewModel::changed, this, [this] { refreshShape(); });
     const QPointer<PowerboardDetailWidget> self(this);
     // A pushed switch of one outlet ends that outlet's countdown, no other.
     _detail->onOutletSwitched = [self](qint64 index) {
@@ -65,12 +92,17 @@ PowerboardDetailWidget::PowerboardDetailWidget(Options options, QWidget* parent)
       Q_UNUSED(cancelling);
     };
   }
+  QCoro::Task<> banner = _restoreTempHumWarningBannerIfNeeded();
+  Q_UNUSED(banner);
   QCoro::Task<> entering = enter();
   Q_UNUSED(entering);
 }
 
 PowerboardDetailWidget::~PowerboardDetailWidget() {
   if (_detail) _detail->onOutletSwitched = nullptr;
+  delete _tabController;
+  _tabController = nullptr;
+  _cntDownTicker->dispose();
   disposeStackPageController();
 }
 
@@ -83,16 +115,25 @@ QCoro::Task<> PowerboardDetailWidget::enter() {
   setEntryLoading(false);
   rebuildMain();
   updateOverlay();
-  if (!_firstLoadDone) {
+  const bool first = !_firstLoadDone;
+  if (first) {
     _firstLoadDone = true;
     const std::function<void()> firstLoad = _options.onFirstLoad;
     if (firstLoad) firstLoad();
     if (!self) co_return;
   }
   if (!isOnline()) {
-    if (_options.openedBySn) PexaToast::showToast(window(), getLocalizations(this).hardwareInitializing());
+    if (first && _options.openedBySn) PexaToast::showToast(window(), getLocalizations(this).hardwareInitializing());
+    // What an offline device last counted down or read no longer holds.
+    QTimer::singleShot(0, this, [self] {
+      if (!self) return;
+      if (self->_detail) self->_detail->setSelectedHardwareElectricInfo(std::nullopt);
+      self->setOutletCntDowns({});
+    });
     co_return;
   }
+  QCoro::Task<> electric = _getPlugElectric();
+  Q_UNUSED(electric);
   if (!shownStackPage()) {
     QCoro::Task<> offering = maybeOfferFirmwareUpgradeAtEntry(
         {.closeStackedFirmware =
@@ -123,9 +164,13 @@ QCoro::Task<> PowerboardDetailWidget::_getPlugStatus() {
 QCoro::Task<> PowerboardDetailWidget::_getPlugCntDowns() {
   const QPointer<PowerboardDetailWidget> self(this);
   const std::shared_ptr<WakeupDeviceItem> device = _options.device;
-  if (!device || device->sn.isEmpty() || !isOnline() || !_options.cntDownOps.get) co_return;
-  const QString sn = device->sn;
+  if (!device || !isOnline() || !_options.cntDownOps.get) co_return;
   const qint64 count = shownOutletCount(*device);
+  if (device->sn.isEmpty() || count < 1) {
+    setOutletCntDowns({});
+    co_return;
+  }
+  const QString sn = device->sn;
   // All reads run at once; they are awaited in order.
   std::vector<QCoro::Task<PlugCntDown>> reads;
   reads.reserve(std::size_t(count));
@@ -135,22 +180,63 @@ QCoro::Task<> PowerboardDetailWidget::_getPlugCntDowns() {
   for (qint64 i = 0; i < count; ++i) {
     try {
       PlugCntDown record = co_await reads[std::size_t(i)];
-      read.insert(i, record);
+      if (HardwareDetailViewModel::isRunningCountdown(record)) read.insert(i, record);
     } catch (const std::exception&) {
       failed = true;
     }
   }
   if (!self || failed || _options.device != device) co_return;
-  _outletCntDowns = read;
+  setOutletCntDowns(std::move(read));
+}
+
+void PowerboardDetailWidget::setOutletCntDowns(QMap<qint64, PlugCntDown> cntDowns) {
+  _outletCntDowns = std::move(cntDowns);
+  std::vector<std::pair<qint64, std::optional<PlugCntDown>>> entries;
+  for (auto it = _outletCntDowns.cbegin(); it != _outletCntDowns.cend(); ++it) entries.push_back({it.key(), it.value()});
+  _cntDownTicker->replaceAll(entries);
   refreshCardsIfChanged();
+  refreshCardProgress();
+}
+
+void PowerboardDetailWidget::refreshCardProgress() {
+  for (PowerboardOutletCard* card : cards()) card->setCountdownProgress(_getOutletCntDownProgress(card->options().index));
+}
+
+std::optional<double> PowerboardDetailWidget::_getOutletCntDownProgress(qint64 index) const {
+  const auto found = _outletCntDowns.constFind(index);
+  if (found == _outletCntDowns.cend()) return std::nullopt;
+  return _cntDownTicker->progress(index, *found);
+}
+
+void PowerboardDetailWidget::_applyLocalUpdatesAfterCountdownExpired(const QSet<qint64>& expired) {
+  std::optional<PlugStatus> status = _detail ? _detail->selectedHardwareOutletStatus() : std::nullopt;
+  if (_outletCntDowns.isEmpty() || expired.isEmpty()) return;
+  const QMap<qint64, PlugCntDown> before = _outletCntDowns;
+  QMap<qint64, PlugCntDown> kept = before;
+  bool removed = false;
+  for (qint64 index : expired) removed |= kept.remove(index) > 0;
+  if (removed) {
+    _outletCntDowns = kept;
+    _cntDownTicker->removeKeys(expired);
+    refreshCardsIfChanged();
+  }
+  if (!status || !_detail) return;
+  bool changed = false;
+  for (qint64 index : expired) {
+    const auto found = before.constFind(index);
+    if (found == before.cend()) continue;
+    PlugSocketStatus* outlet = status->getOutlet(index);
+    if (!outlet) continue;
+    outlet->status = found->action == 1 ? 1 : 0;
+    changed = true;
+  }
+  if (changed) _detail->setSelectedHardwareOutletStatus(status);
 }
 
 QCoro::Task<> PowerboardDetailWidget::_cancelOutletCntDownAfterManualSwitchIfNeeded(qint64 index) {
   const QPointer<PowerboardDetailWidget> self(this);
   const auto found = _outletCntDowns.constFind(index);
   if (found == _outletCntDowns.cend() || !HardwareDetailViewModel::isRunningCountdown(*found)) co_return;
-  _outletCntDowns.remove(index);
-  refreshCardsIfChanged();
   const QString sn = _options.device ? _options.device->sn : QString();
   if (sn.isEmpty() || !_options.cntDownOps.del) co_return;
   try {
@@ -158,7 +244,10 @@ QCoro::Task<> PowerboardDetailWidget::_cancelOutletCntDownAfterManualSwitchIfNee
   } catch (const std::exception&) {
     // The device ends it anyway when the outlet's state no longer matches; nothing to roll back.
   }
-  Q_UNUSED(self);
+  if (!self) co_return;
+  QMap<qint64, PlugCntDown> kept = _outletCntDowns;
+  kept.remove(index);
+  setOutletCntDowns(std::move(kept));
 }
 
 QCoro::Task<> PowerboardDetailWidget::_onOutletSwitchFinished(qint64 index) {
@@ -208,7 +297,24 @@ QString PowerboardDetailWidget::cardsKey() const {
 }
 
 void PowerboardDetailWidget::refreshCardsIfChanged() {
-  if (cardsKey() != _cardsKey) rebuildCards();
+  if (cardsKey() == _cardsKey) return;
+  // A card whose switch is asking, switching or rippling stays: rebuilt under it, the switch would
+  // never report its success, and the reads after the switch would not follow. The device's push
+  // of the new state usually arrives before that report.
+  const QList<PowerboardOutletCard*> shown = cards();
+  const bool switching = std::any_of(shown.cbegin(), shown.cend(), [](PowerboardOutletCard* card) {
+    return card->switchWidget() && (card->switchWidget()->busy() || card->switchWidget()->rippleRunning());
+  });
+  if (switching) {
+    if (_cardsRefreshPending) return;
+    _cardsRefreshPending = true;
+    QTimer::singleShot(kCardsRefreshRetryMs, this, [this] {
+      _cardsRefreshPending = false;
+      refreshCardsIfChanged();
+    });
+    return;
+  }
+  rebuildCards();
 }
 
 QList<PowerboardOutletCard*> PowerboardDetailWidget::cards() const {
@@ -236,6 +342,7 @@ void PowerboardDetailWidget::rebuildCards() {
     card.device = _options.device;
     card.status = outletStatus(i);
     card.bindedHost = _getBindedHostForOutlet(i);
+    card.countdownProgress = _getOutletCntDownProgress(i);
     card.onEditRemark = [self, i] {
       if (self) self->_editOutletRemark(i);
     };
@@ -248,8 +355,7 @@ void PowerboardDetailWidget::rebuildCards() {
       if (self) self->_onTapBind(i, bound);
     };
     card.onTiming = [self, i] {
-      if (self) vn::Pending::reached(u"PowerboardDetailWidget.PowerboardTimingCountdownWidget"_s);
-      Q_UNUSED(i);
+      if (self) self->_onTapTiming(i);
     };
     card.countdownText = _getOutletCntDownTip(i);
     card.isPortrait = _options.isPortrait;
@@ -262,56 +368,37 @@ void PowerboardDetailWidget::rebuildCards() {
 
 QWidget* PowerboardDetailWidget::buildHeader(QWidget* parent) {
   const QPointer<PowerboardDetailWidget> self(this);
-  auto* setting = new HardwareDetailNavSettingBtn(_options.device, [self] {
+  auto* right = new QWidget;
+  auto* row = new QHBoxLayout(right);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  _allPowerIcon = nullptr;
+  if (isOnline() && HardwareItemUtils::shouldShowPduAllPowerEntry(_options.device)) {
+    _allPowerIcon = new PowerboardAllPowerNavIconWidget({.enabled = !_allOperating,
+                                                         .onAllOn =
+                                                             [self] {
+                                                               if (self) self->_showAllOperateConfirmDialog(true);
+                                                             },
+                                                         .onAllOff =
+                                                             [self] {
+                                                               if (self) self->_showAllOperateConfirmDialog(false);
+                                                             },
+                                                         .position = PopMenuPosition::leftBottom},
+                                                        right);
+    row->addWidget(_allPowerIcon);
+  }
+  row->addWidget(new HardwareDetailNavSettingBtn(_options.device, [self] {
     if (self) self->_openHardwareSetting();
-  });
+  }, right));
   return new DetailNavWidget({.title = _options.device ? _options.device->name : QString(),
                               .onBack = _options.onBack,
-                              .rightView = setting,
+                              .rightView = right,
                               .subtitle = nullptr},
                              parent);
 }
 
-void PowerboardDetailWidget::rebuildMain() {
-  if (_content) {
-    _mainLayout->removeWidget(_content);
-    _content->hide();
-    _content->deleteLater();
-  }
-  _content = new QWidget(_main);
-  _content->setObjectName(_options.isPortrait ? u"powerboardPortrait"_s : u"powerboardLandscape"_s);
-  auto* column = new QVBoxLayout(_content);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(buildHeader(_content));
-  auto* scroll = new QScrollArea(_content);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
-  auto* body = new QWidget;
-  body->setAutoFillBackground(false);
-  auto* bodyColumn = new QVBoxLayout(body);
-  bodyColumn->setContentsMargins(16, _options.isPortrait ? 20 : 12, 16, 12);
-  bodyColumn->setSpacing(0);
-  if (!isOnline()) {
-    bodyColumn->addWidget(new HardwareOfflineNoticeWidget(body));
-    bodyColumn->addSpacing(12);
-  }
-  _cardsBox = new QWidget(body);
-  _cardsBox->setObjectName(u"powerboardOutletCards"_s);
-  _cardsLayout = new QVBoxLayout(_cardsBox);
-  _cardsLayout->setContentsMargins(0, 0, 0, 0);
-  _cardsLayout->setSpacing(0);
-  bodyColumn->addWidget(_cardsBox, 1);
-  scroll->setWidget(body);
-  column->addWidget(scroll, 1);
-  _mainLayout->addWidget(_content);
-  rebuildCards();
-}
-
 void PowerboardDetailWidget::updateOverlay() {
-  const bool show = entryLoading() && !shownStackPage();
+  const bool show = (entryLoading() && !shownStackPage()) || _allOperating;
   _overlay->setGeometry(rect());
   _overlay->setVisible(show);
   if (show) _overlay->raise();
@@ -357,129 +444,11 @@ void PowerboardDetailWidget::_editOutletRemark(qint64 index) {
   Q_UNUSED(asking);
 }
 
-void PowerboardDetailWidget::_onTapBind(qint64 index, bool bound) {
-  _selectedOutletIndex = index;
-  const QPointer<PowerboardDetailWidget> self(this);
-  if (bound) {
-    QWidget* page = _options.isPortrait ? new UnBindDeviceListWidget({.device = _options.device,
-                                                                      .index = index,
-                                                                      .onBack = portraitBackAction(this),
-                                                                      .guideFirst = false,
-                                                                      .guideAsRoute = true,
-                                                                      .detail = _detail.data()})
-                                        : nullptr;
-    QCoro::Task<QVariant> opening =
-        openDetailSubPage(this, page, _options.isPortrait, u"/hardwareUnBindDevice"_s, [self] {
-          if (self) self->showStackPage(PowerboardStackPageType::unbindDevice);
-        });
-    Q_UNUSED(opening);
-    return;
-  }
-  QWidget* page = _options.isPortrait ? new BindDeviceListWidget({.device = _options.device,
-                                                                  .index = index,
-                                                                  .onBack = portraitBackAction(this),
-                                                                  .onBound = {},
-                                                                  .detail = _detail.data()})
-                                      : nullptr;
-  auto run = [](QPointer<PowerboardDetailWidget> page, QWidget* bindPage, qint64 outlet) -> QCoro::Task<> {
-    QCoro::Task<QVariant> opening =
-        openDetailSubPage(page, bindPage, page->_options.isPortrait, u"/hardwareBindHostList"_s, [page] {
-          if (page) page->showStackPage(PowerboardStackPageType::bindDevice);
-        });
-    const QVariant popped = co_await opening;
-    if (!page) co_return;
-    if (popped.toBool() && page->_options.isPortrait) {
-      QWidget* next = new UnBindDeviceListWidget({.device = page->_options.device,
-                                                  .index = outlet,
-                                                  .onBack = portraitBackAction(page),
-                                                  .guideFirst = true,
-                                                  .guideAsRoute = true,
-                                                  .detail = page->_detail.data()});
-      QCoro::Task<QVariant> unbind =
-          openDetailSubPage(page, next, true, u"/hardwareUnBindDevice"_s, [] {});
-      Q_UNUSED(unbind);
-    }
-    if (page) page->refreshCardsIfChanged();
-  };
-  QCoro::Task<> binding = run(self, page, index);
-  Q_UNUSED(binding);
-}
-
-void PowerboardDetailWidget::_openHardwareSetting(bool animateWhenExpanded) {
-  const QPointer<PowerboardDetailWidget> self(this);
-  openHardwareSettingPage(this, _options.device, _options.isPortrait, portraitBackAction(this),
-                          [self, animateWhenExpanded] {
-                            if (!self) return;
-                            self->showStackPage(PowerboardStackPageType::setting, animateWhenExpanded);
-                            self->updateOverlay();
-                          },
-                          _detail.data());
-}
-
-PowerboardDetailWidget::Builders PowerboardDetailWidget::stackPageBuilders() const {
-  auto* self = const_cast<PowerboardDetailWidget*>(this);
-  const QPointer<PowerboardDetailWidget> guard(self);
-  auto current = [guard, first = _options.device]() { return guard ? guard->_options.device : first; };
-  auto back = [guard] {
-    if (!guard) return;
-    guard->hideStackPage();
-    guard->refreshCardsIfChanged();
-  };
-  auto outlet = [guard] { return guard ? guard->_selectedOutletIndex : 0; };
-  return {
-      {PowerboardStackPageType::setting,
-       [current, back, guard]() -> QWidget* {
-         return new HardwareSettingWidget({.device = current(),
-                                           .isPushed = false,
-                                           .onBack = back,
-                                           .onDeleted = deletedCallback(guard.data(),
-                                                                        guard ? guard->_detail.data() : nullptr)});
-       }},
-      {PowerboardStackPageType::firmwareUpgrade,
-       [current, guard]() -> QWidget* {
-         const std::shared_ptr<WakeupDeviceItem> device = current();
-         // The accepted offer's page: leaving it forgets the offer.
-         auto leave = [guard] {
-           if (!guard) return;
-           guard->clearEntryFirmwareUpgradeInfo();
-           guard->hideStackPage();
-         };
-         auto* page = new FirmwareUpgradeWidget(device, leave, guard ? guard->entryUpgradeInfo() : std::nullopt);
-         const QString id = device && !device->sn.isEmpty() ? device->sn : QString::number(device ? device->deviceId : 0);
-         page->setProperty("identityKey", QString(u"firmware-upgrade-"_s + id));
-         return page;
-       }},
-      {PowerboardStackPageType::bindDevice,
-       [current, back, guard, outlet]() -> QWidget* {
-         return new BindDeviceListWidget({.device = current(),
-                                          .index = outlet(),
-                                          .onBack = back,
-                                          .onBound =
-                                              [guard] {
-                                                if (guard) guard->showStackPage(PowerboardStackPageType::unbindDevice);
-                                              },
-                                          .detail = guard ? guard->_detail.data() : nullptr});
-       }},
-      {PowerboardStackPageType::unbindDevice,
-       [current, back, guard, outlet]() -> QWidget* {
-         const qint64 index = outlet();
-         auto* page = new UnBindDeviceListWidget({.device = current(),
-                                                  .index = index,
-                                                  .onBack = back,
-                                                  .guideFirst = false,
-                                                  .guideAsRoute = false,
-                                                  .detail = guard ? guard->_detail.data() : nullptr});
-         page->setProperty("identityKey", u"unbind-%1"_s.arg(index));
-         return page;
-       }},
-  };
-}
-
 void PowerboardDetailWidget::setDevice(std::shared_ptr<WakeupDeviceItem> device) {
   const bool other = !_options.device || !device || device->deviceId != _options.device->deviceId;
   _options.device = std::move(device);
   if (other) {
-    _outletCntDowns.clear();
+    setOutletCntDowns({});
     if (!shownStackPage()) {
       initEntryLoading(_options.device);
       resetFirmwareUpgradeEntryState();

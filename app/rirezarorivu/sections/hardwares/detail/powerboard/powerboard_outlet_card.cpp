@@ -70,6 +70,14 @@ class OutletDots final : public QWidget {
 
 }  // namespace
 
+void PowerboardOutletCard::setCountdownProgress(std::optional<double> progress) {
+  if (_options.countdownProgress == progress) return;
+  _options.countdownProgress = progress;
+  WakeupSwitchWidget::Options sw = _switch->options();
+  sw.countdownProgress = progress;
+  _switch->setOptions(std::move(sw));
+}
+
 QString PowerboardOutletCard::remarkOf(const WakeupDeviceItem& device, qint64 index) {
   if (!device.memos) return {};
   return device.memos->value(index).trimmed();

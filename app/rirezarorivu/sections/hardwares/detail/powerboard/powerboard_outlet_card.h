@@ -44,6 +44,8 @@ class PowerboardOutletCard final : public QWidget {
   explicit PowerboardOutletCard(Options options, QWidget* parent = nullptr);
 
   const Options& options() const { return _options; }
+  // The ring moves every second without a rebuild of the card.
+  void setCountdownProgress(std::optional<double> progress);
   bool isOn() const { return _options.status && _options.status->status == 1; }
   bool online() const;
   WakeupSwitchWidget* switchWidget() const { return _switch; }

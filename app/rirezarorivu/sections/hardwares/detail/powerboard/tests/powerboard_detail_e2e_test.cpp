@@ -1,6 +1,8 @@
 // The power-strip page on the real device operations against the device simulator of the
-// stand-in back end: the entry reads (status, then one countdown read per outlet) and the reads
-// after a switch, in their order.
+// stand-in back end: the entry reads (status, then one countdown read per outlet), the reads
+// after a switch in their order, and the switch of every outlet of a PDU.
+
+#include <QtCore/QThread>
 
 #include "hardware_detail_view_model.h"
 #include "hardware_runtime_cache.h"
@@ -10,6 +12,8 @@
 #include "pexa_theme.h"
 #include "platform_brightness.h"
 #include "powerboard_detail_widget.h"
+#include "hardware_ops.h"
+#include "plug_cnt_down_ops_mixin.h"
 #include "powerboard_outlet_card.h"
 #include "theme_utils.h"
 #include "vn_hardware_mgr.h"
@@ -57,6 +61,16 @@ class PowerboardDetailE2eTest : public host_test::HostStandinTest {
     device->isEnable = true;
   }
   QStringList plugCalls(const QString& api) const { return calls().filter(api); }
+  // The outlet calls made since call `from` (the entry's readings and firmware check left out).
+  QStringList outletCallsSince(qsizetype from) const {
+    QStringList made;
+    for (const QString& call : calls().mid(from)) {
+      if (call.contains(u"all-switch"_s) || call.contains(u"get_plug_status"_s) || call.contains(u"plug_cntdown"_s)) {
+        made << call;
+      }
+    }
+    return made;
+  }
 
   LocalizationScope english{vn::l10n::Locale(u"en"_s)};
   vn::platform::PlatformBrightness brightness{u"unix:path=/nonexistent"_s};
@@ -88,11 +102,108 @@ TEST_F(PowerboardDetailE2eTest, TheEntryReadsTheStatusThenEveryOutletsCountdown)
   const qsizetype before = calls().size();
   QCoro::Task<> after = page->_onOutletSwitchFinished(2);
   awaitTask(std::move(after));
-  const QStringList made = calls().mid(before);
+  // The entry's readings and firmware check may still answer: only the outlet calls count here.
+  QStringList made;
+  for (const QString& call : calls().mid(before)) {
+    if (call.contains(u"get_plug_status"_s) || call.contains(u"plug_cntdown"_s)) made << call;
+  }
   ASSERT_FALSE(made.isEmpty());
   EXPECT_TRUE(made.first().contains(u"get_plug_status"_s)) << made.join(u'\n').toStdString();
   EXPECT_EQ(made.filter(u"plug_cntdown_get"_s).size(), 4);
   EXPECT_TRUE(made.filter(u"plug_cntdown_del"_s).isEmpty()) << "no countdown ran";
+}
+
+TEST_F(PowerboardDetailE2eTest, APduSwitchesEveryOutletOffEndsItsCountdownAndReadsAgain) {
+  standin().command({{u"cmd"_s, u"hardware.devices"_s}, {u"userid"_s, host_test::kUserId},
+                     {u"devices"_s, QJsonArray{QJsonObject{{u"device_id"_s, 7003}, {u"sn"_s, u"J9PR00007003"_s},
+                                                           {u"model"_s, u"J9Pro"_s}, {u"type"_s, 5},
+                                                           {u"ispowerboard"_s, true}, {u"outletcount"_s, 8},
+                                                           {u"isenable"_s, true}, {u"name"_s, u"Rack PDU"_s}}}}});
+  device = std::make_shared<WakeupDeviceItem>();
+  device->deviceId = 7003;
+  device->sn = u"J9PR00007003"_s;
+  device->model = u"J9Pro"_s;
+  device->type = 5;
+  device->powerboardFlag = true;
+  device->outletCount = 8;
+  device->name = u"Rack PDU"_s;
+  device->isEnable = true;
+  // Outlet 5 on, with a countdown to switch it off.
+  awaitTask(ExtensionDetailPlugOpsOnWakeupDeviceItem::setPlugStatus(device->sn, 5, 1));
+  awaitTask(PlugCntDownOpsMixin::defaultOps().add(0, 600, 5, device->sn));
+  detail->setSelectedHardware(device);
+  PowerboardDetailWidget::Options options;
+  options.device = device;
+  options.detail = detail.get();
+  options.onBack = [] {};
+  options.onFirstLoad = [this] { ++firstLoads; };
+  options.switchAllLimitMs = 1500;
+  page = new PowerboardDetailWidget(options, &root);
+  page->setGeometry(0, 0, 296, 800);
+  root.show();
+  ASSERT_TRUE(waitUntil([this] { return page->outletCntDowns().contains(5); })) << calls().join(u'\n').toStdString();
+  ASSERT_TRUE(waitUntil([this] { return page->cards().size() == 8 && page->cards()[5]->isOn(); }));
+
+  qsizetype before = calls().size();
+  QCoro::Task<> closing = page->_operateAllPlug(false);
+  awaitTask(std::move(closing));
+  QStringList made = outletCallsSince(before);
+  ASSERT_GE(made.size(), 3) << made.join(u'\n').toStdString();
+  EXPECT_EQ(made[0], u"POST /smartplug/all-switch/J9PR00007003/close"_s);
+  EXPECT_TRUE(made[1].contains(u"plug_cntdown_del"_s) && made[1].contains(u"index=5"_s)) << made[1].toStdString();
+  EXPECT_TRUE(made[2].contains(u"get_plug_status"_s)) << made[2].toStdString();
+  EXPECT_EQ(made.filter(u"plug_cntdown_get"_s).size(), 8);
+  EXPECT_TRUE(page->outletCntDowns().isEmpty());
+  ASSERT_TRUE(waitUntil([this] { return page->cards().size() == 8 && !page->cards()[5]->isOn(); }));
+
+  // Held past the limit: nothing is deleted or read after it.
+  standin().command({{u"cmd"_s, u"hardware.answer"_s}, {u"sn"_s, device->sn}, {u"delayMs"_s, 3000}});
+  before = calls().size();
+  QCoro::Task<> held = page->_operateAllPlug(true);
+  awaitTask(std::move(held));
+  made = outletCallsSince(before);
+  EXPECT_EQ(made, QStringList{u"POST /smartplug/all-switch/J9PR00007003/open"_s});
+  EXPECT_FALSE(page->allOperating());
+
+  // Unreachable: "smartplug/not_online" turns the record off.
+  standin().command({{u"cmd"_s, u"hardware.offline"_s}, {u"sn"_s, device->sn}, {u"offline"_s, true}});
+  HardwareRuntimeCache::of(device)->online.reset();
+  QCoro::Task<> offline = page->_operateAllPlug(false);
+  awaitTask(std::move(offline));
+  EXPECT_FALSE(device->isEnable);
+  EXPECT_FALSE(page->isOnline());
+}
+
+TEST_F(PowerboardDetailE2eTest, ARecordClaimingAHundredOutletsShowsAndReadsSixtyFour) {
+  standin().command({{u"cmd"_s, u"hardware.devices"_s}, {u"userid"_s, host_test::kUserId},
+                     {u"devices"_s, QJsonArray{QJsonObject{{u"device_id"_s, 7004}, {u"sn"_s, u"J9PR00007004"_s},
+                                                           {u"model"_s, u"J9Pro"_s}, {u"type"_s, 5},
+                                                           {u"ispowerboard"_s, true}, {u"outletcount"_s, 100},
+                                                           {u"isenable"_s, true}, {u"name"_s, u"Wide PDU"_s}}}}});
+  device = std::make_shared<WakeupDeviceItem>();
+  device->deviceId = 7004;
+  device->sn = u"J9PR00007004"_s;
+  device->model = u"J9Pro"_s;
+  device->type = 5;
+  device->powerboardFlag = true;
+  device->outletCount = 100;
+  device->name = u"Wide PDU"_s;
+  device->isEnable = true;
+  detail->setSelectedHardware(device);
+  PowerboardDetailWidget::Options options;
+  options.device = device;
+  options.detail = detail.get();
+  options.onBack = [] {};
+  page = new PowerboardDetailWidget(options, &root);
+  page->setGeometry(0, 0, 296, 800);
+  root.show();
+  ASSERT_TRUE(waitUntil([this] { return plugCalls(u"plug_cntdown_get"_s).size() >= 64; }, 15000))
+      << plugCalls(u"plug_cntdown_get"_s).size();
+  QThread::msleep(300);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(plugCalls(u"plug_cntdown_get"_s).size(), 64);
+  EXPECT_TRUE(plugCalls(u"plug_cntdown_get"_s).filter(u"index=64"_s).isEmpty());
+  EXPECT_EQ(page->cards().size(), 64);
 }
 
 }  // namespace

@@ -3,121 +3,12 @@
 // is shown, the reads after a switch in their order, a pushed switch ending only its outlet's
 // countdown, and the remark dialog.
 
-#include <QtTest/QTest>
-#include <QtWidgets/QLineEdit>
-
-#include "detail_frame_widgets.h"
-#include "hardware_detail_view_model.h"
-#include "hardware_runtime_cache.h"
-#include "kit/kit_text.h"
-#include "dialog/modify_value_dialog_host_p.h"
-#include "input/pexa_input.h"
-#include "pexa_router.h"
-#include "powerboard_detail_widget.h"
-#include "powerboard_outlet_card.h"
-#include "root_dialog_fixture.h"
-#include "vn_hardware_mgr.h"
-#include "wait_until.h"
-#include "wakeup_device_item.h"
+#include "powerboard_detail_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class PowerboardDetailTest : public RootDialogFixture {
- protected:
-  void SetUp() override {
-    RootDialogFixture::SetUp();
-    HardwareDetailViewModel::Services services;
-    services.delPlugCntDown = [](qint64, QString) -> QCoro::Task<> { co_return; };
-    services.attachOutletStatus = [](const auto&) {};
-    services.attachSensor = [](const auto&) {};
-    detail = std::make_unique<HardwareDetailViewModel>(VNHardwareMgr::share(), services);
-  }
-  void TearDown() override {
-    delete page;
-    detail.reset();
-    RootDialogFixture::TearDown();
-  }
-  std::shared_ptr<WakeupDeviceItem> strip(qint64 outlets, const QString& model = u"J5Pro"_s) {
-    auto device = std::make_shared<WakeupDeviceItem>();
-    device->deviceId = 7002;
-    device->model = model;
-    device->type = 5;
-    device->powerboardFlag = true;
-    device->outletCount = outlets;
-    device->sn = u"J5PA00007002"_s;
-    device->name = u"Office power strip 办公室排插"_s;
-    device->isEnable = true;
-    device->memos = QMap<qint64, QString>{{2, u" 打印机 Printer "_s}};
-    HardwareRuntimeCache::of(device)->online = true;
-    return device;
-  }
-  PlugStatus status(qint64 outlets) const {
-    PlugStatus value;
-    for (qint64 i = 0; i < outlets; ++i) {
-      PlugSocketStatus outlet;
-      outlet.index = i;
-      outlet.status = onOutlets.contains(i) ? 1 : 0;
-      value.response.append(outlet);
-    }
-    return value;
-  }
-  PowerboardDetailWidget* open(std::shared_ptr<WakeupDeviceItem> device) {
-    detail->setSelectedHardware(device);
-    PowerboardDetailWidget::Options options;
-    options.device = device;
-    options.detail = detail.get();
-    options.onBack = [] {};
-    options.fetchStatus = [this](std::shared_ptr<WakeupDeviceItem> item) -> QCoro::Task<std::optional<PlugStatus>> {
-      calls << u"get_plug_status"_s;
-      co_return status(item->outletCount);
-    };
-    options.saveRemark = [this](std::shared_ptr<WakeupDeviceItem>, qint64 index,
-                                QString text) -> QCoro::Task<std::optional<QString>> {
-      calls << u"set-socket-memo %1 %2"_s.arg(index).arg(text);
-      co_return remarkAnswer;
-    };
-    options.cntDownOps = {.add = {},
-                          .del = [this](qint64 index, QString) -> QCoro::Task<void> {
-                            calls << u"plug_cntdown_del %1"_s.arg(index);
-                            co_return;
-                          },
-                          .get = [this](qint64 index, QString) -> QCoro::Task<PlugCntDown> {
-                            calls << u"plug_cntdown_get %1"_s.arg(index);
-                            if (failRead == index) throw std::runtime_error("read failed");
-                            co_return countdowns.value(index);
-                          }};
-    page = new PowerboardDetailWidget(std::move(options), root()->findChild<QWidget*>());
-    page->resize(296, 720);
-    page->show();
-    return page;
-  }
-  static PlugCntDown running(qint64 remain, qint64 action) {
-    PlugCntDown value;
-    value.count = remain + 60;
-    value.remain = remain;
-    value.action = action;
-    return value;
-  }
-  static QString countdownOf(PowerboardOutletCard* card) {
-    return card->countdownField()->findChild<vn::kit::KitText*>(u"powerboardOutletCountdownValue"_s)->options().text;
-  }
-  bool settled(qint64 reads) {
-    return vn::test::waitUntil([&] { return calls.count(u"get_plug_status"_s) >= 1 && countReads() >= reads; }, 3000);
-  }
-  qint64 countReads() const {
-    return std::count_if(calls.cbegin(), calls.cend(), [](const QString& c) { return c.startsWith(u"plug_cntdown_get"_s); });
-  }
-
-  std::unique_ptr<HardwareDetailViewModel> detail;
-  PowerboardDetailWidget* page = nullptr;
-  QStringList calls;
-  QSet<qint64> onOutlets;
-  QMap<qint64, PlugCntDown> countdowns;
-  qint64 failRead = -1;
-  std::optional<QString> remarkAnswer;
-};
 
 TEST_F(PowerboardDetailTest, OneCardPerOutletWithItsRemarkStateAndCountdown) {
   onOutlets = {0, 3};
@@ -169,7 +60,7 @@ TEST_F(PowerboardDetailTest, AFailedCountdownReadKeepsTheCountdownsShown) {
   countdowns.insert(3, running(3930, 0));
   open(strip(4));
   ASSERT_TRUE(settled(4));
-  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 4; }));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 1; }));
   countdowns.insert(3, running(60, 1));
   failRead = 1;
   QCoro::Task<> reading = page->_getPlugCntDowns();
@@ -183,7 +74,7 @@ TEST_F(PowerboardDetailTest, ASwitchDeletesItsRunningCountdownThenReadsStatusAnd
   countdowns.insert(2, running(600, 0));
   open(strip(4));
   ASSERT_TRUE(settled(4));
-  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 4; }));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 1; }));
   calls.clear();
   countdowns.remove(2);
   onOutlets = {2};
@@ -204,7 +95,7 @@ TEST_F(PowerboardDetailTest, APushedSwitchEndsOnlyThatOutletsCountdown) {
   countdowns.insert(3, running(900, 1));
   open(strip(4));
   ASSERT_TRUE(settled(4));
-  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 4; }));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 2; }));
   calls.clear();
   ASSERT_TRUE(detail->onOutletSwitched);
   detail->onOutletSwitched(3);
@@ -243,6 +134,16 @@ TEST_F(PowerboardDetailTest, TheRemarkDialogSendsOnlyAChangedTextAndKeepsAFailur
   ASSERT_TRUE(vn::test::waitUntil([&] { return root()->window()->findChild<vn::kit::ModifyValueDialogHost*>() == nullptr; }));
   EXPECT_TRUE(calls.isEmpty()) << "blanks added are no change";
 
+  // The same outlet's editor opens again once the first has gone.
+  advance(1000);
+  passLock();
+  click(page->cards()[2]->remarkArea());
+  host = dialog();
+  ASSERT_NE(host, nullptr) << "a second remark dialog opens";
+  type(host, u"Plotter"_s);
+  click(host->saveButton());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return calls == QStringList{u"set-socket-memo 2 Plotter"_s}; }))
+      << calls.join(u", "_s).toStdString();
 }
 
 TEST_F(PowerboardDetailTest, ARefusedRemarkKeepsTheDialogWithTheMessage) {
@@ -278,6 +179,243 @@ TEST_F(PowerboardDetailTest, ARefusedRemarkKeepsTheDialogWithTheMessage) {
     return page->cards().size() == 4 &&
            page->cards()[2]->findChild<vn::kit::KitText*>(u"powerboardOutletRemarkText"_s)->options().text == u"Plotter"_s;
   }));
+}
+
+TEST_F(PowerboardDetailTest, RunningCountdownsTickAndAnExpiredOneSwitchesItsOutletWithoutARead) {
+  auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+  vn::toolkit::ScopedTimeSource scoped(clock);
+  countdowns.insert(1, running(2, 1));   // turns S2 on
+  countdowns.insert(3, running(3, 0));   // turns S4 off
+  countdowns.insert(2, running(600, 1));
+  onOutlets = {3};
+  open(strip(4));
+  ASSERT_TRUE(settled(4));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 3; }));
+  EXPECT_TRUE(page->cntDownTicker().isTicking());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->cards().size() == 4; }));
+  const std::optional<double> start = page->cards()[2]->switchWidget()->options().countdownProgress;
+  ASSERT_TRUE(start.has_value());
+  clock->advance(1000);
+  const std::optional<double> later = page->cards()[2]->switchWidget()->options().countdownProgress;
+  ASSERT_TRUE(later.has_value());
+  EXPECT_NE(*later, *start) << "the ring moves every second";
+
+  calls.clear();
+  clock->advance(2000);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 1; }));
+  EXPECT_TRUE(page->outletCntDowns().contains(2));
+  EXPECT_EQ(page->cntDownTicker().keys(), QList<qint64>{2});
+  const PlugStatus* shown = &*detail->selectedHardwareOutletStatus();
+  EXPECT_EQ(shown->getOutlet(1)->status, 1) << "a switch-on countdown turns its outlet on";
+  EXPECT_EQ(shown->getOutlet(3)->status, 0) << "any other turns it off";
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->cards().size() == 4 && page->cards()[1]->isOn(); }));
+  EXPECT_FALSE(page->cards()[3]->isOn());
+  EXPECT_EQ(countdownOf(page->cards()[1]), u"--"_s);
+  EXPECT_TRUE(calls.isEmpty()) << calls.join(u", "_s).toStdString();
+
+  // A countdown the page no longer holds changes nothing.
+  page->_applyLocalUpdatesAfterCountdownExpired({0, 1});
+  EXPECT_EQ(detail->selectedHardwareOutletStatus()->getOutlet(1)->status, 1);
+  EXPECT_EQ(detail->selectedHardwareOutletStatus()->getOutlet(0)->status, 0);
+}
+
+TEST_F(PowerboardDetailTest, TheCountdownFieldOpensTheOutletsTimingPageAndItsBackReadsTheCountdowns) {
+  open(strip(4));
+  ASSERT_TRUE(settled(4));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->cards().size() == 4; }));
+  calls.clear();
+  click(page->cards()[2]->countdownField());
+  ASSERT_EQ(page->shownStackPage(), PowerboardStackPageType::timingList);
+  EXPECT_EQ(page->selectedOutletIndex(), 2);
+  PowerboardTimingCountdownWidget* timing = nullptr;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (timing = page->findChild<PowerboardTimingCountdownWidget*>()) != nullptr; }));
+  EXPECT_EQ(timing->tabBar()->tabs(), (QStringList{u"count down"_s, u"timing"_s}));
+  EXPECT_EQ(timing->selectedIndex(), 0);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return calls.contains(u"plug_cntdown_get 2"_s); }))
+      << "the countdown tab reads its outlet's countdown: " << calls.join(u", "_s).toStdString();
+  calls.clear();
+  click(timing->backButton());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !page->shownStackPage() && countReads() == 4; }, 3000))
+      << calls.join(u", "_s).toStdString();
+}
+
+TEST_F(PowerboardDetailTest, TheTimingPageShowsAddOnlyOnTimersAndHidesItsHeaderWhileTheEditorIsOpen) {
+  auto device = strip(4);
+  auto* timing = new PowerboardTimingCountdownWidget({.device = device,
+                                                      .outletIndex = 1,
+                                                      .onBack = [] {},
+                                                      .isPortrait = true,
+                                                      .cntDownOps = {.add = {}, .del = {}, .get = [](qint64, QString) -> QCoro::Task<PlugCntDown> {
+                                                                       co_return PlugCntDown{};
+                                                                     }}},
+                                                     root()->findChild<QWidget*>());
+  std::unique_ptr<QWidget> owner(timing);
+  timing->resize(296, 600);
+  timing->show();
+  EXPECT_FALSE(timing->addButton()->isVisible()) << "no add on the countdown tab";
+  EXPECT_TRUE(timing->header()->isVisible());
+  click(timing->tabBar(), timing->tabBar()->labelBox(1).center().toPoint());
+  EXPECT_EQ(timing->selectedIndex(), 1);
+  EXPECT_TRUE(timing->addButton()->isVisible());
+  click(timing->addButton());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return timing->timeList()->editorOpen(); }));
+  EXPECT_TRUE(timing->editorOpen());
+  EXPECT_FALSE(timing->header()->isVisible()) << "the editor has the whole page";
+  // Back on the countdown tab the header shows again, the editor still open behind it.
+  timing->selectTab(0);
+  EXPECT_TRUE(timing->header()->isVisible());
+  EXPECT_FALSE(timing->addButton()->isVisible());
+  timing->selectTab(1);
+  EXPECT_FALSE(timing->header()->isVisible());
+  timing->timeList()->hideStackPage();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !timing->editorOpen(); }));
+  EXPECT_TRUE(timing->header()->isVisible());
+}
+
+TEST(PowerboardTimingUnderline, IsAlwaysTwentyFourWideCentredAndFlushWithTheBottom) {
+  const PowerboardTimingUnderlinePainter painter(Qt::black, 2);
+  struct Case {
+    QRectF box;
+    QRectF line;
+  };
+  for (const Case& c : {Case{QRectF(10, 0, 60, 32), QRectF(28, 30, 24, 2)},
+                        Case{QRectF(10, 0, 12, 32), QRectF(4, 30, 24, 2)},
+                        Case{QRectF(10, 0, 0, 32), QRectF()}}) {
+    EXPECT_EQ(painter.underlineRect(c.box), c.line) << c.box.width();
+  }
+}
+
+TEST_F(PowerboardDetailTest, APduSwitchesEveryOutletAfterTheConfirmationAndEndsTheRunningCountdowns) {
+  countdowns.insert(1, running(600, 0));
+  countdowns.insert(3, running(900, 1));
+  open(strip(4, u"J9Pro"_s));
+  ASSERT_TRUE(settled(4));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 2 && page->allPowerIcon(); }));
+  PowerboardAllPowerNavIconWidget* icon = page->allPowerIcon();
+  EXPECT_EQ(icon->tooltip()->options().message, u"Power all on / Power all off"_s);
+  EXPECT_EQ(icon->tooltip()->options().waitMs, 500);
+  click(icon->button());
+  advance(0);
+  ASSERT_TRUE(vn::test::waitUntil([] { return PexaPopMenuMgr::instance().menu() != nullptr; }));
+  PexaPopMenu* menu = PexaPopMenuMgr::instance().menu();
+  ASSERT_NE(menu->row(1), nullptr);
+  click(menu->row(1));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return alert() != nullptr; }));
+  EXPECT_EQ(alert()->options().title, u"Turn off all PDU power"_s);
+  EXPECT_EQ(alert()->options().content,
+            u"If any outlet is bound to a device, powering off will cut its power. Continue?"_s);
+  calls.clear();
+  countdowns.clear();
+  pressSure();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !page->allOperating() && countReads() == 4; }, 3000))
+      << calls.join(u", "_s).toStdString();
+  ASSERT_GE(calls.size(), 4);
+  EXPECT_EQ(calls.first(), u"all-switch/J5PA00007002/close"_s);
+  EXPECT_EQ(QSet<QString>(calls.begin() + 1, calls.begin() + 3),
+            (QSet<QString>{u"plug_cntdown_del 1"_s, u"plug_cntdown_del 3"_s}));
+  EXPECT_EQ(calls.at(3), u"get_plug_status"_s);
+  EXPECT_TRUE(page->outletCntDowns().isEmpty());
+  EXPECT_FALSE(page->loadingOverlay()->isVisible());
+}
+
+TEST_F(PowerboardDetailTest, ASwitchOfAllShowsItsFailureAndDropsASecondRequestWhileBusy) {
+  auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+  vn::toolkit::ScopedTimeSource scoped(clock);
+  countdowns.insert(1, running(600, 0));
+  open(strip(4, u"J9Pro"_s));
+  ASSERT_TRUE(settled(4));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->outletCntDowns().size() == 1; }));
+
+  // Held past the 30-second limit: timed out, countdowns neither deleted nor read again.
+  calls.clear();
+  allHoldMs = 31'000;
+  QCoro::Task<> first = page->_operateAllPlug(true);
+  EXPECT_TRUE(page->allOperating());
+  EXPECT_TRUE(page->loadingOverlay()->isVisible()) << "the overlay covers the page";
+  EXPECT_FALSE(page->allPowerIcon()->isIconEnabled());
+  QCoro::Task<> second = page->_operateAllPlug(false);
+  EXPECT_EQ(calls, QStringList{u"all-switch/J5PA00007002/open"_s}) << "a second request while busy sends nothing";
+  clock->advance(30'000);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !page->allOperating(); }));
+  EXPECT_EQ(toastText(), u"Request timed out"_s);
+  clock->advance(1'000);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(calls, QStringList{u"all-switch/J5PA00007002/open"_s});
+  EXPECT_TRUE(page->allPowerIcon()->isIconEnabled());
+
+  struct Case {
+    PHttpError error;
+    bool on;
+    QString toast;
+  };
+  allHoldMs = 0;
+  for (const Case& c : {Case{serviceError(u"smartplug/open_all_failed"_s, u"  Outlet 3 is busy "_s), true, u"Outlet 3 is busy"_s},
+                        Case{serviceError(u"smartplug/open_all_failed"_s, u"NULL"_s), true, u"Failed to turn on"_s},
+                        Case{serviceError(u"smartplug/close_all_failed"_s), false, u"Close Failed"_s}}) {
+    SCOPED_TRACE(c.toast.toStdString());
+    calls.clear();
+    allError = c.error;
+    QCoro::Task<> failing = page->_operateAllPlug(c.on);
+    ASSERT_TRUE(vn::test::waitUntil([&] { return !page->allOperating(); }));
+    EXPECT_EQ(toastText(), c.toast);
+    EXPECT_EQ(calls.size(), 1) << calls.join(u", "_s).toStdString();
+  }
+
+  // Offline: the record is disabled and the page turns to its offline layout.
+  calls.clear();
+  allError = serviceError(u"smartplug/not_online"_s);
+  HardwareRuntimeCache::of(page->device())->online.reset();
+  QCoro::Task<> offline = page->_operateAllPlug(false);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !page->allOperating(); }));
+  EXPECT_EQ(toastText(), u"Device Offline"_s);
+  EXPECT_FALSE(page->device()->isEnable);
+  EXPECT_FALSE(calls.join(u' ').contains(u"plug_cntdown_del"_s)) << "countdowns stay untouched";
+  EXPECT_FALSE(page->isOnline());
+  EXPECT_EQ(page->allPowerIcon(), nullptr) << "no switch of all offline";
+}
+
+TEST_F(PowerboardDetailTest, AStripThatIsNoPduHasNoSwitchOfAll) {
+  open(strip(4));
+  ASSERT_TRUE(settled(4));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(page->allPowerIcon(), nullptr);
+}
+
+TEST_F(PowerboardDetailTest, APushArrivingWhileAnOutletSwitchesKeepsItsCardSoTheReadsFollow) {
+  WakeupSwitchWidget::Services services;
+  services.setPlugStatus = [this](QString, qint64 index, qint64 status) -> QCoro::Task<void> {
+    calls << u"set_plug_status %1 %2"_s.arg(index).arg(status);
+    co_await vn::toolkit::sleepFor(300);
+  };
+  services.openBoundHost = [](QWidget*, std::shared_ptr<VNHost>, bool) {};
+  switchServices = services;
+  onOutlets = {2};
+  open(strip(4));
+  ASSERT_TRUE(settled(4));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->cards().size() == 4 && page->cards()[2]->isOn(); }));
+  QPointer<PowerboardOutletCard> card = page->cards()[2];
+  calls.clear();
+  click(card->switchWidget());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return alert() != nullptr; }));
+  EXPECT_EQ(alert()->options().title, u"Off Office power strip 办公室排插 S3"_s);
+  pressSure();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return calls.contains(u"set_plug_status 2 0"_s); }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(card.isNull());
+  ASSERT_TRUE(page->cards().contains(card.data()));
+  ASSERT_TRUE(card->switchWidget()->rippleRunning());
+  // The device's push of the new state comes before the switch reports.
+  onOutlets = {};
+  detail->setSelectedHardwareOutletStatus(status(4));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  // Cards put away go at the next turn of the main loop: that turn is now.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(card.isNull()) << "the card under a running switch was rebuilt";
+  advance(2500);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return calls.contains(u"get_plug_status"_s) && countReads() == 4; }, 3000))
+      << calls.join(u", "_s).toStdString();
+  // Then the cards follow the new state.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->cards().size() == 4 && !page->cards()[2]->isOn(); }, 3000));
 }
 
 }  // namespace

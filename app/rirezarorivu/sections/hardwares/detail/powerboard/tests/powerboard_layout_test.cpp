@@ -1,0 +1,201 @@
+// The power-strip page's layouts through its real widgets: the landscape tabs by model and online
+// state, the electric summary's rounding, the portrait toolbar, the banners and where the
+// stacked sub-pages lead when they close.
+
+#include <QtWidgets/QStackedWidget>
+
+#include "detail_bars.h"
+#include "await_task.h"
+#include "electric_cards.h"
+#include "electric_statistics_widget.h"
+#include "notice/pexa_notice.h"
+#include "log_query_widget.h"
+#include "pexa_theme_extension.h"
+#include "pexa_theme_function.h"
+#include "powerboard_bottom_toolbar.h"
+#include "powerboard_detail_fixture.h"
+#include "preference_store_fixture.h"
+#include "safe_shared_preferences_utils.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class PowerboardLayoutTest : public PowerboardDetailTest {
+ protected:
+  QStringList summaryTexts() const {
+    QStringList texts;
+    if (!page->electricSummary()) return texts;
+    for (CurrentValueItem* item : page->electricSummary()->findChildren<CurrentValueItem*>()) {
+      texts << item->valueText()->options().text;
+    }
+    return texts;
+  }
+  void enter(std::shared_ptr<WakeupDeviceItem> device) {
+    const bool online = HardwareRuntimeCache::of(device)->online.value_or(false);
+    open(std::move(device));
+    ASSERT_TRUE(settled(online ? page->device()->outletCount : 0));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+};
+
+TEST_F(PowerboardLayoutTest, TheSidePanelsTabsFollowTheModelAndTheOnlineState) {
+  struct Case {
+    QString model;
+    bool online;
+    QStringList tabs;
+  };
+  for (const Case& c : {Case{u"J9Pro"_s, true, {u"Details"_s, u"electric"_s, u"Temp/Humidity"_s, u"Log query"_s}},
+                        Case{u"J5Pro"_s, true, {u"Details"_s, u"electric"_s}},
+                        Case{u"J6"_s, true, {u"Details"_s, u"electric log"_s}},
+                        Case{u"J9Pro"_s, false, {}}}) {
+    SCOPED_TRACE(QString(c.model + (c.online ? u" online"_s : u" offline"_s)).toStdString());
+    delete page;
+    page = nullptr;
+    calls.clear();
+    auto device = strip(4, c.model);
+    HardwareRuntimeCache::of(device)->online = c.online;
+    enter(device);
+    if (c.tabs.isEmpty()) {
+      EXPECT_EQ(page->tabBar(), nullptr) << "an offline strip has no tab bar";
+      EXPECT_NE(page->findChild<HardwareOfflineNoticeWidget*>(), nullptr);
+      DetailTipsWidget* tips = page->findChild<DetailTipsWidget*>();
+      ASSERT_NE(tips, nullptr);
+      EXPECT_EQ(tips->tipText()->options().text, u"Device Offline"_s);
+      EXPECT_EQ(page->cards().size(), 4);
+      EXPECT_EQ(page->allPowerIcon(), nullptr);
+      continue;
+    }
+    ASSERT_NE(page->tabBar(), nullptr);
+    EXPECT_EQ(page->tabBar()->tabs(), c.tabs);
+    EXPECT_EQ(page->tabController()->length(), c.tabs.size());
+    EXPECT_EQ(page->cards().size(), 4) << "the details tab holds the cards";
+  }
+}
+
+TEST_F(PowerboardLayoutTest, ALogQueryTabIsBuiltWhenFirstShown) {
+  enter(strip(4, u"J9Pro"_s));
+  ASSERT_NE(page->tabViews(), nullptr);
+  EXPECT_EQ(page->findChild<LogQueryWidget*>(), nullptr);
+  click(page->tabBar(), page->tabBar()->labelBox(3).center().toPoint());
+  EXPECT_EQ(page->tabController()->index(), 3);
+  EXPECT_NE(page->findChild<LogQueryWidget*>(), nullptr);
+  EXPECT_EQ(page->tabViews()->currentIndex(), 3);
+}
+
+TEST_F(PowerboardLayoutTest, TheSummaryRoundsItsReadingsAndDimsAMissingSensorValue) {
+  electric = PlugElectricInfo{};
+  electric->power = 1499;
+  electric->vol = 1500;
+  electric->curr = std::nullopt;
+  electric->temperature = u"--"_s;
+  electric->humidity = u" 41 "_s;
+  enter(strip(4, u"J9Pro"_s));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return summaryTexts().size() == 5 && summaryTexts()[0] != u"--"_s; }))
+      << summaryTexts().join(u", "_s).toStdString();
+  EXPECT_EQ(summaryTexts(), (QStringList{u"1"_s, u"2"_s, u"--"_s, u"--"_s, u"41"_s}));
+  const QList<CurrentValueItem*> items = page->electricSummary()->findChildren<CurrentValueItem*>();
+  EXPECT_EQ(items[3]->valueText()->options().style.color, PexaThemeFunction::currentTheme().text4);
+  EXPECT_EQ(items[4]->valueText()->options().style.color, PexaThemeFunction::currentTheme().text1);
+  // A strip without a sensor port shows the three totals only.
+  delete page;
+  page = nullptr;
+  calls.clear();
+  enter(strip(4, u"J5Pro"_s));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return summaryTexts().size() == 3; }));
+}
+
+TEST_F(PowerboardLayoutTest, ThePortraitToolbarListsTheEntriesOfTheModel) {
+  portrait = true;
+  struct Case {
+    QString model;
+    QStringList labels;
+  };
+  for (const Case& c : {Case{u"J5Pro"_s, {u"electric"_s}}, Case{u"J6"_s, {u"electric log"_s}},
+                        Case{u"J9Pro"_s, {u"electric"_s, u"Temp/Humidity"_s, u"Log query"_s}}}) {
+    SCOPED_TRACE(c.model.toStdString());
+    delete page;
+    page = nullptr;
+    calls.clear();
+    enter(strip(4, c.model));
+    ASSERT_NE(page->bottomToolbar(), nullptr);
+    EXPECT_EQ(page->bottomToolbar()->labels(), c.labels);
+    EXPECT_EQ(page->bottomToolbar()->height(), 60);
+    EXPECT_EQ(page->tabBar(), nullptr);
+  }
+  // Offline: no toolbar.
+  delete page;
+  page = nullptr;
+  auto device = strip(4);
+  HardwareRuntimeCache::of(device)->online = false;
+  enter(device);
+  EXPECT_EQ(page->bottomToolbar(), nullptr);
+}
+
+TEST_F(PowerboardLayoutTest, TheSensorWarningShowsUntilClosedForThatSerialNumber) {
+  electric = PlugElectricInfo{};
+  electric->temperature = QString();
+  electric->humidity = QString();
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  vn::test::PreferenceStoreScope store(folder.path());
+  auto device = strip(4, u"J9Pro"_s);
+  device->sn = u"J9PR00007003"_s;
+  vn::test::awaitTask(SafeSharedPreferencesUtils::deleteData(u"pdu_close_temperature_humidity_sensor_tip_J9PR00007003"_s));
+  enter(device);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->tempHumBanner() != nullptr; }));
+  auto* banner = qobject_cast<PowerboardTempHumWarningBanner*>(page->tempHumBanner());
+  ASSERT_NE(banner, nullptr);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return banner->showsWarning(); }));
+  EXPECT_EQ(banner->notice()->firstLine()->options().text, u"Temp/Humidity sensor not connected"_s);
+  QWidget* close = banner->notice()->closeButton();
+  ASSERT_NE(close, nullptr);
+  click(close);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->tempHumBanner() == nullptr && !page->showTempHumBanner(); }));
+  // The next page of the same strip leaves it away.
+  delete page;
+  page = nullptr;
+  calls.clear();
+  enter(device);
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(page->tempHumBanner(), nullptr);
+}
+
+TEST_F(PowerboardLayoutTest, ClosingTheSensorPageReadsTheReadingsAndAnyOtherOnlyTheCountdowns) {
+  enter(strip(4, u"J9Pro"_s));
+  struct Case {
+    PowerboardStackPageType type;
+    bool electricRead;
+  };
+  for (const Case& c : {Case{PowerboardStackPageType::temperatureHumidity, true},
+                        Case{PowerboardStackPageType::hardwareAlarmLog, false}}) {
+    SCOPED_TRACE(int(c.type));
+    page->showStackPage(c.type);
+    advance(400);
+    calls.clear();
+    page->_hideStackPage();
+    advance(400);
+    ASSERT_TRUE(vn::test::waitUntil([&] { return countReads() == 4; })) << calls.join(u", "_s).toStdString();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(calls.contains(u"get_plug_electric"_s), c.electricRead) << calls.join(u", "_s).toStdString();
+  }
+  // The statistics page's alarm log without an outlet is outlet 0's.
+  page->_openElectricStatisticsSubpageOnParent(ElectricStatisticsSubPage::alarmLog, std::nullopt);
+  EXPECT_EQ(page->alarmLogOutletIndex(), 0);
+  EXPECT_EQ(page->shownStackPage(), PowerboardStackPageType::hardwareAlarmLog);
+}
+
+TEST_F(PowerboardLayoutTest, ALongRemarkIsCutWithAnEllipsisInsideItsCard) {
+  auto device = strip(4, u"J9Pro"_s);
+  device->memos = QMap<qint64, QString>{{1, u"机房一号机柜左侧上方的网络交换机电源适配"_s}};
+  enter(device);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->cards().size() == 4; }));
+  PowerboardOutletCard* card = page->cards()[1];
+  auto* remark = card->findChild<vn::kit::KitText*>(u"powerboardOutletRemarkText"_s);
+  ASSERT_NE(remark, nullptr);
+  const QRect inCard(remark->mapTo(card, QPoint(0, 0)), remark->size());
+  EXPECT_LE(inCard.right(), card->switchWidget()->geometry().left()) << "the remark runs under the switch";
+  EXPECT_TRUE(remark->measure().didExceedMaxLines) << "cut, so drawn with an ellipsis";
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// The power-strip panel on real data: the app on the demo stack under a virtual display, signed in
+// to the demo account, the hardware tab opened from the rail and the office strip's card clicked, as
+// a user does. The panel shows its tabs and a card per outlet with the seed's remarks and bound
+// hosts; S3, switched on at the device, is switched off from its card after the confirmation, and
+// the page then deletes nothing (no countdown ran), reads the status and every outlet's countdown.
+// Texts are looked up by what they say; the painted switch by its colour.
+
+#include <QtCore/QFile>
+#include <QtCore/QStringList>
+#include <QtCore/QThread>
+#include <QtGui/QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+
+#include "demo_app_fixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr QRgb kBrandBlue = 0xFF3773F5;
+const QString kStrip = u"Office power strip 办公室排插"_s;
+const QString kStripSn = u"J5PA00007002"_s;
+
+class DemoHardwarePowerboardE2eTest : public vn::test::DemoAppTest {
+ protected:
+  static std::optional<ShownText> exactly(const QList<ShownText>& texts, std::initializer_list<QString> wanted) {
+    for (const ShownText& shown : texts) {
+      for (const QString& text : wanted) {
+        if (shown.text == text) return shown;
+      }
+    }
+    return std::nullopt;
+  }
+  static int countOf(const QList<ShownText>& texts, const QString& wanted) {
+    return static_cast<int>(std::count_if(texts.begin(), texts.end(), [&](const ShownText& t) { return t.text == wanted; }));
+  }
+  // The box of the brand-blue disc inside `area`: rows with at least 16 blue pixels.
+  static QRect blueBox(const QImage& picture, const QRect& area) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = area.intersected(rgb.rect());
+    QRect box;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+      QRect row;
+      for (int x = inside.left(); x <= inside.right(); ++x) {
+        if (vn::test::nearColor(rgb.pixel(x, y), kBrandBlue, 6)) row |= QRect(x, y, 1, 1);
+      }
+      if (row.width() >= 16) box |= row;
+    }
+    return box;
+  }
+  QString suite() const { return QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_suite()->name()); }
+  void openHardwareTab() {
+    const QString password = startStack();
+    ASSERT_FALSE(password.isEmpty());
+    openApp();
+    signIn(password);
+    if (::testing::Test::HasFatalFailure()) return;
+    std::optional<ShownText> entry;
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          entry = exactly(shownTexts(), {u"Hardware"_s, u"硬件"_s});
+          return entry.has_value() && backendLogged("remotes");
+        },
+        60000))
+        << "no Hardware entry: " << joined(shownTexts()).toStdString();
+    const auto pageShown = [&] { return exactly(shownTexts(), {u"All Hardware"_s, u"全部硬件"_s}).has_value(); };
+    for (int attempt = 0; attempt < 4 && !pageShown(); ++attempt) {
+      click(entry->area.center());
+      vn::test::waitUntil(pageShown, 10000);
+    }
+    ASSERT_TRUE(vn::test::waitUntil([&] { return countOf(shownTexts(), kStrip) > 0; }, 60000))
+        << "the strip is not listed: " << joined(shownTexts()).toStdString();
+  }
+  // The panel's title: the second text of the strip's name, right of its card.
+  std::optional<ShownText> openPanel() {
+    const std::optional<ShownText> card = exactly(shownTexts(), {kStrip});
+    if (!card) return std::nullopt;
+    click(card->area.center());
+    std::optional<ShownText> title;
+    vn::test::waitUntil(
+        [&] {
+          title.reset();
+          QList<ShownText> named;
+          for (const ShownText& shown : shownTexts()) {
+            if (shown.text.startsWith(u"Office power strip"_s)) named << shown;
+          }
+          if (named.size() < 2) return false;
+          std::sort(named.begin(), named.end(),
+                    [](const ShownText& a, const ShownText& b) { return a.area.left() < b.area.left(); });
+          title = named.last();
+          return true;
+        },
+        30000);
+    return title;
+  }
+  QList<ShownText> panelTexts(const ShownText& title) const {
+    QList<ShownText> inside;
+    for (const ShownText& shown : shownTexts()) {
+      if (shown.area.left() >= title.area.left() - 40) inside << shown;
+    }
+    return inside;
+  }
+  QRect dialogSureButton(const QImage& before) {
+    const QImage was = before.convertToFormat(QImage::Format_RGB32);
+    QRect sure;
+    vn::test::waitUntil(
+        [&] {
+          const QImage rgb = mainWindow().second.convertToFormat(QImage::Format_RGB32);
+          sure = QRect();
+          for (int y = 0; y < rgb.height(); ++y) {
+            for (int x = 0; x < rgb.width(); ++x) {
+              if (!vn::test::nearColor(rgb.pixel(x, y), kBrandBlue, 24)) continue;
+              if (was.rect().contains(x, y) && vn::test::nearColor(was.pixel(x, y), kBrandBlue, 24)) continue;
+              sure |= QRect(x, y, 1, 1);
+            }
+          }
+          return sure.width() > 40 && sure.height() > 20 && sure.width() < 300 && sure.height() < 80;
+        },
+        10000);
+    return sure;
+  }
+  // The device calls of the strip, in order, from the back end's call log.
+  QStringList plugCalls() const {
+    QStringList found;
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    if (!calls.open(QIODevice::ReadOnly)) return found;
+    for (const QByteArray& line : calls.readAll().split('\n')) {
+      if (!line.contains(kStripSn.toUtf8())) continue;
+      for (const char* api : {"set_plug_status", "plug_cntdown_del", "get_plug_status", "plug_cntdown_get"}) {
+        if (line.contains(api)) found << QString::fromUtf8(line);
+      }
+    }
+    return found;
+  }
+};
+
+TEST_F(DemoHardwarePowerboardE2eTest, TheOfficeStripsCardsShowTheSeedAndS3SwitchesOffFromItsCard) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  openHardwareTab();
+  if (HasFatalFailure()) return;
+  // S3 on at the device before the panel reads it.
+  const ScriptRun on = script(u"demo-stack"_s, {u"hardware"_s, u"switch"_s, kStripSn, u"2"_s, u"on"_s});
+  ASSERT_EQ(on.code, 0) << on.err.toStdString();
+  const std::optional<ShownText> title = openPanel();
+  ASSERT_TRUE(title) << "no panel of the strip: " << joined(shownTexts()).toStdString();
+  QList<ShownText> texts;
+  const bool framed = vn::test::waitUntil(
+      [&] {
+        texts = panelTexts(*title);
+        return exactly(texts, {u"Details"_s, u"详情"_s}) && exactly(texts, {u"electric"_s, u"电量统计"_s}) &&
+               exactly(texts, {u"S1"_s}) && exactly(texts, {u"S3"_s}) && exactly(texts, {u"打印机 Printer"_s}) &&
+               countOf(texts, u"Bound"_s) + countOf(texts, u"已绑定"_s) >= 2 &&
+               exactly(texts, {u"Tap to bind"_s, u"点击绑定"_s});
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_panel"_s);
+  ASSERT_TRUE(framed) << "the panel's tabs or cards: " << joined(texts).toStdString();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return plugCalls().filter(u"plug_cntdown_get"_s).size() >= 4; }, 30000));
+
+  // S3's card lies below the fold: the panel is scrolled with the wheel until its card shows whole.
+  const QString mainId = QString::number(mainWindow().first);
+  std::optional<ShownText> shownRemark;
+  for (int turn = 0; turn < 12; ++turn) {
+    shownRemark = exactly(panelTexts(*title), {u"打印机 Printer"_s});
+    const int height = mainWindow().second.height();
+    if (shownRemark && shownRemark->area.bottom() + 100 < height && shownRemark->area.top() > 120) break;
+    xdotool({u"mousemove"_s, u"--window"_s, mainId, QString::number(title->area.center().x()),
+             QString::number(height / 2), u"click"_s, u"--repeat"_s, u"2"_s, u"5"_s});
+    QThread::msleep(300);
+  }
+  ASSERT_TRUE(shownRemark) << joined(panelTexts(*title)).toStdString();
+  // S3's card: from its remark down to the next card. Its switch is the blue disc at the right.
+  const ShownText remark = *shownRemark;
+  const QRect card(title->area.left() - 40, remark.area.top() - 40, 10000, 80);
+  QRect button;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        button = blueBox(mainWindow().second, card);
+        return button.width() >= 20 && button.height() >= 20;
+      },
+      15000))
+      << "S3's switch does not show it on";
+  const qsizetype before = plugCalls().size();
+  const QImage beforeTap = mainWindow().second;
+  click(button.center());
+  const QRect sure = dialogSureButton(beforeTap);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_confirm"_s);
+  ASSERT_GT(sure.width(), 40) << "no confirmation; " << consoleTail().toStdString();
+  click(sure.center());
+  const bool read = vn::test::waitUntil(
+      [&] { return plugCalls().mid(before).filter(u"plug_cntdown_get"_s).size() >= 4; }, 30000);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_afterConfirm"_s);
+  ASSERT_TRUE(read) << "sure at " << sure.x() << "," << sure.y() << " " << sure.width() << "x" << sure.height() << "; "
+                    << plugCalls().mid(before).join(u'\n').toStdString();
+  const QStringList made = plugCalls().mid(before);
+  ASSERT_GE(made.size(), 2);
+  EXPECT_TRUE(made[0].contains(u"set_plug_status"_s) && made[0].contains(u"index=2"_s) && made[0].contains(u"status=0"_s))
+      << made[0].toStdString();
+  EXPECT_TRUE(made.filter(u"plug_cntdown_del"_s).isEmpty()) << "no countdown ran on S3";
+  EXPECT_TRUE(made[1].contains(u"get_plug_status"_s)) << made.join(u'\n').toStdString();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return blueBox(mainWindow().second, card).width() < 20; }, 15000))
+      << "S3 still shows on";
+  vn::test::saveScreen(mainWindow().second, suite() + u"_off"_s);
+}
+
+}  // namespace
