@@ -1,5 +1,6 @@
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
 #include <QtCore/QJsonDocument>
 
 #include <cstdio>
@@ -14,7 +15,10 @@ using namespace Qt::Literals::StringLiterals;
 // The stand-in back end for tests and scripts/run: HTTP and HTTPS hosts on 127.0.0.1 with
 // scripted answers, a call log and a control socket.
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // The chart pages' pictures are drawn by graphics widgets: an application with a GUI, on the
+  // offscreen platform whatever display the caller has.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   QCoreApplication::setApplicationName(u"vn-backend-standin"_s);
   QCommandLineParser parser;
   parser.setApplicationDescription(
