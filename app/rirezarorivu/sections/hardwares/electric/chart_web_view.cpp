@@ -65,7 +65,6 @@ ChartWebView::ChartWebView(Kind kind, std::shared_ptr<WakeupDeviceItem> hardware
   _message->setAlignment(Qt::AlignCenter);
   _message->setWordWrap(true);
   _message->hide();
-  _themeValue = WebViewUtils::getThemeValue(parent != nullptr ? parent : this);
   if (PexaTheme* theme = PexaTheme::current()) {
     const QPointer<ChartWebView> self(this);
     _themeConnection = connect(&theme->modeChangeNotifier(), &ThemeModeValue::changed, this,
@@ -75,6 +74,14 @@ ChartWebView::ChartWebView(Kind kind, std::shared_ptr<WakeupDeviceItem> hardware
   }
   startWindowListener();
   buildWebViewWithVisibilityDetector(this, _kind.visibilityKey);
+}
+
+void ChartWebView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (_started) return;
+  // The theme is read once the view stands in its page: a card takes its chart after making it.
+  _started = true;
+  _themeValue = WebViewUtils::getThemeValue(this);
   QCoro::Task<> building = _build(QPointer<ChartWebView>(this), _generation);
   Q_UNUSED(building);
 }
@@ -93,6 +100,7 @@ void ChartWebView::setHardware(std::shared_ptr<WakeupDeviceItem> hardware, std::
   _hardware = std::move(hardware);
   if (sameDevice && index == _index) return;
   _index = index;
+  if (!_started) return;  // the first show builds for the device it has then
   _disposeWebview();
   _controller.reset();
   _currentUrl.clear();
@@ -197,6 +205,7 @@ std::shared_ptr<WebViewOption> ChartWebView::_buildWebviewOption(const QString& 
 
 void ChartWebView::_onModeChange(PexaThemeMode mode) {
   _themeValue = PexaThemeModes::modeName(mode);
+  if (!_started) return;  // the first show builds with the theme of that moment
   QCoro::Task<> reloading = _reloadForTheme(QPointer<ChartWebView>(this), _generation);
   Q_UNUSED(reloading);
 }

@@ -82,6 +82,7 @@ class ChartWebView : public QWidget, public WebViewWindowListenerMixin {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
   // WebViewWindowListenerMixin
   std::shared_ptr<WebViewController> listenerController() const override;
@@ -109,6 +110,7 @@ class ChartWebView : public QWidget, public WebViewWindowListenerMixin {
   QWidget* _spinner = nullptr;
   QLabel* _message = nullptr;
   bool _visible = true;
+  bool _started = false;
   int _createdViews = 0;
   QMetaObject::Connection _themeConnection;
   // Replaced when the view starts over: work of an earlier device sees its generation gone.
