@@ -11,7 +11,7 @@
 namespace vn::backend::charts {
 
 struct DayEnergy {
-  QString label;  // "MM-dd"
+  QString label;  // the day of the month
   double kWh = 0;
 };
 

@@ -25,47 +25,60 @@ body.dark{background:#24262b;color:#e5e6eb}
 <body class="light"><div id="msg">Loading</div>
 <script>
 (function () {
-  var hash = location.hash || '';
-  var q = hash.indexOf('?');
-  var path = q < 0 ? hash.slice(1) : hash.slice(1, q);
-  var params = new URLSearchParams(q < 0 ? '' : hash.slice(q + 1));
-  var kinds = {'/pdu/electric/': 'week', '/pdu/electric/log/': 'detail', '/pdu/voltage/': 'voltage',
-               '/pdu/voltage/log/': 'voltageLog'};
-  var kind = kinds[path];
-  var theme = params.get('theme') === 'dark' ? 'dark' : 'light';
-  document.body.className = theme;
   function post(level, message) {
     var channel = window.WebChannel;
     if (channel && channel.postMessage) {
       channel.postMessage(JSON.stringify({event: 'writeLog', data: {level: level, message: message}}));
     }
   }
-  function show(text) { document.getElementById('msg').textContent = text; }
-  if (!kind) { show('Unknown chart'); post('warn', 'chart page: unknown chart ' + path); return; }
-  var ask = new URLSearchParams();
-  ask.set('kind', kind);
-  ask.set('theme', theme);
-  ask.set('lang', params.get('lang') || '');
-  ask.set('sn', params.get('sn') || '');
-  if (params.has('index')) ask.set('index', params.get('index'));
-  ask.set('w', String(Math.round(window.innerWidth || 600)));
-  ask.set('h', String(Math.round(window.innerHeight || 240)));
-  fetch('chart.svg?' + ask.toString(), {
-    headers: {'Authorization': 'Bearer ' + (params.get('token') || ''), 'X-Chart-Location': location.href}
-  }).then(function (reply) {
-    if (!reply.ok) throw reply.status;
-    return reply.text();
-  }).then(function (svg) {
-    var picture = document.createElement('img');
-    picture.id = 'chart';
-    picture.alt = kind;
-    picture.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(svg);
-    document.getElementById('msg').replaceWith(picture);
-    post('info', 'chart page: ' + kind + ' shown');
-  }).catch(function (status) {
-    show('No access');
-    post('warn', 'chart page: ' + kind + ' refused (' + status + ')');
-  });
+  function show(text) {
+    document.body.innerHTML = '';
+    var message = document.createElement('div');
+    message.id = 'msg';
+    message.textContent = text;
+    document.body.appendChild(message);
+  }
+  // The app loads the page again with another fragment (a new theme, say): same document, new
+  // picture.
+  function draw() {
+    var hash = location.hash || '';
+    var q = hash.indexOf('?');
+    var path = q < 0 ? hash.slice(1) : hash.slice(1, q);
+    var params = new URLSearchParams(q < 0 ? '' : hash.slice(q + 1));
+    var kinds = {'/pdu/electric/': 'week', '/pdu/electric/log/': 'detail', '/pdu/voltage/': 'voltage',
+                 '/pdu/voltage/log/': 'voltageLog'};
+    var kind = kinds[path];
+    var theme = params.get('theme') === 'dark' ? 'dark' : 'light';
+    document.body.className = theme;
+    if (!kind) { show('Unknown chart'); post('warn', 'chart page: unknown chart ' + path); return; }
+    var ask = new URLSearchParams();
+    ask.set('kind', kind);
+    ask.set('theme', theme);
+    ask.set('lang', params.get('lang') || '');
+    ask.set('sn', params.get('sn') || '');
+    if (params.has('index')) ask.set('index', params.get('index'));
+    ask.set('w', String(Math.round(window.innerWidth || 600)));
+    ask.set('h', String(Math.round(window.innerHeight || 240)));
+    fetch('chart.svg?' + ask.toString(), {
+      headers: {'Authorization': 'Bearer ' + (params.get('token') || ''), 'X-Chart-Location': location.href}
+    }).then(function (reply) {
+      if (!reply.ok) throw reply.status;
+      return reply.text();
+    }).then(function (svg) {
+      var picture = document.createElement('img');
+      picture.id = 'chart';
+      picture.alt = kind;
+      picture.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(svg);
+      document.body.innerHTML = '';
+      document.body.appendChild(picture);
+      post('info', 'chart page: ' + kind + ' shown');
+    }).catch(function (status) {
+      show('No access');
+      post('warn', 'chart page: ' + kind + ' refused (' + status + ')');
+    });
+  }
+  window.addEventListener('hashchange', draw);
+  draw();
 })();
 </script></body></html>
 )HTML");
@@ -105,7 +118,8 @@ StandinAnswer picture(const StandinRouteCall& call, const QString& sn, const His
     QList<charts::DayEnergy> bars;
     for (int back = days - 1; back >= 0; --back) {
       const QDate day = today.addDays(-back);
-      bars.append({day.toString(u"MM-dd"_s), history.dayWattHours(day, index) / 1000.0});
+      // The day of the month: a week's or a month's labels fit under their bars.
+      bars.append({day.toString(u"d"_s), history.dayWattHours(day, index) / 1000.0});
     }
     QString title = zh ? u"用电量 (度)，近 %1 天"_s.arg(days) : u"Energy (kWh), last %1 days"_s.arg(days);
     if (index > 0) title += u" · S"_s + QString::number(index);
