@@ -119,6 +119,9 @@ TEST_F(HardwareSimulatorTest, CountdownsRunOnTheClockAndRefuseASecondOne) {
   const SmartPlugElectricInfo day = awaitTask(PlugOps::getSmartPlugElectric(u"2026-12-18"_s, kStrip, u"1"_s));
   ASSERT_TRUE(day.sub);
   EXPECT_EQ(day.sub->size(), 4);
+  // Numbered as the app's tabs: 0 is the whole device, 1 to 4 the outlets S1 to S4.
+  EXPECT_EQ(day.sub->first().index, 1);
+  EXPECT_EQ(day.sub->last().index, 4);
   EXPECT_EQ(awaitTask(PlugOps::getSmartPlugElectric(u"2026-12-18"_s, kStrip)).powerconsume, day.powerconsume);
   EXPECT_EQ(failureOf(PlugOps::setPlugStatus(kStrip, 4, 1))->code, 5);
 }

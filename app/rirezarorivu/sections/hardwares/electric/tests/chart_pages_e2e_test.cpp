@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "await_task.h"
 #include "backend_standin_process.h"
 #include "bridge_settings.h"
 #include "electric_chart_widgets.h"
@@ -25,6 +26,7 @@
 #include "vn_logger.h"
 #include "wait_until.h"
 #include "wakeup_device_item.h"
+#include "web/web_view_controller.h"
 #include "web_page_services.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -130,6 +132,27 @@ TEST_F(ChartPagesE2eTest, TheWeeklyChartDrawsTheSocketAndTheSwitchToDarkReloadsT
   EXPECT_FALSE(location.contains(u"index="_s));
   ASSERT_TRUE(vn::test::waitUntil([&] { return log.contains(u"chart page: week shown"_s); }, kPageWaitMs))
       << "the page's writeLog did not reach the app's log: " << log.lines().join(u'\n').right(3000).toStdString();
+
+  // Once loaded, the page keeps Control and "+" (or "=", "-") from zooming and shows no menu of its
+  // own on a right click.
+  const std::shared_ptr<WebViewController> controller = chart->controller();
+  ASSERT_TRUE(controller);
+  const auto inPage = [&](const QString& script) {
+    return vn::test::awaitTask(controller->evaluate(script)).value_or(QString());
+  };
+  ASSERT_TRUE(vn::test::waitUntil([&] { return inPage(u"String(window.__vnZoomBlocker === true)"_s) == u"true"_s; },
+                                  kPageWaitMs))
+      << "the zoom script did not run";
+  const auto prevented = [&](const QString& event) {
+    return inPage(u"(function () { var e = "_s + event + u"; document.body.dispatchEvent(e); return String(e.defaultPrevented); })()"_s);
+  };
+  EXPECT_EQ(prevented(u"new KeyboardEvent('keydown', {ctrlKey: true, keyCode: 187, bubbles: true, cancelable: true})"_s), u"true"_s);
+  EXPECT_EQ(prevented(u"new KeyboardEvent('keydown', {ctrlKey: true, keyCode: 107, bubbles: true, cancelable: true})"_s), u"true"_s);
+  EXPECT_EQ(prevented(u"new KeyboardEvent('keydown', {keyCode: 187, bubbles: true, cancelable: true})"_s), u"false"_s)
+      << "a plain key is the page's";
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return prevented(u"new MouseEvent('contextmenu', {bubbles: true, cancelable: true})"_s) == u"true"_s; }, 5000))
+      << "the weekly chart's context menu is not held back";
 
   // The user picks the dark look: the theme changes and its mode is announced.
   theme->setExplicitMode(PexaThemeMode::dark);

@@ -14,6 +14,7 @@
 
 #include "chart_page_handlers.h"
 #include "chart_web_view.h"
+#include "detail_bars.h"
 #include "electric_cards.h"
 #include "electric_chart_widgets.h"
 #include "electric_statistics_widget.h"
