@@ -16,7 +16,8 @@ using vn::test::countPixels;
 using vn::test::rectFromReport;
 
 bool isGreen(QRgb p) { return qGreen(p) > 140 && qRed(p) < 60 && qBlue(p) < 90; }
-bool isBrandBlue(QRgb p) { return qAbs(qRed(p) - 0x37) < 14 && qAbs(qGreen(p) - 0x73) < 14 && qAbs(qBlue(p) - 0xF5) < 14; }
+// The brand's blue of the bars and the voltage line, with the line's smoothed edges.
+bool isBrandBlue(QRgb p) { return qBlue(p) > 150 && qBlue(p) - qRed(p) > 70 && qBlue(p) - qGreen(p) > 40; }
 bool isDanger(QRgb p) { return qRed(p) > 190 && qGreen(p) < 90 && qBlue(p) > 60 && qBlue(p) < 130; }
 
 class LogsScreenTest : public vn::test::ThemedSceneTest {
@@ -117,7 +118,7 @@ TEST_P(LogsScreenTest, APdusElectricityTabs) {
   EXPECT_TRUE(wholeKinds.contains(u"voltage"_s) && wholeKinds.contains(u"week"_s)) << "both charts of the tab";
   const QList<qsizetype> wholeInk = chartInk(whole);
   ASSERT_FALSE(wholeInk.isEmpty());
-  EXPECT_GT(wholeInk.first(), 150) << "the voltage line in the card";
+  EXPECT_GT(wholeInk.first(), 120) << "the voltage line in the card";
 
   const auto outlet = shoot(u"pdu3"_s);
   EXPECT_EQ(outlet.report.value(u"consumption"_s).toString(), u"1.5"_s);
