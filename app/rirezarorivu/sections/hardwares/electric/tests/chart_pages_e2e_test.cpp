@@ -16,6 +16,7 @@
 #include "electric_chart_widgets.h"
 #include "l10n_locale.h"
 #include "localization_scope.h"
+#include "opened_addresses.h"
 #include "pdu_voltage_log_widgets.h"
 #include "pexa_ssl_cert.h"
 #include "pexa_theme.h"
@@ -46,7 +47,7 @@ class ChartPagesE2eTest : public ::testing::Test {
   static void SetUpTestSuite() {
     _dir = std::make_unique<QTemporaryDir>();
     _standin = std::make_unique<vn::backend::BackendStandinProcess>(QString::fromUtf8(VN_BACKEND_STANDIN_PATH),
-                                                                    _dir->path(), QStringList{u"web=https"_s});
+                                                                    _dir->path(), QStringList{u"web=https"_s, u"other=https@localhost"_s});
   }
   static void TearDownTestSuite() {
     _standin.reset();
@@ -190,6 +191,48 @@ TEST_F(ChartPagesE2eTest, TheDetailAndVoltagePagesAskForTheirOutletAndAnAmpersan
   ASSERT_TRUE(byKind.contains(u"voltageLog"_s));
   EXPECT_EQ(byKind.value(u"voltageLog"_s).value(u"index"_s).toString(), u"0"_s);
   EXPECT_EQ(refused.value(u"sn"_s).toString(), u"A&index=9"_s) << "one serial number reached the page";
+}
+
+// A chart view that was sent to a page of another host hears nothing from it: its "openUrl"
+// opens no browser, while the same ask from a page of the bridge's hosts does.
+TEST_F(ChartPagesE2eTest, APageOfAnotherHostInTheChartViewOpensNothing) {
+  OpenedAddresses browser;
+  auto* chart = new ElectricChartWeekWidget(device(7001, u"H4B2A0007001"_s), std::nullopt, window.get());
+  chart->setGeometry(0, 0, 380, 240);
+  chart->show();
+  ASSERT_TRUE(waitForCalls(1));
+  const std::shared_ptr<WebViewController> controller = chart->controller();
+  ASSERT_TRUE(controller);
+  const auto testPage = [](const QString& host, const QString& name) -> QString {
+    QString authority = _standin->authority(host);
+    if (host == u"other"_s) authority.replace(u"127.0.0.1"_s, u"localhost"_s);
+    return u"https://"_s + authority + u"/webtest/"_s + name + u".html"_s;
+  };
+  const auto ran = [](const QString& name) {
+    for (const QJsonObject& call : _standin->calls()) {
+      if (call.value(u"route"_s) == u"webtest"_s && call.value(u"event"_s) == u"ran"_s &&
+          call.value(u"page"_s).toString() == name) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const auto askToOpen = [&](const QString& host, const QString& name, const QString& url) {
+    controller->loadUrl(testPage(host, name));
+    _standin->command({{u"cmd"_s, u"webtest.action"_s},
+                       {u"page"_s, name},
+                       {u"action"_s, QJsonObject{{u"kind"_s, u"post"_s},
+                                                 {u"text"_s, QString::fromUtf8(QJsonDocument(QJsonObject{
+                                                     {u"event"_s, u"openUrl"_s},
+                                                     {u"data"_s, QJsonObject{{u"url"_s, url}}}}).toJson(QJsonDocument::Compact))}}}});
+    return vn::test::waitUntil([&] { return ran(name); }, kPageWaitMs);
+  };
+  ASSERT_TRUE(askToOpen(u"other"_s, u"stranger"_s, u"https://example.invalid/from-stranger"_s));
+  QTest::qWait(800);
+  EXPECT_TRUE(browser.opened.isEmpty()) << browser.opened.join(u' ').toStdString();
+  ASSERT_TRUE(askToOpen(u"web"_s, u"listed"_s, u"https://example.invalid/from-listed"_s));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !browser.opened.isEmpty(); }, 5000)) << "the listed page was not heard";
+  EXPECT_EQ(browser.opened, QStringList{u"https://example.invalid/from-listed"_s});
 }
 
 }  // namespace
