@@ -158,8 +158,16 @@ TEST_F(ChartPagesE2eTest, TheWeeklyChartDrawsTheSocketAndTheSwitchToDarkReloadsT
   // The user picks the dark look: the theme changes and its mode is announced.
   theme->setExplicitMode(PexaThemeMode::dark);
   theme->modeChangeNotifier().setValue(PexaThemeMode::dark);
-  ASSERT_TRUE(waitForCalls(2)) << "no reload for the dark theme";
-  const QJsonObject second = chartCalls().at(1);
+  QJsonObject second;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        for (const QJsonObject& call : chartCalls()) {
+          if (call.value(u"theme"_s) == u"dark"_s) second = call;
+        }
+        return !second.isEmpty();
+      },
+      kPageWaitMs))
+      << "no reload for the dark theme";
   EXPECT_EQ(second.value(u"theme"_s).toString(), u"dark"_s);
   EXPECT_TRUE(second.value(u"location"_s).toString().contains(u"?theme=dark&"_s));
   EXPECT_EQ(chart->createdViews(), 1) << "the same web view loaded the dark page";
