@@ -833,12 +833,12 @@ TEST_F(DemoHardwareSocketE2eTest, ASwitchAtTheDeviceShowsInTheElectricityTabsPre
   EXPECT_FALSE(backendCallsWith("get-status-logs").isEmpty());
 
   // The card stands below the chart: the page is scrolled with the wheel until its header shows,
-  // the pointer on the overview at the top (the chart below is a web page of its own).
+  // the pointer staying where the chart comes to stand under it (the chart passes the wheel on).
   const int windowHeight = mainWindow().second.height();
   for (int turn = 0; turn < 10 && header->area.bottom() > windowHeight - 24; ++turn) {
     const QString id = QString::number(mainWindow().first);
     xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(electric->area.center().x()),
-             QString::number(electric->area.bottom() + 40), u"click"_s, u"5"_s});
+             QString::number(electric->area.bottom() + 200), u"click"_s, u"5"_s});
     QThread::msleep(150);
     header = exactly(panelTexts(*title), {u"electric log"_s, u"用电日志"_s});
     ASSERT_TRUE(header);

@@ -1,6 +1,10 @@
 #include "chart_web_view.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
 #include <exception>
@@ -74,6 +78,25 @@ ChartWebView::ChartWebView(Kind kind, std::shared_ptr<WakeupDeviceItem> hardware
   }
   startWindowListener();
   buildWebViewWithVisibilityDetector(this, _kind.visibilityKey);
+  // The browser view's input widget is made late and out of reach: wheels are caught on their way.
+  qApp->installEventFilter(this);
+}
+
+bool ChartWebView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Wheel || !watched->isWidgetType()) return QWidget::eventFilter(watched, event);
+  auto* target = static_cast<QWidget*>(watched);
+  if (target == this || !isAncestorOf(target)) return QWidget::eventFilter(watched, event);
+  auto* wheel = static_cast<QWheelEvent*>(event);
+  if (wheel->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return QWidget::eventFilter(watched, event);
+  QAbstractScrollArea* area = nullptr;
+  for (QWidget* up = parentWidget(); up && !area; up = up->parentWidget()) area = qobject_cast<QAbstractScrollArea*>(up);
+  if (!area) return QWidget::eventFilter(watched, event);
+  QWidget* viewport = area->viewport();
+  const QPointF at = viewport->mapFromGlobal(wheel->globalPosition());
+  QWheelEvent passed(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                     wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source());
+  QCoreApplication::sendEvent(viewport, &passed);
+  return true;
 }
 
 void ChartWebView::showEvent(QShowEvent* event) {
@@ -87,6 +110,7 @@ void ChartWebView::showEvent(QShowEvent* event) {
 }
 
 ChartWebView::~ChartWebView() {
+  qApp->removeEventFilter(this);
   _alive.reset();
   _generation.reset();
   disconnect(_themeConnection);

@@ -83,6 +83,9 @@ class ChartWebView : public QWidget, public WebViewWindowListenerMixin {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // The chart page does not scroll: a wheel turned over it (without Control) scrolls the page
+  // the chart stands in, as over the rest of that page.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   // WebViewWindowListenerMixin
   std::shared_ptr<WebViewController> listenerController() const override;

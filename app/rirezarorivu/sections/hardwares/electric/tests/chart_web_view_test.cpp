@@ -4,7 +4,11 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
@@ -55,6 +59,16 @@ class FakeChartView final : public IWebviewPlatform {
   std::shared_ptr<WebViewOption> option;
   std::shared_ptr<RireDedOdir2Controller> controller;
   std::shared_ptr<IWebviewEventHandler> handler;
+  int wheels = 0;
+
+ protected:
+  // As the browser does: every wheel is the page's.
+  void wheelEvent(QWheelEvent* event) override {
+    ++wheels;
+    event->accept();
+  }
+
+ public:
 
  private:
   int* _disposed;
@@ -262,6 +276,37 @@ TEST_F(ChartWebViewTest, TheStatisticsCardsHoldTheirCharts) {
     }
     delete page;
   }
+}
+
+TEST_F(ChartWebViewTest, AWheelOverTheChartScrollsThePageItStandsIn) {
+  auto* scroll = new QScrollArea(root());
+  scroll->setGeometry(0, 0, 380, 300);
+  scroll->setWidgetResizable(true);
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  auto* chart = new ElectricChartWeekWidget(socket, std::nullopt);
+  chart->setFixedHeight(240);
+  column->addWidget(chart);
+  column->addSpacing(900);
+  scroll->setWidget(body);
+  scroll->show();
+  settle();
+  ASSERT_EQ(views.size(), 1);
+  QWidget* inside = views.first();
+  const auto turn = [&](Qt::KeyboardModifiers modifiers) {
+    const QPointF at(inside->width() / 2.0, inside->height() / 2.0);
+    QWheelEvent wheel(at, inside->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(inside, &wheel);
+  };
+  EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+  turn(Qt::NoModifier);
+  EXPECT_GT(scroll->verticalScrollBar()->value(), 0) << "the page scrolled under the chart";
+  const int scrolled = scroll->verticalScrollBar()->value();
+  turn(Qt::ControlModifier);
+  EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled) << "Control and the wheel are the page's (held back there)";
+  EXPECT_EQ(views.first()->wheels, 1) << "only the Control wheel reached the page";
+  delete scroll;
 }
 
 }  // namespace
