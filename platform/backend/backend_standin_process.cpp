@@ -4,7 +4,10 @@
 #include <QtCore/QJsonDocument>
 #include <QtNetwork/QLocalSocket>
 
+#include <csignal>
 #include <stdexcept>
+
+#include <sys/prctl.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -18,6 +21,9 @@ BackendStandinProcess::BackendStandinProcess(const QString& program, const QStri
   }
   arguments << extra;
   _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // A starter that is killed (a scene program, say) takes its back end with it: an orphan would
+  // keep the test's error channel open.
+  _process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   _process.start(program, arguments);
   if (!_process.waitForStarted(10000)) {
     throw std::runtime_error("vn-backend-standin did not start");

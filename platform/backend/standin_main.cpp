@@ -1,10 +1,14 @@
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonDocument>
+#include <QtWidgets/QApplication>
 
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "standin_seed.h"
 #include "standin_server.h"
@@ -14,7 +18,17 @@ using namespace Qt::Literals::StringLiterals;
 // The stand-in back end for tests and scripts/run: HTTP and HTTPS hosts on 127.0.0.1 with
 // scripted answers, a call log and a control socket.
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // The chart pages' pictures are drawn by graphics widgets: an application with a GUI, on the
+  // offscreen platform whatever display the caller has.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    // The GUI application wants a private runtime folder; without one it warns on the error
+    // channel, which callers read for the program's own faults.
+    const QByteArray runtime = "/tmp/runtime-" + QByteArray::number(::getuid());
+    ::mkdir(runtime.constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+  }
+  QApplication app(argc, argv);
   QCoreApplication::setApplicationName(u"vn-backend-standin"_s);
   QCommandLineParser parser;
   parser.setApplicationDescription(

@@ -39,6 +39,7 @@
 // a card (3), also at the end of its later activations.
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -53,6 +54,7 @@
 #include <optional>
 #include <utility>
 
+#include "console_chart_pages.h"
 #include "hardware_push_link.h"
 #include "host_routes_state.h"
 #include "install_settings.h"
@@ -349,6 +351,24 @@ void seedHistory(const State& state, Device& device) {
         {u"index"_s, index},
         {u"trigger_type"_s, 1 + index % 2}});
   }
+}
+
+// One day's figures of the device (outlet -1) or of an outlet (from 0), the same for a serial
+// number, date and outlet throughout a run: what the day statistics answer and the chart pages draw.
+QJsonObject dayFigures(const QString& sn, const QString& date, int outlet) {
+  const uint seed = qHash(sn + u'|' + date + u'|' + QString::number(outlet));
+  return QJsonObject{{u"powerconsume"_s, static_cast<int>(seed % 4000)},
+                     {u"duration"_s, static_cast<int>(seed % 86'400)},
+                     {u"powerontimes"_s, static_cast<int>(seed % 7)},
+                     {u"powerofftimes"_s, static_cast<int>(seed % 5)},
+                     {u"alarm_total"_s, static_cast<int>(seed % 3)},
+                     {u"result"_s, 0}};
+}
+
+// The device's voltage at an hour of a day: 216 to 224 V, the same throughout a run.
+double voltsAt(const QString& sn, const QDate& day, int hour) {
+  const uint seed = qHash(sn + u'|' + day.toString(u"yyyy-MM-dd"_s) + u"|v"_s + QString::number(hour));
+  return 220.0 + (static_cast<int>(seed % 81) - 40) / 10.0;
 }
 
 Device& simulated(State& state, const QJsonObject& record) {
@@ -1228,26 +1248,44 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     if (position < 0) return notOwned();
     if (date.isEmpty()) return jsonAnswer(200, QJsonObject{{u"code"_s, 5}});
     const Device& device = simulated(*state, data.devices.at(position).toObject());
-    const auto day = [&sn, &date](int outlet) {
-      const uint seed = qHash(sn + u'|' + date + u'|' + QString::number(outlet));
-      return QJsonObject{{u"powerconsume"_s, static_cast<int>(seed % 4000)},
-                         {u"duration"_s, static_cast<int>(seed % 86'400)},
-                         {u"powerontimes"_s, static_cast<int>(seed % 7)},
-                         {u"powerofftimes"_s, static_cast<int>(seed % 5)},
-                         {u"alarm_total"_s, static_cast<int>(seed % 3)},
-                         {u"result"_s, 0}};
-    };
-    QJsonObject total = day(-1);
+    QJsonObject total = dayFigures(sn, date, -1);
     if (query.queryItemValue(u"isall"_s) == u"1"_s) {
       QJsonArray sub;
       for (int outlet = 0; outlet < device.outlets.size(); ++outlet) {
-        QJsonObject entry = day(outlet);
-        entry.insert(u"index"_s, outlet);
+        QJsonObject entry = dayFigures(sn, date, outlet);
+        // The app numbers an outlet's record as its tab: 0 is the whole device, n is Sn.
+        entry.insert(u"index"_s, outlet + 1);
         sub.append(entry);
       }
       total.insert(u"sub"_s, sub);
     }
     return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"data"_s, total}});
+  });
+  // The web console's chart page and its pictures, drawn from the same day figures as the day
+  // statistics above, for a device of the caller's account.
+  routes.add(u"GET"_s, u"/subs/vncc-mobile-web/chart.html"_s, [](const StandinRouteCall&) -> std::optional<StandinAnswer> {
+    StandinAnswer answer;
+    answer.headers.append({u"Content-Type"_s, u"text/html; charset=utf-8"_s});
+    answer.headers.append({u"Cache-Control"_s, u"no-store"_s});
+    answer.body = chart_pages::pageHtml();
+    return answer;
+  });
+  add(u"GET"_s, u"/subs/vncc-mobile-web/chart.svg"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
+    QString raw = QUrlQuery(call.request.query).queryItemValue(u"sn"_s, QUrl::FullyEncoded);
+    raw.replace(u'+', u' ');
+    const QString sn = QUrl::fromPercentEncoding(raw.toUtf8());
+    const qsizetype position = indexOfDevice(data, sn);
+    if (position < 0) {
+      call.log.append(QJsonObject{{u"route"_s, u"chart_page"_s}, {u"sn"_s, sn}, {u"refused"_s, u"not_owned"_s}});
+      return notOwned();
+    }
+    simulated(*state, data.devices.at(position).toObject());
+    chart_pages::History history;
+    history.dayWattHours = [sn](const QDate& day, int index) {
+      return dayFigures(sn, day.toString(u"yyyy-MM-dd"_s), index - 1).value(u"powerconsume"_s).toInt();
+    };
+    history.volts = [sn](const QDate& day, int hour) { return voltsAt(sn, day, hour); };
+    return chart_pages::picture(call, sn, history);
   });
   add(u"POST"_s, u"/smart-plug/bind"_s,
       [](SeedAccountData& data, const StandinRouteCall& call) { return bindHost(data, call, true); });

@@ -10,6 +10,8 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QStringList>
 #include <QtCore/QThread>
 #include <QtGui/QImage>
@@ -830,7 +832,8 @@ TEST_F(DemoHardwareSocketE2eTest, ASwitchAtTheDeviceShowsInTheElectricityTabsPre
       << backendCallsWith("status-logs").join('\n').toStdString() << "; " << consoleTail().toStdString();
   EXPECT_FALSE(backendCallsWith("get-status-logs").isEmpty());
 
-  // The card stands below the chart: the page is scrolled with the wheel until its header shows.
+  // The card stands below the chart: the page is scrolled with the wheel until its header shows,
+  // the pointer staying where the chart comes to stand under it (the chart passes the wheel on).
   const int windowHeight = mainWindow().second.height();
   for (int turn = 0; turn < 10 && header->area.bottom() > windowHeight - 24; ++turn) {
     const QString id = QString::number(mainWindow().first);
@@ -867,6 +870,88 @@ TEST_F(DemoHardwareSocketE2eTest, ASwitchAtTheDeviceShowsInTheElectricityTabsPre
       << "no switch log with a green dot: " << joined(panelTexts(*title)).toStdString();
   QThread::msleep(600);  // the page has slid in
   vn::test::saveScreen(mainWindow().second, suite() + u"_switchLog"_s);
+}
+
+// The electricity tab's weekly chart is the web console's chart page in a web view: the page asks
+// the stand-in for its picture with the account's token, and the overview reads the socket every
+// 10 s while it shows, and no more once another device is shown.
+TEST_F(DemoHardwareSocketE2eTest, TheElectricityTabShowsTheWeeklyChartPageAndReadsTheSocketEveryTenSeconds) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  openHardwareTab();
+  if (HasFatalFailure()) return;
+  const std::optional<ShownText> title = openPanel(kStudySocket);
+  ASSERT_TRUE(title) << "no panel of the study socket: " << joined(shownTexts()).toStdString();
+  std::optional<ShownText> electric;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        electric = exactly(panelTexts(*title), {u"electric"_s, u"电量统计"_s});
+        return electric.has_value();
+      },
+      30000))
+      << "no electricity tab: " << joined(panelTexts(*title)).toStdString();
+  click(electric->area.center());
+
+  const auto chartCalls = [&] {
+    QList<QJsonObject> calls;
+    for (const QByteArray& line : backendCallsWith("\"route\":\"chart_page\"")) {
+      calls << QJsonDocument::fromJson(line).object();
+    }
+    return calls;
+  };
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !chartCalls().isEmpty(); }, 90000))
+      << "the chart page asked for no picture; " << consoleTail().toStdString();
+  const QJsonObject call = chartCalls().first();
+  const QString location = call.value(u"location"_s).toString();
+  EXPECT_EQ(call.value(u"kind"_s).toString(), u"week"_s);
+  EXPECT_EQ(call.value(u"sn"_s).toString(), kStudySn);
+  // The page is asked for the app's look: the panel's background tells which.
+  const QImage shown = mainWindow().second;
+  const bool dark = qGray(shown.pixel(title->area.right() + 4, title->area.bottom() + 4)) < 128;
+  const QString theme = dark ? u"dark"_s : u"light"_s;
+  EXPECT_TRUE(location.contains(u"/subs/vncc-mobile-web/chart.html#/pdu/electric/?theme="_s + theme + u"&lang="_s))
+      << location.toStdString();
+  EXPECT_TRUE(location.contains(u"&sn=H4B2A0007001&token=sha256:"_s)) << location.toStdString();
+  EXPECT_FALSE(location.contains(u"index="_s)) << "a socket's weekly chart names no outlet";
+  EXPECT_FALSE(call.contains(u"refused"_s));
+
+  // The bars in the card under its header, drawn in the brand's blue.
+  std::optional<ShownText> header;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        // The card bears the title as well: the header is the smallest box of it.
+        header.reset();
+        for (const ShownText& text : panelTexts(*title)) {
+          if (text.text != u"Electricity Details"_s && text.text != u"用电详情"_s) continue;
+          if (!header || text.area.height() < header->area.height()) header = text;
+        }
+        return header.has_value();
+      },
+      20000))
+      << joined(panelTexts(*title)).toStdString();
+  const QRect chartArea(header->area.left() - 16, header->area.bottom() + 6, header->area.width() + 32, 240);
+  const bool bars = vn::test::waitUntil([&] { return bluePixels(mainWindow().second, chartArea) > 150; }, 40000);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_weeklyChart"_s);
+  ASSERT_TRUE(bars) << "no bars in the chart card " << header->area.x() << "," << header->area.y();
+
+  // The live reading: every 10 s while the tab shows.
+  const auto readings = [&] {
+    qsizetype count = 0;
+    for (const QByteArray& line : backendCallsWith("get_plug_electric")) count += line.contains(kStudySn.toUtf8()) ? 1 : 0;
+    return count;
+  };
+  const qsizetype before = readings();
+  QThread::msleep(25500);
+  const qsizetype during = readings() - before;
+  EXPECT_GE(during, 2) << "fewer readings than one each 10 s";
+  EXPECT_LE(during, 3) << "more readings than one each 10 s";
+
+  // Another device in the panel: the study socket is read no more.
+  const std::optional<ShownText> other = openPanel(kStoreSocket);
+  ASSERT_TRUE(other) << joined(shownTexts()).toStdString();
+  QThread::msleep(1500);
+  const qsizetype closed = readings();
+  QThread::msleep(12000);
+  EXPECT_EQ(readings(), closed) << "the study socket was still read after its page closed";
 }
 
 }  // namespace

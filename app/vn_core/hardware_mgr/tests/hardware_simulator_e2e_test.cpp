@@ -1,5 +1,9 @@
 // The device operations and the manager against the stand-in's device simulator.
 
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QSslConfiguration>
+
 #include "hardware_api_request.h"
 #include "hardware_checks.h"
 #include "hardware_ops.h"
@@ -115,6 +119,9 @@ TEST_F(HardwareSimulatorTest, CountdownsRunOnTheClockAndRefuseASecondOne) {
   const SmartPlugElectricInfo day = awaitTask(PlugOps::getSmartPlugElectric(u"2026-12-18"_s, kStrip, u"1"_s));
   ASSERT_TRUE(day.sub);
   EXPECT_EQ(day.sub->size(), 4);
+  // Numbered as the app's tabs: 0 is the whole device, 1 to 4 the outlets S1 to S4.
+  EXPECT_EQ(day.sub->first().index, 1);
+  EXPECT_EQ(day.sub->last().index, 4);
   EXPECT_EQ(awaitTask(PlugOps::getSmartPlugElectric(u"2026-12-18"_s, kStrip)).powerconsume, day.powerconsume);
   EXPECT_EQ(failureOf(PlugOps::setPlugStatus(kStrip, 4, 1))->code, 5);
 }
@@ -340,6 +347,74 @@ TEST_F(HardwareSimulatorTest, NewReadingsBeyondALimitAlarmAndAPowerOffLimitSwitc
   standin().command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, kStrip}, {u"voltage"_s, 180}});
   EXPECT_EQ(awaitTask(PlugOps::getPlugAlarmLogs(kStrip)).items.first().desc, u"Below 200 V"_s);
   EXPECT_EQ(awaitTask(PlugOps::getPlugStatus(device(kStrip), kStrip)).getOutlet(3)->status, 1);
+}
+
+// The web console's chart page and its pictures, fetched as the page fetches them.
+struct Fetched {
+  int status = 0;
+  QByteArray body;
+  QByteArray type;
+};
+
+Fetched fetch(const QString& url, const QString& token, const QString& location = {}) {
+  QNetworkAccessManager network;
+  QNetworkRequest request{QUrl(url)};
+  if (!token.isNull()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+  if (!location.isEmpty()) request.setRawHeader("X-Chart-Location", location.toUtf8());
+  QSslConfiguration tls = request.sslConfiguration();
+  tls.setPeerVerifyMode(QSslSocket::VerifyNone);  // the stand-in's test authority
+  request.setSslConfiguration(tls);
+  QNetworkReply* reply = network.get(request);
+  vn::test::waitUntil([reply] { return reply->isFinished(); }, 20000);
+  Fetched fetched{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
+                  reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()};
+  reply->deleteLater();
+  return fetched;
+}
+
+TEST_F(HardwareSimulatorTest, TheChartPageDrawsTheOwnersDevicesAndLogsItsLocationWithoutTheToken) {
+  const QString base = u"https://"_s + standin().authority(u"api"_s) + u"/subs/vncc-mobile-web/"_s;
+  const Fetched page = fetch(base + u"chart.html"_s, QString());
+  EXPECT_EQ(page.status, 200);
+  EXPECT_TRUE(page.body.contains("WebChannel") && page.body.contains("chart.svg")) << page.body.left(200).toStdString();
+
+  const QString token =
+      standin().command({{u"cmd"_s, u"account.issue"_s}, {u"name"_s, u"hosts"_s}}).value(u"access_token"_s).toString();
+  ASSERT_FALSE(token.isEmpty());
+  const QString location = base + u"chart.html#/pdu/electric/?theme=light&lang=en&sn=H4B2A0007001&token="_s + token;
+  const Fetched week = fetch(base + u"chart.svg?kind=week&theme=light&lang=en&sn=H4B2A0007001&w=600&h=240"_s, token, location);
+  ASSERT_EQ(week.status, 200) << week.body.toStdString();
+  EXPECT_EQ(week.type, "image/svg+xml");
+  EXPECT_TRUE(week.body.contains("<svg")) << "a picture drawn by the charts";
+  EXPECT_TRUE(week.body.contains("last 7 days"));
+  const Fetched detail =
+      fetch(base + u"chart.svg?kind=detail&theme=dark&lang=zh_CN&sn=J5PA00007002&index=2&w=600&h=400"_s, token);
+  ASSERT_EQ(detail.status, 200);
+  EXPECT_TRUE(detail.body.contains("S2"));
+  const Fetched voltage = fetch(base + u"chart.svg?kind=voltageLog&theme=light&sn=J5PA00007002&index=0"_s, token);
+  EXPECT_EQ(voltage.status, 200);
+  EXPECT_TRUE(voltage.body.contains("Voltage (V)"));
+
+  // A wrong token, another account's (or an unknown) device, an outlet that is no number.
+  EXPECT_NE(fetch(base + u"chart.svg?kind=week&sn=H4B2A0007001"_s, u"not-a-token"_s).status, 200);
+  EXPECT_EQ(fetch(base + u"chart.svg?kind=week&sn=A%26index%3D9"_s, token).status, 403);
+  EXPECT_EQ(fetch(base + u"chart.svg?kind=week&sn=H4B2A0007001&index=x"_s, token).status, 400);
+  EXPECT_EQ(fetch(base + u"chart.svg?kind=pie&sn=H4B2A0007001"_s, token).status, 404);
+
+  QStringList locations;
+  QStringList refused;
+  for (const QJsonObject& call : standin().calls()) {
+    if (call.value(u"route"_s) != u"chart_page"_s) continue;
+    if (call.contains(u"refused"_s)) refused << call.value(u"sn"_s).toString();
+    if (!call.value(u"location"_s).toString().isEmpty()) locations << call.value(u"location"_s).toString();
+  }
+  EXPECT_EQ(refused, QStringList{u"A&index=9"_s}) << "one serial number, not an outlet";
+  ASSERT_EQ(locations.size(), 1);
+  EXPECT_TRUE(locations.first().contains(u"#/pdu/electric/?theme=light&lang=en&sn=H4B2A0007001&token=sha256:"_s))
+      << locations.first().toStdString();
+  for (const QJsonObject& call : standin().calls()) {
+    EXPECT_FALSE(QJsonDocument(call).toJson().contains(token.toUtf8())) << "the call log never holds the token";
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "detail_frame_widgets.h"
 #include "detail_stack_page_mixin.h"
 #include "electric_cards.h"
+#include "electric_chart_widgets.h"
 #include "electric_log_item_widget.h"
 #include "electric_log_widget.h"
 #include "hardware_alarm_log_page.h"
@@ -22,24 +23,13 @@
 #include "log_preview_section_card.h"
 #include "pdu_electric_tab_page.h"
 #include "pdu_landscape_segmented_tab_bar.h"
+#include "pdu_voltage_log_widgets.h"
 #include "provider_scope.h"
 #include "vn_logger.h"
 #include "wakeup_device_item.h"
 #include "wakeup_device_item_extension.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// The body of a card whose content is drawn by a page that lands later: an empty box of the
-// card's height keeps the column's proportions.
-QWidget* emptyCardBody(int height) {
-  auto* box = new QWidget;
-  box->setFixedHeight(height);
-  return box;
-}
-
-}  // namespace
 
 const QString& ElectricStatisticsWidget::missingParentMessage() {
   static const QString message =
@@ -89,7 +79,7 @@ ElectricStatisticsWidget::ElectricStatisticsWidget(Options options, QWidget* par
   _column->addWidget(_overview);
   _detailCard = new ElectricSectionCard(
       texts.electricDetail(), [self] { if (self) self->_tapSafely(ElectricStatisticsSubPage::electricDetail, std::nullopt); },
-      emptyCardBody(220), body);
+      new ElectricChartWeekWidget(_options.hardware, std::nullopt), body);
   _detailCard->setObjectName(u"electricDetailCard"_s);
   _detailCard->setAccessibleName(texts.electricDetail());
   // The header paints its title; the name lets a reader (and a test) find it.
@@ -266,13 +256,12 @@ void ElectricStatisticsWidget::_openPortraitRouteOrParent(ElectricStatisticsSubP
                                                           std::optional<qint64> outletIndex) {
   if (_options.isPortrait) {
     QString routeName;
+    _pendingOutletIndex = outletIndex ? std::optional<int>(int(*outletIndex)) : std::nullopt;
     if (QWidget* page = _portraitSubPage(subPage, &routeName)) {
       QCoro::Task<QVariant> opening = DetailSubPageOpenMixin::openDetailSubPage(this, page, true, routeName, {});
       Q_UNUSED(opening);
       return;
     }
-    // The chart pages are not routed yet: the parent opens them where it can.
-    if (_options.onOpenFullscreenOnParent) _options.onOpenFullscreenOnParent(subPage, outletIndex);
     return;
   }
   if (!_options.onOpenFullscreenOnParent) throw std::logic_error(missingParentMessage().toStdString());
@@ -294,9 +283,13 @@ QWidget* ElectricStatisticsWidget::_portraitSubPage(ElectricStatisticsSubPage su
       options.onBack = back;
       return new HardwareAlarmLogPage(std::move(options));
     }
-    case ElectricStatisticsSubPage::electricDetail:
+    case ElectricStatisticsSubPage::electricDetail: {
+      *routeName = u"/hardwareElectricChart"_s;
+      return new ElectricStatisticsChartWidget(back, _options.hardware, _pendingOutletIndex);
+    }
     case ElectricStatisticsSubPage::pduVoltageLog:
-      return nullptr;
+      *routeName = u"/hardwareElectricStatistics_pduVoltageLog"_s;
+      return new PduVoltageLogWidget(_options.hardware, back);
   }
   return nullptr;
 }

@@ -88,6 +88,8 @@ class ElectricStatisticsWidget final : public QWidget {
   Options _options;
   DataOverviewWidget* _overview = nullptr;
   ElectricSectionCard* _detailCard = nullptr;
+  // The outlet of the detailed chart being opened in the portrait layout.
+  std::optional<int> _pendingOutletIndex;
   LogPreviewSectionCard* _switchLogCard = nullptr;
   LogPreviewSectionCard* _alarmCard = nullptr;
   class QVBoxLayout* _column = nullptr;

@@ -7,10 +7,12 @@
 #include "app_localizations.h"
 #include "data_overview_widget.h"
 #include "electric_cards.h"
+#include "electric_chart_widgets.h"
 #include "hardware_detail_view_model.h"
 #include "hardware_ops.h"
 #include "kit/kit_text.h"
 #include "l10n.h"
+#include "pdu_voltage_log_widgets.h"
 #include "pexa_theme_extension.h"
 #include "provider_scope.h"
 #include "wakeup_device_item.h"
@@ -21,13 +23,6 @@ namespace {
 
 std::optional<qint64> thousandths(const std::optional<qint64>& value) {
   return (value.value_or(0) + 500) / 1000;
-}
-
-// The body of a chart card: the chart pages are not built yet, so the card keeps its height.
-QWidget* chartBox() {
-  auto* box = new QWidget;
-  box->setFixedHeight(240);
-  return box;
 }
 
 }  // namespace
@@ -146,14 +141,14 @@ PduElectricTabPage::PduElectricTabPage(Options options, QWidget* parent) : QWidg
   if (_options.index == 0 && _options.onVoltageLogTap) {
     auto* card = new ElectricSectionCard(
         texts.hwVoltageLog(), [self] { if (self && self->_options.onVoltageLogTap) self->_options.onVoltageLogTap(); },
-        chartBox(), body);
+        new PduVoltageLogThumbnailWidget(_options.hardware, 0), body);
     card->header()->setAccessibleName(texts.hwVoltageLog());
     _voltageCard = card;
     column->addWidget(card);
   }
   auto* detail = new ElectricSectionCard(
       texts.electricDetail(), [self] { if (self && self->_options.onDetailTap) self->_options.onDetailTap(); },
-      chartBox(), body);
+      new ElectricChartWeekWidget(_options.hardware, int(_options.index)), body);
   detail->header()->setAccessibleName(texts.electricDetail());
   _detailCard = detail;
   column->addWidget(detail);

@@ -11,6 +11,7 @@
 #include "bind_device_list_widget.h"
 #include "detail_frame_widgets.h"
 #include "kit/kit_text.h"
+#include "electric_chart_widgets.h"
 #include "electric_log_widget.h"
 #include "electric_statistics_widget.h"
 #include "firmware_upgrade_widget.h"
@@ -18,6 +19,7 @@
 #include "hardware_detail_view_model.h"
 #include "hardware_setting_widget.h"
 #include "log_query_widget.h"
+#include "pdu_voltage_log_widgets.h"
 #include "pending.h"
 #include "pexa_router.h"
 #include "powerboard_timing_countdown_widget.h"
@@ -355,9 +357,14 @@ PowerboardDetailWidget::Builders PowerboardDetailWidget::stackPageBuilders() con
       {PowerboardStackPageType::temperatureHumidity,
        [current, back]() -> QWidget* { return powerboardSubPagePlaceholder(u"TemperatureHumidityEntryWidget"_s, current(), back); }},
       {PowerboardStackPageType::electricStatisticsChart,
-       [current, back]() -> QWidget* { return powerboardSubPagePlaceholder(u"ElectricStatisticsChartWidget"_s, current(), back); }},
+       [current, back, guard]() -> QWidget* {
+         // The chart of the outlet whose tab asked for it; without one, the whole device's.
+         std::optional<int> outlet;
+         if (guard && guard->_chartOutletIndex) outlet = int(*guard->_chartOutletIndex);
+         return new ElectricStatisticsChartWidget(back, current(), outlet);
+       }},
       {PowerboardStackPageType::pduVoltageLog,
-       [current, back]() -> QWidget* { return powerboardSubPagePlaceholder(u"PduVoltageLogWidget"_s, current(), back); }},
+       [current, back]() -> QWidget* { return new PduVoltageLogWidget(current(), back); }},
       {PowerboardStackPageType::pduLogQuery,
        [current, back, guard]() -> QWidget* {
          LogQueryWidget::Options options;

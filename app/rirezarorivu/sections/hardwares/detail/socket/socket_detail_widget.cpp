@@ -24,7 +24,8 @@
 #include "hardware_runtime_cache.h"
 #include "kit/kit_text.h"
 #include "l10n.h"
-#include "pending.h"
+#include "electric_chart_widgets.h"
+#include "pdu_voltage_log_widgets.h"
 #include "plug_outlet_countdown_panel.h"
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
@@ -50,45 +51,7 @@ constexpr int kTimingGlyph = 59325;
 constexpr int kElectricLogGlyph = 59321;
 constexpr int kElectricGlyph = 59323;
 
-vn::kit::KitText* plainText(const QString& value, double size, QWidget* parent,
-                           std::optional<PexaThemeExtension::Role> role = std::nullopt) {
-  vn::kit::KitText::Options options;
-  options.text = value;
-  options.colorRole = role;
-  options.style = vn::kit::KitTextLook{.size = size, .color = std::nullopt, .weight = QFont::Normal, .height = 1.5};
-  options.alignment = Qt::AlignCenter;
-  return new vn::kit::KitText(options, parent);
-}
-
 }  // namespace
-
-// ---- the stand-ins of pages that land later ----
-
-QWidget* detailSubPagePlaceholder(const QString& pageName, const std::shared_ptr<WakeupDeviceItem>& device,
-                                  std::function<void()> onBack, QWidget* parent) {
-  vn::Pending::reached(u"SocketDetailWidget."_s + pageName);
-  auto* page = new QWidget(parent);
-  page->setObjectName(u"detailSubPagePlaceholder"_s);
-  page->setProperty("pageName", pageName);
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
-  if (onBack) {
-    column->addWidget(new DetailNavWidget({.title = device ? device->name : QString(),
-                                           .onBack = std::move(onBack),
-                                           .rightView = nullptr,
-                                           .subtitle = nullptr},
-                                          page));
-  }
-  column->addStretch(1);
-  auto* name = plainText(pageName, 14, page);
-  name->setObjectName(u"detailSubPageName"_s);
-  name->setAccessibleName(pageName);
-  column->addWidget(name);
-  auto* deviceName = plainText(device ? device->name : QString(), 12, page, &PexaThemeExtension::text2);
-  column->addWidget(deviceName);
-  column->addStretch(2);
-  return page;
-}
 
 void HardwareSettingOpenMixin::openHardwareSettingPage(QWidget* context,
                                                        const std::shared_ptr<WakeupDeviceItem>& device,
@@ -541,9 +504,6 @@ SocketDetailWidget::Builders SocketDetailWidget::stackPageBuilders() const {
   auto back = [guard] {
     if (guard) guard->hideStackPage();
   };
-  auto placeholder = [current, back](const QString& name) {
-    return [current, back, name]() -> QWidget* { return detailSubPagePlaceholder(name, current(), back); };
-  };
   return {
       {SocketStackPageType::setting,
        [current, back, guard]() -> QWidget* {
@@ -634,8 +594,13 @@ SocketDetailWidget::Builders SocketDetailWidget::stackPageBuilders() const {
          editor->setProperty("identityKey", key);
          return editor;
        }},
-      {SocketStackPageType::electricStatisticsChart, placeholder(u"ElectricStatisticsChartWidget"_s)},
-      {SocketStackPageType::pduVoltageLog, placeholder(u"PduVoltageLogWidget"_s)},
+      {SocketStackPageType::electricStatisticsChart,
+       [current, back]() -> QWidget* {
+         // A socket has one outlet: the chart is that of the whole device, without an outlet.
+         return new ElectricStatisticsChartWidget(back, current(), std::nullopt);
+       }},
+      {SocketStackPageType::pduVoltageLog,
+       [current, back]() -> QWidget* { return new PduVoltageLogWidget(current(), back); }},
       {SocketStackPageType::hardwareAlarmLog,
        [current, back]() -> QWidget* {
          // A socket has one outlet: its alarms are those of the whole device.

@@ -45,10 +45,6 @@ class HardwareSettingOpenMixin {
   static std::function<void()> deletedCallback(QWidget* detailPage, HardwareDetailViewModel* detail = nullptr);
 };
 
-// A stacked sub-page or tab view whose page lands later: names it and the device.
-QWidget* detailSubPagePlaceholder(const QString& pageName, const std::shared_ptr<WakeupDeviceItem>& device,
-                                  std::function<void()> onBack, QWidget* parent = nullptr);
-
 enum class SocketStackPageType {
   setting,
   firmwareUpgrade,

@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "chart_views_test_stub.h"
 #include "electric_cards.h"
 #include "electric_log_item_widget.h"
 #include "electric_statistics_widget.h"
@@ -82,6 +83,7 @@ class ElectricStatisticsWidgetTest : public vn::kit::test::KitTest {
   }
 
   const LocalizationScope english{vn::l10n::Locale(u"en")};
+  const ScopedChartViewsStub charts;
   std::unique_ptr<HardwareDetailViewModel> detail;
   ElectricStatisticsWidget* page = nullptr;
   QList<Opened> opened;

@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "chart_views_test_stub.h"
 #include "electric_cards.h"
 #include "electric_statistics_widget.h"
 #include "hardware_detail_view_model.h"
@@ -86,6 +87,7 @@ class PduElectricTabPageTest : public vn::kit::test::KitTest {
   }
 
   const LocalizationScope english{vn::l10n::Locale(u"en")};
+  const ScopedChartViewsStub charts;
   std::unique_ptr<HardwareDetailViewModel> detail;
   std::shared_ptr<WakeupDeviceItem> pdu;
   ElectricStatisticsWidget* page = nullptr;

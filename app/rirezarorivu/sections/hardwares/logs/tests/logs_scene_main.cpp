@@ -2,8 +2,10 @@
 // of "switchlog" (a power strip's switch log across a year boundary, with year and day headings),
 // "alarmlog" (a PDU's alarms), "empty" (a switch log without entries), "statistics" (a socket's
 // electricity page with its switch and alarm previews), "logquery" (a PDU's log query on outlet
-// 3's tab), and "pdu0" / "pdu3" (a PDU's electricity page on the whole device's tab and on outlet
-// 3's). No request leaves the scene: the pages get their entries from scripted services.
+// 3's tab), "pdu0" / "pdu3" (a PDU's electricity page on the whole device's tab and on outlet
+// 3's), "chartdetail" (the detailed chart page of outlet 3) and "voltagelog" (the PDU's voltage
+// log page). The log pages get their entries from scripted services; the chart views show the
+// stand-in back end's chart page, which the scene starts on loopback with the devices shown.
 //
 // Built as hardware-gallery, the same program opens a page for a device of the demo seed and stays
 // open: "hardware-gallery <state> [serial number] [light|dark]". The power-strip page that opens
@@ -11,10 +13,12 @@
 // VN_GALLERY_SHOT=<file.png> saves the drawn page there and ends the program.
 
 #include <QtCore/QCborValue>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListView>
@@ -23,7 +27,13 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
+#include "backend_standin_process.h"
+#include "bridge_settings.h"
+#include "chart_web_view.h"
+#include "electric_chart_widgets.h"
 #include "electric_log_widget.h"
 #ifdef VN_HARDWARE_GALLERY
 #include "electric_protection_gallery.h"
@@ -38,11 +48,15 @@
 #include "log_query_widget.h"
 #include "pdu_electric_tab_page.h"
 #include "pdu_landscape_segmented_tab_bar.h"
+#include "pdu_voltage_log_widgets.h"
+#include "pexa_ssl_cert.h"
 #include "pexa_theme.h"
 #include "platform_brightness.h"
+#include "rire_dedodir_webview.h"
 #include "theme_utils.h"
 #include "vn_hardware_mgr.h"
 #include "wakeup_device_item.h"
+#include "web_page_services.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -105,10 +119,66 @@ std::shared_ptr<WakeupDeviceItem> seedDevice(const QString& sn) {
 }
 #endif
 
+// The device's record as the stand-in's device list holds it.
+QJsonObject standinRecord(const WakeupDeviceItem& item) {
+  return {{u"device_id"_s, item.deviceId}, {u"sn"_s, item.sn},       {u"model"_s, item.model},
+          {u"type"_s, 5},                 {u"isenable"_s, true},    {u"ispowerboard"_s, item.powerboardFlag},
+          {u"outletcount"_s, qMax<qint64>(1, item.outletCount)},    {u"name"_s, item.name}};
+}
+
+// The stand-in back end with an account owning `devices`, its chart page on the web console's
+// host and the account's token handed to the chart views; none when it cannot start.
+std::unique_ptr<vn::backend::BackendStandinProcess> startChartPages(const QTemporaryDir& dir, const QJsonArray& devices) {
+  try {
+    auto standin = std::make_unique<vn::backend::BackendStandinProcess>(QString::fromUtf8(VN_BACKEND_STANDIN_PATH),
+                                                                        dir.path(), QStringList{u"web=https"_s});
+    QFile ca(standin->caPem());
+    if (!ca.open(QIODevice::ReadOnly)) return nullptr;
+    PexaSslCert::setDeploymentRoots(ca.readAll());
+    if (!writeBridgeSettings(dir.filePath(u"install-settings.ini"_s),
+                             {{u"web_pages/bridge_hosts"_s, standin->authority(u"web"_s)},
+                              {u"web_console/host"_s, standin->authority(u"web"_s)}})) {
+      return nullptr;
+    }
+    standin->command({{u"cmd"_s, u"account.addUser"_s}, {u"name"_s, u"gallery"_s}, {u"password"_s, u"pw-gallery"_s},
+                      {u"userid"_s, u"500001"_s}});
+    const QString token = standin->command({{u"cmd"_s, u"account.issue"_s}, {u"name"_s, u"gallery"_s}})
+                              .value(u"access_token"_s)
+                              .toString();
+    standin->command({{u"cmd"_s, u"hardware.devices"_s}, {u"userid"_s, u"500001"_s}, {u"devices"_s, devices}});
+    WebPageServices::instance().accessToken = [token]() -> QCoro::Task<QString> { co_return token; };
+    return standin;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "the chart pages' back end did not start: %s\n", error.what());
+    return nullptr;
+  }
+}
+
+// Calls `done` once every chart view shown has its picture (each asked the stand-in and the web
+// view had a moment to paint it), or after 40 s.
+void whenChartsDrawn(QWidget* window, vn::backend::BackendStandinProcess* standin, std::function<void()> done) {
+  auto* poll = new QTimer(window);
+  auto started = std::make_shared<QElapsedTimer>();
+  started->start();
+  QObject::connect(poll, &QTimer::timeout, window, [window, standin, poll, started, done] {
+    int shown = 0;
+    for (ChartWebView* chart : window->findChildren<ChartWebView*>()) shown += chart->isVisibleTo(window) ? 1 : 0;
+    int drawn = 0;
+    if (standin) {
+      for (const QJsonObject& call : standin->calls()) drawn += call.value(u"route"_s) == u"chart_page"_s ? 1 : 0;
+    }
+    if (drawn < shown && started->elapsed() < 40'000) return;
+    poll->stop();
+    QTimer::singleShot(shown > 0 ? 1500 : 0, window, done);
+  });
+  poll->start(200);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("VN_ASSETS_DIR")) qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
+  RireDedodir::prepareProcess(&argc, argv);
   QApplication application(argc, argv);
   LocalizationScope english(vn::l10n::Locale(u"en"_s));
 #ifdef VN_HARDWARE_GALLERY
@@ -176,6 +246,11 @@ int main(int argc, char** argv) {
     co_return result;
   };
   HardwareDetailViewModel detail(VNHardwareMgr::share(), services);
+  const bool charts = state == u"statistics"_s || state.startsWith(u"pdu"_s) || state == u"chartdetail"_s ||
+                      state == u"voltagelog"_s;
+  QTemporaryDir standinDir;
+  const std::unique_ptr<vn::backend::BackendStandinProcess> standin =
+      charts ? startChartPages(standinDir, QJsonArray{standinRecord(*socket), standinRecord(*pdu)}) : nullptr;
 
   QWidget window;
   window.setWindowTitle(u"vn-logs-scene"_s);
@@ -288,6 +363,10 @@ int main(int argc, char** argv) {
     options.onOpenFullscreenOnParent = [](ElectricStatisticsSubPage, std::optional<qint64>) {};
     statistics = new ElectricStatisticsWidget(std::move(options), &window);
     layout->addWidget(statistics);
+  } else if (state == u"chartdetail"_s) {
+    layout->addWidget(new ElectricStatisticsChartWidget([] {}, pdu, 3, &window));
+  } else if (state == u"voltagelog"_s) {
+    layout->addWidget(new PduVoltageLogWidget(pdu, [] {}, &window));
   } else {
     detail.setSelectedHardware(strip);
     auto* page = new ElectricLogWidget(
@@ -308,15 +387,29 @@ int main(int argc, char** argv) {
   window.setWindowTitle(u"hardware-gallery"_s);
   // VN_GALLERY_SHOT=<file.png>: the page is saved there once drawn, and the program ends.
   if (const QString shot = qEnvironmentVariable("VN_GALLERY_SHOT"); !shot.isEmpty()) {
-    QTimer::singleShot(1200, &window, [&window, shot] {
-      window.grab().save(shot);
-      QCoreApplication::quit();
+    QTimer::singleShot(1200, &window, [&window, &standin, shot] {
+      whenChartsDrawn(&window, standin.get(), [&window, shot] {
+        window.grab().save(shot);
+        QCoreApplication::quit();
+      });
     });
   }
   return application.exec();
 #endif
-  QTimer::singleShot(1200, &window, [&] {
+  QTimer::singleShot(1200, &window, [&] { whenChartsDrawn(&window, standin.get(), [&] {
     QJsonObject report;
+    QJsonArray chartAreas;
+    for (ChartWebView* chart : window.findChildren<ChartWebView*>()) {
+      if (chart->isVisibleTo(&window)) chartAreas.append(areaOf(chart, &window));
+    }
+    report.insert(u"charts"_s, chartAreas);
+    if (standin) {
+      QJsonArray kinds;
+      for (const QJsonObject& call : standin->calls()) {
+        if (call.value(u"route"_s) == u"chart_page"_s) kinds.append(call.value(u"kind"_s));
+      }
+      report.insert(u"chartKinds"_s, kinds);
+    }
     if (list) {
       report.insert(u"card"_s, areaOf(list, &window));
       report.insert(u"empty"_s, areaOf(list->isEmptyShown() ? list->emptyView() : nullptr, &window));
@@ -365,6 +458,6 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stdout, "%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
-  });
+  }); });
   return application.exec();
 }

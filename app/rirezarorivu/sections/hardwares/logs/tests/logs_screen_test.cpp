@@ -16,12 +16,22 @@ using vn::test::countPixels;
 using vn::test::rectFromReport;
 
 bool isGreen(QRgb p) { return qGreen(p) > 140 && qRed(p) < 60 && qBlue(p) < 90; }
+// The brand's blue of the bars and the voltage line, with the line's smoothed edges.
+bool isBrandBlue(QRgb p) { return qBlue(p) > 150 && qBlue(p) - qRed(p) > 70 && qBlue(p) - qGreen(p) > 40; }
 bool isDanger(QRgb p) { return qRed(p) > 190 && qGreen(p) < 90 && qBlue(p) > 60 && qBlue(p) < 130; }
 
 class LogsScreenTest : public vn::test::ThemedSceneTest {
  protected:
   LogsScreenTest()
       : ThemedSceneTest({QStringLiteral(VN_LOGS_SCENE_PATH), "VN_LOGS_STATE", u"vn-logs-scene"_s, u"LogsScreenTest_"_s}) {}
+  // The brand-blue ink (bars, the voltage line) of each chart view the scene reports, in order.
+  static QList<qsizetype> chartInk(const vn::test::SceneShot& shot) {
+    QList<qsizetype> ink;
+    for (const QJsonValue& area : shot.report.value(u"charts"_s).toArray()) {
+      ink << countPixels(shot.picture, isBrandBlue, rectFromReport(area.toObject()));
+    }
+    return ink;
+  }
 };
 
 TEST_P(LogsScreenTest, TheSwitchLogWithItsHeadings) {
@@ -76,6 +86,7 @@ TEST_P(LogsScreenTest, TheElectricityPagesPreviews) {
   EXPECT_GT(alarms.top(), switches.bottom()) << "the alarm card follows the switch card";
   EXPECT_GT(ink(shot, "switchPreview"), 300) << "the header, the year, the day and the entry";
   EXPECT_GT(countPixels(shot.picture, isDanger, alarms), 10) << "the alarm's dot";
+  EXPECT_TRUE(shot.report.value(u"chartKinds"_s).toArray().contains(u"week"_s)) << "the weekly chart was drawn";
 }
 
 TEST_P(LogsScreenTest, TheLogQueryOnAnOutletTab) {
@@ -103,6 +114,11 @@ TEST_P(LogsScreenTest, APdusElectricityTabs) {
   EXPECT_GT(ink(whole, "tabBar"), 60) << "Total energy and S1 to S8";
   EXPECT_GT(ink(whole, "overview"), 800) << "the consumption and five rows";
   EXPECT_TRUE(rectFromReport(whole.report.value(u"voltageCard"_s).toObject()).isValid()) << "Voltage log";
+  const QJsonArray wholeKinds = whole.report.value(u"chartKinds"_s).toArray();
+  EXPECT_TRUE(wholeKinds.contains(u"voltage"_s) && wholeKinds.contains(u"week"_s)) << "both charts of the tab";
+  const QList<qsizetype> wholeInk = chartInk(whole);
+  ASSERT_FALSE(wholeInk.isEmpty());
+  EXPECT_GT(wholeInk.first(), 120) << "the voltage line in the card";
 
   const auto outlet = shoot(u"pdu3"_s);
   EXPECT_EQ(outlet.report.value(u"consumption"_s).toString(), u"1.5"_s);
@@ -110,6 +126,23 @@ TEST_P(LogsScreenTest, APdusElectricityTabs) {
   EXPECT_TRUE(outlet.report.value(u"rows"_s).toArray().contains(u"Current Current (mA)=2"_s));
   EXPECT_FALSE(rectFromReport(outlet.report.value(u"voltageCard"_s).toObject()).isValid()) << "no voltage log";
   EXPECT_GT(ink(outlet, "overview"), 600);
+  const QList<qsizetype> outletInk = chartInk(outlet);
+  ASSERT_EQ(outletInk.size(), 1) << "only the outlet's weekly chart";
+  EXPECT_GT(outletInk.first(), 2000) << "its bars";
+}
+
+TEST_P(LogsScreenTest, TheDetailedChartAndTheVoltageLogPages) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const auto detail = shoot(u"chartdetail"_s);
+  EXPECT_EQ(detail.report.value(u"chartKinds"_s).toArray(), QJsonArray{u"detail"_s});
+  const QList<qsizetype> bars = chartInk(detail);
+  ASSERT_EQ(bars.size(), 1);
+  EXPECT_GT(bars.first(), 2000) << "thirty days of bars fill the page";
+  const auto voltage = shoot(u"voltagelog"_s);
+  EXPECT_EQ(voltage.report.value(u"chartKinds"_s).toArray(), QJsonArray{u"voltageLog"_s});
+  const QList<qsizetype> line = chartInk(voltage);
+  ASSERT_EQ(line.size(), 1);
+  EXPECT_GT(line.first(), 300) << "a day's voltage line";
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, LogsScreenTest, ::testing::Values(u"light"_s, u"dark"_s),

@@ -5,6 +5,7 @@
 #include <QtCore/QJsonArray>
 #include <QtTest/QTest>
 
+#include "chart_views_test_stub.h"
 #include "bind_device_list_widget.h"
 #include "button/list_item_button.h"
 #include "checkbox/pexa_checkbox.h"
@@ -89,6 +90,8 @@ class SocketBindE2eTest : public host_test::HostStandinTest {
   }
 
   LocalizationScope english{vn::l10n::Locale(u"en"_s)};
+  // No browser engine in this program: the chart pages get no web view.
+  const ScopedChartViewsStub charts;
   vn::platform::PlatformBrightness brightness{u"unix:path=/nonexistent"_s};
   QWidget root;
   std::unique_ptr<HardwareDetailViewModel> detail;

@@ -6,6 +6,9 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QStackedWidget>
 
+#include "chart_views_test_stub.h"
+#include "electric_chart_widgets.h"
+#include "pdu_voltage_log_widgets.h"
 #include "bind_device_list_widget.h"
 #include "count_down_widget.h"
 #include "detail_bars.h"
@@ -45,6 +48,9 @@ QCoro::Task<void> accepted() { co_await vn::toolkit::sleepFor(100); }
 
 class SocketDetailTest : public RootDialogFixture {
  protected:
+  // No browser engine in this program: the chart pages get no web view.
+  const ScopedChartViewsStub charts;
+
   void SetUp() override {
     RootDialogFixture::SetUp();
     HardwareDetailViewModel::Services services;
@@ -424,6 +430,17 @@ TEST_F(SocketDetailTest, TheElectricityTabsHeadersOpenTheirPagesOverTheSocketPag
       auto* log = page->findChild<ElectricLogWidget*>();
       ASSERT_NE(log, nullptr);
       EXPECT_TRUE(log->isVisible()) << "the switch log itself, not a placeholder";
+    }
+    if (c.shown == SocketStackPageType::electricStatisticsChart) {
+      auto* chart = page->findChild<ElectricStatisticsChartWidget*>();
+      ASSERT_NE(chart, nullptr);
+      EXPECT_TRUE(chart->isVisible());
+      EXPECT_EQ(chart->chart()->index(), std::nullopt) << "a socket's chart names no outlet";
+    }
+    if (c.shown == SocketStackPageType::pduVoltageLog) {
+      auto* voltage = page->findChild<PduVoltageLogWidget*>();
+      ASSERT_NE(voltage, nullptr);
+      EXPECT_TRUE(voltage->isVisible());
     }
     if (c.shown == SocketStackPageType::hardwareAlarmLog) {
       auto* alarms = page->findChild<HardwareAlarmLogPage*>();
