@@ -97,11 +97,13 @@ void addFileSpeedCap(QJsonObject& answer, qint64 cap) {
   answer.insert(u"access"_s, access);
 }
 
-// The host's own facts in the answer: its platform as the connect answer's OS information (URL-encoded
-// JSON, as hosts send it) and whether it asks to hide hidden files, both from the seed's host.
+// The host's own facts in the answer: its platform as the connect answer's target and OS information
+// (URL-encoded JSON, as hosts send it) and whether it asks to hide hidden files, all from the seed's
+// host.
 void addHostFacts(QJsonObject& answer, const QJsonObject& host) {
   const QString platform = host.value(u"state"_s).toObject().value(u"osname"_s).toObject().value(u"platform"_s).toString();
   if (!platform.isEmpty()) {
+    answer.insert(u"targt"_s, platform);
     const QByteArray osInfo = QJsonDocument(QJsonObject{{u"platform"_s, platform}}).toJson(QJsonDocument::Compact);
     answer.insert(u"osinfo"_s, QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(osInfo))));
   }

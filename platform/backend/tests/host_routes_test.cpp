@@ -21,6 +21,7 @@
 #include <QtCore/QDeadlineTimer>
 
 #include <memory>
+#include <utility>
 
 #include "access_password_reader.h"
 #include "backend_standin_process.h"
@@ -456,6 +457,21 @@ TEST_F(HostRoutesTest, TheConnectAnswerOfAFlashHostNamesItsFlashFolder) {
   };
   EXPECT_EQ(answerOf(u"100000010"_s).value(u"fileflashpath"_s).toString(), u"C:\\Users\\Public\\Desktop"_s);
   EXPECT_FALSE(answerOf(u"100000002"_s).contains(u"fileflashpath"_s));
+}
+
+// The connect answer names the host's own platform as its target and in its OS information, as
+// the host reports it: a Linux host is not taken for a Windows one once it is connected.
+TEST_F(HostRoutesTest, TheConnectAnswerNamesTheHostsOwnPlatform) {
+  const auto answerOf = [this](const QString& remoteId) {
+    return send("POST", u"/express_login_v2"_s, (u"remote_id="_s + remoteId + u"&action=ssh"_s).toUtf8(), token).body;
+  };
+  for (const auto& [remoteId, platform] : {std::pair{u"100000017"_s, u"linux"_s}, std::pair{u"100000003"_s, u"windows"_s}}) {
+    const QJsonObject answer = answerOf(remoteId);
+    EXPECT_EQ(answer.value(u"targt"_s).toString(), platform) << remoteId.toStdString();
+    const QByteArray osInfo = QByteArray::fromPercentEncoding(answer.value(u"osinfo"_s).toString().toLatin1());
+    EXPECT_EQ(QJsonDocument::fromJson(osInfo).object().value(u"platform"_s).toString(), platform)
+        << remoteId.toStdString();
+  }
 }
 
 }  // namespace

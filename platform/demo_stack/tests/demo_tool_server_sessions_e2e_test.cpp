@@ -83,9 +83,9 @@ class DemoToolServerSessionsE2eTest : public vn::test::DemoToolServerTest {
     return data.value(u"session_id"_s).toString();
   }
 
-  // A connect of `type` on a host whose password the user typed before: the feature connects on
-  // it, or (the live host's window keeps none for the next window) its window asks again and the
-  // password is typed there once more. The connect's answer.
+  // A connect of `type` on a host whose password may not be kept yet (a feature that never
+  // connected keeps none): the feature connects on the kept one, or its window asks and the
+  // password is typed there. The connect's answer.
   Reply connectTypingWhenAsked(const QString& type, const QString& hostId, const QString& hostName) {
     const Reply reply = curl(u"POST"_s, u"/api/v1/control/connect"_s, {{u"type"_s, type}, {u"remote_id"_s, hostId}});
     if (reply.body.value(u"code"_s).toInt() != 1103) return reply;
@@ -370,14 +370,15 @@ TEST_F(DemoToolServerSessionsE2eTest, AToolFindsNoCameraListsTheLiveHostsFolderA
   // platform check: it connects, on a kept password with the text that tells the tool the login
   // is the user's.
   const QString sshSession = u"r="_s + hostId + u";p=ssh;t=ssh;h=remoteId;"_s;
-  const Reply ssh = connectTypingWhenAsked(u"ssh"_s, hostId, hostName);
-  if (ssh.body.value(u"code"_s).toInt() == 1103) {
-    EXPECT_EQ(dataOf(ssh).value(u"session_id"_s).toString(), sshSession);
-  } else {
-    expectAnswer(ssh, 200, 0,
-                 u"connect plugin success, The SSH plugin requires the user to manually enter the username and "
-                 u"password through a remote window. There is no programmatic interface available for input."_s);
-  }
+  const Reply ssh = curl(u"POST"_s, u"/api/v1/control/connect"_s, {{u"type"_s, u"ssh"_s}, {u"remote_id"_s, hostId}});
+  expectAnswer(ssh, 200, 0,
+               u"connect plugin success, The SSH plugin requires the user to manually enter the username and "
+               u"password through a remote window. There is no programmatic interface available for input."_s);
+  EXPECT_EQ(dataOf(ssh), (QJsonObject{{u"type"_s, u"ssh"_s},
+                                     {u"remote_id"_s, hostId},
+                                     {u"fastcode"_s, u"585688286"_s},
+                                     {u"session_id"_s, sshSession}}))
+      << json(ssh.body).toStdString();
   expectAnswer(pluginState(sshSession), 200, 0, u"ssh plugin is connected"_s);
   expectAnswer(curl(u"POST"_s, u"/api/v1/control/disconnect"_s, {{u"session_id"_s, sshSession}}), 200, 0,
                u"close ssh success"_s);

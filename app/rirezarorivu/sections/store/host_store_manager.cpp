@@ -44,16 +44,26 @@ QCoro::Task<> writeCachedRecord(QString id) {
   co_await std::move(writing);
 }
 
+// Writes `record` and only then gives the host's step back.
+QCoro::Task<> writeInStep(QString id, std::shared_ptr<HostStoreModel> record, FifoAsyncMutex::Guard step) {
+  const FifoAsyncMutex::Guard held = std::move(step);
+  QCoro::Task<bool> writing = host_store_manager_detail::write(std::move(id), std::move(record));
+  co_await std::move(writing);
+}
+
 // A credential setter: the cached record (read first when none), changed, and written when asked.
+// The write keeps the host's step: a step queued meanwhile may read the file afresh and make that
+// the cached record, which must already hold the change, else the typed password is lost.
+// The setter does not wait for the write.
 template <typename Change>
 QCoro::Task<> changeCredentials(QString id, bool isSyncLocal, Change change) {
-  {
-    const FifoAsyncMutex::Guard step = co_await host_store_manager_detail::hostStep(id).lock();
-    QCoro::Task<std::shared_ptr<HostStoreModel>> getting = host_store_manager_detail::cached(id);
-    const std::shared_ptr<HostStoreModel> record = co_await std::move(getting);
-    change(*record);
-  }
-  if (isSyncLocal) HostStoreManager::updateHostInfo(id);
+  FifoAsyncMutex::Guard step = co_await host_store_manager_detail::hostStep(id).lock();
+  QCoro::Task<std::shared_ptr<HostStoreModel>> getting = host_store_manager_detail::cached(id);
+  std::shared_ptr<HostStoreModel> record = co_await std::move(getting);
+  change(*record);
+  if (!isSyncLocal) co_return;
+  QCoro::Task<> writing = writeInStep(std::move(id), std::move(record), std::move(step));
+  Q_UNUSED(writing)
 }
 
 template <typename Field>

@@ -100,6 +100,34 @@ TEST_F(HostStoreManagerTest, CredentialsLiveInTheCacheUntilTheFileIsReadAgain) {
   EXPECT_EQ(awaitTask(Hsm::getVisitPassword(u"h"_s)), u"pw"_s);
 }
 
+// A session window saves the password the user typed while the host's other windows read and
+// change its settings: a read of the file queued behind the save must see the saved password, not
+// put the file's older record back in its place (the next window would then ask again).
+TEST_F(HostStoreManagerTest, APasswordSavedToTheFileSurvivesAReadOfTheFileQueuedBehindIt) {
+  settings->recovery = true;
+  write(hostFile(u"h"_s), R"({"desktop":{"currentFps":30}})");
+  QCoro::Task<bool> muting = Hsm::updateAutomaticRcMute(true, u"h"_s);
+  QCoro::Task<> saving = Hsm::setVisitPassword(true, u"h"_s, u"pw"_s);
+  QCoro::Task<> typing = Hsm::setVisitType(2, true, u"h"_s);
+  QCoro::Task<QVariantMap> folders = Hsm::getRemoteFileLastPath(u"h"_s);
+  QCoro::Task<qint64> fps = Hsm::getCurrentFps(u"h"_s);
+  EXPECT_TRUE(awaitTask(std::move(muting)));
+  awaitTask(std::move(saving));
+  awaitTask(std::move(typing));
+  awaitTask(std::move(folders));
+  EXPECT_EQ(awaitTask(std::move(fps)), 30);
+  StoreIoQueue::share().waitForIdle();
+
+  EXPECT_EQ(awaitTask(Hsm::getVisitPassword(u"h"_s)), u"pw"_s);
+  EXPECT_EQ(awaitTask(Hsm::getVisitType(u"h"_s)), 2);
+  Hsm::resetCache();
+  EXPECT_EQ(awaitTask(Hsm::getVisitPassword(u"h"_s)), u"pw"_s);
+  EXPECT_EQ(awaitTask(Hsm::getVisitType(u"h"_s)), 2);
+  const QCborMap file = object(hostFile(u"h"_s));
+  EXPECT_TRUE(file.value(u"desktop"_s).toMap().value(u"automaticRcMute"_s).toBool());
+  EXPECT_EQ(file.value(u"desktop"_s).toMap().value(u"currentFps"_s).toInteger(), 30);
+}
+
 TEST_F(HostStoreManagerTest, ClearingLoginInfoKeepsTheCodeTheKindAndTheRememberFlag) {
   awaitTask(Hsm::setVisitCode(false, u"h"_s, u"code"_s));
   awaitTask(Hsm::setVisitType(2, false, u"h"_s));
