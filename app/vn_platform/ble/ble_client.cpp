@@ -1,6 +1,7 @@
 #include "ble_client.h"
 
 #include "qt_ble_client.h"
+#include "socket_ble_client.h"
 #include "time_source.h"
 
 #include <QtCore/QPointer>
@@ -16,20 +17,15 @@ std::unique_ptr<BleClient>& installedClient() {
   return client;
 }
 
-std::function<std::unique_ptr<BleClient>()>& standinFactory() {
-  static std::function<std::unique_ptr<BleClient>()> factory;
-  return factory;
-}
-
 }  // namespace
 
 BleClient& BleClient::shared() {
   auto& client = installedClient();
   if (!client) {
-    if (qEnvironmentVariableIsSet("VN_BLE_STANDIN") && standinFactory()) {
-      client = standinFactory()();
-    }
-    if (!client) {
+    const QString standin = qEnvironmentVariable("VN_BLE_STANDIN");
+    if (!standin.isEmpty()) {
+      client = std::make_unique<SocketBleClient>(standin);
+    } else {
       client = std::make_unique<QtBleClient>();
     }
   }
@@ -37,10 +33,6 @@ BleClient& BleClient::shared() {
 }
 
 void BleClient::installShared(std::unique_ptr<BleClient> client) { installedClient() = std::move(client); }
-
-void setBleStandinFactory(std::function<std::unique_ptr<BleClient>()> factory) {
-  standinFactory() = std::move(factory);
-}
 
 namespace {
 

@@ -99,9 +99,6 @@ class BleClient : public QObject {
   void notifyError(const QString& remoteId, const QString& characteristic, const QString& error);
 };
 
-// The demo stack's client for VN_BLE_STANDIN (set by the module that carries it).
-void setBleStandinFactory(std::function<std::unique_ptr<BleClient>()> factory);
-
 // Waits until `remoteId` reports connected, for at most `timeoutMs` of the installed time source;
 // answers whether it is connected.
 QCoro::Task<bool> waitUntilConnected(BleClient& client, QString remoteId, qint64 timeoutMs);

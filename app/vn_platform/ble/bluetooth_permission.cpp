@@ -1,5 +1,8 @@
 #include "bluetooth_permission.h"
 
+#include "ble_client.h"
+#include "socket_ble_client.h"
+
 #include <QtGui/QDesktopServices>
 #include <QtCore/QUrl>
 
@@ -30,7 +33,12 @@ std::unique_ptr<BluetoothPermission>& installedPermission() {
 BluetoothPermission& BluetoothPermission::shared() {
   auto& permission = installedPermission();
   if (!permission) {
-    permission = std::make_unique<SystemBluetoothPermission>();
+    // With the demo stack's radio, the stand-in plays the permission as well.
+    if (auto* socket = qobject_cast<SocketBleClient*>(&BleClient::shared()); socket != nullptr) {
+      permission = std::make_unique<SocketBluetoothPermission>(*socket);
+    } else {
+      permission = std::make_unique<SystemBluetoothPermission>();
+    }
   }
   return *permission;
 }
