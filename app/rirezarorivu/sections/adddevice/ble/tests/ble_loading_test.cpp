@@ -6,6 +6,7 @@
 #include "l10n_locale.h"
 #include "localization_scope.h"
 
+#include <QtCore/QDir>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
@@ -28,6 +29,7 @@ class KeyCatcher final : public QWidget {
 };
 
 TEST(BleLoadingTest, OneOverlayWithTheTipAndABackThatDoesNothing) {
+  qputenv("VN_ASSETS_DIR", VN_ASSETS_DIR);
   const LocalizationScope english{vn::l10n::Locale(u"en"_s)};
   KeyCatcher window;
   window.resize(400, 700);
@@ -48,11 +50,22 @@ TEST(BleLoadingTest, OneOverlayWithTheTipAndABackThatDoesNothing) {
 
   // The barrier darkens the window; the box near the top stays light.
   const QImage picture = window.grab().toImage();
+  QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
+  picture.save(QStringLiteral(VN_SCREENS_DIR "/BleLoadingTest.png"));
   const QColor corner = picture.pixelColor(5, picture.height() - 5);
   EXPECT_LT(corner.red(), 200);
   const QWidget* box = BleLoading::layer()->findChild<QWidget*>(u"bleLoadingBox"_s);
   ASSERT_NE(box, nullptr);
   EXPECT_LT(box->geometry().top(), 200);
+  // The spinner turns above the tip: some of the box's upper half is neither white nor grey.
+  const QRect spinnerArea(box->geometry().left(), box->geometry().top(), box->width(), box->height() / 2);
+  int marked = 0;
+  for (int y = spinnerArea.top(); y < spinnerArea.bottom(); ++y) {
+    for (int x = spinnerArea.left(); x < spinnerArea.right(); ++x) {
+      if (picture.pixelColor(x, y).lightness() < 230) ++marked;
+    }
+  }
+  EXPECT_GT(marked, 50);
 
   QTest::keyClick(&window, Qt::Key_Escape);
   QTest::keyClick(&window, Qt::Key_Back);
