@@ -290,6 +290,8 @@ int runEnv(const DemoStackPaths& paths) {
   lines.append({"VN_STANDIN_USBIP_AUTO", u"1"_s});
   // The simulated KVM box the plug-in talks to (vn-w8-ctl drives it).
   lines.append({"VN_W8_SOCKET", running->value(u"runtimeDir"_s).toString() + u"/w8-box.sock"_s});
+  // The Bluetooth radio and its smart sockets (vn-ble-ctl drives them).
+  lines.append({"VN_BLE_STANDIN", running->value(u"runtimeDir"_s).toString() + u"/ble-devices.sock"_s});
   for (const auto& [name, value] : lines) {
     std::printf("export %s=%s\n", name, shellQuoted(value).toUtf8().constData());
   }

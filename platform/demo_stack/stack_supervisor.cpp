@@ -71,6 +71,7 @@ bool StackSupervisor::start(QString* error) {
                        publishW8Firmware(_paths, _backend.value(u"control"_s).toString(), error) &&
                        publishNabbit(_paths, _backend.value(u"control"_s).toString(), error) &&
                        startService(error) && startSshServer(error) && startRemoteDisplay(error) && startW8Box(error) &&
+                       startBleDevices(error) &&
                        StackState::write(_paths, state(), error);
   if (!started) {
     stop(*error, 1);
@@ -242,6 +243,24 @@ bool StackSupervisor::startW8Box(QString* error) {
   while (!QFileInfo::exists(socket)) {
     if (box->process->state() == QProcess::NotRunning || waited.elapsed() > kReadyTimeoutMs) {
       *error = u"the KVM box did not come up: "_s + logTail(box->log);
+      return false;
+    }
+    QThread::msleep(20);
+  }
+  return true;
+}
+
+// The Bluetooth radio and the smart sockets near it (vn-ble-ctl drives them).
+bool StackSupervisor::startBleDevices(QString* error) {
+  const QString socket = _runtimeDir + u"/ble-devices.sock"_s;
+  const Child* radio = launch(u"ble"_s, _paths.program(u"vn-ble-standin"_s),
+                              {u"--socket"_s, socket, u"--log"_s, _runtimeDir + u"/ble-devices-calls.jsonl"_s}, error);
+  if (!radio) return false;
+  QElapsedTimer waited;
+  waited.start();
+  while (!QFileInfo::exists(socket + u".ctl"_s)) {
+    if (radio->process->state() == QProcess::NotRunning || waited.elapsed() > kReadyTimeoutMs) {
+      *error = u"the Bluetooth stand-in did not come up: "_s + logTail(radio->log);
       return false;
     }
     QThread::msleep(20);

@@ -62,6 +62,7 @@ class StackSupervisor final : public QObject {
   bool startSshServer(QString* error);
   // The simulated KVM box (vn-w8-standin), unplugged until vn-w8-ctl plugs it.
   bool startW8Box(QString* error);
+  bool startBleDevices(QString* error);
   Child* launch(const QString& name, const QString& program, const QStringList& arguments,
                 QString* error, const QHash<QString, QString>& environment = {});
   // The remote machine of the live hosts: a display of its own (Xvfb on a free number, with its

@@ -17,6 +17,7 @@ void registerRegionRoutes(StandinRoutes& routes);
 void registerFallbackRoutes(StandinRoutes& routes);
 void registerVerifyRoutes(StandinRoutes& routes);
 void registerQrcodeRoutes(StandinRoutes& routes);
+void registerSmartDeviceCatalogRoutes(StandinRoutes& routes);
 void registerWechatQrPageRoutes(StandinRoutes& routes);
 void registerAccountServiceRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
 void registerAccountRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
@@ -106,6 +107,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerFallbackRoutes(routes);
   registerVerifyRoutes(routes);
   registerQrcodeRoutes(routes);
+  registerSmartDeviceCatalogRoutes(routes);
   registerWechatQrPageRoutes(routes);
   registerCrashReportRoutes(routes);
   registerW8ReportRoutes(routes);

@@ -33,9 +33,9 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStd
 
 namespace {
 
-// The supervisor, the service, back end, push and SSH stand-ins, the simulated KVM box, and the
-// remote display's server, terminal and window manager.
-constexpr qsizetype kStackProcesses = 9;
+// The supervisor, the service, back end, push and SSH stand-ins, the simulated KVM box, the
+// Bluetooth radio, and the remote display's server, terminal and window manager.
+constexpr qsizetype kStackProcesses = 10;
 
 struct ScriptRun {
   int code = -1;
@@ -118,7 +118,8 @@ TEST_F(DemoStackE2eTest, OneStackAtATimeAndItsProcessesGoWithIt) {
   const QStringList processes = members(group);
   EXPECT_EQ(processes.size(), kStackProcesses) << processes.join(u'\n').toStdString();
   for (const QString& program : {u"vn-backend-standin"_s, u"vn-push-standin"_s, u"Tarvel"_s, u"Xvfb"_s,
-                                 u"openbox"_s, u"xterm"_s, u"vn-ssh-standin"_s, u"vn-w8-standin"_s}) {
+                                 u"openbox"_s, u"xterm"_s, u"vn-ssh-standin"_s, u"vn-w8-standin"_s,
+                                 u"vn-ble-standin"_s}) {
     EXPECT_EQ(processes.filter(program).size(), 1) << program.toStdString();
   }
   // The SSH server listens on loopback; its account's password is the stack's own, and the
@@ -129,6 +130,15 @@ TEST_F(DemoStackE2eTest, OneStackAtATimeAndItsProcessesGoWithIt) {
   const QString envLines = stack({u"env"_s}).out;
   EXPECT_TRUE(envLines.contains(u"VN_CORE_STANDIN_SSH_TARGET="_s) && envLines.contains(sshAddress))
       << envLines.toStdString();
+  // The app is pointed at the Bluetooth radio, and its control tool reaches it there.
+  const qsizetype bleAt = envLines.indexOf(u"export VN_BLE_STANDIN='"_s);
+  ASSERT_GE(bleAt, 0) << envLines.toStdString();
+  const QString blePath = envLines.mid(bleAt + 23).section(u'\'', 0, 0);
+  QProcess bleCtl;
+  bleCtl.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-ble-ctl"_s, {u"--socket"_s, blePath, u"status"_s});
+  ASSERT_TRUE(bleCtl.waitForFinished(10000));
+  EXPECT_EQ(bleCtl.exitCode(), 0) << bleCtl.readAllStandardError().constData();
+  EXPECT_TRUE(bleCtl.readAllStandardOutput().contains("\"adapter\":\"on\""));
   const QString runtime = first.value(u"runtimeDir"_s).toString();
   struct stat info {};
   ASSERT_EQ(::stat(QFile::encodeName(runtime).constData(), &info), 0);
