@@ -6,10 +6,13 @@
 
 #include "detail_bars.h"
 #include "await_task.h"
+#include "chart_views_test_stub.h"
 #include "electric_cards.h"
+#include "electric_chart_widgets.h"
 #include "electric_statistics_widget.h"
 #include "notice/pexa_notice.h"
 #include "log_query_widget.h"
+#include "pdu_voltage_log_widgets.h"
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
 #include "powerboard_bottom_toolbar.h"
@@ -183,6 +186,24 @@ TEST_F(PowerboardLayoutTest, ClosingTheSensorPageReadsTheReadingsAndAnyOtherOnly
   page->_openElectricStatisticsSubpageOnParent(ElectricStatisticsSubPage::alarmLog, std::nullopt);
   EXPECT_EQ(page->alarmLogOutletIndex(), 0);
   EXPECT_EQ(page->shownStackPage(), PowerboardStackPageType::hardwareAlarmLog);
+}
+
+TEST_F(PowerboardLayoutTest, TheStatisticsPagesDetailedChartIsThatOutletsAndTheVoltageLogIsThePage) {
+  const ScopedChartViewsStub charts;
+  enter(strip(4, u"J9Pro"_s));
+  page->_openElectricStatisticsSubpageOnParent(ElectricStatisticsSubPage::electricDetail, 3);
+  advance(400);
+  ASSERT_EQ(page->shownStackPage(), PowerboardStackPageType::electricStatisticsChart);
+  auto* chart = page->findChild<ElectricStatisticsChartWidget*>();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->chart()->index(), 3);
+  page->_hideStackPage();
+  advance(400);
+  page->_openElectricStatisticsSubpageOnParent(ElectricStatisticsSubPage::pduVoltageLog, std::nullopt);
+  advance(400);
+  ASSERT_EQ(page->shownStackPage(), PowerboardStackPageType::pduVoltageLog);
+  EXPECT_NE(page->findChild<PduVoltageLogWidget*>(), nullptr);
+  EXPECT_EQ(page->findChild<QWidget*>(u"detailSubPagePlaceholder"_s), nullptr);
 }
 
 TEST_F(PowerboardLayoutTest, ALongRemarkIsCutWithAnEllipsisInsideItsCard) {
