@@ -24,7 +24,8 @@ const QString kHardwareUsage =
     u"hardware switch <serial number> <outlet from 0> on|off | led <serial number> on|off | "
     u"answer <serial number> <delay ms> [result code] | clock <seconds> | isbind <code> [message] | simfail <iccid> | "
     u"reply <serial number> <device api> <body> [times] | "
-    u"firmware <serial number> [<latest> [<notes> [<md5> [force]]]]"_s;
+    u"firmware <serial number> [<latest> [<notes> [<md5> [force]]]] | "
+    u"sensor <serial number> on|off [<model>] | tempfunc <serial number> <current 0|1> <next 0|1>"_s;
 
 void hardwareComplaint(const QString& text) { std::fprintf(stderr, "demo-stack: %s\n", text.toUtf8().constData()); }
 
@@ -104,6 +105,22 @@ std::optional<QJsonObject> hardwareBackendCommand(const QStringList& arguments, 
       command.insert(u"md5"_s, arguments.value(4));
       command.insert(u"isforce"_s, arguments.size() == 6);
     }
+  } else if (verb == u"sensor"_s) {
+    // The PDU's sensor plugged in or pulled out, and the model the console has configured.
+    const QString state = arguments.value(2);
+    if (arguments.size() < 3 || arguments.size() > 4 || (state != u"on"_s && state != u"off"_s)) return refused();
+    command.insert(u"cmd"_s, u"hardware.state"_s);
+    command.insert(u"sensor"_s, state == u"on"_s);
+    if (arguments.size() == 4) command.insert(u"sensorModel"_s, arguments.at(3));
+  } else if (verb == u"tempfunc"_s) {
+    // Whether this firmware and the next have the temperature and humidity function.
+    const QString current = arguments.value(2);
+    const QString next = arguments.value(3);
+    const auto flag = [](const QString& text) { return text == u"0"_s || text == u"1"_s; };
+    if (arguments.size() != 4 || !flag(current) || !flag(next)) return refused();
+    command.insert(u"cmd"_s, u"hardware.firmware"_s);
+    command.insert(u"cur_ver_temperature_humidity_func"_s, current == u"1"_s);
+    command.insert(u"next_ver_temperature_humidity_func"_s, next == u"1"_s);
   } else if (verb == u"answer"_s) {
     bool delayOk = false;
     bool codeOk = true;
