@@ -25,7 +25,8 @@ const QString kHardwareUsage =
     u"answer <serial number> <delay ms> [result code] | clock <seconds> | isbind <code> [message] | simfail <iccid> | "
     u"reply <serial number> <device api> <body> [times] | "
     u"firmware <serial number> [<latest> [<notes> [<md5> [force]]]] | "
-    u"sensor <serial number> on|off [<model>] | tempfunc <serial number> <current 0|1> <next 0|1>"_s;
+    u"sensor <serial number> on|off [<model>] | tempfunc <serial number> <current 0|1> <next 0|1> | "
+    u"countdown <serial number> <outlet from 0> <seconds> on|off"_s;
 
 void hardwareComplaint(const QString& text) { std::fprintf(stderr, "demo-stack: %s\n", text.toUtf8().constData()); }
 
@@ -105,6 +106,21 @@ std::optional<QJsonObject> hardwareBackendCommand(const QStringList& arguments, 
       command.insert(u"md5"_s, arguments.value(4));
       command.insert(u"isforce"_s, arguments.size() == 6);
     }
+  } else if (verb == u"countdown"_s) {
+    // A countdown set on the device itself; 0 seconds ends the running one.
+    bool outletOk = false;
+    bool secondsOk = false;
+    const int outlet = arguments.value(2).toInt(&outletOk);
+    const int seconds = arguments.value(3).toInt(&secondsOk);
+    const QString action = arguments.value(4);
+    if (arguments.size() != 5 || !outletOk || !secondsOk || outlet < 0 || seconds < 0 ||
+        (action != u"on"_s && action != u"off"_s)) {
+      return refused();
+    }
+    command.insert(u"cmd"_s, u"hardware.countdown"_s);
+    command.insert(u"outlet"_s, outlet);
+    command.insert(u"seconds"_s, seconds);
+    command.insert(u"action"_s, action == u"on"_s ? 1 : 0);
   } else if (verb == u"sensor"_s) {
     // The PDU's sensor plugged in or pulled out, and the model the console has configured.
     const QString state = arguments.value(2);

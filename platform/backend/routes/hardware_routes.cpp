@@ -14,7 +14,8 @@
 // set) say whether this firmware and the next have the sensor function, and "/smart-plug/upgrade"
 // answers them. {"cmd":"hardware.state","sn","sensor":false} pulls a J9Pro's sensor out (its
 // readings turn "--"), "sensorModel" sets what "/smartplug/temperature-humidity/config/<sn>" answers;
-// {"cmd":"hardware.state","sn"[,"led":0|1]} gives its outlets and switch log (and first sets its
+// {"cmd":"hardware.countdown","sn","outlet","seconds","action"} sets (0 seconds: ends) a countdown on the
+// device itself; {"cmd":"hardware.state","sn"[,"led":0|1]} gives its outlets and switch log (and first sets its
 // indicator light); a power strip starts with 45 switches logged and a PDU with an alarm per outlet
 // and one for the whole device; {"cmd":"hardware.answer","sn","delayMs"[,"code"]} holds the device's next
 // switch answer that long and, with a code other than 0, refuses that switch with it. "/smartplug/all-switch/<sn>/open|close"
@@ -1107,6 +1108,33 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     for (int status : found->outlets) outlets.append(status);
     return QJsonObject{{u"ok"_s, true}, {u"outlets"_s, outlets}, {u"switchLog"_s, found->switchLog},
                        {u"nowMs"_s, state->nowMs()}};
+  });
+  // A countdown set on the device itself (as its own button or another app would): the outlet
+  // (from 0) switches on ("action" 1) or off (0) after "seconds"; 0 seconds ends a running one.
+  routes.addCommand(u"hardware.countdown"_s, [state, commanded, commandRefused](const QJsonObject& request,
+                                                                          const QHash<QString, quint16>&) {
+    Device* device = commanded(request);
+    if (device == nullptr) return commandRefused(u"no such device in use"_s);
+    const QJsonValue outlet = request.value(u"outlet"_s);
+    const QJsonValue seconds = request.value(u"seconds"_s);
+    const QJsonValue action = request.value(u"action"_s);
+    if (!outlet.isDouble() || outlet.toInt(-1) < 0 || outlet.toInt(-1) >= device->outlets.size()) {
+      return commandRefused(u"outlet must be one of the device's, from 0"_s);
+    }
+    if (!seconds.isDouble() || seconds.toInt(-1) < 0 || seconds.toInt(-1) > 86400) {
+      return commandRefused(u"seconds must be a whole number from 0 to 86400"_s);
+    }
+    if (!action.isDouble() || (action.toInt(-1) != 0 && action.toInt(-1) != 1)) {
+      return commandRefused(u"action must be 0 (off) or 1 (on)"_s);
+    }
+    settle(*state, *device);
+    if (seconds.toInt() == 0) {
+      device->countdowns.remove(outlet.toInt());
+    } else {
+      device->countdowns.insert(outlet.toInt(),
+                                Countdown{seconds.toInt(), action.toInt(), state->nowMs() + seconds.toInt() * 1000LL});
+    }
+    return QJsonObject{{u"ok"_s, true}};
   });
   routes.addCommand(u"hardware.firmware"_s, [commanded, commandRefused](const QJsonObject& request,
                                                                    const QHash<QString, quint16>&) {

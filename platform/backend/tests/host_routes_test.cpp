@@ -853,6 +853,20 @@ TEST_F(HostRoutesTest, TheSensorFunctionFlagsConfiguredModelAndDetachAreAnswered
   EXPECT_EQ(get(u"/smartplug/temperature-humidity/config/NOPE0001"_s).body.value(u"model"_s).toString(), QString());
   EXPECT_ANY_THROW(standin->command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, sn}, {u"sensor"_s, 0}}));
 
+  // A countdown set on the device: read back with its remaining time, ended with 0 seconds.
+  ASSERT_TRUE(standin->command({{u"cmd"_s, u"hardware.countdown"_s}, {u"sn"_s, sn}, {u"outlet"_s, 3},
+                                {u"seconds"_s, 3930}, {u"action"_s, 0}})
+                  .value(u"ok"_s).toBool());
+  const QJsonObject running = get(u"/plug?_api=plug_cntdown_get&index=3&sn=J9PR00007003"_s).body;
+  EXPECT_EQ(running.value(u"result"_s).toInt(-1), 0);
+  EXPECT_EQ(running.value(u"count"_s).toInt(), 3930);
+  EXPECT_EQ(running.value(u"remain"_s).toInt(), 3930);
+  EXPECT_EQ(running.value(u"action"_s).toInt(-1), 0);
+  EXPECT_ANY_THROW(standin->command({{u"cmd"_s, u"hardware.countdown"_s}, {u"sn"_s, sn}, {u"outlet"_s, 99},
+                                     {u"seconds"_s, 60}, {u"action"_s, 0}}));
+  standin->command({{u"cmd"_s, u"hardware.countdown"_s}, {u"sn"_s, sn}, {u"outlet"_s, 3}, {u"seconds"_s, 0}, {u"action"_s, 0}});
+  EXPECT_EQ(get(u"/plug?_api=plug_cntdown_get&index=3&sn=J9PR00007003"_s).body.value(u"result"_s).toInt(), 11);
+
   // The console's sensor page and its report.
   EXPECT_EQ(send("GET", u"/subs/vncc-mobile-web/temperature-humidity.html"_s).status, 200);
   EXPECT_EQ(send("POST", u"/subs/vncc-mobile-web/temperature-humidity/report"_s,

@@ -92,7 +92,8 @@ TEST(StackHardwareTest, ArgumentsThatNameNoSwitchAreRefusedWithTheUsage) {
                      u"answer <serial number> <delay ms> [result code] | clock <seconds> | isbind <code> [message] | simfail <iccid> | "
                      u"reply <serial number> <device api> <body> [times] | "
                      u"firmware <serial number> [<latest> [<notes> [<md5> [force]]]] | "
-                     u"sensor <serial number> on|off [<model>] | tempfunc <serial number> <current 0|1> <next 0|1>"_s);
+                     u"sensor <serial number> on|off [<model>] | tempfunc <serial number> <current 0|1> <next 0|1> | "
+                     u"countdown <serial number> <outlet from 0> <seconds> on|off"_s);
   }
 }
 
@@ -141,7 +142,13 @@ TEST(StackHardwareTest, TheSensorAndItsFirmwareFunctionAreSetBySerialNumber) {
   EXPECT_EQ(*flags, (QJsonObject{{u"cmd"_s, u"hardware.firmware"_s}, {u"sn"_s, u"J9PR00007003"_s},
                                  {u"cur_ver_temperature_humidity_func"_s, false},
                                  {u"next_ver_temperature_humidity_func"_s, true}}));
-  for (const QStringList& bad : {QStringList{u"sensor"_s, u"J9PR00007003"_s}, QStringList{u"sensor"_s, u"J9PR00007003"_s, u"yes"_s},
+  const auto countdown = hardwareBackendCommand({u"countdown"_s, u"J5PA00007002"_s, u"3"_s, u"3930"_s, u"off"_s}, {}, &error);
+  ASSERT_TRUE(countdown);
+  EXPECT_EQ(*countdown, (QJsonObject{{u"cmd"_s, u"hardware.countdown"_s}, {u"sn"_s, u"J5PA00007002"_s},
+                                     {u"outlet"_s, 3}, {u"seconds"_s, 3930}, {u"action"_s, 0}}));
+  for (const QStringList& bad : {QStringList{u"countdown"_s, u"J5PA00007002"_s, u"3"_s, u"-1"_s, u"off"_s},
+                                 QStringList{u"countdown"_s, u"J5PA00007002"_s, u"3"_s, u"60"_s},
+                                 QStringList{u"sensor"_s, u"J9PR00007003"_s}, QStringList{u"sensor"_s, u"J9PR00007003"_s, u"yes"_s},
                                  QStringList{u"tempfunc"_s, u"J9PR00007003"_s, u"1"_s},
                                  QStringList{u"tempfunc"_s, u"J9PR00007003"_s, u"2"_s, u"0"_s}}) {
     EXPECT_FALSE(hardwareBackendCommand(bad, {}, &error)) << bad.join(u' ').toStdString();
