@@ -24,7 +24,9 @@ const QString kHardwareUsage =
     u"hardware switch <serial number> <outlet from 0> on|off | led <serial number> on|off | "
     u"answer <serial number> <delay ms> [result code] | clock <seconds> | isbind <code> [message] | simfail <iccid> | "
     u"reply <serial number> <device api> <body> [times] | "
-    u"firmware <serial number> [<latest> [<notes> [<md5> [force]]]]"_s;
+    u"firmware <serial number> [<latest> [<notes> [<md5> [force]]]] | "
+    u"sensor <serial number> on|off [<model>] | tempfunc <serial number> <current 0|1> <next 0|1> | "
+    u"countdown <serial number> <outlet from 0> <seconds> on|off"_s;
 
 void hardwareComplaint(const QString& text) { std::fprintf(stderr, "demo-stack: %s\n", text.toUtf8().constData()); }
 
@@ -104,6 +106,37 @@ std::optional<QJsonObject> hardwareBackendCommand(const QStringList& arguments, 
       command.insert(u"md5"_s, arguments.value(4));
       command.insert(u"isforce"_s, arguments.size() == 6);
     }
+  } else if (verb == u"countdown"_s) {
+    // A countdown set on the device itself; 0 seconds ends the running one.
+    bool outletOk = false;
+    bool secondsOk = false;
+    const int outlet = arguments.value(2).toInt(&outletOk);
+    const int seconds = arguments.value(3).toInt(&secondsOk);
+    const QString action = arguments.value(4);
+    if (arguments.size() != 5 || !outletOk || !secondsOk || outlet < 0 || seconds < 0 ||
+        (action != u"on"_s && action != u"off"_s)) {
+      return refused();
+    }
+    command.insert(u"cmd"_s, u"hardware.countdown"_s);
+    command.insert(u"outlet"_s, outlet);
+    command.insert(u"seconds"_s, seconds);
+    command.insert(u"action"_s, action == u"on"_s ? 1 : 0);
+  } else if (verb == u"sensor"_s) {
+    // The PDU's sensor plugged in or pulled out, and the model the console has configured.
+    const QString state = arguments.value(2);
+    if (arguments.size() < 3 || arguments.size() > 4 || (state != u"on"_s && state != u"off"_s)) return refused();
+    command.insert(u"cmd"_s, u"hardware.state"_s);
+    command.insert(u"sensor"_s, state == u"on"_s);
+    if (arguments.size() == 4) command.insert(u"sensorModel"_s, arguments.at(3));
+  } else if (verb == u"tempfunc"_s) {
+    // Whether this firmware and the next have the temperature and humidity function.
+    const QString current = arguments.value(2);
+    const QString next = arguments.value(3);
+    const auto flag = [](const QString& text) { return text == u"0"_s || text == u"1"_s; };
+    if (arguments.size() != 4 || !flag(current) || !flag(next)) return refused();
+    command.insert(u"cmd"_s, u"hardware.firmware"_s);
+    command.insert(u"cur_ver_temperature_humidity_func"_s, current == u"1"_s);
+    command.insert(u"next_ver_temperature_humidity_func"_s, next == u"1"_s);
   } else if (verb == u"answer"_s) {
     bool delayOk = false;
     bool codeOk = true;

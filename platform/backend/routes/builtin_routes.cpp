@@ -37,6 +37,7 @@ void registerChannelRoutes(StandinRoutes& routes);
 void registerMcpPageRoutes(StandinRoutes& routes);
 void registerDomainPageRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
 void registerHardwarePageRoutes(StandinRoutes& routes);
+void registerConsoleTempHumPages(StandinRoutes& routes);
 void registerInfoRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
 void registerPayRoutes(StandinRoutes& routes);
 void registerCreditRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
@@ -115,6 +116,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerMcpPageRoutes(routes);
   registerDomainPageRoutes(routes, accounts);
   registerHardwarePageRoutes(routes);
+  registerConsoleTempHumPages(routes);
   registerCreditRoutes(routes, accounts, setup.seed);
   registerAdRoutes(routes, setup.seed);
   registerInfoRoutes(routes, accounts);

@@ -10,7 +10,12 @@
 // {"cmd":"hardware.offline","sn","offline":bool} makes a device unreachable or back;
 // {"cmd":"hardware.firmware","sn"[,"latest","description","md5","isforce"]} sets (or, without
 // "latest", ends) the release "/smart-plug/upgrade" offers; "plug_upgrade" runs it on the clock;
-// {"cmd":"hardware.state","sn"[,"led":0|1]} gives its outlets and switch log (and first sets its
+// its "cur_ver_temperature_humidity_func" / "next_ver_temperature_humidity_func" (true / false until
+// set) say whether this firmware and the next have the sensor function, and "/smart-plug/upgrade"
+// answers them. {"cmd":"hardware.state","sn","sensor":false} pulls a J9Pro's sensor out (its
+// readings turn "--"), "sensorModel" sets what "/smartplug/temperature-humidity/config/<sn>" answers;
+// {"cmd":"hardware.countdown","sn","outlet","seconds","action"} sets (0 seconds: ends) a countdown on the
+// device itself; {"cmd":"hardware.state","sn"[,"led":0|1]} gives its outlets and switch log (and first sets its
 // indicator light); a power strip starts with 45 switches logged and a PDU with an alarm per outlet
 // and one for the whole device; {"cmd":"hardware.answer","sn","delayMs"[,"code"]} holds the device's next
 // switch answer that long and, with a code other than 0, refuses that switch with it. "/smartplug/all-switch/<sn>/open|close"
@@ -88,6 +93,14 @@ struct Device {
   QString firmwareVersion;  // set once an upgrade ended: what the device reports from then on
   std::optional<qint64> upgradeStartMs;
   bool upgradeFails = false;
+  // Whether the firmware has the temperature and humidity function, now and in the next release
+  // ("hardware.firmware" "cur_ver_temperature_humidity_func", "next_ver_temperature_humidity_func").
+  bool tempHumCurrent = true;
+  bool tempHumNext = false;
+  // The sensor model configured on the console ("hardware.state" "sensorModel"), and whether the
+  // sensor was pulled out ("hardware.state" "sensor": false).
+  QString sensorModel;
+  bool sensorDetached = false;
   QList<int> outlets;
   QHash<int, Countdown> countdowns;
   QHash<int, QJsonArray> timers;
@@ -222,8 +235,12 @@ void pushState(const State& state, const Device& device) {
       {u"message"_s, message(u"pexa.vornic.smartplug.service.entity.EnergySensorMessage"_s,
                              QJsonObject{{u"sn"_s, device.sn},
                                          {u"model"_s, device.model},
-                                         {u"temperature"_s, hasSensor(device) ? u"24.5"_s : QString()},
-                                         {u"humidity"_s, hasSensor(device) ? u"41"_s : QString()},
+                                         {u"temperature"_s, !hasSensor(device)     ? QString()
+                                                            : device.sensorDetached ? u"--"_s
+                                                                                    : u"24.5"_s},
+                                         {u"humidity"_s, !hasSensor(device)     ? QString()
+                                                         : device.sensorDetached ? u"--"_s
+                                                                                 : u"41"_s},
                                          {u"sumVol"_s, readings.millivolts},
                                          {u"sumCur"_s, readings.milliamperes},
                                          {u"sumPwr"_s, readings.watts}})}});
@@ -565,8 +582,8 @@ StandinAnswer operate(State& state, const QJsonObject& record, const QUrlQuery& 
     // Thousandths of volts, amperes and watts.
     QJsonObject readings{{u"vol"_s, now.millivolts}, {u"curr"_s, now.milliamperes}, {u"power"_s, now.watts * 1000}};
     if (hasSensor(device)) {
-      readings.insert(u"temperature"_s, u"24.5"_s);
-      readings.insert(u"humidity"_s, u"41"_s);
+      readings.insert(u"temperature"_s, device.sensorDetached ? u"--"_s : u"24.5"_s);
+      readings.insert(u"humidity"_s, device.sensorDetached ? u"--"_s : u"41"_s);
     }
     return result(0, readings);
   }
@@ -1091,7 +1108,16 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     if (!current.isUndefined() && (!current.isDouble() || current.toDouble() < 0 || current.toDouble() > 100)) {
       return commandRefused(u"current must be a number of amperes from 0 to 100"_s);
     }
+    const QJsonValue sensor = request.value(u"sensor"_s);
+    const QJsonValue sensorModel = request.value(u"sensorModel"_s);
+    if (!sensor.isUndefined() && !sensor.isBool()) return commandRefused(u"sensor must be true or false"_s);
+    if (!sensorModel.isUndefined() && !sensorModel.isString()) return commandRefused(u"sensorModel must be a text"_s);
     settle(*state, *found);
+    if (sensorModel.isString()) found->sensorModel = sensorModel.toString();
+    if (sensor.isBool() && found->sensorDetached == sensor.toBool()) {
+      found->sensorDetached = !sensor.toBool();
+      pushState(*state, *found);
+    }
     if (voltage.isDouble()) found->lineMillivolts = qRound(voltage.toDouble() * 1000);
     if (current.isDouble()) found->drawMilliamperes = qRound(current.toDouble() * 1000);
     if (voltage.isDouble() || current.isDouble()) {
@@ -1103,10 +1129,48 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     return QJsonObject{{u"ok"_s, true}, {u"outlets"_s, outlets}, {u"switchLog"_s, found->switchLog},
                        {u"nowMs"_s, state->nowMs()}};
   });
+  // A countdown set on the device itself (as its own button or another app would): the outlet
+  // (from 0) switches on ("action" 1) or off (0) after "seconds"; 0 seconds ends a running one.
+  routes.addCommand(u"hardware.countdown"_s, [state, commanded, commandRefused](const QJsonObject& request,
+                                                                          const QHash<QString, quint16>&) {
+    Device* device = commanded(request);
+    if (device == nullptr) return commandRefused(u"no such device in use"_s);
+    const QJsonValue outlet = request.value(u"outlet"_s);
+    const QJsonValue seconds = request.value(u"seconds"_s);
+    const QJsonValue action = request.value(u"action"_s);
+    if (!outlet.isDouble() || outlet.toInt(-1) < 0 || outlet.toInt(-1) >= device->outlets.size()) {
+      return commandRefused(u"outlet must be one of the device's, from 0"_s);
+    }
+    if (!seconds.isDouble() || seconds.toInt(-1) < 0 || seconds.toInt(-1) > 86400) {
+      return commandRefused(u"seconds must be a whole number from 0 to 86400"_s);
+    }
+    if (!action.isDouble() || (action.toInt(-1) != 0 && action.toInt(-1) != 1)) {
+      return commandRefused(u"action must be 0 (off) or 1 (on)"_s);
+    }
+    settle(*state, *device);
+    if (seconds.toInt() == 0) {
+      device->countdowns.remove(outlet.toInt());
+    } else {
+      device->countdowns.insert(outlet.toInt(),
+                                Countdown{seconds.toInt(), action.toInt(), state->nowMs() + seconds.toInt() * 1000LL});
+    }
+    return QJsonObject{{u"ok"_s, true}};
+  });
   routes.addCommand(u"hardware.firmware"_s, [commanded, commandRefused](const QJsonObject& request,
                                                                    const QHash<QString, quint16>&) {
     Device* device = commanded(request);
     if (device == nullptr) return commandRefused(u"no such device in use"_s);
+    bool flagsOnly = false;
+    for (const auto& [key, flag] : {std::pair{u"cur_ver_temperature_humidity_func"_s, &Device::tempHumCurrent},
+                                    std::pair{u"next_ver_temperature_humidity_func"_s, &Device::tempHumNext}}) {
+      const QJsonValue value = request.value(key);
+      if (value.isUndefined()) continue;
+      if (!value.isBool()) return commandRefused(key + u" must be true or false"_s);
+      device->*flag = value.toBool();
+      flagsOnly = !request.contains(u"latest"_s);
+    }
+    // Flags alone leave the offered release as it is.
+    if (flagsOnly) return QJsonObject{{u"ok"_s, true}};
     const QString latest = request.value(u"latest"_s).toString().trimmed();
     if (latest.isEmpty()) {
       device->firmwareOffer.reset();
@@ -1313,10 +1377,15 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     QString version = query.queryItemValue(u"version"_s);
     if (version.startsWith(u'v', Qt::CaseInsensitive)) version.remove(0, 1);
     const QString latest = device.firmwareOffer ? device.firmwareOffer->value(u"latest"_s).toString() : QString();
+    const QJsonObject functions{{u"cur_ver_temperature_humidity_func"_s, device.tempHumCurrent},
+                                {u"next_ver_temperature_humidity_func"_s, device.tempHumNext}};
     if (!device.firmwareOffer || latest == version) {
-      return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"data"_s, QJsonObject{{u"isupgrade"_s, 0}}}});
+      QJsonObject none = functions;
+      none.insert(u"isupgrade"_s, 0);
+      return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"data"_s, none}});
     }
     QJsonObject offer = *device.firmwareOffer;
+    for (auto it = functions.begin(); it != functions.end(); ++it) offer.insert(it.key(), it.value());
     offer.insert(u"isupgrade"_s, 1);
     QString authority = u"127.0.0.1"_s;
     for (const auto& [name, value] : call.request.headers) {
@@ -1324,6 +1393,14 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     }
     offer.insert(u"downloadurl"_s, QString(u"http://"_s + authority + u"/downloads/firmware/"_s + sn + u"-"_s + latest + u".bin"_s));
     return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"data"_s, offer}});
+  });
+  // The sensor model configured for the device: "" until "hardware.state" "sensorModel" set one.
+  add(u"GET"_s, u"/smartplug/temperature-humidity/config/*"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
+    const QString sn = QUrl::fromPercentEncoding(call.request.path.section(u'/', -1).toUtf8());
+    const qsizetype position = indexOfDevice(data, sn);
+    if (position < 0) return notOwned();
+    const Device& device = simulated(*state, data.devices.at(position).toObject());
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"model"_s, device.sensorModel}});
   });
   // Deleting a device takes it off the account: "wakeup/devices" no longer lists it.
   add(u"POST"_s, u"/smart-plug/delete"_s, [](SeedAccountData& data, const StandinRouteCall& call) {

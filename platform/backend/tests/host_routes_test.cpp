@@ -828,6 +828,69 @@ TEST_F(HostRoutesTest, TheSettingsRequestsChangeWhatTheDeviceReads) {
   EXPECT_FALSE(listed().contains(u"J5PA00007002"_s));
 }
 
+// The PDU's sensor as the temperature and humidity entry reads it: the firmware's function flags
+// with every upgrade answer, the configured model, and "--" readings once the sensor is pulled out.
+TEST_F(HostRoutesTest, TheSensorFunctionFlagsConfiguredModelAndDetachAreAnsweredAsSet) {
+  const QString sn = u"J9PR00007003"_s;
+  const QString upgrade = u"/smart-plug/upgrade?sn=J9PR00007003&version=3.0.2&_format=json"_s;
+  const QString config = u"/smartplug/temperature-humidity/config/J9PR00007003"_s;
+  EXPECT_EQ(get(u"/plug?_api=get_plug_status&sn=J9PR00007003"_s).body.value(u"result"_s).toInt(), 0);
+  QJsonObject data = get(upgrade).body.value(u"data"_s).toObject();
+  EXPECT_TRUE(data.value(u"cur_ver_temperature_humidity_func"_s).toBool());
+  EXPECT_FALSE(data.value(u"next_ver_temperature_humidity_func"_s).toBool());
+  EXPECT_EQ(get(config).body.value(u"model"_s).toString(), QString()) << "not configured at first";
+
+  ASSERT_TRUE(standin->command({{u"cmd"_s, u"hardware.firmware"_s}, {u"sn"_s, sn},
+                                {u"cur_ver_temperature_humidity_func"_s, false},
+                                {u"next_ver_temperature_humidity_func"_s, true}})
+                  .value(u"ok"_s).toBool());
+  data = get(upgrade).body.value(u"data"_s).toObject();
+  EXPECT_FALSE(data.value(u"cur_ver_temperature_humidity_func"_s).toBool());
+  EXPECT_TRUE(data.value(u"next_ver_temperature_humidity_func"_s).toBool());
+  EXPECT_EQ(data.value(u"isupgrade"_s).toInt(), 0);
+  // The flags alone leave an offered release in place, and the offer carries them too.
+  standin->command({{u"cmd"_s, u"hardware.firmware"_s}, {u"sn"_s, sn}, {u"latest"_s, u"3.1.0"_s}});
+  standin->command({{u"cmd"_s, u"hardware.firmware"_s}, {u"sn"_s, sn}, {u"next_ver_temperature_humidity_func"_s, true}});
+  data = get(upgrade).body.value(u"data"_s).toObject();
+  EXPECT_EQ(data.value(u"isupgrade"_s).toInt(), 1);
+  EXPECT_TRUE(data.value(u"next_ver_temperature_humidity_func"_s).toBool());
+  standin->command({{u"cmd"_s, u"hardware.firmware"_s}, {u"sn"_s, sn}});
+  EXPECT_ANY_THROW(standin->command({{u"cmd"_s, u"hardware.firmware"_s}, {u"sn"_s, sn},
+                                     {u"cur_ver_temperature_humidity_func"_s, u"yes"_s}}));
+
+  EXPECT_EQ(get(u"/plug?_api=get_plug_electric&sn=J9PR00007003"_s).body.value(u"temperature"_s).toString(), u"24.5"_s);
+  ASSERT_TRUE(standin->command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, sn}, {u"sensor"_s, false},
+                                {u"sensorModel"_s, u"TH01"_s}})
+                  .value(u"ok"_s).toBool());
+  const QJsonObject readings = get(u"/plug?_api=get_plug_electric&sn=J9PR00007003"_s).body;
+  EXPECT_EQ(readings.value(u"temperature"_s).toString(), u"--"_s);
+  EXPECT_EQ(readings.value(u"humidity"_s).toString(), u"--"_s);
+  EXPECT_EQ(get(config).body.value(u"model"_s).toString(), u"TH01"_s);
+  EXPECT_EQ(get(u"/smartplug/temperature-humidity/config/NOPE0001"_s).body.value(u"model"_s).toString(), QString());
+  EXPECT_ANY_THROW(standin->command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, sn}, {u"sensor"_s, 0}}));
+
+  // A countdown set on the device: read back with its remaining time, ended with 0 seconds.
+  ASSERT_TRUE(standin->command({{u"cmd"_s, u"hardware.countdown"_s}, {u"sn"_s, sn}, {u"outlet"_s, 3},
+                                {u"seconds"_s, 3930}, {u"action"_s, 0}})
+                  .value(u"ok"_s).toBool());
+  const QJsonObject running = get(u"/plug?_api=plug_cntdown_get&index=3&sn=J9PR00007003"_s).body;
+  EXPECT_EQ(running.value(u"result"_s).toInt(-1), 0);
+  EXPECT_EQ(running.value(u"count"_s).toInt(), 3930);
+  EXPECT_EQ(running.value(u"remain"_s).toInt(), 3930);
+  EXPECT_EQ(running.value(u"action"_s).toInt(-1), 0);
+  EXPECT_ANY_THROW(standin->command({{u"cmd"_s, u"hardware.countdown"_s}, {u"sn"_s, sn}, {u"outlet"_s, 99},
+                                     {u"seconds"_s, 60}, {u"action"_s, 0}}));
+  standin->command({{u"cmd"_s, u"hardware.countdown"_s}, {u"sn"_s, sn}, {u"outlet"_s, 3}, {u"seconds"_s, 0}, {u"action"_s, 0}});
+  EXPECT_EQ(get(u"/plug?_api=plug_cntdown_get&index=3&sn=J9PR00007003"_s).body.value(u"result"_s).toInt(), 11);
+
+  // The console's sensor page and its report.
+  EXPECT_EQ(send("GET", u"/subs/vncc-mobile-web/temperature-humidity.html"_s).status, 200);
+  EXPECT_EQ(send("POST", u"/subs/vncc-mobile-web/temperature-humidity/report"_s,
+                 R"({"view":"setting","location":"http://x/#/setting?token=abc&sn=J9PR00007003","sn":"J9PR00007003"})")
+                .status,
+            204);
+}
+
 // A release set by command is offered until the device runs it: the upgrade's status steps from 0
 // through rising rates to 3 on the clock, and the device then reports the new version.
 TEST_F(HostRoutesTest, AnOfferedReleaseUpgradesTheDeviceOnTheClock) {

@@ -91,7 +91,9 @@ TEST(StackHardwareTest, ArgumentsThatNameNoSwitchAreRefusedWithTheUsage) {
     EXPECT_EQ(error, u"hardware switch <serial number> <outlet from 0> on|off | led <serial number> on|off | "
                      u"answer <serial number> <delay ms> [result code] | clock <seconds> | isbind <code> [message] | simfail <iccid> | "
                      u"reply <serial number> <device api> <body> [times] | "
-                     u"firmware <serial number> [<latest> [<notes> [<md5> [force]]]]"_s);
+                     u"firmware <serial number> [<latest> [<notes> [<md5> [force]]]] | "
+                     u"sensor <serial number> on|off [<model>] | tempfunc <serial number> <current 0|1> <next 0|1> | "
+                     u"countdown <serial number> <outlet from 0> <seconds> on|off"_s);
   }
 }
 
@@ -123,6 +125,32 @@ TEST(StackHardwareTest, TheNextIsBoundAnswerIsScriptedForAnyDevice) {
                                    {u"message"_s, u"TOO_MANY_REQUESTS"_s}}));
   for (const QStringList& bad : {QStringList{u"isbind"_s}, QStringList{u"isbind"_s, u"x"_s},
                                  QStringList{u"isbind"_s, u"5"_s, u"a"_s, u"b"_s}}) {
+    EXPECT_FALSE(hardwareBackendCommand(bad, {}, &error)) << bad.join(u' ').toStdString();
+  }
+}
+
+TEST(StackHardwareTest, TheSensorAndItsFirmwareFunctionAreSetBySerialNumber) {
+  QString error;
+  const auto pulled = hardwareBackendCommand({u"sensor"_s, u"J9PR00007003"_s, u"off"_s}, {}, &error);
+  ASSERT_TRUE(pulled) << error.toStdString();
+  EXPECT_EQ(*pulled, (QJsonObject{{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, u"J9PR00007003"_s}, {u"sensor"_s, false}}));
+  const auto configured = hardwareBackendCommand({u"sensor"_s, u"J9PR00007003"_s, u"on"_s, u"TH01"_s}, {}, &error);
+  ASSERT_TRUE(configured);
+  EXPECT_EQ(configured->value(u"sensorModel"_s).toString(), u"TH01"_s);
+  const auto flags = hardwareBackendCommand({u"tempfunc"_s, u"J9PR00007003"_s, u"0"_s, u"1"_s}, {}, &error);
+  ASSERT_TRUE(flags);
+  EXPECT_EQ(*flags, (QJsonObject{{u"cmd"_s, u"hardware.firmware"_s}, {u"sn"_s, u"J9PR00007003"_s},
+                                 {u"cur_ver_temperature_humidity_func"_s, false},
+                                 {u"next_ver_temperature_humidity_func"_s, true}}));
+  const auto countdown = hardwareBackendCommand({u"countdown"_s, u"J5PA00007002"_s, u"3"_s, u"3930"_s, u"off"_s}, {}, &error);
+  ASSERT_TRUE(countdown);
+  EXPECT_EQ(*countdown, (QJsonObject{{u"cmd"_s, u"hardware.countdown"_s}, {u"sn"_s, u"J5PA00007002"_s},
+                                     {u"outlet"_s, 3}, {u"seconds"_s, 3930}, {u"action"_s, 0}}));
+  for (const QStringList& bad : {QStringList{u"countdown"_s, u"J5PA00007002"_s, u"3"_s, u"-1"_s, u"off"_s},
+                                 QStringList{u"countdown"_s, u"J5PA00007002"_s, u"3"_s, u"60"_s},
+                                 QStringList{u"sensor"_s, u"J9PR00007003"_s}, QStringList{u"sensor"_s, u"J9PR00007003"_s, u"yes"_s},
+                                 QStringList{u"tempfunc"_s, u"J9PR00007003"_s, u"1"_s},
+                                 QStringList{u"tempfunc"_s, u"J9PR00007003"_s, u"2"_s, u"0"_s}}) {
     EXPECT_FALSE(hardwareBackendCommand(bad, {}, &error)) << bad.join(u' ').toStdString();
   }
 }

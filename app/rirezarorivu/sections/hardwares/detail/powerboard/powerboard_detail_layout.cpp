@@ -275,7 +275,7 @@ QWidget* PowerboardDetailWidget::buildTabView(int index, QWidget* parent) {
           {.hardware = _options.device, .onBack = [] {}, .useCache = true, .showHeader = false, .detail = _detail.data()},
           parent);
     case TabKind::temperatureHumidity:
-      return powerboardSubPagePlaceholder(u"TemperatureHumidityEntryWidget"_s, _options.device, {}, parent);
+      return temperatureHumidityEntry(false, {}, parent);
     case TabKind::logQuery: {
       LogQueryWidget::Options options;
       options.hardware = _options.device;

@@ -17,12 +17,14 @@
 #include "firmware_upgrade_widget.h"
 #include "hardware_alarm_log_page.h"
 #include "hardware_detail_view_model.h"
+#include "hardware_item_utils.h"
 #include "hardware_setting_widget.h"
 #include "log_query_widget.h"
 #include "pdu_voltage_log_widgets.h"
 #include "pending.h"
 #include "pexa_router.h"
 #include "powerboard_timing_countdown_widget.h"
+#include "temperature_humidity_entry_widget.h"
 #include "unbind_device_list_widget.h"
 #include "wakeup_device_item.h"
 
@@ -152,6 +154,16 @@ void PowerboardDetailWidget::_openPduLogQuery() {
   Q_UNUSED(opening);
 }
 
+QWidget* PowerboardDetailWidget::temperatureHumidityEntry(bool withNavigationBar, std::function<void()> onClose,
+                                                          QWidget* parent) {
+  const std::optional<PlugElectricInfo> readings = _detail ? _detail->selectedHardwareElectricInfo() : std::nullopt;
+  return new TemperatureHumidityEntryWidget({.device = _options.device,
+                                             .sensorConnected = HardwareItemUtils::isTemperatureHumidityConnected(readings),
+                                             .onClose = std::move(onClose),
+                                             .withNavigationBar = withNavigationBar},
+                                            parent);
+}
+
 void PowerboardDetailWidget::_onTapTemperatureHumidity() {
   if (!_options.isPortrait) {
     showStackPage(PowerboardStackPageType::temperatureHumidity);
@@ -159,8 +171,7 @@ void PowerboardDetailWidget::_onTapTemperatureHumidity() {
     return;
   }
   auto run = [](QPointer<PowerboardDetailWidget> page) -> QCoro::Task<> {
-    QWidget* entry = powerboardSubPagePlaceholder(u"TemperatureHumidityEntryWidget"_s, page->_options.device,
-                                                  portraitBackAction(page));
+    QWidget* entry = page->temperatureHumidityEntry(true, portraitBackAction(page));
     QCoro::Task<QVariant> opening = openDetailSubPage(page, entry, true, u"temperatureHumidity"_s, [] {});
     co_await opening;
     if (page && page->isOnline()) co_await page->_getPlugElectric();
@@ -355,7 +366,7 @@ PowerboardDetailWidget::Builders PowerboardDetailWidget::stackPageBuilders() con
                                        .detail = guard ? guard->_detail.data() : nullptr});
        }},
       {PowerboardStackPageType::temperatureHumidity,
-       [current, back]() -> QWidget* { return powerboardSubPagePlaceholder(u"TemperatureHumidityEntryWidget"_s, current(), back); }},
+       [back, guard]() -> QWidget* { return guard ? guard->temperatureHumidityEntry(true, back) : nullptr; }},
       {PowerboardStackPageType::electricStatisticsChart,
        [current, back, guard]() -> QWidget* {
          // The chart of the outlet whose tab asked for it; without one, the whole device's.

@@ -176,6 +176,8 @@ class PowerboardDetailWidget final : public QWidget,
   QString summaryKey() const;
   bool ledOff() const;
   QWidget* electricStatisticsPage(bool showHeader, std::function<void()> onBack);
+  // The sensor pages' entry: with its own bar and `onClose` as a page, without a bar as a tab.
+  QWidget* temperatureHumidityEntry(bool withNavigationBar, std::function<void()> onClose, QWidget* parent = nullptr);
 
  public:
   // The stacked sub-pages' back action: the countdowns are read again once it has slid out.

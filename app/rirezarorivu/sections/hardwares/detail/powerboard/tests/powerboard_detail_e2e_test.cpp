@@ -15,6 +15,7 @@
 #include "hardware_ops.h"
 #include "plug_cnt_down_ops_mixin.h"
 #include "powerboard_outlet_card.h"
+#include "temperature_humidity_entry_widget.h"
 #include "theme_utils.h"
 #include "vn_hardware_mgr.h"
 #include "wait_until.h"
@@ -204,6 +205,61 @@ TEST_F(PowerboardDetailE2eTest, ARecordClaimingAHundredOutletsShowsAndReadsSixty
   EXPECT_EQ(plugCalls(u"plug_cntdown_get"_s).size(), 64);
   EXPECT_TRUE(plugCalls(u"plug_cntdown_get"_s).filter(u"index=64"_s).isEmpty());
   EXPECT_EQ(page->cards().size(), 64);
+}
+
+}  // namespace
+
+namespace {
+
+// The sensor entry on the real firmware and configuration reads: the simulator's function flags
+// decide between "Version too low" and the page, and a configured model opens the settings page.
+TEST_F(PowerboardDetailE2eTest, TheSensorEntryFollowsTheFirmwareFlagsAndTheConfiguredModel) {
+  standin().command({{u"cmd"_s, u"hardware.devices"_s}, {u"userid"_s, host_test::kUserId},
+                     {u"devices"_s, QJsonArray{QJsonObject{{u"device_id"_s, 7003}, {u"sn"_s, u"J9PR00007003"_s},
+                                                           {u"model"_s, u"J9Pro"_s}, {u"type"_s, 5},
+                                                           {u"ispowerboard"_s, true}, {u"outletcount"_s, 8},
+                                                           {u"version"_s, u"3.0.2"_s}, {u"isenable"_s, true},
+                                                           {u"name"_s, u"Rack PDU"_s}}}}});
+  auto pdu = std::make_shared<WakeupDeviceItem>();
+  pdu->deviceId = 7003;
+  pdu->sn = u"J9PR00007003"_s;
+  pdu->model = u"J9Pro"_s;
+  pdu->type = 5;
+  pdu->powerboardFlag = true;
+  pdu->outletCount = 8;
+  pdu->isEnable = true;
+  TemperatureHumidityServices::instance().createWebView = [](std::shared_ptr<WebViewOption> option, QWidget* parent) {
+    auto* view = new QWidget(parent);
+    view->setProperty("address", option->base.url);
+    return view;
+  };
+  // The simulator takes commands for a device once it was asked about.
+  QCoro::Task<PlugStatus> reading = ExtensionDetailPlugOpsOnWakeupDeviceItem::getPlugStatus(pdu, pdu->sn);
+  awaitTask(std::move(reading));
+  standin().command({{u"cmd"_s, u"hardware.firmware"_s}, {u"sn"_s, u"J9PR00007003"_s},
+                     {u"cur_ver_temperature_humidity_func"_s, false},
+                     {u"next_ver_temperature_humidity_func"_s, true}});
+  auto* entry = new TemperatureHumidityEntryWidget(
+      {.device = pdu, .sensorConnected = false, .onClose = {}, .withNavigationBar = true}, &root);
+  using State = TemperatureHumidityEntryWidget::BodyState;
+  ASSERT_TRUE(waitUntil([&] { return entry->bodyState() != State::loading; })) << calls().join(u'\n').toStdString();
+  EXPECT_EQ(entry->bodyState(), State::upgradeNeeded);
+  EXPECT_TRUE(calls().filter(u"temperature-humidity/config"_s).isEmpty());
+  delete entry;
+
+  standin().command({{u"cmd"_s, u"hardware.firmware"_s}, {u"sn"_s, u"J9PR00007003"_s},
+                     {u"cur_ver_temperature_humidity_func"_s, true}});
+  standin().command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, u"J9PR00007003"_s}, {u"sensorModel"_s, u"TH01"_s}});
+  entry = new TemperatureHumidityEntryWidget(
+      {.device = pdu, .sensorConnected = false, .onClose = {}, .withNavigationBar = false}, &root);
+  ASSERT_TRUE(waitUntil([&] { return entry->bodyState() == State::page; })) << calls().join(u'\n').toStdString();
+  EXPECT_EQ(entry->title(), u"Temp/Humidity sensor settings"_s);
+  const QString address = entry->webView()->property("address").toString();
+  EXPECT_TRUE(address.contains(u"/subs/vncc-mobile-web/temperature-humidity.html#/setting?"_s)) << address.toStdString();
+  EXPECT_TRUE(address.contains(u"sn=J9PR00007003"_s)) << address.toStdString();
+  EXPECT_FALSE(calls().filter(u"temperature-humidity/config"_s).isEmpty());
+  delete entry;
+  TemperatureHumidityServices::reset();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "powerboard_detail_widget.h"
 #include "powerboard_outlet_card.h"
 #include "root_dialog_fixture.h"
+#include "temperature_humidity_entry_widget.h"
 #include "vn_hardware_mgr.h"
 #include "wait_until.h"
 #include "wakeup_device_item.h"
@@ -40,10 +41,31 @@ class PowerboardDetailTest : public RootDialogFixture {
     services.attachOutletStatus = [](const auto&) {};
     services.attachSensor = [](const auto&) {};
     detail = std::make_unique<HardwareDetailViewModel>(VNHardwareMgr::share(), services);
+    // The sensor pages' web view is a plain box here; its address is all a test reads of it.
+    TemperatureHumidityServices& sensor = TemperatureHumidityServices::instance();
+    sensor.createWebView = [](std::shared_ptr<WebViewOption> option, QWidget* parent) {
+      auto* view = new QWidget(parent);
+      view->setProperty("address", option->base.url);
+      return view;
+    };
+    sensor.getPlugVersion = [this](QString) -> QCoro::Task<std::optional<PlugVersionInfo>> {
+      calls << u"plug_version"_s;
+      co_return PlugVersionInfo{u"1.0.4"_s};
+    };
+    sensor.getSmartPlugUpgradeInfo = [](QString, QString) -> QCoro::Task<PlugUpgradeInfo> {
+      PlugUpgradeInfo info;
+      info.curVerTemperatureHumidityFunc = true;
+      co_return info;
+    };
+    sensor.getTemperatureHumidityConfig = [](QString) -> QCoro::Task<TemperatureHumidityConfig> {
+      co_return TemperatureHumidityConfig{};
+    };
+    sensor.accessToken = []() -> QCoro::Task<QString> { co_return u"token-1"_s; };
   }
   void TearDown() override {
     delete page;
     detail.reset();
+    TemperatureHumidityServices::reset();
     RootDialogFixture::TearDown();
   }
   std::shared_ptr<WakeupDeviceItem> strip(qint64 outlets, const QString& model = u"J5Pro"_s) {

@@ -17,6 +17,7 @@
 #include "pexa_theme_function.h"
 #include "powerboard_bottom_toolbar.h"
 #include "powerboard_detail_fixture.h"
+#include "temperature_humidity_entry_widget.h"
 #include "preference_store_fixture.h"
 #include "safe_shared_preferences_utils.h"
 
@@ -84,6 +85,43 @@ TEST_F(PowerboardLayoutTest, ALogQueryTabIsBuiltWhenFirstShown) {
   EXPECT_EQ(page->tabController()->index(), 3);
   EXPECT_NE(page->findChild<LogQueryWidget*>(), nullptr);
   EXPECT_EQ(page->tabViews()->currentIndex(), 3);
+}
+
+TEST_F(PowerboardLayoutTest, TheSensorTabOpensTheSettingsPageAndAPageCloseReloadsIt) {
+  electric = PlugElectricInfo{};
+  electric->temperature = u"22.5"_s;
+  electric->humidity = u"41"_s;
+  enter(strip(4, u"J9Pro"_s));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return detail->selectedHardwareElectricInfo().has_value(); }));
+  click(page->tabBar(), page->tabBar()->labelBox(2).center().toPoint());
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  auto* entry = page->findChild<TemperatureHumidityEntryWidget*>();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(page->findChild<QWidget*>(u"detailSubPagePlaceholder"_s), nullptr);
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return entry->bodyState() == TemperatureHumidityEntryWidget::BodyState::page; }));
+  EXPECT_EQ(entry->findChild<DetailNavWidget*>(), nullptr) << "a tab has no bar of its own";
+  EXPECT_EQ(entry->title(), u"Temp/Humidity sensor settings"_s);
+  const QString address = entry->webView()->property("address").toString();
+  EXPECT_TRUE(address.contains(u"temperature-humidity.html#/setting?"_s)) << address.toStdString();
+  EXPECT_TRUE(address.contains(u"sn=J5PA00007002"_s)) << address.toStdString();
+  EXPECT_EQ(page->findChildren<TemperatureHumidityEntryWidget*>().size(), 1);
+  const qsizetype asked = calls.count(u"plug_version"_s);
+  entry->webViewOption()->channels.front().onMessage(u"{\"event\":\"close\"}"_s, QUrl());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return calls.count(u"plug_version"_s) == asked + 1; }))
+      << calls.join(u", "_s).toStdString();
+  EXPECT_EQ(page->findChild<TemperatureHumidityEntryWidget*>(), entry) << "the tab reloads, nothing closes";
+
+  // The stacked page of the same entry has its bar, and its back leaves the page.
+  page->showStackPage(PowerboardStackPageType::temperatureHumidity);
+  advance(400);
+  TemperatureHumidityEntryWidget* stacked = nullptr;
+  for (auto* found : page->findChildren<TemperatureHumidityEntryWidget*>()) {
+    if (found != entry) stacked = found;
+  }
+  ASSERT_NE(stacked, nullptr);
+  EXPECT_NE(stacked->findChild<DetailNavWidget*>(), nullptr);
 }
 
 TEST_F(PowerboardLayoutTest, TheSummaryRoundsItsReadingsAndDimsAMissingSensorValue) {
