@@ -6,6 +6,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -152,6 +153,26 @@ TEST_F(ExternalAdvWebE2e, ThePageGetsThePlacementAndTheCloseBarComesAfterASecond
   EXPECT_EQ(ad->closeBar()->geometry().top(), 4);
   EXPECT_EQ(ad->closeBar()->geometry().right(), ad->width() - 1 - 4);
   EXPECT_EQ(ad->closeBar()->height(), 30);
+  // Photographed: the page's own dark text below the bar, the half-black veil of the bar over
+  // the white page.
+  QImage shot;
+  const QRect below(0, 40, ad->width(), ad->height() - 40);
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        shot = window->grab().toImage();
+        for (int y = below.top(); y < below.bottom(); y += 2) {
+          for (int x = below.left(); x < below.right(); x += 2) {
+            if (shot.pixelColor(x, y).lightness() < 80) return true;
+          }
+        }
+        return false;
+      },
+      kWaitMs))
+      << "the page never painted";
+  if (!qEnvironmentVariableIsEmpty("VN_AD_SHOT")) shot.save(qEnvironmentVariable("VN_AD_SHOT"));
+  const QColor veil = shot.pixelColor(ad->closeBar()->geometry().topLeft() + QPoint(3, 15));
+  EXPECT_GT(veil.lightness(), 90) << veil.name().toStdString();
+  EXPECT_LT(veil.lightness(), 170) << veil.name().toStdString();
 
   auto* link = ad->closeBar()->findChild<QLabel*>(u"externalAdCloseLink"_s);
   ASSERT_NE(link, nullptr);
