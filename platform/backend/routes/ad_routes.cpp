@@ -4,6 +4,11 @@
 // "ads.set" (a position's campaigns, a status or a raw body) and "ads.frequency" change them until
 // the next reset. The media addresses of the seed, "/ad-media/<position>-<w>x<h>.png", are pictures
 // of that size with the key and the size written on them, drawn at start (others on first ask).
+// "/baidu-adv.html" is an outside ad network's page (a page of the web test kit, page
+// "baidu-adv"): it reports its "params" {"names","values"} (a token only as present or not) and
+// shows its "ylhPlacementId"; its button "openAd" posts "openUrl" for "/ad-track/0?from=outside-ad"
+// on its own host. With "?probe=token" it posts "getClientToken" and 2 s later reports "token"
+// {"received"}: whether the app answered it.
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -20,7 +25,44 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace vn::backend {
+
+StandinAnswer webTestPage(const QString& page, const QString& body);
+
 namespace {
+
+const char kOutsideAdBody[] = R"HTML(
+<p id="placement"></p><button id="openAd">Open the ad</button>
+<script>
+(function () {
+  var query = new URLSearchParams(location.search), names = [], values = {};
+  query.forEach(function (v, k) { names.push(k); if (k !== 'token') values[k] = v; });
+  if (query.has('token')) values.token = true;
+  function beacon(event, data) {
+    navigator.sendBeacon('/webtest/report', JSON.stringify({ page: 'baidu-adv', event: event, data: data, origin: location.origin }));
+  }
+  beacon('params', { names: names, values: values });
+  document.getElementById('placement').textContent = 'Outside ad, placement ' + (query.get('ylhPlacementId') || '(none)');
+  if (values.theme === 'dark') { document.body.style.background = '#2a2a2b'; document.body.style.color = '#fff'; }
+  function post(name, data) {
+    if (window.WebChannel) window.WebChannel.postMessage(JSON.stringify({ event: name, data: data }));
+  }
+  document.getElementById('openAd').onclick = function () {
+    post('openUrl', { url: location.origin + '/ad-track/0?from=outside-ad' });
+  };
+  if (query.get('probe') === 'token') {
+    window.addEventListener('load', function () {
+      var answered = false, client = window.PX && window.PX.Client;
+      if (client) {
+        var before = client.triggerEvent;
+        client.triggerEvent = function (event, data) { if (event === 'getClientToken') answered = true; before(event, data); };
+      }
+      post('getClientToken', {});
+      setTimeout(function () { beacon('token', { received: answered }); }, 2000);
+    });
+  }
+})();
+</script>
+)HTML";
 
 // What a position answers instead of its seeded campaigns.
 struct AdOverride {
@@ -180,6 +222,9 @@ void registerAdRoutes(StandinRoutes& routes, const std::shared_ptr<const Standin
     answer.headers.append({u"Content-Type"_s, u"text/html; charset=utf-8"_s});
     answer.body = "<!doctype html><title>Ad</title><p>Ad landing page</p>";
     return answer;
+  });
+  routes.add(u"GET"_s, u"/baidu-adv.html"_s, [](const StandinRouteCall&) -> std::optional<StandinAnswer> {
+    return webTestPage(u"baidu-adv"_s, QString::fromLatin1(kOutsideAdBody));
   });
   routes.add(u"GET"_s, u"/advertisement/frequency"_s, [state](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
     call.log.append({{u"route"_s, u"advertisement/frequency"_s}});

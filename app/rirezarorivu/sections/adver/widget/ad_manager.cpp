@@ -4,6 +4,7 @@
 
 #include "ad/ad_engine.h"
 #include "engine_ad_data_tool.h"
+#include "external_adv_web.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,6 +26,18 @@ qint64 AdManager::delayOf(const QString& position, const std::optional<AdFrequen
   const auto entry = frequency->ad_keys->constFind(position);
   if (entry == frequency->ad_keys->cend()) return kDefaultRemoteAdDelaySec;
   return entry->delay.value_or(0);
+}
+
+QString AdManager::placementIdOf(const QString& position, const std::optional<AdFrequency>& frequency) {
+  if (!frequency || !frequency->ad_keys) return {};
+  const auto entry = frequency->ad_keys->constFind(position);
+  if (entry == frequency->ad_keys->cend()) return {};
+  return entry->third_id.value_or(QString());
+}
+
+const std::shared_ptr<ExternalAdvWebController>& AdManager::externalController() {
+  if (!_external) _external = std::make_shared<ExternalAdvWebController>();
+  return _external;
 }
 
 void AdManager::initAdData(const QString& position, bool firstSwitch, bool secondSwitch,
@@ -58,9 +71,13 @@ QCoro::Task<> AdManager::load(QString position, std::function<void()> onFailure,
     counted.last_request_time = vn::toolkit::nowMs() / 1000;
     co_await EngineAdDataTool::setAdScheduleLimit(position, counted);
     if (!alive->alive || !info) co_return;
-    // An outside network's ad has no view in this edition's session screens.
     if (info->isExternal) {
-      VnLogger::info(u"[ad_manager] [initAdData] an outside network's ad is not shown - key: "_s + position);
+      // The view may outlive the manager (the screen owns it): its close checks that it is alive.
+      auto* external = new ExternalAdvWeb(placementIdOf(position, _frequency), externalController(), [this, alive] {
+        if (alive->alive) clearAdvertisement();
+      });
+      if (onWidget) onWidget(external);
+      if (_onResult) _onResult(true);
       co_return;
     }
     // The view may outlive the manager (the screen owns it): its actions check that it is alive.
@@ -130,6 +147,8 @@ void AdManager::dispose() {
     clearAdvertisement();
     _alive->alive = false;
     _onResult = {};
+    if (_external) _external->dispose();
+    _external.reset();
   } catch (...) {
   }
 }

@@ -11,6 +11,7 @@
 #include "ad_records.h"
 #include "time_source.h"
 
+class ExternalAdvWebController;
 class QWidget;
 
 // The ad of one remote-session screen: loads it when the position's frequency limit allows,
@@ -35,6 +36,10 @@ class AdManager final {
   // Seconds before the position's load: the entry's delay for the remote desktop's ad (900
   // without one), 0 for every other position.
   static qint64 delayOf(const QString& position, const std::optional<AdFrequency>& frequency);
+  // The outside network's placement of the position: the entry's `third_id`, "" without one.
+  static QString placementIdOf(const QString& position, const std::optional<AdFrequency>& frequency);
+  // The controller of the outside network's ad, made on first use.
+  const std::shared_ptr<ExternalAdvWebController>& externalController();
 
  private:
   struct Alive {
@@ -49,4 +54,5 @@ class AdManager final {
   std::unique_ptr<vn::toolkit::Timer> _autoClose;
   std::function<void(bool)> _onResult;
   std::optional<AdFrequency> _frequency;
+  std::shared_ptr<ExternalAdvWebController> _external;
 };

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <memory>
 
+#include "../../../webview/tests/bridge_settings.h"
 #include "ad_manager.h"
 #include "ad_stores.h"
 #include "ad_view.h"
@@ -20,11 +21,13 @@
 #include "await_task.h"
 #include "box_store.h"
 #include "engine_ad_data_tool.h"
+#include "external_adv_web.h"
 #include "fake_multi_window.h"
 #include "hive_key_store_impl.h"
 #include "http_test_support.h"
 #include "install_paths.h"
 #include "manual_time_source.h"
+#include "rire_dedodir_webview.h"
 #include "shared_preferences_utils.h"
 #include "store_folder_provider.h"
 #include "store_io_queue.h"
@@ -41,6 +44,12 @@ using vn::test::awaitTask;
 namespace {
 
 const QString kRemoteAd = u"VN_UIKIT_REMOTE_AD"_s;
+
+// An outside network's ad is a web view.
+const bool kViewsPrepared = [] {
+  RireDedodir::prepareProcess();
+  return true;
+}();
 
 class EngineServices final : public SubWindowStoreServices {
  public:
@@ -377,4 +386,45 @@ TEST_F(AdManagerE2e, AFailingFetchStoresTheCounterAndShowsNothing) {
   manager.initAdData(kRemoteAd, false, true, [this] { ++failures; }, {}, [this](bool shown) { results << shown; });
   settle();
   EXPECT_EQ(storedCounter(kRemoteAd).value(u"request_count"_s).toInteger(), 1);
+}
+
+TEST_F(AdManagerE2e, AnOutsideNetworksAdShowsItsPageForTheThirdIdAndItsCloseHidesTheAd) {
+  ASSERT_TRUE(kViewsPrepared);
+  // No page is reached: the view's load fails at once on a closed port.
+  ASSERT_TRUE(writeBridgeSettings(folder.filePath(u"install-settings.ini"_s), {{u"client_web/host"_s, u"127.0.0.1:1"_s}}));
+  const QJsonObject campaign = QJsonDocument::fromJson(QByteArray(R"({"campaign_id":9003,"is_valid":true,
+      "advertisements":[{"advertisement_id":90031,"level":1,"is_valid":true,"is_external":true,
+        "medias":[{"media_id":3,"width":280,"height":152,"media_url":"images/none.png"}]}]})")).object();
+  ASSERT_TRUE(standin()
+                  .command({{u"cmd"_s, u"ads.set"_s}, {u"position"_s, kRemoteAd}, {u"campaigns"_s, QJsonArray{campaign}}})
+                  .value(u"ok"_s)
+                  .toBool());
+  for (const auto& [thirdId, placement] : {std::pair{QJsonValue(u"demo-third-1"_s), u"demo-third-1"_s},
+                                           std::pair{QJsonValue(), QString()}}) {
+    QJsonObject entry{{u"delay"_s, 0}};
+    if (!thirdId.isNull()) entry.insert(u"third_id"_s, thirdId);
+    setFrequency({{kRemoteAd, entry}});
+    for (QWidget* view : views) delete view;
+    views.clear();
+    results.clear();
+    clock->advance(24 * 3600 * 1000);
+    AdManager manager;
+    start(manager);
+    ASSERT_TRUE(vn::test::waitUntil([&] { return views.size() == 1; }));
+    auto* external = qobject_cast<ExternalAdvWeb*>(views[0].data());
+    ASSERT_NE(external, nullptr) << "not the outside network's view";
+    EXPECT_EQ(external->placementId(), placement);
+    EXPECT_EQ(results, QList<bool>{true});
+    EXPECT_EQ(manager.externalController()->view(), external);
+    EXPECT_EQ(ExternalAdvWeb::pageAddress(placement), u"https://127.0.0.1:1/baidu-adv.html?ylhPlacementId="_s + placement);
+
+    // Its close hides the ad through the manager; the manager's end disposes the page.
+    manager.externalController()->handleClose();
+    EXPECT_EQ(results, (QList<bool>{true, false}));
+    manager.dispose();
+    EXPECT_EQ(external->webview(), nullptr);
+    EXPECT_EQ(manager.externalController(), manager.externalController());
+    EXPECT_EQ(failures, 0);
+  }
+  qunsetenv("VN_INSTALL_SETTINGS");
 }
