@@ -9,6 +9,7 @@
 
 #include <exception>
 
+#include "ad_close_veil.h"
 #include "ad_convert.h"
 #include "ad_stores.h"
 #include "app_localizations.h"
@@ -26,21 +27,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int kBarHeight = 30;
-
-// Paints the bar's veil: black at half opacity with round corners.
-class VeilBar final : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(0x7F000000));
-    painter.drawRoundedRect(QRectF(rect()), 4, 4);
-  }
-};
 
 QCoro::Task<> clickFromWindow(QPointer<AdWindowPage> page, AdvertisementInfo ad, std::function<void()> next,
                               std::function<void()> clicked, std::function<void()> closeWindow) {
@@ -110,7 +96,7 @@ AdWindowPage::AdWindowPage(AdWidget::Options options, QWidget* parent)
     _close->setAccessibleName(u"close"_s);
     return;
   }
-  _bar = new VeilBar(this);
+  _bar = new AdCloseVeil(this);
   _bar->setObjectName(u"adCloseBar"_s);
   _bar->setCursor(Qt::ArrowCursor);
   auto* row = new QHBoxLayout(_bar);

@@ -2,7 +2,6 @@
 
 #include <QtCore/QJsonDocument>
 #include <QtGui/QMouseEvent>
-#include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -10,6 +9,7 @@
 #include <exception>
 #include <utility>
 
+#include "ad_close_veil.h"
 #include "advert_op_utils.h"
 #include "app_localizations.h"
 #include "base_state.h"
@@ -29,20 +29,6 @@ namespace external_adv_web_detail {
 
 constexpr int kCloseBarHeight = 30;
 constexpr int kCloseBarInset = 4;
-
-class CloseVeil final : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(0x7F000000));
-    painter.drawRoundedRect(QRectF(rect()), 4, 4);
-  }
-};
 
 }  // namespace external_adv_web_detail
 
@@ -73,7 +59,7 @@ ExternalAdvWeb::ExternalAdvWeb(QString placementId, std::shared_ptr<ExternalAdvW
   _base->start(true);
   if (_controller) _controller->attach(this);
 
-  _closeBar = new CloseVeil(this);
+  _closeBar = new AdCloseVeil(this);
   _closeBar->setObjectName(u"externalAdCloseBar"_s);
   _closeBar->setFixedHeight(kCloseBarHeight);
   auto* row = new QHBoxLayout(_closeBar);
