@@ -14,7 +14,6 @@
 #include "electric_chart_widgets.h"
 #include "electric_log_widget.h"
 #include "electric_statistics_widget.h"
-#include "firmware_upgrade_widget.h"
 #include "hardware_alarm_log_page.h"
 #include "hardware_detail_view_model.h"
 #include "hardware_item_utils.h"
@@ -302,17 +301,10 @@ PowerboardDetailWidget::Builders PowerboardDetailWidget::stackPageBuilders() con
        }},
       {PowerboardStackPageType::firmwareUpgrade,
        [current, guard]() -> QWidget* {
-         const std::shared_ptr<WakeupDeviceItem> device = current();
-         // The accepted offer's page: leaving it forgets the offer.
-         auto leave = [guard] {
-           if (!guard) return;
-           guard->clearEntryFirmwareUpgradeInfo();
-           guard->hideStackPage();
-         };
-         auto* page = new FirmwareUpgradeWidget(device, leave, guard ? guard->entryUpgradeInfo() : std::nullopt);
-         const QString id = device && !device->sn.isEmpty() ? device->sn : QString::number(device ? device->deviceId : 0);
-         page->setProperty("identityKey", QString(u"firmware-upgrade-"_s + id));
-         return page;
+         if (!guard) return nullptr;
+         return guard->buildEntryFirmwarePage(current(), [guard] {
+           if (guard) guard->hideStackPage();
+         });
        }},
       {PowerboardStackPageType::bindDevice,
        [current, back, guard, outlet]() -> QWidget* {

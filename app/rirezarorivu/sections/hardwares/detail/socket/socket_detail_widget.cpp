@@ -512,17 +512,10 @@ SocketDetailWidget::Builders SocketDetailWidget::stackPageBuilders() const {
        }},
       {SocketStackPageType::firmwareUpgrade,
        [current, guard]() -> QWidget* {
-         const std::shared_ptr<WakeupDeviceItem> device = current();
-         // The accepted offer's page: leaving it forgets the offer.
-         auto leave = [guard] {
-           if (!guard) return;
-           guard->clearEntryFirmwareUpgradeInfo();
-           guard->hideStackPage();
-         };
-         auto* page = new FirmwareUpgradeWidget(device, leave, guard ? guard->entryUpgradeInfo() : std::nullopt);
-         const QString id = device && !device->sn.isEmpty() ? device->sn : QString::number(device ? device->deviceId : 0);
-         page->setProperty("identityKey", QString(u"firmware-upgrade-"_s + id));
-         return page;
+         if (!guard) return nullptr;
+         return guard->buildEntryFirmwarePage(current(), [guard] {
+           if (guard) guard->hideStackPage();
+         });
        }},
       {SocketStackPageType::bindDevice,
        [current, back, guard]() -> QWidget* {

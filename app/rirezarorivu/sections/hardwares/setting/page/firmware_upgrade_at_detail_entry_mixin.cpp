@@ -173,6 +173,20 @@ void FirmwareUpgradeAtDetailEntryMixin::clearEntryFirmwareUpgradeInfo() {
   rebuildForEntryInfo();
 }
 
+QWidget* FirmwareUpgradeAtDetailEntryMixin::buildEntryFirmwarePage(std::shared_ptr<WakeupDeviceItem> device,
+                                                                  std::function<void()> hide) {
+  const QPointer<QWidget> alive(offerPage());
+  auto leave = [this, alive, hide = std::move(hide)] {
+    if (!alive) return;
+    clearEntryFirmwareUpgradeInfo();
+    if (hide) hide();
+  };
+  const QString id = device && !device->sn.isEmpty() ? device->sn : QString::number(device ? device->deviceId : 0);
+  auto* page = new FirmwareUpgradeWidget(std::move(device), leave, _entryUpgradeInfo);
+  page->setProperty("identityKey", QString(u"firmware-upgrade-"_s + id));
+  return page;
+}
+
 void FirmwareUpgradeAtDetailEntryMixin::resetFirmwareUpgradeEntryState() {
   _firmwareOffered = false;
   _entryUpgradeInfo.reset();

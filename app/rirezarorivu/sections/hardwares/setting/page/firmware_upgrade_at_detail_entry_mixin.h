@@ -50,6 +50,9 @@ class FirmwareUpgradeAtDetailEntryMixin {
   const std::optional<PlugUpgradeInfo>& entryUpgradeInfo() const { return _entryUpgradeInfo; }
 
  protected:
+  // The stacked firmware page of `device` with the accepted offer: leaving it forgets the offer,
+  // then runs `hide`; once the detail page is gone, leaving does nothing.
+  QWidget* buildEntryFirmwarePage(std::shared_ptr<WakeupDeviceItem> device, std::function<void()> hide);
   // The detail page itself; gone means the offer ends silently.
   virtual QWidget* offerPage() = 0;
   virtual void rebuildForEntryInfo() = 0;
