@@ -46,6 +46,7 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QTime>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSet>
@@ -349,8 +350,12 @@ void seedHistory(const State& state, Device& device) {
   const qint64 now = state.nowMs() / 1000;
   const quint32 seed = qHash(device.sn);
   const int outlets = static_cast<int>(device.outlets.size());
+  // The newest day is yesterday, from noon back, so each day's three switches fall on one local
+  // day whatever the hour the simulator starts at.
+  const qint64 newest =
+      QDateTime(QDateTime::fromSecsSinceEpoch(now).date().addDays(-1), QTime(12, 0)).toSecsSinceEpoch();
   for (int i = 0; i < 45; ++i) {
-    const qint64 at = now - 3600 - qint64(i / 3) * 30 * 86'400 - qint64(i % 3) * 2 * 3600 - (seed % 1800);
+    const qint64 at = newest - qint64(i / 3) * 30 * 86'400 - qint64(i % 3) * 2 * 3600 - (seed % 1800);
     device.switchLog.append(QJsonObject{
         {u"event"_s, i % 5 == 0 ? u"button"_s : u"app"_s},
         {u"status"_s, (i + int(seed % 2)) % 2},
