@@ -31,7 +31,12 @@ class W8ReportRoutesTest : public ::testing::Test {
     standin.reset();
     dir.reset();
   }
-  void SetUp() override { standin->reset(); }
+  // The stand-in lives for the whole suite and a reset keeps its call log: each case counts only
+  // its own report lines.
+  void SetUp() override {
+    standin->reset();
+    standin->clearLog();
+  }
 
   static std::pair<int, QJsonObject> post(const QByteArray& body) {
     QNetworkAccessManager network;

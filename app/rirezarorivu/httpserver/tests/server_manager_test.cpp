@@ -132,7 +132,13 @@ class ServerManagerTest : public vn::test::TempDirTest {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("#!/bin/sh\n");
-    if (ignoreTerm) file.write("trap '' TERM\n");
+    if (ignoreTerm) {
+      // The same process goes on under a command line of its own: every app of this user sweeps
+      // the program's copies by name when it starts or stops one (a demo run beside this test
+      // does), and such a sweep would end this copy before the manager's SIGTERM could time out.
+      file.write("exec /bin/sh -c 'trap \"\" TERM; echo \"$2\" > \"$1/args.txt\"; while :; do sleep 0.05; done' "
+                 "term-ignoring-copy \"$(dirname \"$0\")\" \"$*\"\n");
+    }
     file.write("echo \"$@\" > \"$(dirname \"$0\")/args.txt\"\nwhile :; do sleep 0.05; done\n");
     file.close();
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -231,6 +237,10 @@ TEST_F(ServerManagerTest, AProgramIgnoringTerminateIsKilled) {
   ASSERT_EQ(awaitTask(manager->startMcpServer(false, firstFree(8100))), 0);
   // Give the shell the moment it needs to install its trap.
   ASSERT_TRUE(vn::test::waitUntil([this] { return QFile::exists(filePath(u"mcp/args.txt"_s)); }));
+  // Another app's sweep, as a demo run beside this one makes, leaves the running copy to its
+  // manager.
+  ServerManager other(options);
+  other._killMcpByName();
   EXPECT_EQ(awaitTask(manager->stopMcpServer(false)), 0);
   EXPECT_TRUE(log.contains(u"ServerManager: SIGTERM timeout, sending SIGKILL"_s));
 }
