@@ -1,6 +1,7 @@
 #include "path_setting_widgets.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QEvent>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtWidgets/QGraphicsOpacityEffect>
@@ -90,6 +91,12 @@ void PathSettingWidget::build(const QString& title, const QString& description, 
   frame.description = description;
   frame.child = row;
   layout->addWidget(new SetupSectionWidget(frame, this));
+}
+
+void PathSettingWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The input's colours are written into its style sheet, which a new palette does not reach.
+  if (event->type() == QEvent::PaletteChange && _path != nullptr) _path->setStyleSheet(pathInputStyle(vn::kit::theme(this)));
 }
 
 void PathSettingWidget::showPath(const QString& shown, const QString& tooltip) {

@@ -37,6 +37,7 @@ class PathSettingWidget : public QWidget {
   // `shortened`: the path shortened to the input's width (else shown whole, elided at its end).
   void build(const QString& title, const QString& description, bool shortened);
   void showPath(const QString& shown, const QString& tooltip);
+  void changeEvent(QEvent* event) override;
   virtual void refresh() = 0;
   virtual QCoro::Task<> change() = 0;
   virtual QCoro::Task<> open() = 0;

@@ -39,6 +39,7 @@
 #include "hive_key_store_impl.h"
 #include "host_manager_vm.h"
 #include "icon/pexa_icon_fonts.h"
+#include "kit/kit_theme.h"
 #include "l10n.h"
 #include "l10n_locale.h"
 #include "localization_scope.h"
@@ -416,6 +417,21 @@ TEST_F(GeneralBlocksE2eTest, ALogFolderIsStoredWithVarLogMendedAndTheSameOneOrAC
   ASSERT_TRUE(waitFor(widget, &PathSettingWidget::openedFolder, [&] { click(widget->openLink()); }));
   ASSERT_EQ(shellCalls(u"openUrl"_s).size(), 1);
   EXPECT_TRUE(shellCalls(u"openUrl"_s).first().contains(u"/var/log/x"_s));
+}
+
+TEST_F(GeneralBlocksE2eTest, TheLogFolderPathTakesTheColoursOfEachModeItIsSwitchedTo) {
+  setMode(PexaThemeMode::dark);
+  awaitTask(model->setLogPath(u"/var/log/vornic"_s));
+  auto* widget = place(new LogPathWidget(*model));
+  const QColor darkText = vn::kit::theme(widget).text1;
+  setMode(PexaThemeMode::light);
+  QCoreApplication::processEvents();
+  const QColor lightText = vn::kit::theme(widget).text1;
+  ASSERT_NE(lightText, darkText);
+  EXPECT_TRUE(shows(widget->pathText(), lightText.rgb())) << "the path is drawn in the light text colour";
+  setMode(PexaThemeMode::dark);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(shows(widget->pathText(), lightText.rgb())) << "and back in the dark one";
 }
 
 TEST_F(GeneralBlocksE2eTest, TheCacheBlockShowsTheHelpersDefaultMovesAndStoresWhateverTheMoveSaid) {
