@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "app_config_provider.h"
 #include "auto_idle_frame_manager.h"
 #include "global.h"
 #include "manual_time_source.h"
@@ -189,6 +190,17 @@ TEST(GlobalTest, TheInternationalFlagIsOffUntilTheEngineTurnsItOn) {
   EXPECT_TRUE(Global::isInternational());
   Global::setInternational(false);
   EXPECT_FALSE(Global::isInternational());
+}
+
+TEST(GlobalTest, TheActivityPageAndTheBenefitsEntryAreOfferedAtHomeOnly) {
+  ASSERT_FALSE(Global::isInternational());
+  EXPECT_TRUE(AppConfigProvider::isShowPexaVornPage());
+  EXPECT_TRUE(AppConfigProvider::isShowMyBenefits());
+  Global::setInternational(true);
+  EXPECT_FALSE(AppConfigProvider::isShowPexaVornPage());
+  EXPECT_FALSE(AppConfigProvider::isShowMyBenefits());
+  Global::setInternational(false);
+  EXPECT_TRUE(AppConfigProvider::isShowMyBenefits());
 }
 
 }  // namespace
