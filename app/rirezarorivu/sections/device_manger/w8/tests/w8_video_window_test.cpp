@@ -882,7 +882,20 @@ TEST_F(W8BubbleMenuTest, TheOpenMenusAndTheOriginalRatioArePhotographed) {
     ASSERT_TRUE(waitFor(u"Screenshot"_s)) << look.toStdString();
     EXPECT_TRUE(place(u"Play remote device sound"_s).has_value());
     EXPECT_TRUE(place(u"Show local mouse"_s).has_value());
+    // Each switch row's title is drawn whole, beside its switch and not under it.
     QTest::qWait(50);
+    int switchRows = 0;
+    for (QLabel* title : video.findChildren<QLabel*>(u"bubbleMenuItemTitle"_s)) {
+      if (!title->isVisible()) continue;
+      auto* toggle = title->parentWidget()->findChild<QWidget*>(u"bubbleMenuItemSwitch"_s);
+      if (toggle == nullptr) continue;
+      ++switchRows;
+      const std::string name = title->text().toStdString() + " " + look.toStdString();
+      EXPECT_LT(title->geometry().right(), toggle->geometry().left()) << name;
+      EXPECT_GE(title->width(), title->minimumSizeHint().width()) << name;
+      EXPECT_GE(title->height(), title->heightForWidth(title->width())) << name;
+    }
+    EXPECT_EQ(switchRows, 2) << look.toStdString();
     picture = video.grab().toImage();
     picture.save(u"w8_video_pictures/menu_more_"_s + look + u".png"_s);
     EXPECT_GE(colourCount(picture.copy(*place(u"Screenshot"_s))), 2) << look.toStdString();

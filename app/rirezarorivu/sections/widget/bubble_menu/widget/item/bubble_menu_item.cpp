@@ -264,6 +264,17 @@ QWidget* BubbleMenuItem::_buildNormalWidget(bool withSubtitleAndBadge) {
     h->addSpacing(4);
     h->addWidget(new BetaTips(row));
   }
+  // A title longer than the row leaves it (a long English title beside a switch in a narrow
+  // menu) wraps at word breaks instead of running under what stands at its right.
+  if (!m.height && _options.width) {
+    const int others = h->sizeHint().width() - title->sizeHint().width();
+    const int room = int(itemWidth()) - others;
+    if (room > 0 && title->sizeHint().width() > room) {
+      title->setWordWrap(true);
+      title->setFixedWidth(room);
+      title->setMinimumHeight(std::max(title->minimumHeight(), title->heightForWidth(room)));
+    }
+  }
   return row;
 }
 
