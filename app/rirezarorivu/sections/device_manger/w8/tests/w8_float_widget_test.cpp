@@ -24,6 +24,7 @@
 
 #include "app_main_windows_listener_manager.h"
 #include "await_task.h"
+#include "kit/kit_theme.h"
 #include "kit_test_support.h"
 #include "l10n_locale.h"
 #include "localization_scope.h"
@@ -634,6 +635,8 @@ TEST_F(W8FloatLookTest, BothTabsReadOnTheLightAndTheDarkDesktop) {
     const QString look = mode == PexaThemeMode::light ? u"light"_s : u"dark"_s;
     auto* floatWindow = new UbwBadgeW8FloatWidget(root());
     showRoot();
+    // A child made after the root was shown stays hidden, and so would its glyphs, until shown.
+    floatWindow->show();
     photograph(*floatWindow, u"view_"_s + look);
     floatWindow->aboutTab()->click();
     ASSERT_NE(floatWindow->aboutPage(), nullptr);
@@ -652,6 +655,40 @@ TEST_F(W8FloatLookTest, BothTabsReadOnTheLightAndTheDarkDesktop) {
   }
   EXPECT_GT(qGray(panels.value(PexaThemeMode::light)), 180);
   EXPECT_LT(qGray(panels.value(PexaThemeMode::dark)), 90);
+}
+
+TEST_F(W8FloatLookTest, TheCloseAndEditGlyphsTakeTheInkOfEachDesktop) {
+  for (PexaThemeMode mode : {PexaThemeMode::dark, PexaThemeMode::light}) {
+    setMode(mode == PexaThemeMode::light ? PexaThemeMode::dark : PexaThemeMode::light);
+    const QString look = mode == PexaThemeMode::light ? u"light"_s : u"dark"_s;
+    auto* floatWindow = new UbwBadgeW8FloatWidget(root());
+    showRoot();
+    floatWindow->show();
+    setMode(mode);
+    floatWindow->aboutTab()->click();
+    ASSERT_NE(floatWindow->aboutPage(), nullptr);
+    QCoreApplication::sendPostedEvents();
+    const QImage picture = floatWindow->grab().toImage();
+    // Pixels of each thin glyph at least halfway from the panel under it to the theme's text colour.
+    const auto inked = [&](QWidget* control) {
+      const QRect area(control->mapTo(floatWindow, QPoint(0, 0)), control->size());
+      const int panel = qGray(picture.pixel(area.topLeft()));
+      const int ink = qGray(vn::kit::test::over(vn::kit::theme(floatWindow).text1, picture.pixel(area.topLeft())));
+      int count = 0;
+      for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+          count += std::abs(qGray(picture.pixel(x, y)) - panel) * 2 >= std::abs(ink - panel) &&
+                   std::abs(qGray(picture.pixel(x, y)) - ink) < std::abs(qGray(picture.pixel(x, y)) - panel);
+        }
+      }
+      return count;
+    };
+    EXPECT_GE(inked(floatWindow->closeButton()), 8) << "the close cross, " << look.toStdString();
+    auto* edit = floatWindow->findChild<QWidget*>(u"w8NameEdit"_s);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_GE(inked(edit), 8) << "the name's pencil, " << look.toStdString();
+    delete floatWindow;
+  }
 }
 
 // ---- The firmware upgrade of the about page ----
@@ -861,6 +898,7 @@ TEST_F(W8FloatLookTest, TheUpgradeViewsReadOnTheLightAndTheDarkDesktop) {
     box->upgradeAnswer = 1;
     auto* floatWindow = new UbwBadgeW8FloatWidget(root());
     showRoot();
+    floatWindow->show();
     floatWindow->selectTab(1);
     AboutPage* page = floatWindow->aboutPage();
     ASSERT_NE(page, nullptr);
