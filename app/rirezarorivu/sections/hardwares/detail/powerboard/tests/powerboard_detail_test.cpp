@@ -272,6 +272,42 @@ TEST_F(PowerboardDetailTest, TheTimingPageShowsAddOnlyOnTimersAndHidesItsHeaderW
   EXPECT_TRUE(timing->header()->isVisible());
 }
 
+// The outlet's status read fails here (no device answers it) while its countdown read reports one
+// running: the countdown tab shows the ring and "Cancel", not a picker offering a second countdown.
+// A countdown read that fails as well leaves the picker.
+TEST_F(PowerboardDetailTest, TheCountdownTabShowsARunningCountdownWhenOnlyTheStatusReadFails) {
+  auto device = strip(4);
+  const auto timingPage = [&](bool countdownFails) {
+    return new PowerboardTimingCountdownWidget(
+        {.device = device,
+         .outletIndex = 3,
+         .onBack = [] {},
+         .isPortrait = true,
+         .cntDownOps = {.add = {}, .del = {}, .get = [countdownFails](qint64, QString) -> QCoro::Task<PlugCntDown> {
+                          if (countdownFails) throw std::runtime_error("read failed");
+                          co_return running(3930, 0);
+                        }}},
+        root()->findChild<QWidget*>());
+  };
+  std::unique_ptr<QWidget> owner(timingPage(false));
+  auto* timing = static_cast<PowerboardTimingCountdownWidget*>(owner.get());
+  timing->resize(296, 600);
+  timing->show();
+  PlugOutletCountdownPanel* panel = timing->countdownPanel();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return panel->loaded(); }, 5000));
+  EXPECT_TRUE(panel->running());
+  EXPECT_EQ(panel->button()->options().text, u"Cancel"_s);
+  EXPECT_EQ(panel->runningView()->caption(), u"before turning off"_s);
+
+  owner.reset(timingPage(true));
+  timing = static_cast<PowerboardTimingCountdownWidget*>(owner.get());
+  timing->show();
+  panel = timing->countdownPanel();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return panel->loaded(); }, 5000));
+  EXPECT_FALSE(panel->running());
+  EXPECT_EQ(panel->button()->options().text, u"Start countdown"_s);
+}
+
 TEST(PowerboardTimingUnderline, IsAlwaysTwentyFourWideCentredAndFlushWithTheBottom) {
   const PowerboardTimingUnderlinePainter painter(Qt::black, 2);
   struct Case {
