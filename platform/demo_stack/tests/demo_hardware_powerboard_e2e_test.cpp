@@ -1,8 +1,9 @@
 // The power-strip panel on real data: the app on the demo stack under a virtual display, signed in
 // to the demo account, the hardware tab opened from the rail and the office strip's card clicked, as
 // a user does. The panel shows its tabs and a card per outlet with the seed's remarks and bound
-// hosts; S3, switched on at the device, is switched off from its card after the confirmation, and
-// the page then deletes nothing (no countdown ran), reads the status and every outlet's countdown.
+// hosts; S4 shows the off countdown set at the device. S3, switched on at the device with a
+// countdown, is switched off from its card after the confirmation, and the page then deletes S3's
+// countdown alone, reads the status and every outlet's countdown.
 // Texts are looked up by what they say; the painted switch by its colour.
 
 #include <QtCore/QFile>
@@ -146,6 +147,14 @@ TEST_F(DemoHardwarePowerboardE2eTest, TheOfficeStripsCardsShowTheSeedAndS3Switch
   // S3 on at the device before the panel reads it.
   const ScriptRun on = script(u"demo-stack"_s, {u"hardware"_s, u"switch"_s, kStripSn, u"2"_s, u"on"_s});
   ASSERT_EQ(on.code, 0) << on.err.toStdString();
+  // S4 gets a 3930 s off countdown at the device; the panel's entry read shows it.
+  const ScriptRun countdown =
+      script(u"demo-stack"_s, {u"hardware"_s, u"countdown"_s, kStripSn, u"3"_s, u"3930"_s, u"off"_s});
+  ASSERT_EQ(countdown.code, 0) << countdown.err.toStdString();
+  // And S3 one to switch off in 10 minutes, which switching it off by hand ends.
+  const ScriptRun s3Countdown =
+      script(u"demo-stack"_s, {u"hardware"_s, u"countdown"_s, kStripSn, u"2"_s, u"600"_s, u"off"_s});
+  ASSERT_EQ(s3Countdown.code, 0) << s3Countdown.err.toStdString();
   const std::optional<ShownText> title = openPanel();
   ASSERT_TRUE(title) << "no panel of the strip: " << joined(shownTexts()).toStdString();
   QList<ShownText> texts;
@@ -155,7 +164,8 @@ TEST_F(DemoHardwarePowerboardE2eTest, TheOfficeStripsCardsShowTheSeedAndS3Switch
         return exactly(texts, {u"Details"_s, u"详情"_s}) && exactly(texts, {u"electric"_s, u"电量统计"_s}) &&
                exactly(texts, {u"S1"_s}) && exactly(texts, {u"S3"_s}) && exactly(texts, {u"打印机 Printer"_s}) &&
                countOf(texts, u"Bound"_s) + countOf(texts, u"已绑定"_s) >= 2 &&
-               exactly(texts, {u"Tap to bind"_s, u"点击绑定"_s});
+               exactly(texts, {u"Tap to bind"_s, u"点击绑定"_s}) && exactly(texts, {u"S4"_s}) &&
+               exactly(texts, {u"Turn off in 1h5m"_s, u"1h5m后关闭"_s});
       },
       30000);
   vn::test::saveScreen(mainWindow().second, suite() + u"_panel"_s);
@@ -198,11 +208,13 @@ TEST_F(DemoHardwarePowerboardE2eTest, TheOfficeStripsCardsShowTheSeedAndS3Switch
   ASSERT_TRUE(read) << "sure at " << sure.x() << "," << sure.y() << " " << sure.width() << "x" << sure.height() << "; "
                     << plugCalls().mid(before).join(u'\n').toStdString();
   const QStringList made = plugCalls().mid(before);
-  ASSERT_GE(made.size(), 2);
+  ASSERT_GE(made.size(), 7) << made.join(u'\n').toStdString();
   EXPECT_TRUE(made[0].contains(u"set_plug_status"_s) && made[0].contains(u"index=2"_s) && made[0].contains(u"status=0"_s))
       << made[0].toStdString();
-  EXPECT_TRUE(made.filter(u"plug_cntdown_del"_s).isEmpty()) << "no countdown ran on S3";
-  EXPECT_TRUE(made[1].contains(u"get_plug_status"_s)) << made.join(u'\n').toStdString();
+  EXPECT_TRUE(made[1].contains(u"plug_cntdown_del"_s) && made[1].contains(u"index=2"_s)) << made.join(u'\n').toStdString();
+  EXPECT_TRUE(made.filter(u"plug_cntdown_del"_s).filter(u"index=3"_s).isEmpty()) << "S4's countdown stays";
+  EXPECT_TRUE(made[2].contains(u"get_plug_status"_s)) << made.join(u'\n').toStdString();
+  EXPECT_EQ(made.mid(3, 4).filter(u"plug_cntdown_get"_s).size(), 4) << made.join(u'\n').toStdString();
   ASSERT_TRUE(vn::test::waitUntil([&] { return blueBox(mainWindow().second, card).width() < 20; }, 15000))
       << "S3 still shows on";
   vn::test::saveScreen(mainWindow().second, suite() + u"_off"_s);
