@@ -1,9 +1,9 @@
 // The power-strip panel on real data: the app on the demo stack under a virtual display, signed in
 // to the demo account, the hardware tab opened from the rail and the office strip's card clicked, as
 // a user does. The panel shows its tabs and a card per outlet with the seed's remarks and bound
-// hosts; S4 shows the off countdown set at the device. S3, switched on at the device with a
-// countdown, is switched off from its card after the confirmation, and the page then deletes S3's
-// countdown alone, reads the status and every outlet's countdown.
+// hosts (S1 and S2 by their names); S4 shows the off countdown set at the device. S3, switched on
+// at the device with a countdown, is switched off from its card after the confirmation, and the
+// page then deletes S3's countdown alone, reads the status and every outlet's countdown.
 // Texts are looked up by what they say; the painted switch by its colour.
 
 #include <QtCore/QFile>
@@ -164,6 +164,7 @@ TEST_F(DemoHardwarePowerboardE2eTest, TheOfficeStripsCardsShowTheSeedAndS3Switch
         return exactly(texts, {u"Details"_s, u"详情"_s}) && exactly(texts, {u"electric"_s, u"电量统计"_s}) &&
                exactly(texts, {u"S1"_s}) && exactly(texts, {u"S3"_s}) && exactly(texts, {u"打印机 Printer"_s}) &&
                countOf(texts, u"Bound"_s) + countOf(texts, u"已绑定"_s) >= 2 &&
+               exactly(texts, {u"总经理办公室"_s}) && exactly(texts, {u"400800"_s}) &&
                exactly(texts, {u"Tap to bind"_s, u"点击绑定"_s}) && exactly(texts, {u"S4"_s}) &&
                exactly(texts, {u"Turn off in 1h5m"_s, u"1h5m后关闭"_s});
       },
