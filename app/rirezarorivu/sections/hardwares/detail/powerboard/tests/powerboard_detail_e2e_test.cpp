@@ -17,6 +17,7 @@
 #include "platform_brightness.h"
 #include "powerboard_detail_widget.h"
 #include "hardware_ops.h"
+#include "hardware_record_updates.h"
 #include "plug_cnt_down_ops_mixin.h"
 #include "powerboard_outlet_card.h"
 #include "temperature_humidity_entry_widget.h"
@@ -277,6 +278,27 @@ TEST_F(PowerboardDetailE2eTest, TheSensorEntryFollowsTheFirmwareFlagsAndTheConfi
   EXPECT_FALSE(calls().filter(u"temperature-humidity/config"_s).isEmpty());
   delete entry;
   TemperatureHumidityServices::reset();
+}
+
+// The page's remark save on the real operation: an answer "<code>7</code>" is worded "Save failed"
+// and keeps the record; a saved text goes out as outlet 2's memo and the list load shows it.
+TEST_F(PowerboardDetailE2eTest, ARemarkSaveOnTheBackEndIsWordedWhenRefusedAndShownOnceSaved) {
+  seed();
+  answer(u"POST"_s, u"/smart-plug/set-socket-memo"_s, 200, u"<xml><code>7</code></xml>"_s, 1);
+  EXPECT_EQ(awaitTask(HardwareRecordUpdates::updatePowerboardOutletRemark(device, 2, u"Plotter"_s)), u"Save failed"_s);
+  EXPECT_FALSE(device->memos && device->memos->contains(2)) << "a refused remark is not kept";
+  EXPECT_FALSE(awaitTask(HardwareRecordUpdates::updatePowerboardOutletRemark(device, 2, u" Plotter "_s)));
+  const QList<QJsonObject> saves = callsTo(u"/smart-plug/set-socket-memo"_s);
+  ASSERT_EQ(saves.size(), 2);
+  EXPECT_TRUE(saves.last().value(u"body"_s).toString().contains(u"Plotter"_s)) << saves.last().value(u"body"_s).toString().toStdString();
+  ASSERT_TRUE(awaitTask(VNHardwareMgr::share().loadWakeupDevices()));
+  std::shared_ptr<WakeupDeviceItem> listed;
+  for (const auto& item : VNHardwareMgr::share().wakeupDevices.value_or(QList<std::shared_ptr<WakeupDeviceItem>>{})) {
+    if (item->sn == device->sn) listed = item;
+  }
+  ASSERT_NE(listed, nullptr);
+  ASSERT_TRUE(listed->memos.has_value());
+  EXPECT_EQ(listed->memos->value(2), u"Plotter"_s);
 }
 
 }  // namespace
