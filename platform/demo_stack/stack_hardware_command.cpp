@@ -26,7 +26,7 @@ const QString kHardwareUsage =
     u"reply <serial number> <device api> <body> [times] | "
     u"firmware <serial number> [<latest> [<notes> [<md5> [force]]]] | "
     u"sensor <serial number> on|off [<model>] | tempfunc <serial number> <current 0|1> <next 0|1> | "
-    u"countdown <serial number> <outlet from 0> <seconds> on|off"_s;
+    u"countdown <serial number> <outlet from 0> <seconds> on|off | outlets <serial number> <count>"_s;
 
 void hardwareComplaint(const QString& text) { std::fprintf(stderr, "demo-stack: %s\n", text.toUtf8().constData()); }
 
@@ -121,6 +121,13 @@ std::optional<QJsonObject> hardwareBackendCommand(const QStringList& arguments, 
     command.insert(u"outlet"_s, outlet);
     command.insert(u"seconds"_s, seconds);
     command.insert(u"action"_s, action == u"on"_s ? 1 : 0);
+  } else if (verb == u"outlets"_s) {
+    // How many outlets the device and its record have (the app shows them at the next list load).
+    bool ok = false;
+    const int count = arguments.value(2).toInt(&ok);
+    if (arguments.size() != 3 || !ok || count < 1) return refused();
+    command.insert(u"cmd"_s, u"hardware.state"_s);
+    command.insert(u"outletcount"_s, count);
   } else if (verb == u"sensor"_s) {
     // The PDU's sensor plugged in or pulled out, and the model the console has configured.
     const QString state = arguments.value(2);

@@ -16,7 +16,7 @@
 // readings turn "--"), "sensorModel" sets what "/smartplug/temperature-humidity/config/<sn>" answers;
 // {"cmd":"hardware.countdown","sn","outlet","seconds","action"} sets (0 seconds: ends) a countdown on the
 // device itself; {"cmd":"hardware.state","sn"[,"led":0|1]} gives its outlets and switch log (and first sets its
-// indicator light); a power strip starts with 45 switches logged and a PDU with an alarm per outlet
+// indicator light; with "userid" and "outletcount" it gives the device and its record that many outlets); a power strip starts with 45 switches logged and a PDU with an alarm per outlet
 // and one for the whole device; {"cmd":"hardware.answer","sn","delayMs"[,"code"]} holds the device's next
 // switch answer that long and, with a code other than 0, refuses that switch with it. "/smartplug/all-switch/<sn>/open|close"
 // switches every outlet ("smartplug/not_online" for an unreachable device). Every switch (by the app, a
@@ -56,6 +56,7 @@
 
 #include <QtCore/QTimer>
 
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -72,6 +73,8 @@ namespace vn::backend {
 namespace hardware_sim {
 
 constexpr int kTimersPerOutlet = 6;
+// More outlets than any strip has, enough for a record claiming too many.
+constexpr int kMaxSimulatedOutlets = 1000;
 
 struct Countdown {
   qint64 count = 0;
@@ -1094,10 +1097,24 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     }
     return QJsonObject{{u"ok"_s, true}};
   });
-  routes.addCommand(u"hardware.state"_s, [state, commanded, commandRefused](const QJsonObject& request,
-                                                                      const QHash<QString, quint16>&) {
+  routes.addCommand(u"hardware.state"_s, [state, hosts, commanded, commandRefused](const QJsonObject& request,
+                                                                             const QHash<QString, quint16>&) {
     Device* found = commanded(request);
     if (found == nullptr) return commandRefused(u"no such device in use"_s);
+    // The number of outlets the device has and its record claims from now on ("wakeup/devices"
+    // shows it at the next load): outlets beyond it go with their countdowns and timers, new
+    // ones start off.
+    const QJsonValue outletCount = request.value(u"outletcount"_s);
+    const QString userId = request.value(u"userid"_s).toVariant().toString();
+    if (!outletCount.isUndefined()) {
+      if (!outletCount.isDouble() || outletCount.toDouble() != outletCount.toInt() || outletCount.toInt() < 1 ||
+          outletCount.toInt() > kMaxSimulatedOutlets) {
+        return commandRefused(u"outletcount must be a whole number from 1 to %1"_s.arg(kMaxSimulatedOutlets));
+      }
+      if (userId.isEmpty() || indexOfDevice(hosts->dataOf(userId), found->sn) < 0) {
+        return commandRefused(u"outletcount needs the userid of the account holding the device"_s);
+      }
+    }
     if (request.contains(u"led"_s)) {
       const QJsonValue led = request.value(u"led"_s);
       if (!led.isDouble() || (led.toDouble() != 0 && led.toDouble() != 1)) return commandRefused(u"led must be 0 or 1"_s);
@@ -1118,6 +1135,21 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     if (!sensor.isUndefined() && !sensor.isBool()) return commandRefused(u"sensor must be true or false"_s);
     if (!sensorModel.isUndefined() && !sensorModel.isString()) return commandRefused(u"sensorModel must be a text"_s);
     settle(*state, *found);
+    if (outletCount.isDouble()) {
+      const int count = outletCount.toInt();
+      found->outlets.resize(count, 0);
+      for (auto it = found->countdowns.begin(); it != found->countdowns.end();) {
+        it = it.key() >= count ? found->countdowns.erase(it) : std::next(it);
+      }
+      for (auto it = found->timers.begin(); it != found->timers.end();) {
+        it = it.key() >= count ? found->timers.erase(it) : std::next(it);
+      }
+      SeedAccountData& data = hosts->dataOf(userId);
+      const qsizetype position = indexOfDevice(data, found->sn);
+      QJsonObject record = data.devices.at(position).toObject();
+      record.insert(u"outletcount"_s, count);
+      data.devices.replace(position, record);
+    }
     if (sensorModel.isString()) found->sensorModel = sensorModel.toString();
     if (sensor.isBool() && found->sensorDetached == sensor.toBool()) {
       found->sensorDetached = !sensor.toBool();

@@ -830,6 +830,53 @@ TEST_F(HostRoutesTest, TheSettingsRequestsChangeWhatTheDeviceReads) {
 
 // The PDU's sensor as the temperature and humidity entry reads it: the firmware's function flags
 // with every upgrade answer, the configured model, and "--" readings once the sensor is pulled out.
+// A PDU given 24, 64 or 100 outlets: its status and its record ("wakeup/devices") say so, an
+// outlet past the end goes with its countdown, and the bad counts change nothing.
+TEST_F(HostRoutesTest, TheOutletCountOfADeviceAndItsRecordIsSetByCommand) {
+  const QString sn = u"J9PR00007003"_s;
+  const auto recordCount = [this, &sn] {
+    for (const QJsonValue& device : get(u"/wakeup/devices"_s).body.value(u"devices"_s).toArray()) {
+      if (device[u"sn"_s].toString() == sn) return device[u"outletcount"_s].toInt();
+    }
+    return -1;
+  };
+  const auto statusCount = [this] {
+    return get(u"/plug?_api=get_plug_status&sn=J9PR00007003"_s).body.value(u"response"_s).toArray().size();
+  };
+  const QJsonObject outlets{{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, sn}, {u"userid"_s, u"300001"_s}};
+  ASSERT_GT(statusCount(), 0);
+  for (int count : {24, 64, 100}) {
+    QJsonObject command = outlets;
+    command.insert(u"outletcount"_s, count);
+    ASSERT_TRUE(standin->command(command).value(u"ok"_s).toBool()) << count;
+    EXPECT_EQ(statusCount(), count);
+    EXPECT_EQ(recordCount(), count);
+  }
+  ASSERT_TRUE(standin->command({{u"cmd"_s, u"hardware.countdown"_s}, {u"sn"_s, sn}, {u"outlet"_s, 80},
+                                {u"seconds"_s, 600}, {u"action"_s, 0}})
+                  .value(u"ok"_s).toBool());
+  QJsonObject fewer = outlets;
+  fewer.insert(u"outletcount"_s, 24);
+  standin->command(fewer);
+  QJsonObject more = outlets;
+  more.insert(u"outletcount"_s, 100);
+  standin->command(more);
+  EXPECT_EQ(get(u"/plug?_api=plug_cntdown_get&index=80&sn=J9PR00007003"_s).body.value(u"result"_s).toInt(), 11)
+      << "the dropped outlet's countdown went with it";
+  const QJsonArray states = get(u"/plug?_api=get_plug_status&sn=J9PR00007003"_s).body.value(u"response"_s).toArray();
+  EXPECT_EQ(states.last()[u"status"_s].toInt(-1), 0) << "a new outlet starts off";
+
+  for (const QJsonValue& bad : {QJsonValue(0), QJsonValue(100001), QJsonValue(2.5), QJsonValue(u"8"_s)}) {
+    QJsonObject command = outlets;
+    command.insert(u"outletcount"_s, bad);
+    EXPECT_ANY_THROW(standin->command(command)) << bad.toVariant().toString().toStdString();
+  }
+  // Without the account the record cannot follow: refused.
+  EXPECT_ANY_THROW(standin->command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, sn}, {u"outletcount"_s, 8}}));
+  EXPECT_EQ(statusCount(), 100);
+  EXPECT_EQ(recordCount(), 100);
+}
+
 TEST_F(HostRoutesTest, TheSensorFunctionFlagsConfiguredModelAndDetachAreAnsweredAsSet) {
   const QString sn = u"J9PR00007003"_s;
   const QString upgrade = u"/smart-plug/upgrade?sn=J9PR00007003&version=3.0.2&_format=json"_s;

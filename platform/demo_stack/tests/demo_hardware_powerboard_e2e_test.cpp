@@ -1,8 +1,9 @@
 // The power-strip panel on real data: the app on the demo stack under a virtual display, signed in
 // to the demo account, the hardware tab opened from the rail and the office strip's card clicked, as
 // a user does. The panel shows its tabs and a card per outlet with the seed's remarks and bound
-// hosts; S3, switched on at the device, is switched off from its card after the confirmation, and
-// the page then deletes nothing (no countdown ran), reads the status and every outlet's countdown.
+// hosts (S1 and S2 by their names); S4 shows the off countdown set at the device. S3, switched on
+// at the device with a countdown, is switched off from its card after the confirmation, and the
+// page then deletes S3's countdown alone, reads the status and every outlet's countdown.
 // Texts are looked up by what they say; the painted switch by its colour.
 
 #include <QtCore/QFile>
@@ -77,8 +78,8 @@ class DemoHardwarePowerboardE2eTest : public vn::test::DemoAppTest {
         << "the strip is not listed: " << joined(shownTexts()).toStdString();
   }
   // The panel's title: the second text of the strip's name, right of its card.
-  std::optional<ShownText> openPanel() {
-    const std::optional<ShownText> card = exactly(shownTexts(), {kStrip});
+  std::optional<ShownText> openPanel(const QString& name = kStrip, const QString& titleStart = u"Office power strip"_s) {
+    const std::optional<ShownText> card = exactly(shownTexts(), {name});
     if (!card) return std::nullopt;
     click(card->area.center());
     std::optional<ShownText> title;
@@ -87,7 +88,7 @@ class DemoHardwarePowerboardE2eTest : public vn::test::DemoAppTest {
           title.reset();
           QList<ShownText> named;
           for (const ShownText& shown : shownTexts()) {
-            if (shown.text.startsWith(u"Office power strip"_s)) named << shown;
+            if (shown.text.startsWith(titleStart)) named << shown;
           }
           if (named.size() < 2) return false;
           std::sort(named.begin(), named.end(),
@@ -125,12 +126,12 @@ class DemoHardwarePowerboardE2eTest : public vn::test::DemoAppTest {
     return sure;
   }
   // The device calls of the strip, in order, from the back end's call log.
-  QStringList plugCalls() const {
+  QStringList plugCalls(const QString& sn = kStripSn) const {
     QStringList found;
     QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
     if (!calls.open(QIODevice::ReadOnly)) return found;
     for (const QByteArray& line : calls.readAll().split('\n')) {
-      if (!line.contains(kStripSn.toUtf8())) continue;
+      if (!line.contains(sn.toUtf8())) continue;
       for (const char* api : {"set_plug_status", "plug_cntdown_del", "get_plug_status", "plug_cntdown_get"}) {
         if (line.contains(api)) found << QString::fromUtf8(line);
       }
@@ -146,6 +147,14 @@ TEST_F(DemoHardwarePowerboardE2eTest, TheOfficeStripsCardsShowTheSeedAndS3Switch
   // S3 on at the device before the panel reads it.
   const ScriptRun on = script(u"demo-stack"_s, {u"hardware"_s, u"switch"_s, kStripSn, u"2"_s, u"on"_s});
   ASSERT_EQ(on.code, 0) << on.err.toStdString();
+  // S4 gets a 3930 s off countdown at the device; the panel's entry read shows it.
+  const ScriptRun countdown =
+      script(u"demo-stack"_s, {u"hardware"_s, u"countdown"_s, kStripSn, u"3"_s, u"3930"_s, u"off"_s});
+  ASSERT_EQ(countdown.code, 0) << countdown.err.toStdString();
+  // And S3 one to switch off in 10 minutes, which switching it off by hand ends.
+  const ScriptRun s3Countdown =
+      script(u"demo-stack"_s, {u"hardware"_s, u"countdown"_s, kStripSn, u"2"_s, u"600"_s, u"off"_s});
+  ASSERT_EQ(s3Countdown.code, 0) << s3Countdown.err.toStdString();
   const std::optional<ShownText> title = openPanel();
   ASSERT_TRUE(title) << "no panel of the strip: " << joined(shownTexts()).toStdString();
   QList<ShownText> texts;
@@ -155,7 +164,9 @@ TEST_F(DemoHardwarePowerboardE2eTest, TheOfficeStripsCardsShowTheSeedAndS3Switch
         return exactly(texts, {u"Details"_s, u"详情"_s}) && exactly(texts, {u"electric"_s, u"电量统计"_s}) &&
                exactly(texts, {u"S1"_s}) && exactly(texts, {u"S3"_s}) && exactly(texts, {u"打印机 Printer"_s}) &&
                countOf(texts, u"Bound"_s) + countOf(texts, u"已绑定"_s) >= 2 &&
-               exactly(texts, {u"Tap to bind"_s, u"点击绑定"_s});
+               exactly(texts, {u"总经理办公室"_s}) && exactly(texts, {u"400800"_s}) &&
+               exactly(texts, {u"Tap to bind"_s, u"点击绑定"_s}) && exactly(texts, {u"S4"_s}) &&
+               exactly(texts, {u"Turn off in 1h5m"_s, u"1h5m后关闭"_s});
       },
       30000);
   vn::test::saveScreen(mainWindow().second, suite() + u"_panel"_s);
@@ -198,14 +209,69 @@ TEST_F(DemoHardwarePowerboardE2eTest, TheOfficeStripsCardsShowTheSeedAndS3Switch
   ASSERT_TRUE(read) << "sure at " << sure.x() << "," << sure.y() << " " << sure.width() << "x" << sure.height() << "; "
                     << plugCalls().mid(before).join(u'\n').toStdString();
   const QStringList made = plugCalls().mid(before);
-  ASSERT_GE(made.size(), 2);
+  ASSERT_GE(made.size(), 7) << made.join(u'\n').toStdString();
   EXPECT_TRUE(made[0].contains(u"set_plug_status"_s) && made[0].contains(u"index=2"_s) && made[0].contains(u"status=0"_s))
       << made[0].toStdString();
-  EXPECT_TRUE(made.filter(u"plug_cntdown_del"_s).isEmpty()) << "no countdown ran on S3";
-  EXPECT_TRUE(made[1].contains(u"get_plug_status"_s)) << made.join(u'\n').toStdString();
+  EXPECT_TRUE(made[1].contains(u"plug_cntdown_del"_s) && made[1].contains(u"index=2"_s)) << made.join(u'\n').toStdString();
+  EXPECT_TRUE(made.filter(u"plug_cntdown_del"_s).filter(u"index=3"_s).isEmpty()) << "S4's countdown stays";
+  EXPECT_TRUE(made[2].contains(u"get_plug_status"_s)) << made.join(u'\n').toStdString();
+  EXPECT_EQ(made.mid(3, 4).filter(u"plug_cntdown_get"_s).size(), 4) << made.join(u'\n').toStdString();
   ASSERT_TRUE(vn::test::waitUntil([&] { return blueBox(mainWindow().second, card).width() < 20; }, 15000))
       << "S3 still shows on";
   vn::test::saveScreen(mainWindow().second, suite() + u"_off"_s);
+}
+
+// The PDU's outlet 5 switched on at the device itself: the push alone turns card S6 on (the app
+// reads no status for it) and the page ends outlet 5's countdown on the device, and no other.
+TEST_F(DemoHardwarePowerboardE2eTest, APduOutletSwitchedAtTheDeviceShowsFromThePushAndEndsOnlyItsCountdown) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString pdu = u"机房 PDU A1"_s;
+  const QString pduSn = u"J9PR00007003"_s;
+  openHardwareTab();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return countOf(shownTexts(), pdu) > 0; }, 30000));
+  for (const QStringList& countdown : {QStringList{u"5"_s, u"600"_s, u"off"_s}, QStringList{u"1"_s, u"900"_s, u"on"_s}}) {
+    const ScriptRun set = script(u"demo-stack"_s, QStringList{u"hardware"_s, u"countdown"_s, pduSn} + countdown);
+    ASSERT_EQ(set.code, 0) << set.err.toStdString();
+  }
+  const std::optional<ShownText> title = openPanel(pdu, pdu);
+  ASSERT_TRUE(title) << "no panel of the PDU: " << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return plugCalls(pduSn).filter(u"plug_cntdown_get"_s).size() >= 8; }, 30000))
+      << plugCalls(pduSn).join(u'\n').toStdString();
+  // S6's card brought into view with the wheel.
+  const QString mainId = QString::number(mainWindow().first);
+  std::optional<ShownText> label;
+  for (int turn = 0; turn < 16; ++turn) {
+    label = exactly(panelTexts(*title), {u"S6"_s});
+    const int height = mainWindow().second.height();
+    if (label && label->area.bottom() + 120 < height && label->area.top() > 120) break;
+    xdotool({u"mousemove"_s, u"--window"_s, mainId, QString::number(title->area.center().x()),
+             QString::number(height / 2), u"click"_s, u"--repeat"_s, u"2"_s, u"5"_s});
+    QThread::msleep(300);
+  }
+  ASSERT_TRUE(label) << joined(panelTexts(*title)).toStdString();
+  const QRect card(title->area.left() - 40, label->area.top(), 10000, 90);
+  EXPECT_LT(blueBox(mainWindow().second, card).width(), 20) << "S6 shows on before the switch";
+  QThread::msleep(1500);  // the entry's reads settle
+  const qsizetype before = plugCalls(pduSn).size();
+  const ScriptRun on = script(u"demo-stack"_s, {u"hardware"_s, u"switch"_s, pduSn, u"5"_s, u"on"_s});
+  ASSERT_EQ(on.code, 0) << on.err.toStdString();
+  const bool shown = vn::test::waitUntil(
+      [&] {
+        const QRect button = blueBox(mainWindow().second, card);
+        return button.width() >= 20 && button.height() >= 20;
+      },
+      15000);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_pduPushed"_s);
+  ASSERT_TRUE(shown) << "S6 stays off after the push";
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !plugCalls(pduSn).mid(before).filter(u"plug_cntdown_del"_s).isEmpty(); },
+                                  15000))
+      << plugCalls(pduSn).mid(before).join(u'\n').toStdString();
+  QThread::msleep(1000);
+  const QStringList made = plugCalls(pduSn).mid(before);
+  const QStringList deleted = made.filter(u"plug_cntdown_del"_s);
+  for (const QString& call : deleted) EXPECT_TRUE(call.contains(u"index=5"_s)) << call.toStdString();
+  EXPECT_TRUE(made.filter(u"get_plug_status"_s).isEmpty()) << "the push alone: " << made.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(StackHardwareTest, ArgumentsThatNameNoSwitchAreRefusedWithTheUsage) {
                      u"reply <serial number> <device api> <body> [times] | "
                      u"firmware <serial number> [<latest> [<notes> [<md5> [force]]]] | "
                      u"sensor <serial number> on|off [<model>] | tempfunc <serial number> <current 0|1> <next 0|1> | "
-                     u"countdown <serial number> <outlet from 0> <seconds> on|off"_s);
+                     u"countdown <serial number> <outlet from 0> <seconds> on|off | outlets <serial number> <count>"_s);
   }
 }
 
@@ -146,7 +146,14 @@ TEST(StackHardwareTest, TheSensorAndItsFirmwareFunctionAreSetBySerialNumber) {
   ASSERT_TRUE(countdown);
   EXPECT_EQ(*countdown, (QJsonObject{{u"cmd"_s, u"hardware.countdown"_s}, {u"sn"_s, u"J5PA00007002"_s},
                                      {u"outlet"_s, 3}, {u"seconds"_s, 3930}, {u"action"_s, 0}}));
+  const auto outlets = hardwareBackendCommand({u"outlets"_s, u"J9PR00007003"_s, u"64"_s}, u"300001"_s, &error);
+  ASSERT_TRUE(outlets);
+  EXPECT_EQ(*outlets, (QJsonObject{{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, u"J9PR00007003"_s},
+                                   {u"outletcount"_s, 64}, {u"userid"_s, u"300001"_s}}));
   for (const QStringList& bad : {QStringList{u"countdown"_s, u"J5PA00007002"_s, u"3"_s, u"-1"_s, u"off"_s},
+                                 QStringList{u"outlets"_s, u"J9PR00007003"_s, u"0"_s},
+                                 QStringList{u"outlets"_s, u"J9PR00007003"_s, u"many"_s},
+                                 QStringList{u"outlets"_s, u"J9PR00007003"_s},
                                  QStringList{u"countdown"_s, u"J5PA00007002"_s, u"3"_s, u"60"_s},
                                  QStringList{u"sensor"_s, u"J9PR00007003"_s}, QStringList{u"sensor"_s, u"J9PR00007003"_s, u"yes"_s},
                                  QStringList{u"tempfunc"_s, u"J9PR00007003"_s, u"1"_s},

@@ -277,20 +277,27 @@ QCoro::Task<> PlugOutletCountdownPanel::_loadCountDownAndStatus() {
   QString serial_number = sn();
   std::optional<PlugCntDown> record;
   std::optional<PlugStatus> status;
+  // Both asked at once. Each answer that came is shown: a failed status read must not hide a
+  // countdown the device reported running (the picker would offer a second one it refuses).
+  QCoro::Task<PlugCntDown> countdown = fetchLatestCntDown();
+  QCoro::Task<PlugStatus> reading = ExtensionDetailPlugOpsOnWakeupDeviceItem::getPlugStatus(device, serial_number);
   try {
-    // Both asked at once.
-    QCoro::Task<PlugCntDown> countdown = fetchLatestCntDown();
-    QCoro::Task<PlugStatus> reading = ExtensionDetailPlugOpsOnWakeupDeviceItem::getPlugStatus(device, serial_number);
     record = co_await std::move(countdown);
+  } catch (const std::exception&) {
+    record.reset();
+  }
+  try {
     status = co_await std::move(reading);
   } catch (const std::exception&) {
-    co_return;
+    status.reset();
   }
   if (!self) co_return;
-  const PlugSocketStatus* outlet = status->getOutlet(index);
-  self->_outletStatus = outlet ? std::optional<PlugSocketStatus>(*outlet) : std::nullopt;
-  self->redraw();
-  self->applyCntDownChange(record);
+  if (status) {
+    const PlugSocketStatus* outlet = status->getOutlet(index);
+    self->_outletStatus = outlet ? std::optional<PlugSocketStatus>(*outlet) : std::nullopt;
+    self->redraw();
+  }
+  if (record) self->applyCntDownChange(*record);
 }
 
 QCoro::Task<> PlugOutletCountdownPanel::_startCountDown() {

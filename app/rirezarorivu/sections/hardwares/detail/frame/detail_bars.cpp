@@ -9,6 +9,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "hardware_detail_view_model.h"
 #include "hardware_firmware_upgrade_view_model.h"
@@ -179,10 +180,10 @@ QList<QRectF> DetailUnderlineTabBar::labelBoxes() const {
   QList<QRectF> boxes;
   const QFontMetricsF metrics(tabLabelFont());
   if (_layout == DetailUnderlineTabBarLayout::fullWidth) {
-    const double share = _tabs.isEmpty() ? 0 : double(width()) / double(_tabs.size());
-    for (int i = 0; i < _tabs.size(); ++i) {
-      const double w = std::min(metrics.horizontalAdvance(_tabs[i]), share);
-      boxes.append(QRectF(i * share + (share - w) / 2, 0, w, kBarHeight));
+    const QList<QRectF> shares = fullWidthColumns();
+    for (int i = 0; i < shares.size(); ++i) {
+      const double w = std::min(metrics.horizontalAdvance(_tabs[i]), shares[i].width());
+      boxes.append(QRectF(shares[i].left() + (shares[i].width() - w) / 2, 0, w, kBarHeight));
     }
     return boxes;
   }
@@ -193,6 +194,41 @@ QList<QRectF> DetailUnderlineTabBar::labelBoxes() const {
     x += w + kInsetTabGap;
   }
   return boxes;
+}
+
+QList<QRectF> DetailUnderlineTabBar::fullWidthColumns() const {
+  QList<QRectF> columns;
+  if (_tabs.isEmpty()) return columns;
+  const QFontMetricsF metrics(tabLabelFont());
+  const double total = width();
+  const double share = total / double(_tabs.size());
+  QList<double> labels;
+  double widest = 0;
+  double sum = 0;
+  for (const QString& tab : _tabs) {
+    labels.append(std::ceil(metrics.horizontalAdvance(tab)));
+    widest = std::max(widest, labels.last());
+    sum += labels.last();
+  }
+  // Equal shares while every label fits its share; otherwise each column gets its label and an
+  // equal part of the room left, so a long label ("Temp/Humidity" beside three short ones in the
+  // side panel) is not cut while the others could give up space. Only labels wider than the whole
+  // bar together share it by their widths and are cut.
+  QList<double> widths;
+  if (widest <= share) {
+    widths = QList<double>(_tabs.size(), share);
+  } else if (sum <= total) {
+    const double spare = (total - sum) / double(_tabs.size());
+    for (double label : labels) widths.append(label + spare);
+  } else {
+    for (double label : labels) widths.append(sum > 0 ? total * label / sum : share);
+  }
+  double x = 0;
+  for (double w : widths) {
+    columns.append(QRectF(x, 0, w, kBarHeight));
+    x += w;
+  }
+  return columns;
 }
 
 QRectF DetailUnderlineTabBar::labelBox(int index) const {
@@ -218,7 +254,7 @@ void DetailUnderlineTabBar::paintEvent(QPaintEvent*) {
   const QList<QRectF> boxes = labelBoxes();
   for (int i = 0; i < boxes.size(); ++i) {
     painter.setPen(labelColor(i));
-    // A fixed-width tab of the full-width form may be narrower than its label: the label is cut.
+    // Only labels wider than the whole bar together are cut (see fullWidthColumns).
     painter.drawText(boxes[i], Qt::AlignCenter | Qt::TextSingleLine, _tabs[i]);
   }
   const int selected = _controller ? _controller->index() : 0;
@@ -233,13 +269,13 @@ void DetailUnderlineTabBar::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !_controller) return;
   const QList<QRectF> boxes = labelBoxes();
   const double x = event->position().x();
+  const QList<QRectF> columns =
+      _layout == DetailUnderlineTabBarLayout::fullWidth ? fullWidthColumns() : QList<QRectF>();
   for (int i = 0; i < boxes.size(); ++i) {
     // The whole column of the tab takes the tap, not only its label.
-    const double left = _layout == DetailUnderlineTabBarLayout::fullWidth ? i * (double(width()) / boxes.size())
-                                                                          : boxes[i].left() - kInsetTabGap / 2.0;
-    const double right = _layout == DetailUnderlineTabBarLayout::fullWidth
-                             ? (i + 1) * (double(width()) / boxes.size())
-                             : boxes[i].right() + kInsetTabGap / 2.0;
+    const bool full = i < columns.size();
+    const double left = full ? columns[i].left() : boxes[i].left() - kInsetTabGap / 2.0;
+    const double right = full ? columns[i].right() : boxes[i].right() + kInsetTabGap / 2.0;
     if (x >= left && x < right) {
       _controller->setIndex(i);
       return;

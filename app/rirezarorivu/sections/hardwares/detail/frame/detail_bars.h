@@ -89,6 +89,8 @@ class DetailUnderlineTabBar final : public QWidget {
 
  private:
   QList<QRectF> labelBoxes() const;
+  // The full-width form's columns, left to right, filling the bar.
+  QList<QRectF> fullWidthColumns() const;
   void placeTabNames();
 
   DetailUnderlineTabBarLayout _layout;

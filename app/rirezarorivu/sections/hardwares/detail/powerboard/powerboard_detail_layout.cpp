@@ -101,13 +101,13 @@ bool PowerboardDetailWidget::ledOff() const {
 }
 
 QString PowerboardDetailWidget::shapeKey() const {
-  return u"%1|%2|%3|%4|%5|%6"_s.arg(_options.device ? _options.device->deviceId : 0)
+  return u"%1|%2|%3|%4"_s.arg(_options.device ? _options.device->deviceId : 0)
       .arg(isOnline())
       .arg(_tabController ? _tabController->length() : 0)
-      .arg(ledOff())
-      .arg(_showTempHumBanner)
       .arg(_options.isPortrait);
 }
+
+QString PowerboardDetailWidget::bannersKey() const { return u"%1|%2"_s.arg(ledOff()).arg(_showTempHumBanner); }
 
 // ---- building ----
 
@@ -117,6 +117,8 @@ void PowerboardDetailWidget::rebuildMain() {
   if (_options.buildAllStackPages) {
     for (QWidget* page : stackWidgets()) delete page;
   }
+  // The old tab views go later: they must not build a tab the user picks in the meantime.
+  if (_tabController && _tabViews) disconnect(_tabController, nullptr, _tabViews, nullptr);
   if (_content) {
     _mainLayout->removeWidget(_content);
     _content->hide();
@@ -128,12 +130,14 @@ void PowerboardDetailWidget::rebuildMain() {
   _summary = nullptr;
   _ledBanner = nullptr;
   _tempHumBanner = nullptr;
+  _bannersBox = nullptr;
   _cardsBox = nullptr;
   _cardsLayout = nullptr;
   _allPowerIcon = nullptr;
   _content = !_options.isPortrait && _tabController && isOnline() ? buildLandscapeTabs(_main)
                                                                   : buildColumn(_options.isPortrait, _main);
   _mainLayout->addWidget(_content);
+  _bannersShape = bannersKey();
   _summaryKey = summaryKey();
   rebuildCards();
 }
@@ -143,6 +147,9 @@ void PowerboardDetailWidget::refreshShape() {
     rebuildMain();
     return;
   }
+  // A banner coming or going (the light read with the first status, the sensor tip's preference)
+  // replaces the banners alone: the tabs, and the reads of the one shown, stay.
+  if (bannersKey() != _bannersShape) rebuildBanners();
   refreshCardsIfChanged();
   refreshSummary();
 }
@@ -297,9 +304,26 @@ QWidget* PowerboardDetailWidget::buildTabView(int index, QWidget* parent) {
   return new QWidget(parent);
 }
 
+void PowerboardDetailWidget::rebuildBanners() {
+  _bannersShape = bannersKey();
+  QWidget* old = _bannersBox;
+  if (!old || !old->parentWidget() || !old->parentWidget()->layout()) return;
+  QWidget* holder = old->parentWidget();
+  _ledBanner = nullptr;
+  _tempHumBanner = nullptr;
+  QWidget* fresh = _buildPowerboardTopBannersColumn(_bannersInset, holder);
+  delete holder->layout()->replaceWidget(old, fresh);
+  // Later: the old banners may be running the close that brought us here.
+  old->hide();
+  old->setObjectName(QString());
+  old->deleteLater();
+}
+
 QWidget* PowerboardDetailWidget::_buildPowerboardTopBannersColumn(int inset, QWidget* parent) {
   auto* box = new QWidget(parent);
   box->setObjectName(u"powerboardTopBanners"_s);
+  _bannersBox = box;
+  _bannersInset = inset;
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(inset, 0, inset, 0);
   column->setSpacing(0);

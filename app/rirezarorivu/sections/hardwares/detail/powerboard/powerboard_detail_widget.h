@@ -165,6 +165,8 @@ class PowerboardDetailWidget final : public QWidget,
   void rebuildMain();
   void refreshShape();
   QString shapeKey() const;
+  QString bannersKey() const;
+  void rebuildBanners();
   void _syncLandscapeTabController();
   QWidget* buildColumn(bool portraitForm, QWidget* parent);
   QWidget* buildLandscapeTabs(QWidget* parent);
@@ -209,6 +211,9 @@ class PowerboardDetailWidget final : public QWidget,
   std::optional<qint64> _chartOutletIndex;
   std::optional<qint64> _alarmLogOutletIndex;
   QString _shape;
+  QString _bannersShape;
+  QPointer<QWidget> _bannersBox;
+  int _bannersInset = 8;
   QString _summaryKey;
   DetailTabController* _tabController = nullptr;
   DetailUnderlineTabBar* _tabBar = nullptr;

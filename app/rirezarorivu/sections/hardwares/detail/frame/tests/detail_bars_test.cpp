@@ -85,6 +85,45 @@ TEST_F(DetailBarsTest, TheTabBarSelectsByTapAndSharesTheWidthInFullWidth) {
   EXPECT_EQ(controller.index(), 0) << "a tap on a named label still selects";
 }
 
+// A PDU's four tabs in the 296-wide side panel: an equal share is narrower than "Temp/Humidity",
+// so the columns follow the labels; no label is cut, the columns still fill the bar and a tap
+// anywhere in a column selects its tab.
+TEST_F(DetailBarsTest, ALongLabelAmongFourFullWidthTabsIsNotCut) {
+  DetailTabController controller(4);
+  const QStringList labels{u"Details"_s, u"electric"_s, u"Temp/Humidity"_s, u"Log query"_s};
+  auto* bar = new DetailUnderlineTabBar(DetailUnderlineTabBarLayout::fullWidth, &controller, labels, root());
+  // On a wide bar every label has room: its box is the whole text.
+  bar->setGeometry(0, 0, 1000, bar->sizeHint().height());
+  QList<double> whole;
+  for (int i = 0; i < 4; ++i) whole << bar->labelBox(i).width();
+  ASSERT_GT(whole[2], 296.0 / 4) << "the case needs a label wider than an equal share";
+  bar->setGeometry(0, 0, 296, bar->sizeHint().height());
+  showRoot();
+  double lastRight = 0;
+  for (int i = 0; i < 4; ++i) {
+    const QRectF box = bar->labelBox(i);
+    EXPECT_NEAR(box.width(), whole[i], 0.01) << labels[i].toStdString() << " is cut";
+    EXPECT_GE(box.left(), lastRight) << "labels overlap at " << i;
+    lastRight = box.right();
+  }
+  EXPECT_LE(lastRight, 296.0);
+  const QRectF temp = bar->labelBox(2);
+  click(bar, QPoint(int(temp.right()) + 2, 20));
+  EXPECT_EQ(controller.index(), 2) << "the column reaches past the label";
+  click(bar, QPoint(295, 20));
+  EXPECT_EQ(controller.index(), 3);
+  click(bar, QPoint(1, 20));
+  EXPECT_EQ(controller.index(), 0);
+  EXPECT_NEAR(bar->underlineRect().center().x(), bar->labelBox(0).center().x(), 0.01);
+
+  // Short labels keep equal shares.
+  DetailTabController two(2);
+  auto* even = new DetailUnderlineTabBar(DetailUnderlineTabBarLayout::fullWidth, &two, {u"Details"_s, u"electric"_s},
+                                         root());
+  even->setGeometry(0, 60, 296, even->sizeHint().height());
+  EXPECT_NEAR(even->labelBox(1).center().x(), 296.0 * 0.75, 0.5);
+}
+
 TEST_F(DetailBarsTest, TheLightOffNoticeRunsItsActionInBothForms) {
   int taps = 0;
   auto* badge = new LedSwitchCloseNotcieWidget([&] { ++taps; }, true, root());

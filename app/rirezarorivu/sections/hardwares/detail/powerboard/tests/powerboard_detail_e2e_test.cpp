@@ -3,6 +3,10 @@
 // after a switch in their order, and the switch of every outlet of a PDU.
 
 #include <QtCore/QThread>
+#include <QtCore/QUrl>
+#include <QtCore/QUrlQuery>
+
+#include <algorithm>
 
 #include "hardware_detail_view_model.h"
 #include "hardware_runtime_cache.h"
@@ -13,6 +17,7 @@
 #include "platform_brightness.h"
 #include "powerboard_detail_widget.h"
 #include "hardware_ops.h"
+#include "hardware_record_updates.h"
 #include "plug_cnt_down_ops_mixin.h"
 #include "powerboard_outlet_card.h"
 #include "temperature_humidity_entry_widget.h"
@@ -175,36 +180,49 @@ TEST_F(PowerboardDetailE2eTest, APduSwitchesEveryOutletOffEndsItsCountdownAndRea
   EXPECT_FALSE(page->isOnline());
 }
 
+// The PDU given 24, 64 and 100 outlets at the simulator: the record the list load brings says so,
+// and the page shows and reads at most 64 of them.
 TEST_F(PowerboardDetailE2eTest, ARecordClaimingAHundredOutletsShowsAndReadsSixtyFour) {
+  const QString sn = u"J9PR00007004"_s;
   standin().command({{u"cmd"_s, u"hardware.devices"_s}, {u"userid"_s, host_test::kUserId},
-                     {u"devices"_s, QJsonArray{QJsonObject{{u"device_id"_s, 7004}, {u"sn"_s, u"J9PR00007004"_s},
+                     {u"devices"_s, QJsonArray{QJsonObject{{u"device_id"_s, 7004}, {u"sn"_s, sn},
                                                            {u"model"_s, u"J9Pro"_s}, {u"type"_s, 5},
-                                                           {u"ispowerboard"_s, true}, {u"outletcount"_s, 100},
+                                                           {u"ispowerboard"_s, true}, {u"outletcount"_s, 8},
                                                            {u"isenable"_s, true}, {u"name"_s, u"Wide PDU"_s}}}}});
-  device = std::make_shared<WakeupDeviceItem>();
-  device->deviceId = 7004;
-  device->sn = u"J9PR00007004"_s;
-  device->model = u"J9Pro"_s;
-  device->type = 5;
-  device->powerboardFlag = true;
-  device->outletCount = 100;
-  device->name = u"Wide PDU"_s;
-  device->isEnable = true;
-  detail->setSelectedHardware(device);
-  PowerboardDetailWidget::Options options;
-  options.device = device;
-  options.detail = detail.get();
-  options.onBack = [] {};
-  page = new PowerboardDetailWidget(options, &root);
-  page->setGeometry(0, 0, 296, 800);
-  root.show();
-  ASSERT_TRUE(waitUntil([this] { return plugCalls(u"plug_cntdown_get"_s).size() >= 64; }, 15000))
-      << plugCalls(u"plug_cntdown_get"_s).size();
-  QThread::msleep(300);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(plugCalls(u"plug_cntdown_get"_s).size(), 64);
-  EXPECT_TRUE(plugCalls(u"plug_cntdown_get"_s).filter(u"index=64"_s).isEmpty());
-  EXPECT_EQ(page->cards().size(), 64);
+  for (const auto& [count, shown] : {std::pair{24, 24}, std::pair{64, 64}, std::pair{100, 64}}) {
+    SCOPED_TRACE(count);
+    delete page;
+    standin().command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, sn}, {u"userid"_s, host_test::kUserId},
+                       {u"outletcount"_s, count}});
+    ASSERT_TRUE(awaitTask(VNHardwareMgr::share().loadWakeupDevices()));
+    std::shared_ptr<WakeupDeviceItem> record;
+    for (const auto& item : VNHardwareMgr::share().wakeupDevices.value_or(QList<std::shared_ptr<WakeupDeviceItem>>{})) {
+      if (item->sn == sn) record = item;
+    }
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->outletCount, count) << "the record of the list load";
+    const qsizetype before = plugCalls(u"plug_cntdown_get"_s).size();
+    detail->setSelectedHardware(record);
+    PowerboardDetailWidget::Options options;
+    options.device = record;
+    options.detail = detail.get();
+    options.onBack = [] {};
+    page = new PowerboardDetailWidget(options, &root);
+    page->setGeometry(0, 0, 296, 800);
+    root.show();
+    const auto reads = [&] { return plugCalls(u"plug_cntdown_get"_s).mid(before); };
+    ASSERT_TRUE(waitUntil([&] { return reads().size() >= shown; }, 15000)) << reads().size();
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reads().size(), shown);
+    QSet<int> indexes;
+    for (const QString& call : reads()) {
+      indexes.insert(QUrlQuery(QUrl(call.section(u' ', 1)).query()).queryItemValue(u"index"_s).toInt());
+    }
+    EXPECT_EQ(indexes.size(), shown);
+    EXPECT_EQ(*std::max_element(indexes.cbegin(), indexes.cend()), shown - 1) << "no read past the shown outlets";
+    ASSERT_TRUE(waitUntil([&] { return page->cards().size() == shown; }));
+  }
 }
 
 }  // namespace
@@ -260,6 +278,27 @@ TEST_F(PowerboardDetailE2eTest, TheSensorEntryFollowsTheFirmwareFlagsAndTheConfi
   EXPECT_FALSE(calls().filter(u"temperature-humidity/config"_s).isEmpty());
   delete entry;
   TemperatureHumidityServices::reset();
+}
+
+// The page's remark save on the real operation: an answer "<code>7</code>" is worded "Save failed"
+// and keeps the record; a saved text goes out as outlet 2's memo and the list load shows it.
+TEST_F(PowerboardDetailE2eTest, ARemarkSaveOnTheBackEndIsWordedWhenRefusedAndShownOnceSaved) {
+  seed();
+  answer(u"POST"_s, u"/smart-plug/set-socket-memo"_s, 200, u"<xml><code>7</code></xml>"_s, 1);
+  EXPECT_EQ(awaitTask(HardwareRecordUpdates::updatePowerboardOutletRemark(device, 2, u"Plotter"_s)), u"Save failed"_s);
+  EXPECT_FALSE(device->memos && device->memos->contains(2)) << "a refused remark is not kept";
+  EXPECT_FALSE(awaitTask(HardwareRecordUpdates::updatePowerboardOutletRemark(device, 2, u" Plotter "_s)));
+  const QList<QJsonObject> saves = callsTo(u"/smart-plug/set-socket-memo"_s);
+  ASSERT_EQ(saves.size(), 2);
+  EXPECT_TRUE(saves.last().value(u"body"_s).toString().contains(u"Plotter"_s)) << saves.last().value(u"body"_s).toString().toStdString();
+  ASSERT_TRUE(awaitTask(VNHardwareMgr::share().loadWakeupDevices()));
+  std::shared_ptr<WakeupDeviceItem> listed;
+  for (const auto& item : VNHardwareMgr::share().wakeupDevices.value_or(QList<std::shared_ptr<WakeupDeviceItem>>{})) {
+    if (item->sn == device->sn) listed = item;
+  }
+  ASSERT_NE(listed, nullptr);
+  ASSERT_TRUE(listed->memos.has_value());
+  EXPECT_EQ(listed->memos->value(2), u"Plotter"_s);
 }
 
 }  // namespace

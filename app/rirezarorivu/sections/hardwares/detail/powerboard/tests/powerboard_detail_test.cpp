@@ -3,6 +3,9 @@
 // is shown, the reads after a switch in their order, a pushed switch ending only its outlet's
 // countdown, and the remark dialog.
 
+#include <QtCore/QDir>
+
+#include "pexa_theme_extension.h"
 #include "powerboard_detail_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -272,6 +275,42 @@ TEST_F(PowerboardDetailTest, TheTimingPageShowsAddOnlyOnTimersAndHidesItsHeaderW
   EXPECT_TRUE(timing->header()->isVisible());
 }
 
+// The outlet's status read fails here (no device answers it) while its countdown read reports one
+// running: the countdown tab shows the ring and "Cancel", not a picker offering a second countdown.
+// A countdown read that fails as well leaves the picker.
+TEST_F(PowerboardDetailTest, TheCountdownTabShowsARunningCountdownWhenOnlyTheStatusReadFails) {
+  auto device = strip(4);
+  const auto timingPage = [&](bool countdownFails) {
+    return new PowerboardTimingCountdownWidget(
+        {.device = device,
+         .outletIndex = 3,
+         .onBack = [] {},
+         .isPortrait = true,
+         .cntDownOps = {.add = {}, .del = {}, .get = [countdownFails](qint64, QString) -> QCoro::Task<PlugCntDown> {
+                          if (countdownFails) throw std::runtime_error("read failed");
+                          co_return running(3930, 0);
+                        }}},
+        root()->findChild<QWidget*>());
+  };
+  std::unique_ptr<QWidget> owner(timingPage(false));
+  auto* timing = static_cast<PowerboardTimingCountdownWidget*>(owner.get());
+  timing->resize(296, 600);
+  timing->show();
+  PlugOutletCountdownPanel* panel = timing->countdownPanel();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return panel->loaded(); }, 5000));
+  EXPECT_TRUE(panel->running());
+  EXPECT_EQ(panel->button()->options().text, u"Cancel"_s);
+  EXPECT_EQ(panel->runningView()->caption(), u"before turning off"_s);
+
+  owner.reset(timingPage(true));
+  timing = static_cast<PowerboardTimingCountdownWidget*>(owner.get());
+  timing->show();
+  panel = timing->countdownPanel();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return panel->loaded(); }, 5000));
+  EXPECT_FALSE(panel->running());
+  EXPECT_EQ(panel->button()->options().text, u"Start countdown"_s);
+}
+
 TEST(PowerboardTimingUnderline, IsAlwaysTwentyFourWideCentredAndFlushWithTheBottom) {
   const PowerboardTimingUnderlinePainter painter(Qt::black, 2);
   struct Case {
@@ -416,6 +455,103 @@ TEST_F(PowerboardDetailTest, APushArrivingWhileAnOutletSwitchesKeepsItsCardSoThe
       << calls.join(u", "_s).toStdString();
   // Then the cards follow the new state.
   ASSERT_TRUE(vn::test::waitUntil([&] { return page->cards().size() == 4 && !page->cards()[2]->isOn(); }, 3000));
+}
+
+}  // namespace
+
+namespace {
+
+// The switch of all and the remark dialog photographed in both themes from the page's real
+// widgets on the window's router: the pop menu under the nav icon, its confirmation, the overlay
+// while the switch runs, and the remark dialog before and after a refused save. Each picture must
+// hold its whole dialog inside the window with its texts in the theme's ink.
+class PowerboardDialogPictures : public PowerboardDetailTest {
+ protected:
+  void photograph(const QString& name) {
+    QCoreApplication::processEvents();
+    const QImage image = picture(root());
+    QDir().mkpath(QStringLiteral(VN_SCREEN_OUTPUT_DIR));
+    image.save(QStringLiteral(VN_SCREEN_OUTPUT_DIR) + u"/powerboard-"_s + name + u".png"_s);
+  }
+  // Whole inside the window, not empty, and its texts in the theme's main ink.
+  void expectWholeAndInked(QWidget* shown, const PexaThemeExtension& colors, const char* what) {
+    ASSERT_NE(shown, nullptr) << what;
+    EXPECT_TRUE(shown->isVisible()) << what;
+    const QRect box(shown->mapTo(root(), QPoint(0, 0)), shown->size());
+    EXPECT_TRUE(root()->rect().contains(box)) << what << " is cut";
+    EXPECT_GT(box.width(), 100) << what;
+    EXPECT_GT(box.height(), 40) << what;
+    EXPECT_TRUE(shows(shown, colors.text1.rgb(), 40)) << what << " shows no text";
+  }
+};
+
+TEST_F(PowerboardDialogPictures, TheSwitchAllMenuDialogOverlayAndTheRemarkDialog) {
+  for (const PexaThemeMode mode : {PexaThemeMode::light, PexaThemeMode::dark}) {
+    const bool dark = mode == PexaThemeMode::dark;
+    const QString suffix = dark ? u"-dark"_s : u"-light"_s;
+    SCOPED_TRACE(suffix.toStdString());
+    setMode(mode);
+    const PexaThemeExtension colors = dark ? PexaThemeExtension::dark() : PexaThemeExtension::light();
+    delete page;
+    page = nullptr;
+    calls.clear();
+    open(strip(4, u"J9Pro"_s));
+    ASSERT_TRUE(settled(4));
+    ASSERT_TRUE(vn::test::waitUntil([&] { return page->allPowerIcon() && page->cards().size() == 4; }));
+    passLock();
+
+    click(page->allPowerIcon()->button());
+    advance(0);
+    ASSERT_TRUE(vn::test::waitUntil([] { return PexaPopMenuMgr::instance().menu() != nullptr; }));
+    PexaPopMenu* menu = PexaPopMenuMgr::instance().menu();
+    photograph(u"switch-all-menu"_s + suffix);
+    expectWholeAndInked(menu, colors, "the menu");
+    ASSERT_NE(menu->row(1), nullptr);
+
+    click(menu->row(1));
+    ASSERT_TRUE(vn::test::waitUntil([&] { return alert() != nullptr; }));
+    photograph(u"switch-all-dialog"_s + suffix);
+    expectWholeAndInked(alert(), colors, "the confirmation");
+    EXPECT_EQ(alert()->options().title, u"Turn off all PDU power"_s);
+
+    // The switch held for 5 s of the test's clock: the overlay covers the page meanwhile.
+    allHoldMs = 5000;
+    pressSure();
+    ASSERT_TRUE(page->allOperating());
+    QWidget* overlay = page->loadingOverlay();
+    ASSERT_TRUE(overlay->isVisible());
+    photograph(u"switch-all-overlay"_s + suffix);
+    EXPECT_EQ(QRect(overlay->mapTo(page, QPoint(0, 0)), overlay->size()), page->rect()) << "the whole page";
+    ASSERT_NE(overlay->findChild<DetailLoadingWidget*>(), nullptr);
+    EXPECT_TRUE(overlay->findChild<DetailLoadingWidget*>()->isVisible()) << "the spinner";
+    EXPECT_TRUE(shows(overlay, 0xFF3773F5, 60)) << "the spinner's blue arc";
+    advance(5000);
+    ASSERT_TRUE(vn::test::waitUntil([&] { return !page->allOperating(); }, 3000));
+    EXPECT_FALSE(overlay->isVisible());
+    allHoldMs = 0;
+
+    // The remark dialog, then its refused save.
+    passLock();
+    ASSERT_TRUE(vn::test::waitUntil([&] { return page->cards().size() == 4; }));
+    remarkAnswer = u"Save failed"_s;
+    click(page->cards()[2]->remarkArea());
+    vn::kit::ModifyValueDialogHost* host = nullptr;
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] { return (host = root()->window()->findChild<vn::kit::ModifyValueDialogHost*>()) != nullptr; }));
+    ASSERT_TRUE(vn::test::waitUntil([&] { return host->field()->lineEdit()->text() == u"打印机 Printer"_s; }));
+    photograph(u"remark-dialog"_s + suffix);
+    expectWholeAndInked(host, colors, "the remark dialog");
+    host->field()->lineEdit()->selectAll();
+    host->field()->lineEdit()->insert(u"Plotter"_s);
+    click(host->saveButton());
+    ASSERT_TRUE(vn::test::waitUntil([&] { return host->error() == u"Save failed"_s; }));
+    photograph(u"remark-dialog-failed"_s + suffix);
+    expectWholeAndInked(host, colors, "the refused remark dialog");
+    remarkAnswer.reset();
+    click(host->saveButton());
+    ASSERT_TRUE(vn::test::waitUntil([&] { return root()->window()->findChild<vn::kit::ModifyValueDialogHost*>() == nullptr; }));
+    passLock();
+  }
 }
 
 }  // namespace

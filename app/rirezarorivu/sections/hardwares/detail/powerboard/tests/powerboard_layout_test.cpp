@@ -124,6 +124,61 @@ TEST_F(PowerboardLayoutTest, TheSensorTabOpensTheSettingsPageAndAPageCloseReload
   EXPECT_NE(stacked->findChild<DetailNavWidget*>(), nullptr);
 }
 
+// The sensor tab picked at once, before the readings and the sensor tip's preference have come:
+// each arriving replaces at most the banners, so the tab is built once and its firmware check runs
+// once.
+TEST_F(PowerboardLayoutTest, ReadingsAndBannersArrivingKeepTheShownTabAndItsReads) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  vn::test::PreferenceStoreScope store(folder.path());
+  auto device = strip(4, u"J9Pro"_s);
+  open(device);
+  ASSERT_NE(page->tabBar(), nullptr);
+  click(page->tabBar(), page->tabBar()->labelBox(2).center().toPoint());
+  auto* entry = page->findChild<TemperatureHumidityEntryWidget*>();
+  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(settled(4));
+  // Readings with a sensor come.
+  PlugElectricInfo readings;
+  readings.temperature = u"22.5"_s;
+  readings.humidity = u"41"_s;
+  detail->setSelectedHardwareElectricInfo(readings);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return page->tempHumBanner() != nullptr; }))
+      << "the sensor tip's preference was read";
+  ASSERT_EQ(page->findChildren<TemperatureHumidityEntryWidget*>().size(), 1);
+  EXPECT_EQ(page->findChild<TemperatureHumidityEntryWidget*>(), entry) << "the tab was not built again";
+  EXPECT_EQ(page->tabController()->index(), 2);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return entry->bodyState() != TemperatureHumidityEntryWidget::BodyState::loading; }));
+  EXPECT_EQ(calls.count(u"plug_version"_s), 1) << calls.join(u", "_s).toStdString();
+
+  // A strip with a light: the light read off brings its banner into the details tab in place,
+  // while the electric tab shown stays.
+  delete page;
+  page = nullptr;
+  const ScopedChartViewsStub charts;
+  auto lit = strip(4, u"J5Pro"_s);
+  enter(lit);
+  click(page->tabBar(), page->tabBar()->labelBox(1).center().toPoint());
+  auto* census = page->findChild<ElectricStatisticsWidget*>();
+  ASSERT_NE(census, nullptr);
+  QWidget* banners = page->findChild<QWidget*>(u"powerboardTopBanners"_s);
+  ASSERT_NE(banners, nullptr);
+  EXPECT_EQ(page->ledBanner(), nullptr);
+  HardwareRuntimeCache::of(lit)->led = 0;
+  detail->notifyListeners();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_NE(page->ledBanner(), nullptr) << "the light's banner came";
+  EXPECT_NE(page->findChild<QWidget*>(u"powerboardTopBanners"_s), banners) << "the banners were replaced";
+  EXPECT_TRUE(page->findChild<QWidget*>(u"powerboardDetailsTab"_s)->isAncestorOf(page->ledBanner()));
+  EXPECT_EQ(page->findChildren<ElectricStatisticsWidget*>().size(), 1);
+  EXPECT_EQ(page->findChild<ElectricStatisticsWidget*>(), census);
+  EXPECT_EQ(page->tabController()->index(), 1);
+  EXPECT_EQ(page->cards().size(), 4);
+}
+
 TEST_F(PowerboardLayoutTest, TheSummaryRoundsItsReadingsAndDimsAMissingSensorValue) {
   electric = PlugElectricInfo{};
   electric->power = 1499;

@@ -2,7 +2,10 @@
 // "<state>-<light|dark>", the state one of "portrait" (a strip as a page of its own),
 // "pduportrait" (a PDU as a page of its own), "pdu" (a
 // PDU in the side panel with its tabs, summary and sensor warning), "offline" (an offline strip
-// in the side panel), "timing" and "timer" (an outlet's countdown and timer tabs).
+// in the side panel), "timing" and "timer" (an outlet's countdown and timer tabs), "pdutab1" to
+// "pdutab3" (the PDU's electric, Temp/Humidity and Log query tabs; the charts show no web view, the
+// sensor tab the firmware that lacks the function, the log query no back end) and "led" (a strip
+// whose light is off, with its banner).
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -13,7 +16,10 @@
 
 #include <cstdio>
 
+#include <QtWidgets/QStackedWidget>
+
 #include "box_store.h"
+#include "chart_web_view.h"
 #include "detail_bars.h"
 #include "hardware_detail_view_model.h"
 #include "hardware_runtime_cache.h"
@@ -27,6 +33,7 @@
 #include "powerboard_outlet_card.h"
 #include "powerboard_timing_countdown_widget.h"
 #include "store_folder_provider.h"
+#include "temperature_humidity_entry_widget.h"
 #include "theme_utils.h"
 #include "vn_hardware_mgr.h"
 #include "wakeup_device_item.h"
@@ -68,7 +75,8 @@ int main(int argc, char** argv) {
   const QString scenario = qEnvironmentVariable("VN_POWERBOARD_STATE", u"portrait-light"_s);
   const QString state = scenario.section(u'-', 0, 0);
   const bool dark = scenario.section(u'-', 1, 1) == u"dark"_s;
-  const bool pdu = state == u"pdu"_s || state == u"pduportrait"_s;
+  const int pduTab = state.startsWith(u"pdutab"_s) ? state.mid(6).toInt() : 0;
+  const bool pdu = state == u"pdu"_s || state == u"pduportrait"_s || pduTab > 0;
   const bool portrait = state == u"portrait"_s || state == u"pduportrait"_s;
   // A fresh preference box: the sensor warning has never been closed.
   QTemporaryDir folder;
@@ -95,6 +103,23 @@ int main(int argc, char** argv) {
   window.resize(size);
 
   const auto strip = device(pdu, state != u"offline"_s);
+  if (state == u"led"_s) HardwareRuntimeCache::of(strip)->led = 0;
+  // The tabs' own pages without a browser engine or a back end.
+  ChartWebViewServices::instance().createWebview = [](std::shared_ptr<WebViewOption>, QWidget*) -> IWebviewPlatform* {
+    return nullptr;
+  };
+  ChartWebViewServices::instance().urlHandler = [](QString baseUrl, const QWidget*, std::optional<int>, QString,
+                                                   QString) -> QCoro::Task<QString> { co_return baseUrl; };
+  TemperatureHumidityServices& sensor = TemperatureHumidityServices::instance();
+  sensor.getPlugVersion = [](QString) -> QCoro::Task<std::optional<PlugVersionInfo>> {
+    co_return PlugVersionInfo{u"3.0.2"_s};
+  };
+  sensor.getSmartPlugUpgradeInfo = [](QString, QString) -> QCoro::Task<PlugUpgradeInfo> {
+    PlugUpgradeInfo info;
+    info.curVerTemperatureHumidityFunc = false;
+    info.nextVerTemperatureHumidityFunc = true;
+    co_return info;
+  };
   detail.setSelectedHardware(strip);
   PlugCntDownOpsMixin::Ops ops{.add = [](qint64, qint64, qint64, QString) -> QCoro::Task<void> { co_return; },
                                .del = [](qint64, QString) -> QCoro::Task<void> { co_return; },
@@ -143,7 +168,13 @@ int main(int argc, char** argv) {
       }
       co_return info;
     };
-    shown = new PowerboardDetailWidget(std::move(options), &window);
+    auto* page = new PowerboardDetailWidget(std::move(options), &window);
+    if (pduTab > 0) {
+      QTimer::singleShot(300, page, [page, pduTab] {
+        if (page->tabController()) page->tabController()->setIndex(pduTab);
+      });
+    }
+    shown = page;
   }
   shown->setGeometry(QRect(QPoint(0, 0), size));
   window.show();
@@ -164,6 +195,19 @@ int main(int argc, char** argv) {
     report.insert(u"cards"_s, cards);
     if (auto* bar = window.findChild<DetailUnderlineTabBar*>()) {
       report.insert(u"tabs"_s, QJsonArray::fromStringList(bar->tabs()));
+      if (bar->controller()) report.insert(u"tabIndex"_s, bar->controller()->index());
+    }
+    if (auto* views = window.findChild<QStackedWidget*>(u"powerboardTabViews"_s)) {
+      QWidget* holder = views->currentWidget();
+      QWidget* view = holder ? holder->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+      if (view) {
+        QJsonObject area = areaOf(view, &window);
+        area.insert(u"kind"_s, QString::fromLatin1(view->metaObject()->className()));
+        report.insert(u"tabView"_s, area);
+      }
+    }
+    for (auto* notice : window.findChildren<LedSwitchCloseNotcieWidget*>()) {
+      if (notice->isVisibleTo(&window)) report.insert(u"ledBanner"_s, areaOf(notice, &window));
     }
     if (auto* toolbar = window.findChild<PowerboardBottomToolbar*>()) {
       QJsonObject area = areaOf(toolbar, &window);

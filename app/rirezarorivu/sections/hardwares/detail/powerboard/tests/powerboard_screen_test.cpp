@@ -88,6 +88,51 @@ TEST_P(PowerboardScreenTest, APduInTheSidePanel) {
   EXPECT_GT(ink(shot.picture, QRect(0, 0, 296, 800)), 300);
 }
 
+// Each of the PDU's other tabs shown in the side panel: the tab bar keeps every label whole, the
+// picked tab is underlined and its own view fills the panel under the bar.
+TEST_P(PowerboardScreenTest, EachPduTabInTheSidePanel) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  struct Tab {
+    int index;
+    QString kind;
+    QString text;  // a text the tab's view shows
+  };
+  for (const Tab& tab : {Tab{1, u"ElectricStatisticsWidget"_s, QString()},
+                         Tab{2, u"TemperatureHumidityEntryWidget"_s, u"Version too low"_s},
+                         Tab{3, u"LogQueryWidget"_s, QString()}}) {
+    SCOPED_TRACE(tab.kind.toStdString());
+    const auto shot = shoot(u"pdutab"_s + QString::number(tab.index));
+    ASSERT_FALSE(shot.picture.isNull());
+    EXPECT_EQ(texts(shot.report.value(u"tabs"_s).toArray()),
+              (QStringList{u"Details"_s, u"electric"_s, u"Temp/Humidity"_s, u"Log query"_s}));
+    EXPECT_EQ(shot.report.value(u"tabIndex"_s).toInt(-1), tab.index);
+    const QJsonObject view = shot.report.value(u"tabView"_s).toObject();
+    EXPECT_EQ(view.value(u"kind"_s).toString(), tab.kind);
+    const QRect box = rectFromReport(view);
+    EXPECT_GT(box.height(), 400) << "the view fills the panel";
+    EXPECT_GE(box.top(), 48) << "under the tab bar";
+    EXPECT_GT(ink(shot.picture, box), 40) << "an empty tab";
+    if (!tab.text.isEmpty()) {
+      EXPECT_TRUE(texts(shot.report.value(u"labels"_s).toArray()).contains(tab.text)) << tab.text.toStdString();
+    }
+    EXPECT_TRUE(shot.report.value(u"cards"_s).toArray().isEmpty()) << "the details tab is hidden";
+  }
+}
+
+TEST_P(PowerboardScreenTest, AStripWithItsLightOffShowsTheLightBanner) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const auto shot = shoot(u"led"_s);
+  const QRect banner = rectFromReport(shot.report.value(u"ledBanner"_s).toObject());
+  ASSERT_FALSE(banner.isEmpty()) << "no light banner";
+  EXPECT_TRUE(QRect(0, 0, 296, 800).contains(banner)) << "the banner is cut";
+  // The banner paints its warning glyph and its action in orange.
+  EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 90 && qGreen(p) < 150 && qBlue(p) < 60; },
+                        banner),
+            10)
+      << "the orange of the warning and its action";
+  EXPECT_EQ(shot.report.value(u"cards"_s).toArray().size(), 4);
+}
+
 TEST_P(PowerboardScreenTest, AnOfflineStrip) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const auto shot = shoot(u"offline"_s);
