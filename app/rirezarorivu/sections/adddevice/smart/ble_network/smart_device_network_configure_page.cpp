@@ -4,6 +4,7 @@
 #include <QtCore/QUrl>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QPalette>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
@@ -17,7 +18,7 @@
 #include "connecting/connecting_progress_percent_widget.h"
 #include "connecting/custom_progress_bar.h"
 #include "icon/glyph_icon.h"
-#include "icon/pexa_icons.h"
+#include "icon/pexa_icon_data.h"
 #include "install_settings.h"
 #include "kit/kit_theme.h"
 #include "l10n.h"
@@ -34,6 +35,11 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QColor kBlue(0xFF3773F5);
+// Glyphs of the app's icon font.
+constexpr int kChevronGlyph = 0xE659;
+constexpr int kInfoGlyph = 0xE70A;
+constexpr int kEyeClosedGlyph = 0xE760;
+constexpr int kEyeOpenGlyph = 0xE763;
 
 // A row that reacts to a tap with a light fill under the pointer.
 class TapRow final : public QWidget {
@@ -173,7 +179,7 @@ QWidget* _SmartDeviceNetworkConfigurePage::buildForm() {
   bindLine->addWidget(vn::smart_add::text(texts.pleaseSelectWiFi(), 16, _bindRow, QFont::Normal, Qt::AlignRight,
                                           &PexaThemeExtension::text2));
   bindLine->addSpacing(8);
-  bindLine->addWidget(new GlyphIcon({.icon = PexaIcons::getIcon(u"arrow-right"_s),
+  bindLine->addWidget(new GlyphIcon({.icon = PexaIconData(kChevronGlyph),
                                      .size = 18,
                                      .themeColor = [](const PexaThemeExtension& colors) { return colors.text3; }},
                                     _bindRow));
@@ -206,7 +212,7 @@ QWidget* _SmartDeviceNetworkConfigurePage::buildForm() {
   _eye->setFixedSize(24, 24);
   auto* eyeLine = new QHBoxLayout(_eye);
   eyeLine->setContentsMargins(4, 4, 4, 4);
-  _eyeGlyph = new GlyphIcon({.icon = PexaIcons::getIcon(u"eye-close"_s),
+  _eyeGlyph = new GlyphIcon({.icon = PexaIconData(kEyeClosedGlyph),
                              .size = 16,
                              .themeColor = [](const PexaThemeExtension& colors) { return colors.text3; }},
                             _eye);
@@ -222,7 +228,7 @@ QWidget* _SmartDeviceNetworkConfigurePage::buildForm() {
   auto* problemsLine = new QHBoxLayout(problems);
   problemsLine->setContentsMargins(16, 16, 16, 16);
   problemsLine->setSpacing(4);
-  problemsLine->addWidget(new GlyphIcon({.icon = PexaIcons::getIcon(u"info"_s), .size = 14, .color = kBlue}, problems), 0,
+  problemsLine->addWidget(new GlyphIcon({.icon = PexaIconData(kInfoGlyph), .size = 14, .color = kBlue}, problems), 0,
                           Qt::AlignTop);
   auto* problemsColumn = new QVBoxLayout();
   problemsColumn->setSpacing(1);
@@ -270,11 +276,15 @@ void _SmartDeviceNetworkConfigurePage::rebuild() {
   _stack->setCurrentWidget(_vm->loading() ? _loadingView : _form);
   const bool obscure = _vm->obscurePassword();
   _password->setEchoMode(obscure ? QLineEdit::Password : QLineEdit::Normal);
-  _eyeGlyph->setOptions({.icon = PexaIcons::getIcon(obscure ? u"eye-close"_s : u"eye-open"_s),
+  _eyeGlyph->setOptions({.icon = PexaIconData(obscure ? kEyeClosedGlyph : kEyeOpenGlyph),
                          .size = 16,
                          .themeColor = [](const PexaThemeExtension& colors) { return colors.text3; }});
   _eye->setAccessibleName(obscure ? u"eye-close"_s : u"eye-open"_s);
   if (_password->text() != _vm->password()) _password->setText(_vm->password());
+  QPalette colours = _password->palette();
+  colours.setColor(QPalette::Text, vn::kit::theme(this).text1);
+  colours.setColor(QPalette::PlaceholderText, vn::kit::theme(this).text4);
+  _password->setPalette(colours);
 }
 
 _SmartDeviceConnectingPage::_SmartDeviceConnectingPage(bool isFailed, std::function<void()> onTimeout, QWidget* parent)
