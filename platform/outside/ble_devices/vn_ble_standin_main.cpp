@@ -451,7 +451,8 @@ class Standin final : public QObject {
             {u"adapter"_s, _c.adapter},
             {u"permission"_s, _c.permission},
             {u"silence"_s, _c.silence},
-            {u"next"_s, _c.fault}};
+            {u"next"_s, _c.fault},
+            {u"backendControl"_s, !_backendControl.isEmpty()}};
   }
 
   QString _logPath;
