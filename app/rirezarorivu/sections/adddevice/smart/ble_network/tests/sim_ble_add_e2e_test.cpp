@@ -34,6 +34,10 @@
 #include "localization_scope.h"
 #include "recording_logger.h"
 #include "sim_device_ble_add_page.h"
+#include "smart_device_network_configure_page.h"
+#include "button/pexa_button.h"
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
 #include "smart_add_services.h"
 #include "smart_device_connect_success_page.h"
 #include "socket_ble_client.h"
@@ -138,11 +142,12 @@ class SimBleAddE2eTest : public ::testing::Test {
     VnLogger::setImpl(nullptr);
   }
 
-  // Scans for the J7 and connects to it, as the scan page's connect flow does.
-  bool connectJ7() {
+  // Scans for a device by its model and connects to it, as the scan page's connect flow does.
+  bool connectJ7() { return connectTo(u"J7"_s); }
+  bool connectTo(const QString& model) {
     BTDeviceManager& manager = BTDeviceManager::instance();
     QList<vn::platform::BleScanResult> found;
-    vn::test::awaitTask(manager.scanDevicesByNames({u"J7"_s}, [&](const auto& results) { found = results; }, 5000));
+    vn::test::awaitTask(manager.scanDevicesByNames({model}, [&](const auto& results) { found = results; }, 5000));
     vn::test::waitUntil([&] { return !found.isEmpty(); }, 3000);
     vn::test::awaitTask(manager.stopScan());
     if (found.isEmpty()) return false;
@@ -257,6 +262,23 @@ TEST_F(SimBleAddE2eTest, TheJ7IsActivatedBoundAndGivenItsCloudSettingsAndThenIsO
   // Naming it renames it at the back end and reloads the hardware list.
   QCoro::Task<> finishing = page->view()->successPage()->onFinishTap();
   ASSERT_TRUE(vn::test::waitUntil([&] { return services->calls.contains(u"refresh"_s); }, 10000));
+}
+
+TEST_F(SimBleAddE2eTest, TheH6sWifiPageKeepsOkDisabledAndSendsTheDeviceNothing) {
+  ASSERT_TRUE(connectTo(u"H6"_s));
+  const qsizetype framesBefore = radioEntries(u"frame"_s).size();
+  ScannedSmartDevice device;
+  device.name = u"H6-H6SC00007202"_s;
+  auto wifi = std::make_unique<SmartDeviceNetworkConfigurePage>(device, true);
+  wifi->show();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !wifi->viewModel()->loading(); }, 5000));
+  QTest::keyClicks(wifi->form()->passwordField(), u"office-24g-password"_s);
+  EXPECT_TRUE(wifi->form()->confirmButton()->options().disabled);
+  QTest::qWait(500);
+  EXPECT_EQ(radioEntries(u"frame"_s).size(), framesBefore) << "no Wi-Fi frame reaches the device";
+  for (const QJsonObject& request : radioEntries(u"request"_s)) {
+    EXPECT_NE(request.value(u"remoteId"_s).toString(), u"C0:4E:30:00:72:02"_s) << "a request to the H6";
+  }
 }
 
 }  // namespace
