@@ -16,6 +16,8 @@
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslConfiguration>
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -29,15 +31,13 @@
 #include "base_option.h"
 #include "bt_device_manager.h"
 #include "button/list_item_button.h"
+#include "button/pexa_button.h"
 #include "http_connection_client.h"
 #include "l10n_locale.h"
 #include "localization_scope.h"
 #include "recording_logger.h"
 #include "sim_device_ble_add_page.h"
 #include "smart_device_network_configure_page.h"
-#include "button/pexa_button.h"
-#include <QtTest/QTest>
-#include <QtWidgets/QLineEdit>
 #include "smart_add_services.h"
 #include "smart_device_connect_success_page.h"
 #include "socket_ble_client.h"
