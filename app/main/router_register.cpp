@@ -57,6 +57,8 @@
 #include "scan_code_add_page.h"
 #include "active_sim_activating_page.h"
 #include "active_sim_list_page.h"
+#include "non_wireless_ble_network_page.h"
+#include "smart_device_network_configure_page.h"
 #include "safe_setup_widget.h"
 #include "sensitive_process_widget.h"
 #include "self_client_widgets.h"
@@ -165,6 +167,8 @@ QList<AppPageConfig> buildTable() {
   // The QR scanner, and the SIM pages a scanned label opens.
   for (const QString& route : {u"/scanCodeWidget"_s, u"/smartSocketScanAdd"_s, u"/activeSimList"_s}) table << entry(route);
   table << entry(u"/activeSimActivating"_s);
+  // After a Bluetooth connect: the cellular or wired add, and the Wi-Fi configuration.
+  table << entry(u"/nonWirelessBleConfigure"_s) << entry(u"/bleNetworkConfigure"_s);
   return table;
 }
 
@@ -251,6 +255,20 @@ void RouterRegister::init() {
       const QVariantMap card = arguments.toMap();
       return new ActiveSimActivatingPage(card.value(u"sn"_s).toString(), card.value(u"iccid"_s).toString(),
                                          card.value(u"model"_s).toString(), parent);
+    });
+  }
+  // Their argument is the found device; a page pushed without one has no device to talk to.
+  if (!components().contains(u"/nonWirelessBleConfigure"_s)) {
+    setComponent(u"/nonWirelessBleConfigure"_s, [](QWidget* parent, const QVariant& arguments) -> QWidget* {
+      if (!arguments.canConvert<ScannedSmartDevice>()) return new VNUnknownPage(parent);
+      return new NonWirelessBleNetworkPage(arguments.value<ScannedSmartDevice>(), parent);
+    });
+  }
+  if (!components().contains(u"/bleNetworkConfigure"_s)) {
+    setComponent(u"/bleNetworkConfigure"_s, [](QWidget* parent, const QVariant& arguments) -> QWidget* {
+      if (!arguments.canConvert<ScannedSmartDevice>()) return new VNUnknownPage(parent);
+      const auto device = arguments.value<ScannedSmartDevice>();
+      return new SmartDeviceNetworkConfigurePage(device, device.name.toLower().contains(u"h6"_s), parent);
     });
   }
   if (!components().contains(u"/addDevice"_s)) {

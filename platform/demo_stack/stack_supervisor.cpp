@@ -254,7 +254,9 @@ bool StackSupervisor::startW8Box(QString* error) {
 bool StackSupervisor::startBleDevices(QString* error) {
   const QString socket = _runtimeDir + u"/ble-devices.sock"_s;
   const Child* radio = launch(u"ble"_s, _paths.program(u"vn-ble-standin"_s),
-                              {u"--socket"_s, socket, u"--log"_s, _runtimeDir + u"/ble-devices-calls.jsonl"_s}, error);
+                              {u"--socket"_s, socket, u"--log"_s, _runtimeDir + u"/ble-devices-calls.jsonl"_s,
+                               u"--backend-control"_s, _backend.value(u"control"_s).toString()},
+                              error);
   if (!radio) return false;
   QElapsedTimer waited;
   waited.start();

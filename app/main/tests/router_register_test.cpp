@@ -32,6 +32,10 @@
 #include "vn_host.h"
 #include "vn_unknown_page.h"
 #include "wait_until.h"
+#include "non_wireless_ble_network_page.h"
+#include "scoped_env.h"
+#include "sim_device_ble_add_page.h"
+#include "smart_device_network_configure_page.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -83,9 +87,9 @@ TEST_F(RouterRegisterTest, TheTableHoldsTheFiftyEightPagesInOrder) {
       u"/webLogin"_s, u"/loginRoute"_s, u"/launch"_s, u"/mybenefits"_s, u"/pexaActivityVorn"_s,
       u"/portforward"_s, u"/hardware"_s, u"/addShortcut"_s, u"/hardwareDetail"_s, u"/personalCreditReview"_s,
       u"/creditQrResult"_s, u"/addDevice"_s, u"/scanCodeWidget"_s, u"/smartSocketScanAdd"_s, u"/activeSimList"_s,
-      u"/activeSimActivating"_s};
+      u"/activeSimActivating"_s, u"/nonWirelessBleConfigure"_s, u"/bleNetworkConfigure"_s};
   EXPECT_EQ(names, expected);
-  EXPECT_EQ(names.size(), 59);
+  EXPECT_EQ(names.size(), 61);
 }
 
 TEST_F(RouterRegisterTest, ANameOutsideTheTableShowsTheUnknownPage) {
@@ -271,3 +275,26 @@ TEST_F(RouterRegisterTest, TheDeviceGrantPassesOnlyAnInteger) {
 }
 
 }  // namespace
+
+TEST_F(RouterRegisterTest, TheBluetoothPagesTakeTheFoundDeviceAndSendTheJ7ToTheCellularAdd) {
+  // No radio here: the pages' device reads fail and are only logged.
+  vn::test::ScopedEnv radio("VN_BLE_STANDIN", QByteArray("/nonexistent/ble.sock"));
+  const auto found = [](const QString& name) {
+    ScannedSmartDevice device;
+    device.name = name;
+    return QVariant::fromValue(device);
+  };
+  QWidget* j7 = show(u"/nonWirelessBleConfigure"_s, found(u"J7-V2-J7AB00007201"_s));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return j7->findChild<NonWirelessBleNetworkPage*>() != nullptr; }, 2000));
+  EXPECT_NE(j7->findChild<SimDeviceBleAddPage*>(), nullptr);
+  EXPECT_EQ(j7->findChild<SmartDeviceNetworkConfigurePage*>(), nullptr);
+  QWidget* j9 = show(u"/nonWirelessBleConfigure"_s, found(u"J9Pro-J9PR00007203"_s));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return j9->findChild<SmartDeviceNetworkConfigurePage*>() != nullptr; }, 2000));
+  EXPECT_FALSE(j9->findChild<SmartDeviceNetworkConfigurePage*>()->isH6());
+  QWidget* h6 = show(u"/bleNetworkConfigure"_s, found(u"h6-H6SC00007202"_s));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return h6->findChild<SmartDeviceNetworkConfigurePage*>() != nullptr; }, 2000));
+  EXPECT_TRUE(h6->findChild<SmartDeviceNetworkConfigurePage*>()->isH6()) << "any letter case of h6";
+  QWidget* bare = show(u"/bleNetworkConfigure"_s, QVariantMap{{u"name"_s, u"H6"_s}});
+  EXPECT_TRUE(vn::test::waitUntil([&] { return bare->findChild<VNUnknownPage*>() != nullptr; }, 2000))
+      << "without a found device there is nothing to configure";
+}

@@ -41,7 +41,10 @@
 // scripts the next is-bound answer. "/smartplug/sim/activate" refuses a pair that does not match
 // ("smartplug/sn_iccid_not_match") and an active card ("smartplug/sim_activated"); a card shows 2
 // (activating) for 10 s of the simulated clock, then 1; {"cmd":"hardware.sim_fail","iccid"} fails
-// a card (3), also at the end of its later activations.
+// a card (3), also at the end of its later activations. A labelled device not yet bound activates
+// its card too (the Bluetooth add). Added over Bluetooth ("is_scan_code" "0") a device is offline
+// until {"cmd":"hardware.client_init","sn","username","password"} reports that it was given its
+// own password and its SN as user name; {"cmd":"hardware.sim_status","iccid"} answers a card's status.
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDate>
@@ -874,10 +877,18 @@ void registerProtectionRoutes(const Add& add, const std::shared_ptr<State>& stat
     const QString iccid = body->value(u"iccid"_s).toString();
     if (sn.isEmpty() || iccid.isEmpty()) return serviceError(4, u"smartplug/activate_sim_failed"_s);
     const qsizetype position = indexOfDevice(data, sn);
-    if (position < 0) return notOwned();
-    if (data.devices.at(position).toObject().value(u"iccid"_s).toString() != iccid) {
-      return serviceError(5, u"smartplug/sn_iccid_not_match"_s);
+    QString cardOfDevice;
+    if (position >= 0) {
+      cardOfDevice = data.devices.at(position).toObject().value(u"iccid"_s).toString();
+    } else {
+      // A device being added over Bluetooth activates its card before it is bound.
+      seedLabelled(*state);
+      const auto item = state->labelled.constFind(sn);
+      const QString owner = state->boundTo.value(sn);
+      if (item == state->labelled.constEnd() || (!owner.isEmpty() && owner != data.account.userId)) return notOwned();
+      cardOfDevice = item->value(u"iccid"_s).toString();
     }
+    if (cardOfDevice != iccid) return serviceError(5, u"smartplug/sn_iccid_not_match"_s);
     const int status = simStatusOf(*state, iccid);
     if (status == 1) return serviceError(6, u"smartplug/sim_activated"_s);
     if (status != 2) {
@@ -903,9 +914,12 @@ void seedLabelled(State& state) {
 // The device's own password ("pw" and 12 hex digits of the SHA-256 of its SN), as the add
 // answers it: AES-CBC with PKCS#7 padding, the key the SN and the IV the user id, each padded at
 // its end to 16 characters with [utils] aes_pad_filler; standard Base64. Empty when it fails.
+QString devicePassword(const QString& sn) {
+  return u"pw"_s + QString::fromLatin1(QCryptographicHash::hash(sn.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+}
+
 QString encryptedDevicePassword(const QString& sn, const QString& userId) {
-  const QString password =
-      u"pw"_s + QString::fromLatin1(QCryptographicHash::hash(sn.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+  const QString password = devicePassword(sn);
   const QString setting = vn::platform::installSetting(u"utils"_s, u"aes_pad_filler"_s);
   const QChar filler = setting.isEmpty() ? u'0' : setting.at(0);
   const auto padded = [filler](const QString& text) {
@@ -987,11 +1001,14 @@ void registerLabelBindRoutes(const Add& add, const std::shared_ptr<State>& state
       return jsonAnswer(200, QJsonObject{{u"code"_s, 99}, {u"message"_s, u"smartplug/bound_by_other"_s}});
     }
     const QString model = item->value(u"model"_s).toString();
+    // Added over Bluetooth ("is_scan_code" "0"), the device is offline until it was given its
+    // cloud settings ("hardware.client_init").
+    const bool overBluetooth = query.queryItemValue(u"is_scan_code"_s) == u"0"_s;
     if (indexOfDevice(data, sn) < 0) {
       const bool strip = model.trimmed().toUpper().startsWith(u"J7"_s);
       data.devices.append(QJsonObject{
           {u"device_id"_s, 7100 + static_cast<qint64>(qHash(sn) % 800)}, {u"device_type"_s, u"smart_plug"_s},
-          {u"hardware_type"_s, model}, {u"isenable"_s, true}, {u"ispowerboard"_s, strip},
+          {u"hardware_type"_s, model}, {u"isenable"_s, !overBluetooth}, {u"ispowerboard"_s, strip},
           {u"model"_s, model}, {u"version"_s, u"1.0.0"_s}, {u"name"_s, name}, {u"description"_s, QString()},
           {u"outletcount"_s, strip ? 4 : 1}, {u"service_type"_s, 0}, {u"sn"_s, sn}, {u"type"_s, 5},
           {u"iccid"_s, item->value(u"iccid"_s)}, {u"imei"_s, item->value(u"imei"_s)},
@@ -1492,6 +1509,31 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     state->simActivatingSinceMs.remove(iccid);
     state->simStatus.insert(iccid, 3);
     return QJsonObject{{u"ok"_s, true}};
+  });
+  // The Bluetooth stand-in asks about a device's card, and reports the cloud settings a device
+  // was given: the right user name and password put a device added over Bluetooth online.
+  routes.addCommand(u"hardware.sim_status"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
+    const QString iccid = request.value(u"iccid"_s).toString();
+    if (iccid.isEmpty()) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"iccid is needed"_s}};
+    seedLabelled(*state);
+    return QJsonObject{{u"ok"_s, true}, {u"status"_s, simStatusOf(*state, iccid)}};
+  });
+  routes.addCommand(u"hardware.client_init"_s, [state, hosts](const QJsonObject& request, const QHash<QString, quint16>&) {
+    const QString sn = request.value(u"sn"_s).toString();
+    const QString owner = state->boundTo.value(sn);
+    if (sn.isEmpty() || owner.isEmpty()) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"the device is bound to no account"_s}};
+    const QString expected = devicePassword(sn);
+    if (request.value(u"username"_s).toString() != sn || request.value(u"password"_s).toString() != expected) {
+      return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"the device was given wrong credentials"_s}};
+    }
+    SeedAccountData& data = hosts->dataOf(owner);
+    const qsizetype position = indexOfDevice(data, sn);
+    if (position < 0) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"the device is not on the account"_s}};
+    QJsonObject record = data.devices.at(position).toObject();
+    record.insert(u"isenable"_s, true);
+    data.devices.replace(position, record);
+    state->offline.remove(sn);
+    return QJsonObject{{u"ok"_s, true}, {u"online"_s, true}};
   });
   routes.addCommand(u"hardware.is_bind_answer"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
     if (!request.value(u"code"_s).isDouble()) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"code must be a number"_s}};

@@ -1056,6 +1056,55 @@ TEST_F(HostRoutesTest, ALabelledDeviceIsQueriedThenBoundWithAValidSignature) {
   EXPECT_FALSE(listed().contains(u"H6SC00007103"_s));
 }
 
+TEST_F(HostRoutesTest, ADeviceAddedOverBluetoothActivatesItsCardFirstAndIsOnlineOnlyWithItsOwnCloudPassword) {
+  const auto sign = [](const QString& sn) {
+    const QString salt = vn::platform::installSetting(u"add_device"_s, u"bind_sign_salt"_s);
+    return QString::fromLatin1(QCryptographicHash::hash((salt + sn + salt).toUtf8(), QCryptographicHash::Md5).toHex());
+  };
+  const QString sn = u"J7AB00007201"_s;
+  const QString iccid = u"89860000000000007201"_s;
+  const auto activate = [this](const QString& device, const QString& card) {
+    return send("POST", u"/smartplug/sim/activate"_s,
+                QJsonDocument(QJsonObject{{u"sn"_s, device}, {u"iccid"_s, card}, {u"_format"_s, u"json"_s}}).toJson(), token);
+  };
+  const auto record = [this, &sn] {
+    for (const QJsonValue& device : get(u"/wakeup/devices"_s).body.value(u"devices"_s).toArray()) {
+      if (device[u"sn"_s].toString() == sn) return device.toObject();
+    }
+    return QJsonObject();
+  };
+  // Before the bind: the card of the labelled device is activated, a wrong pair is refused.
+  EXPECT_EQ(activate(sn, u"89860012345670007101"_s).body.value(u"error"_s).toString(), u"smartplug/sn_iccid_not_match"_s);
+  EXPECT_EQ(activate(sn, iccid).body.value(u"code"_s).toInt(), 0);
+  EXPECT_EQ(standin->command({{u"cmd"_s, u"hardware.sim_status"_s}, {u"iccid"_s, iccid}}).value(u"status"_s).toInt(), 2);
+  ASSERT_TRUE(standin->command({{u"cmd"_s, u"hardware.clock"_s}, {u"seconds"_s, 10}}).value(u"ok"_s).toBool());
+  EXPECT_EQ(standin->command({{u"cmd"_s, u"hardware.sim_status"_s}, {u"iccid"_s, iccid}}).value(u"status"_s).toInt(), 1);
+  EXPECT_EQ(activate(u"H6SC00007103"_s, u"89860012345670007103"_s).status, 403) << "another account's device";
+
+  // Added over Bluetooth it is offline until it was given its own cloud settings.
+  ASSERT_EQ(get(u"/smart-plug/add?_format=json&sn="_s + sn + u"&iccid="_s + iccid + u"&sign="_s + sign(sn) +
+                u"&name=J7-V2&is_scan_code=0"_s)
+                .body.value(u"code"_s)
+                .toInt(),
+            0);
+  EXPECT_FALSE(record().value(u"isenable"_s).toBool(true));
+  const QString own =
+      u"pw"_s + QString::fromLatin1(QCryptographicHash::hash(sn.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+  for (const auto& [username, password] : {std::pair{sn, u"pw000000000000"_s}, std::pair{u"someone"_s, own}}) {
+    EXPECT_ANY_THROW(standin->command({{u"cmd"_s, u"hardware.client_init"_s}, {u"sn"_s, sn}, {u"username"_s, username},
+                                       {u"password"_s, password}}));
+  }
+  EXPECT_FALSE(record().value(u"isenable"_s).toBool(true)) << "wrong credentials leave it offline";
+  EXPECT_TRUE(standin->command({{u"cmd"_s, u"hardware.client_init"_s}, {u"sn"_s, sn}, {u"username"_s, sn},
+                                {u"password"_s, own}})
+                  .value(u"online"_s)
+                  .toBool());
+  EXPECT_TRUE(record().value(u"isenable"_s).toBool());
+  EXPECT_ANY_THROW(standin->command({{u"cmd"_s, u"hardware.client_init"_s}, {u"sn"_s, u"H6SC00007102"_s},
+                                     {u"username"_s, u"H6SC00007102"_s}, {u"password"_s, own}}))
+      << "a device no account holds";
+}
+
 TEST_F(HostRoutesTest, ALabelledCardActivatesOverTenSecondsRefusesAWrongPairAndAnActiveCardAndCanBeFailed) {
   const auto sign = [](const QString& sn) {
     const QString salt = vn::platform::installSetting(u"add_device"_s, u"bind_sign_salt"_s);

@@ -283,10 +283,10 @@ TEST_F(StandinSeedTest, TheDemoSeedHoldsWhatTheDemoShows) {
   EXPECT_FALSE(demo->fastcodeRecords.isEmpty());
   EXPECT_FALSE(demo->mobileGrants.isEmpty());
   // The labels the add-by-label demo scans: unbound with an inactive and an active SIM card, and
-  // one another account holds.
+  // one another account holds; and the radio stand-in's J7, added over Bluetooth.
   QStringList labelled;
   for (const QJsonObject& item : seed->unboundHardware()) labelled << item.value(u"sn"_s).toString();
-  EXPECT_EQ(labelled, (QStringList{u"J7AB00007101"_s, u"H6SC00007102"_s, u"H6SC00007103"_s}));
+  EXPECT_EQ(labelled, (QStringList{u"J7AB00007101"_s, u"H6SC00007102"_s, u"H6SC00007103"_s, u"J7AB00007201"_s}));
 }
 
 struct Fault {

@@ -138,7 +138,10 @@ TEST_F(DemoStackE2eTest, OneStackAtATimeAndItsProcessesGoWithIt) {
   bleCtl.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-ble-ctl"_s, {u"--socket"_s, blePath, u"status"_s});
   ASSERT_TRUE(bleCtl.waitForFinished(10000));
   EXPECT_EQ(bleCtl.exitCode(), 0) << bleCtl.readAllStandardError().constData();
-  EXPECT_TRUE(bleCtl.readAllStandardOutput().contains("\"adapter\":\"on\""));
+  const QByteArray bleStatus = bleCtl.readAllStandardOutput();
+  EXPECT_TRUE(bleStatus.contains("\"adapter\":\"on\""));
+  // Linked to the back end: the J7's network follows its card, its cloud settings reach the simulator.
+  EXPECT_TRUE(bleStatus.contains("\"backendControl\":true")) << bleStatus.constData();
   const QString runtime = first.value(u"runtimeDir"_s).toString();
   struct stat info {};
   ASSERT_EQ(::stat(QFile::encodeName(runtime).constData(), &info), 0);

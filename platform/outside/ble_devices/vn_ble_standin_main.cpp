@@ -4,6 +4,9 @@
 // "get_usr_conf" and "set_client_init". The app reaches it through the socket that
 // VN_BLE_STANDIN names; vn-ble-ctl drives it through "<socket>.ctl". Every frame is logged with
 // its direction and time; a frame of a message carrying a password is logged only as its digest.
+// With --backend-control the J7's "cellwork" is valid once the back end has its card activated,
+// and "set_client_init" reports the settings to the back end, whose simulator then has the
+// device online when they are its own.
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
@@ -20,6 +23,8 @@
 #include <QtNetwork/QLocalSocket>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
@@ -60,7 +65,8 @@ struct Controls {
 
 class Standin final : public QObject {
  public:
-  Standin(const QString& socketPath, const QString& logPath) : _logPath(logPath) {
+  Standin(const QString& socketPath, const QString& logPath, const QString& backendControl)
+      : _logPath(logPath), _backendControl(backendControl) {
     auto make = [](QString id, QString name, QString sn, QString prod, bool cellular, QString iccid) {
       Device d;
       d.remoteId = std::move(id);
@@ -71,7 +77,7 @@ class Standin final : public QObject {
       d.iccid = std::move(iccid);
       return d;
     };
-    _devices = {make(u"C0:4E:30:00:72:01"_s, u"J7-V2-J7AB00007201"_s, u"J7AB00007201"_s, u"J7-V2"_s, true, u"89860000000000007201"_s),
+    _devices = {make(u"C0:4E:30:00:72:01"_s, u"J7-V2-J7AB00007201"_s, u"J7AB00007201"_s, u"J7"_s, true, u"89860000000000007201"_s),
                 make(u"C0:4E:30:00:72:02"_s, u"H6-H6SC00007202"_s, u"H6SC00007202"_s, u"H6"_s, false, {}),
                 make(u"C0:4E:30:00:72:03"_s, u"J9Pro-J9PR00007203"_s, u"J9PR00007203"_s, u"J9Pro"_s, false, {})};
     QLocalServer::removeServer(socketPath);
@@ -143,7 +149,7 @@ class Standin final : public QObject {
     QJsonArray results;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (const Device& d : std::as_const(_devices)) {
-      const bool j7 = d.prodId == u"J7-V2"_s;
+      const bool j7 = d.prodId == u"J7"_s;
       results.append(QJsonObject{{u"remoteId"_s, d.remoteId},
                                  {u"platformName"_s, j7 && _c.emptyName ? QString() : d.name},
                                  {u"advertisedName"_s, d.name},
@@ -274,6 +280,30 @@ class Standin final : public QObject {
     onAppMessage(d, QJsonDocument::fromJson(message).object());
   }
 
+  // One command to the back end's control socket; `done` hears its answer (empty on failure).
+  void askBackend(const QJsonObject& command, std::function<void(const QJsonObject&)> done) {
+    if (_backendControl.isEmpty()) {
+      done({});
+      return;
+    }
+    auto* socket = new QLocalSocket(this);
+    auto finished = std::make_shared<bool>(false);
+    auto finish = [socket, finished, done](const QJsonObject& answer) {
+      if (*finished) return;
+      *finished = true;
+      socket->deleteLater();
+      done(answer);
+    };
+    QObject::connect(socket, &QLocalSocket::connected, socket,
+                     [socket, command] { socket->write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n'); });
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, finish] {
+      if (socket->canReadLine()) finish(QJsonDocument::fromJson(socket->readLine()).object());
+    });
+    QObject::connect(socket, &QLocalSocket::errorOccurred, socket, [finish] { finish({}); });
+    QTimer::singleShot(3000, socket, [finish] { finish({}); });
+    socket->connectToServer(_backendControl);
+  }
+
   void onAppMessage(Device& d, const QJsonObject& request) {
     const QString function = request.value(u"function"_s).toString();
     const int msgId = request.value(u"msg_id"_s).toInt();
@@ -286,14 +316,31 @@ class Standin final : public QObject {
     }
     logged.insert(u"param"_s, param);
     log(logged);
+    const QString remoteId = d.remoteId;
+    const QJsonObject rawParam = request.value(u"param"_s).toObject();
+    // The device may be gone by the time the back end answers: look it up again.
+    auto replyTo = [this, remoteId, function, msgId](const QJsonValue& data) {
+      if (Device* dev = device(remoteId)) reply(*dev, function, msgId, data);
+    };
+    if (function == u"get_dev_info"_s && d.cellular && !_backendControl.isEmpty()) {
+      askBackend({{u"cmd"_s, u"hardware.sim_status"_s}, {u"iccid"_s, d.iccid}}, [this, remoteId, replyTo](const QJsonObject& answer) {
+        if (Device* dev = device(remoteId)) replyTo(devInfoOf(*dev, answer.value(u"status"_s).toInt() == 1));
+      });
+      return;
+    }
+    if (function == u"set_client_init"_s && !_backendControl.isEmpty()) {
+      askBackend({{u"cmd"_s, u"hardware.client_init"_s}, {u"sn"_s, d.sn}, {u"username"_s, rawParam.value(u"username"_s)},
+                  {u"password"_s, rawParam.value(u"password"_s)}},
+                 [this, remoteId, replyTo](const QJsonObject& answer) {
+                   log({{u"kind"_s, u"cloud"_s}, {u"remoteId"_s, remoteId}, {u"online"_s, answer.value(u"online"_s).toBool()},
+                        {u"error"_s, answer.value(u"error"_s)}});
+                   replyTo(QJsonObject{{u"result"_s, u"ok"_s}});
+                 });
+      return;
+    }
     QJsonValue data;
     if (function == u"get_dev_info"_s) {
-      QJsonObject info{{u"main"_s, QJsonObject{{u"sn"_s, d.sn}, {u"prod_id"_s, d.prodId}, {u"fw_ver"_s, u"1.0.7"_s}}},
-                       {u"service"_s, QJsonObject{{u"cellwork"_s, d.cellular ? u"valid"_s : u"invalid"_s},
-                                                  {u"etherwork"_s, u"invalid"_s},
-                                                  {u"iccid_status"_s, d.cellular ? u"valid"_s : u"invalid"_s}}}};
-      if (d.cellular) info.insert(u"4g_net"_s, QJsonObject{{u"ICCID"_s, d.iccid}});
-      data = info;
+      data = devInfoOf(d, d.cellular);
     } else if (function == u"get_usr_conf"_s) {
       QJsonObject conf{{u"wifi"_s, QJsonObject{{u"ip"_s, u"0.0.0.0"_s}}}};
       if (d.cellular) conf.insert(u"cell"_s, QJsonObject{{u"apn"_s, u"cmnet"_s}, {u"iccid"_s, d.iccid}});
@@ -304,6 +351,15 @@ class Standin final : public QObject {
       data = QJsonObject{};
     }
     reply(d, function, msgId, data);
+  }
+
+  QJsonObject devInfoOf(const Device& d, bool cellOnline) const {
+    QJsonObject info{{u"main"_s, QJsonObject{{u"sn"_s, d.sn}, {u"prod_id"_s, d.prodId}, {u"fw_ver"_s, u"1.0.7"_s}}},
+                     {u"service"_s, QJsonObject{{u"cellwork"_s, d.cellular && cellOnline ? u"valid"_s : u"invalid"_s},
+                                                {u"etherwork"_s, u"invalid"_s},
+                                                {u"iccid_status"_s, d.cellular ? u"valid"_s : u"invalid"_s}}}};
+    if (d.cellular) info.insert(u"4g_net"_s, QJsonObject{{u"ICCID"_s, d.iccid}});
+    return info;
   }
 
   void reply(Device& d, const QString& function, int msgId, QJsonValue data) {
@@ -395,10 +451,12 @@ class Standin final : public QObject {
             {u"adapter"_s, _c.adapter},
             {u"permission"_s, _c.permission},
             {u"silence"_s, _c.silence},
-            {u"next"_s, _c.fault}};
+            {u"next"_s, _c.fault},
+            {u"backendControl"_s, !_backendControl.isEmpty()}};
   }
 
   QString _logPath;
+  QString _backendControl;
   QLocalServer _app;
   QLocalServer _ctl;
   QPointer<QLocalSocket> _peer;
@@ -417,11 +475,15 @@ int main(int argc, char** argv) {
   parser.addHelpOption();
   parser.addOption({u"socket"_s, u"The socket the app connects to (VN_BLE_STANDIN); controls on <socket>.ctl."_s, u"path"_s});
   parser.addOption({u"log"_s, u"The call and frame log (JSON lines)."_s, u"file"_s});
+  parser.addOption({u"backend-control"_s,
+                    u"The stand-in back end's control socket: the J7's network follows its card's activation there, "
+                    "and set_client_init reports the device's cloud settings to it."_s,
+                    u"path"_s});
   parser.process(app);
   if (!parser.isSet(u"socket"_s)) {
     std::fprintf(stderr, "vn-ble-standin: --socket is required\n");
     return 2;
   }
-  Standin standin(parser.value(u"socket"_s), parser.value(u"log"_s));
+  Standin standin(parser.value(u"socket"_s), parser.value(u"log"_s), parser.value(u"backend-control"_s));
   return app.exec();
 }
