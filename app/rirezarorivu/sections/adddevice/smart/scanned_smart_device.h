@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QMetaType>
 #include <QtCore/QString>
 
 #include "ble_client.h"
@@ -19,3 +20,6 @@ struct ScannedSmartDeviceItem : ScannedSmartDevice {
   QString title;
   QString subtitle;
 };
+
+Q_DECLARE_METATYPE(ScannedSmartDevice)
+Q_DECLARE_METATYPE(SmartDevice)
