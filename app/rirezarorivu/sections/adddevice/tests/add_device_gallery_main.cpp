@@ -2,7 +2,7 @@
 // it. VN_ADD_DEVICE_GALLERY_STATE picks "fs", "pc", "mobile", "smart" (opened past the last tab) or "history", each optionally
 // followed by "-dark". Prints the window-relative geometry of the parts as one JSON line.
 // With --scanner, or a state starting with "scan-", it shows the QR scanner over an account page
-// instead (scanner_gallery.cpp); a state starting with "smart-" shows a smart-hardware screen
+// instead (scanner_gallery.cpp); --smart, or a state starting with "smart-", shows a smart-hardware screen
 // (smart_gallery.cpp).
 
 #include <QtCore/QJsonArray>
@@ -50,7 +50,10 @@ int main(int argc, char** argv) {
       qEnvironmentVariable("VN_ADD_DEVICE_GALLERY_STATE").startsWith(u"scan-"_s)) {
     return runScannerGallery(application);
   }
-  if (qEnvironmentVariable("VN_ADD_DEVICE_GALLERY_STATE").startsWith(u"smart-"_s)) return runSmartGallery(application);
+  if (application.arguments().contains(u"--smart"_s) ||
+      qEnvironmentVariable("VN_ADD_DEVICE_GALLERY_STATE").startsWith(u"smart-"_s)) {
+    return runSmartGallery(application);
+  }
   QString state = qEnvironmentVariable("VN_ADD_DEVICE_GALLERY_STATE");
   const bool dark = state.endsWith(u"-dark"_s);
   if (dark) state.chop(5);

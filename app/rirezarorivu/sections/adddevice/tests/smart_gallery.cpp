@@ -21,6 +21,7 @@
 #include "notice/notification_bar.h"
 #include "pexa_root_router.h"
 #include "pexa_router_delegate.h"
+#include "pexa_router_view.h"
 #include "pexa_material_page.h"
 #include "pexa_theme.h"
 #include "router_kit_bridge.h"
@@ -80,7 +81,8 @@ int runSmartGallery(QApplication& application) {
   QString state = qEnvironmentVariable("VN_ADD_DEVICE_GALLERY_STATE");
   const bool dark = state.endsWith(u"-dark"_s);
   if (dark) state.chop(5);
-  state.remove(0, 6);  // "smart-"
+  // "--smart" alone shows the list with results.
+  state = state.startsWith(u"smart-"_s) ? state.mid(6) : u"results"_s;
   if (qEnvironmentVariableIsEmpty("VN_ASSETS_DIR")) {
     qputenv("VN_ASSETS_DIR", QString(QCoreApplication::applicationDirPath() + u"/../bin"_s).toUtf8());
   }
