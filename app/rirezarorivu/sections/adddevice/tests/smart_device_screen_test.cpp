@@ -125,6 +125,19 @@ TEST_F(SmartDeviceScreenTest, EveryScreenShowsItsTextsAndPartsInBothLooks) {
       }
     }
   }
+  // A device without the provisioning service: the toasts, and the overlay gone.
+  for (const Look& look : kLooks) {
+    const QString state = u"smart-connect-error"_s + QString::fromLatin1(look.suffix);
+    SCOPED_TRACE(state.toStdString());
+    const vn::test::SceneShot shot = smart_screen::photograph(display, state);
+    const QJsonArray toasts = shot.report.value(u"toasts"_s).toArray();
+    // The session first says the link is not ready, then the connect fails: the last word is
+    // the failure's.
+    ASSERT_EQ(toasts.size(), 2);
+    EXPECT_EQ(toasts.at(0).toString(), u"Failed to connect to device (unknow)"_s);
+    EXPECT_EQ(toasts.at(1).toString(), u"Connection failed. Please try again"_s);
+    EXPECT_FALSE(shot.report.value(u"overlay"_s).toBool());
+  }
   // The row of found devices: 108 wide, 8 apart, in the scan band.
   const vn::test::SceneShot results = smart_screen::photograph(display, u"smart-results"_s);
   const QJsonArray found = results.report.value(u"found"_s).toArray();

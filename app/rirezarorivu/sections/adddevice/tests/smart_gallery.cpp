@@ -1,6 +1,7 @@
 // The smart-hardware screens for the screen test: VN_ADD_DEVICE_GALLERY_STATE "smart-<scene>",
 // optionally followed by "-dark", over a fake radio and permission. Scenes: loading, error,
-// scanning, results, empty, notfound, permission, forever, adapter, overlay (the list); bind,
+// scanning, results, empty, notfound, permission, forever, adapter, overlay, connect-error (the
+// list); bind,
 // manual-h6, manual-ble, manual-light (the model pages); scan (the single-model scan). Prints the
 // shown texts and the parts' places as one JSON line.
 
@@ -59,6 +60,11 @@ class GalleryServices final : public SmartScanServices {
     co_await std::move(showing);
   }
   QCoro::Task<QVariant> pushNamed(const QWidget*, QString, QVariant) override { co_return QVariant(); }
+  void toast(QWidget* context, const QString& text) override {
+    toasts << text;
+    SmartScanServices::toast(context, text);
+  }
+  QStringList toasts;
 
  private:
   QWidget* _window;
@@ -95,7 +101,8 @@ int runSmartGallery(QApplication& application) {
   window.resize(560, 760);
   new PexaTheme(&window, ThemeUtils::getSubLightTheme(), ThemeUtils::getSubDarkTheme(),
                 dark ? PexaThemeMode::dark : PexaThemeMode::light, true);
-  SmartScanServices::install(std::make_shared<smart_gallery::GalleryServices>(&window, state == u"notfound"_s));
+  auto services = std::make_shared<smart_gallery::GalleryServices>(&window, state == u"notfound"_s);
+  SmartScanServices::install(services);
 
   if (state == u"permission"_s) {
     rig.permission->current = vn::platform::PermissionStatus::denied;
@@ -104,6 +111,8 @@ int runSmartGallery(QApplication& application) {
   if (state == u"forever"_s) rig.permission->current = vn::platform::PermissionStatus::permanentlyDenied;
   if (state == u"adapter"_s) rig.client->adapter = vn::platform::BleAdapterState::off;
   rig.client->devices.insert(u"r1"_s, {{vn::test::FakeBleClient::standardService()}, 185, false});
+  // A device without the provisioning service: the connect fails.
+  if (state == u"connect-error"_s) rig.client->devices.insert(u"r1"_s, {{}, 185, true});
 
   auto* bar = new NotificationBarController(&window);
   SmartDeviceVM::CatalogLoader loader = []() -> QCoro::Task<ADHostGroup> { co_return smart_scan_test::catalogue(); };
@@ -143,7 +152,7 @@ int runSmartGallery(QApplication& application) {
   window.show();
 
   QTimer::singleShot(400, &window, [&window, &rig, state] {
-    if (state == u"results"_s || state == u"overlay"_s || state == u"scan"_s) {
+    if (state == u"results"_s || state == u"overlay"_s || state == u"scan"_s || state == u"connect-error"_s) {
       rig.client->reportScan({seen(u"r1"_s, u"J7-V2-J7AB00007201"_s), seen(u"r3"_s, u"J9Pro-J9PR00007203"_s)});
     }
     if (state == u"empty"_s || state == u"notfound"_s) rig.scanEnds();
@@ -152,10 +161,10 @@ int runSmartGallery(QApplication& application) {
     }
   });
   QTimer::singleShot(700, &window, [&window, state] {
-    if (state != u"overlay"_s) return;
+    if (state != u"overlay"_s && state != u"connect-error"_s) return;
     if (auto* item = window.findChild<smart_widgets::Tappable*>(u"smartFoundItem"_s)) item->tap();
   });
-  QTimer::singleShot(1500, &window, [&window] {
+  QTimer::singleShot(1500, &window, [&window, services] {
     QJsonArray texts;
     for (const QLabel* label : window.findChildren<QLabel*>()) {
       if (label->isVisible() && !label->text().isEmpty()) texts.append(label->text());
@@ -184,6 +193,7 @@ int runSmartGallery(QApplication& application) {
                        {u"found"_s, found},
                        {u"cards"_s, cards},
                        {u"overlay"_s, BleLoading::isShown()},
+                       {u"toasts"_s, QJsonArray::fromStringList(services->toasts)},
                        {u"permissionCard"_s, smart_gallery::smartPlaceOf(window.findChild<QWidget*>(u"smartPermissionCard"_s), &window)},
                        {u"adapterCard"_s, smart_gallery::smartPlaceOf(window.findChild<QWidget*>(u"smartAdapterCard"_s), &window)},
                        {u"empty"_s, smart_gallery::smartPlaceOf(window.findChild<QWidget*>(u"smartScanEmpty"_s), &window)},
