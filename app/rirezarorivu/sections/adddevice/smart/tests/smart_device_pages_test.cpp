@@ -1,6 +1,7 @@
 // The smart-hardware list, its scan and permission logic, the connect step, the single-model scan
 // and the manual-add pages, over a fake radio and recording services.
 
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -199,6 +200,31 @@ TEST_F(SmartPagesTest, PermissionStatesDriveTheBarTheDialogAndTheScan) {
       EXPECT_TRUE(waitFor([&] { return local.permission->settingsOpened == 1; }));
     }
   }
+}
+
+TEST_F(SmartPagesTest, RefusedForGoodIsReadAgainWhenTheAppComesBackAndTheHintLinkTellsWhatToDo) {
+  rig.permission->current = PermissionStatus::permanentlyDenied;
+  NotificationBarController bar;
+  QWidget window;
+  auto* list = new SmartDeviceList(&bar, nullptr, &window, catalogueLoader());
+  window.resize(420, 600);
+  list->resize(420, 600);
+  window.show();
+  SmartDeviceVM* vm = list->page()->viewModel();
+  ASSERT_TRUE(waitFor([&] { return vm->permanentlyDenied(); }));
+  ASSERT_TRUE(waitFor([&] { return list->findChild<QWidget*>(u"smartPermissionCard"_s) != nullptr; }));
+  // The gate and the card open the dialog instead of asking again.
+  list->page()->onManuallyConfigure(deviceOf(u"J7"_s));
+  EXPECT_EQ(rig.services->calls.count(u"permissionDialog"_s), 1);
+  EXPECT_EQ(rig.permission->requests, 0);
+  // The user granted it in the system settings and came back.
+  rig.permission->current = PermissionStatus::granted;
+  Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+  ASSERT_TRUE(waitFor([&] { return vm->permissionGranted() == true; }));
+  EXPECT_FALSE(vm->permanentlyDenied());
+  // The header's link: the tips with one OK.
+  list->findChild<smart_widgets::Tappable*>(u"scanHintLinkTap"_s)->tap();
+  EXPECT_EQ(rig.services->calls.last(), u"notFoundDialog ok"_s);
 }
 
 TEST_F(SmartPagesTest, AFailedCatalogueShowsTheErrorAndAsksNothingOfBluetooth) {

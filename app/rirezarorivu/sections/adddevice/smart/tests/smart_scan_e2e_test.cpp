@@ -18,6 +18,7 @@
 #include "recording_logger.h"
 #include "smart_device_list.h"
 #include "smart_device_list_controller.h"
+#include "smart_device_widgets.h"
 #include "smart_scan_fakes.h"
 #include "socket_ble_client.h"
 #include "vn_logger.h"
@@ -120,4 +121,8 @@ TEST_F(SmartScanE2eTest, TheListFindsTheStandinsDevicesAndAJ7ConnectsAndOpensThe
   ASSERT_TRUE(QTest::qWaitFor([&] { return list->findChild<QWidget*>(u"smartAdapterCard"_s) != nullptr; }, 5000));
   EXPECT_TRUE(vm->results().isEmpty());
   EXPECT_EQ(vm->bluetoothOn(), false);
+  // A tap on it asks the radio to switch on; the scan starts again by itself.
+  list->findChild<smart_widgets::Tappable*>(u"smartAdapterCard"_s)->tap();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return vm->bluetoothOn() == true; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return vm->isScanning() || vm->hasResults(); }, 5000));
 }
