@@ -59,6 +59,9 @@
 #include "active_sim_list_page.h"
 #include "non_wireless_ble_network_page.h"
 #include "smart_device_network_configure_page.h"
+#include "manually_add_device.h"
+#include "scanned_smart_device.h"
+#include "smart_device_scan_page.h"
 #include "safe_setup_widget.h"
 #include "sensitive_process_widget.h"
 #include "self_client_widgets.h"
@@ -169,6 +172,10 @@ QList<AppPageConfig> buildTable() {
   table << entry(u"/activeSimActivating"_s);
   // After a Bluetooth connect: the cellular or wired add, and the Wi-Fi configuration.
   table << entry(u"/nonWirelessBleConfigure"_s) << entry(u"/bleNetworkConfigure"_s);
+  // The smart-hardware model pages; their argument is the catalogue entry.
+  for (const QString& route : {u"/smartDeviceBindMethod"_s, u"/manuallyAddDevice"_s, u"/manuallyAddDeviceScan"_s}) {
+    table << entry(route);
+  }
   return table;
 }
 
@@ -271,6 +278,19 @@ void RouterRegister::init() {
       return new SmartDeviceNetworkConfigurePage(device, device.name.toLower().contains(u"h6"_s), parent);
     });
   }
+  const auto smartDevicePage = [](const QString& route, auto build) {
+    if (components().contains(route)) return;
+    setComponent(route, [build](QWidget* parent, const QVariant& arguments) -> QWidget* {
+      if (!arguments.canConvert<SmartDevice>()) return new VNUnknownPage(parent);
+      return build(arguments.value<SmartDevice>(), parent);
+    });
+  };
+  smartDevicePage(u"/smartDeviceBindMethod"_s,
+                  [](SmartDevice device, QWidget* parent) -> QWidget* { return new SmartDeviceBindMethodPage(std::move(device), parent); });
+  smartDevicePage(u"/manuallyAddDevice"_s,
+                  [](SmartDevice device, QWidget* parent) -> QWidget* { return new ManuallyAddDevicePage(std::move(device), parent); });
+  smartDevicePage(u"/manuallyAddDeviceScan"_s,
+                  [](SmartDevice device, QWidget* parent) -> QWidget* { return new SmartDeviceScanPage(std::move(device), parent); });
   if (!components().contains(u"/addDevice"_s)) {
     setComponent(u"/addDevice"_s, [](QWidget* parent, const QVariant& arguments) -> QWidget* {
       return new AddDevicePage(AddDevicePage::Params::fromArguments(arguments), parent);

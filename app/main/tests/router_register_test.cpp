@@ -10,6 +10,9 @@
 #include "scan_code_add_vm.h"
 #include "active_sim_activating_page.h"
 #include "active_sim_list_page.h"
+#include "manually_add_device.h"
+#include "scanned_smart_device.h"
+#include "smart_device_scan_page.h"
 #include "app_page_config.h"
 #include "auth_verification_page.h"
 #include "feedback_page.h"
@@ -87,9 +90,10 @@ TEST_F(RouterRegisterTest, TheTableHoldsTheFiftyEightPagesInOrder) {
       u"/webLogin"_s, u"/loginRoute"_s, u"/launch"_s, u"/mybenefits"_s, u"/pexaActivityVorn"_s,
       u"/portforward"_s, u"/hardware"_s, u"/addShortcut"_s, u"/hardwareDetail"_s, u"/personalCreditReview"_s,
       u"/creditQrResult"_s, u"/addDevice"_s, u"/scanCodeWidget"_s, u"/smartSocketScanAdd"_s, u"/activeSimList"_s,
-      u"/activeSimActivating"_s, u"/nonWirelessBleConfigure"_s, u"/bleNetworkConfigure"_s};
+      u"/activeSimActivating"_s, u"/nonWirelessBleConfigure"_s, u"/bleNetworkConfigure"_s, u"/smartDeviceBindMethod"_s,
+      u"/manuallyAddDevice"_s, u"/manuallyAddDeviceScan"_s};
   EXPECT_EQ(names, expected);
-  EXPECT_EQ(names.size(), 61);
+  EXPECT_EQ(names.size(), 64);
 }
 
 TEST_F(RouterRegisterTest, ANameOutsideTheTableShowsTheUnknownPage) {
@@ -137,6 +141,21 @@ TEST_F(RouterRegisterTest, TheScannerRouteShowsTheScannerAndTheSimRoutesShowThei
   ASSERT_TRUE(vn::test::waitUntil([&] { return activating->findChild<ActiveSimActivatingPage*>() != nullptr; }, 2000));
   EXPECT_FALSE(activating->findChild<ActiveSimActivatingPage*>()->viewModel()->started());
   EXPECT_EQ(activating->findChild<VNUnknownPage*>(), nullptr);
+}
+
+TEST_F(RouterRegisterTest, TheSmartHardwareModelRoutesShowTheirPagesForACatalogueEntryOnly) {
+  SmartDevice j7;
+  j7.info = DeviceInfo{u"J7"_s, QString(), u"J7 power strip"_s, u"4"_s};
+  j7.hardwareName = u"J7"_s;
+  QWidget* bind = show(u"/smartDeviceBindMethod"_s, QVariant::fromValue(j7));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return bind->findChild<SmartDeviceBindMethodPage*>() != nullptr; }, 2000));
+  EXPECT_EQ(bind->findChild<SmartDeviceBindMethodPage*>()->device().hardwareName, u"J7"_s);
+  QWidget* manual = show(u"/manuallyAddDevice"_s, QVariant::fromValue(j7));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return manual->findChild<ManuallyAddDevicePage*>() != nullptr; }, 2000));
+  // Anything but a catalogue entry: the unknown page.
+  QWidget* wrong = show(u"/manuallyAddDeviceScan"_s, QVariantMap{{u"model"_s, u"J7"_s}});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return wrong->findChild<VNUnknownPage*>() != nullptr; }, 2000));
+  EXPECT_EQ(wrong->findChild<SmartDeviceScanPage*>(), nullptr);
 }
 
 TEST_F(RouterRegisterTest, TheIdentityVerificationRouteShowsItsPage) {

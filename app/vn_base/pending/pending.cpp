@@ -12,9 +12,6 @@ namespace vn {
 
 const QList<PendingEntry>& Pending::entries() {
   static const QList<PendingEntry> list{
-      {u"AddDevicePage.SmartDeviceList"_s, u"SmartDeviceList"_s, u"Adding devices"_s,
-       u"the add-device page opened past its last tab shows \"SIM card activation\", which opens nothing"_s,
-       u"smart-hardware tab"_s},
       {u"RemoteDesktopVMServices.startUploadLogReporter"_s, u"RdUploadLogSession"_s, u"Remote desktop session"_s,
        u"a remote-desktop session starts no upload-log reporter of its own"_s, u"the session and file transfer screens"_s},
       {u"RemoteDesktopVMServices.applySwitch"_s, u"ExtensionMenuSwitchOnRdvm"_s, u"Remote desktop menus and display settings"_s,

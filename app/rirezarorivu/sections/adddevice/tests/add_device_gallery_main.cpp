@@ -2,7 +2,8 @@
 // it. VN_ADD_DEVICE_GALLERY_STATE picks "fs", "pc", "mobile", "smart" (opened past the last tab) or "history", each optionally
 // followed by "-dark". Prints the window-relative geometry of the parts as one JSON line.
 // With --scanner, or a state starting with "scan-", it shows the QR scanner over an account page
-// instead (scanner_gallery.cpp).
+// instead (scanner_gallery.cpp); --smart, or a state starting with "smart-", shows a smart-hardware screen
+// (smart_gallery.cpp).
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -41,12 +42,17 @@ QJsonArray rectsOf(const QList<QWidget*>& widgets, const QWidget* window) {
 }  // namespace
 
 int runScannerGallery(QApplication& application);
+int runSmartGallery(QApplication& application);
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   if (application.arguments().contains(u"--scanner"_s) ||
       qEnvironmentVariable("VN_ADD_DEVICE_GALLERY_STATE").startsWith(u"scan-"_s)) {
     return runScannerGallery(application);
+  }
+  if (application.arguments().contains(u"--smart"_s) ||
+      qEnvironmentVariable("VN_ADD_DEVICE_GALLERY_STATE").startsWith(u"smart-"_s)) {
+    return runSmartGallery(application);
   }
   QString state = qEnvironmentVariable("VN_ADD_DEVICE_GALLERY_STATE");
   const bool dark = state.endsWith(u"-dark"_s);

@@ -41,6 +41,7 @@
 #include "layout/keep_alive_wrapper.h"
 #include "mobile_compatible_constraints.h"
 #include "notice/notification_bar.h"
+#include "smart_device_list.h"
 #include "pending.h"
 #include "pexa_navigator.h"
 #include "pexa_router.h"
@@ -319,9 +320,7 @@ AddDevicePage::AddDevicePage(Params params, QWidget* parent) : QWidget(parent), 
         content = buildGuide(_provider.mobileRows(), _pages);
         break;
       case AddedType::aiDevice:
-        // The smart-hardware list, bound to `_notifications` and `_smartDevices`, is not built yet.
-        vn::Pending::reached(u"AddDevicePage.SmartDeviceList"_s);
-        content = new QWidget(_pages);
+        content = new SmartDeviceList(_notifications, &_smartDevices, _pages);
         break;
     }
     _pages->addWidget(new KeepAliveWrapper(content, _pages));
@@ -600,8 +599,6 @@ void AddDevicePage::updateTitleActions() {
 }
 
 void AddDevicePage::openActiveSimList() {
-  // The handler comes from the smart-hardware list, which is not built yet.
-  if (!_smartDevices.hasOpenActiveSimList()) vn::Pending::reached(u"AddDevicePage.SmartDeviceList"_s);
   _smartDevices.openActiveSimList();
 }
 
