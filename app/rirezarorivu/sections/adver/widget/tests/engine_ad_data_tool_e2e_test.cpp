@@ -320,6 +320,7 @@ TEST_F(AdManagerE2e, WithDelayZeroTheAdShowsAtOnceAndHidesTenSecondsAfterItsLayo
   ASSERT_TRUE(vn::test::waitUntil([&] { return views.size() == 1; }));
   EXPECT_EQ(results, QList<bool>{true});
   EXPECT_EQ(qobject_cast<AdView*>(views[0].data())->options().info.advertisementId, 90021);
+  EXPECT_FALSE(qobject_cast<AdView*>(views[0].data())->options().showBoxShadow) << "a session screen's ad is flat";
   EXPECT_EQ(storedCounter(kRemoteAd).value(u"request_count"_s).toInteger(), 1);
 
   manager.startAdAutoCloseTimer();
