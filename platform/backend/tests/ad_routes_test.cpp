@@ -141,6 +141,43 @@ TEST_F(AdRoutesTest, TrackLinksAreThisHostsAndLogTheClickWithItsQuery) {
   EXPECT_TRUE(logged);
 }
 
+// The demo user's remote-desktop ad comes from an outside network, whose placement the position's
+// frequency entry names; a signed-out user's stays a picture ad.
+TEST_F(AdRoutesTest, TheDemoUsersRemoteDesktopAdIsAnOutsideNetworksWithItsPlacement) {
+  const auto firstAd = [](const QString& target) {
+    const PictureReply materials = get(target);
+    EXPECT_EQ(materials.status, 200) << target.toStdString();
+    return QJsonDocument::fromJson(materials.body)
+        .object()
+        .value(u"campaigns"_s)
+        .toArray()
+        .first()
+        .toObject()
+        .value(u"advertisements"_s)
+        .toArray()
+        .first()
+        .toObject();
+  };
+  const QJsonObject users = firstAd(u"/materials/VN_UIKIT_REMOTE_AD?displayed=1&userid=300001"_s);
+  EXPECT_EQ(users.value(u"advertisement_id"_s).toInteger(), 90112);
+  EXPECT_EQ(users.value(u"is_external"_s), QJsonValue(true));
+  const QJsonObject signedOut = firstAd(u"/materials/VN_UIKIT_REMOTE_AD?displayed=1"_s);
+  EXPECT_EQ(signedOut.value(u"advertisement_id"_s).toInteger(), 90111);
+  EXPECT_EQ(signedOut.value(u"is_external"_s), QJsonValue(false));
+
+  const PictureReply frequency = get(u"/advertisement/frequency"_s);
+  ASSERT_EQ(frequency.status, 200);
+  EXPECT_EQ(QJsonDocument::fromJson(frequency.body)
+                .object()
+                .value(u"ad_keys"_s)
+                .toObject()
+                .value(u"VN_UIKIT_REMOTE_AD"_s)
+                .toObject()
+                .value(u"third_id"_s)
+                .toString(),
+            u"demo-third-1"_s);
+}
+
 TEST_F(AdRoutesTest, OtherNamesAndSizesAreRefused) {
   // A scripted campaign may name a picture the seed lacks: it is drawn when asked.
   EXPECT_EQ(picture(u"/ad-media/VN_CUSTOM-40x30.png"_s).size(), QSize(40, 30));

@@ -22,6 +22,53 @@ class DemoAdsE2eTest : public vn::test::DemoAppTest {
  protected:
   // The colour the stand-in gives the home position's picture.
   static constexpr QRgb kHomePictureColour = 0xFF8D3B9E;
+
+  // How many of the back end's calls hold `needle`.
+  int backendCount(const QByteArray& needle) const {
+    QFile calls(runtimeDir() + QStringLiteral("/backend/calls.jsonl"));
+    if (!calls.open(QIODevice::ReadOnly)) return 0;
+    return int(calls.readAll().count(needle));
+  }
+  // Clicks the first of `wanted` the main window shows.
+  bool clickText(const QStringList& wanted) const {
+    std::optional<ShownText> found;
+    const bool shown = vn::test::waitUntil(
+        [&] {
+          for (const QString& text : wanted) {
+            if ((found = find(shownTexts(), text)).has_value()) return true;
+          }
+          return false;
+        },
+        30000);
+    if (shown) click(found->area.center());
+    return shown;
+  }
+  // A question's confirm button (painted) is the filled primary-blue one right of the middle.
+  bool clickConfirm() const {
+    QPoint confirm;
+    const bool found = vn::test::waitUntil(
+        [&] {
+          const QImage asked = mainWindow().second;
+          if (asked.isNull()) return false;
+          const auto blue = [&](int x, int y) {
+            const QRgb p = asked.pixel(x, y);
+            return qBlue(p) > 200 && qRed(p) < 110 && qGreen(p) > 80 && qGreen(p) < 160;
+          };
+          for (int y = asked.height() * 2 / 5; y < asked.height() * 4 / 5 && confirm.isNull(); y += 2) {
+            int first = -1, last = -1;
+            for (int x = asked.width() / 2; x < asked.width() * 4 / 5; ++x) {
+              if (!blue(x, y)) continue;
+              if (first < 0) first = x;
+              last = x;
+            }
+            if (first >= 0 && last - first > 40 && blue((first + last) / 2, y + 8)) confirm = QPoint((first + last) / 2, y + 8);
+          }
+          return !confirm.isNull();
+        },
+        20000);
+    if (found) click(confirm);
+    return found;
+  }
 };
 
 TEST_F(DemoAdsE2eTest, TheHomePageShowsTheDemoUsersHomeAdFromTheBackEndAndOpensItInTheBrowser) {
@@ -74,6 +121,42 @@ TEST_F(DemoAdsE2eTest, TheHomePageShowsTheDemoUsersHomeAdFromTheBackEndAndOpensI
   EXPECT_EQ(opened, u"https://"_s + backend +
                         u"/ad-track/90012?media_id=900120&position_id=0&banner_id=90012&userid=300001"_s);
   EXPECT_FALSE(opened.contains(u"token"_s, Qt::CaseInsensitive));
+}
+
+// A sign-out tells the ad slots that nobody is signed in: the home page's and the top bar's ads
+// are asked for again without the user id, and the home page shows the signed-out ad.
+TEST_F(DemoAdsE2eTest, SigningOutReloadsTheHomeAndTopBarAdsAsSignedOut) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  signIn(password);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return find(shownTexts(), u"Home ad for the demo user"_s).has_value(); }, 60000))
+      << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return backendLogged(R"("position":"VN_MAC_SEARCH","query":"displayed=1&userid=300001")"); }, 60000))
+      << "the top bar's ad was not asked for signed in";
+  const QByteArray homeSignedOut = R"("position":"VN_UIKIT_HOME","query":"displayed=1")";
+  const QByteArray searchSignedOut = R"("position":"VN_MAC_SEARCH","query":"displayed=1")";
+  const int homeBefore = backendCount(homeSignedOut);
+  const int searchBefore = backendCount(searchSignedOut);
+
+  ASSERT_TRUE(clickText({u"设置"_s, u"Settings"_s})) << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(clickText({u"账号管理"_s, u"Account"_s})) << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(clickText({u"退出登录"_s, u"Logout"_s})) << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(clickConfirm()) << "no sign-out question";
+
+  EXPECT_TRUE(vn::test::waitUntil([&] { return backendCount(homeSignedOut) > homeBefore; }, 60000))
+      << "the home ad was not asked for again signed out; " << consoleTail().toStdString();
+  EXPECT_TRUE(vn::test::waitUntil([&] { return backendCount(searchSignedOut) > searchBefore; }, 60000))
+      << "the top bar's ad was not asked for again signed out; " << consoleTail().toStdString();
+  // Back on the home page (the sign-out leaves the settings open).
+  ASSERT_TRUE(clickText({u"远程协助"_s, u"Remote assistance"_s})) << joined(shownTexts()).toStdString();
+  EXPECT_TRUE(vn::test::waitUntil([&] { return find(shownTexts(), u"Home ad (signed out)"_s).has_value(); }, 60000))
+      << joined(shownTexts()).toStdString();
+  EXPECT_FALSE(find(shownTexts(), u"Home ad for the demo user"_s).has_value());
+  vn::test::saveScreen(mainWindow().second, u"DemoAdsE2eTest_signedOut"_s);
 }
 
 // A device-ID connection's connecting screen (the core scripted to leave it connecting) shows the

@@ -58,9 +58,8 @@ void TopBarSearchBar::rebuildAd() {
   }
   if (!show) return;
   AdStyleModel style = AdStyleModel::textStyleOne(TopBarViewModel::kSearchAdPosition);
-  style.closeButtonOnly = true;
-  style.fontSize = 14;
-  style.textColor = vn::kit::theme(this).text2;
+  style.showCloseIcon = true;
+  style.textStyle = {.color = vn::kit::theme(this).text2, .fontSize = 14};
   const QPointer<TopBarViewModel> model = _viewModel;
   _adView = AdWidget::create({.info = *ad,
                               .clickPicCallBack =

@@ -121,10 +121,12 @@ void AdManager::showNext(QString position, std::function<void(QWidget*)> onWidge
 
 QWidget* AdManager::buildView(const QString& position, const AdvertisementInfo& ad, std::function<void()> onClick,
                               std::function<void()> onClose) {
+  // The session screens draw the ad flat on their own surface.
   return AdWidget::create({.info = ad,
                            .clickPicCallBack = std::move(onClick),
                            .clickCloseIconCallBack = std::move(onClose),
-                           .styleModel = AdStyleModel::picStyleOne(position)},
+                           .styleModel = AdStyleModel::picStyleOne(position),
+                           .showBoxShadow = false},
                           nullptr);
 }
 

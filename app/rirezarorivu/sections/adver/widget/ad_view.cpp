@@ -13,6 +13,7 @@
 #include "app_window_manager.h"
 #include "advert_op_utils.h"
 #include "close_icon_btn.h"
+#include "icon/glyph_icon.h"
 #include "image/pexa_image.h"
 #include "kit/box_fit.h"
 #include "sub_window_store.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int kTextPadding = 8;
 constexpr int kCloseMark = 16;
+constexpr int kLeadingIconSize = 16;
 
 QCoro::Task<bool> signedIn() {
   // The main window knows its own account; a sub-window asks it.
@@ -83,7 +85,7 @@ AdView::AdView(AdWidget::Options options, QWidget* parent)
       [self] {
         if (self) self->handleClose();
       });
-  if (_options.styleModel.isText) {
+  if (_options.styleModel.isText()) {
     buildText();
   } else {
     buildPicture();
@@ -103,9 +105,24 @@ void AdView::install() {
   });
 }
 
-QSize AdView::slotSize() const {
-  const QSize slot = AdStyleModel::getSizeByKey(_options.styleModel.position);
-  return slot.isEmpty() ? QSize(190, 88) : slot;
+QSize AdView::slotSize() const { return _options.styleModel.size(); }
+
+QMargins AdView::padding() const {
+  const AdStyleModel& style = _options.styleModel;
+  if (style.padding) return *style.padding;
+  return style.isText() ? QMargins(kTextPadding, 0, kTextPadding, 0) : QMargins();
+}
+
+AdDecoration AdView::decoration() const {
+  const AdStyleModel& style = _options.styleModel;
+  if (style.decoration) return *style.decoration;
+  return style.isText() ? AdDecoration{.color = QColor::fromRgba(0xFF2A2A2B), .radius = 6}
+                        : AdDecoration{.color = Qt::transparent, .radius = 6};
+}
+
+bool AdView::closeShown() const {
+  const AdStyleModel& style = _options.styleModel;
+  return style.showCloseIcon || (style.isText() && style.showCloseOnHover && _hovered);
 }
 
 void AdView::buildPicture() {
@@ -113,13 +130,14 @@ void AdView::buildPicture() {
   // No picture address: nothing is shown in its place.
   if (url.isEmpty()) return;
   const QSize slot = slotSize();
-  _picture = new PexaImage({.url = url, .width = double(slot.width()), .height = double(slot.height()),
+  const QSize inner = slot.shrunkBy(padding());
+  _picture = new PexaImage({.url = url, .width = double(inner.width()), .height = double(inner.height()),
                             .fit = vn::kit::BoxFit::cover},
                            this);
   _picture->setAttribute(Qt::WA_TransparentForMouseEvents);
   _close = new CloseIconBtn({.onTap = [this] { _controller->handleClose(); },
                              .iconColor = QColor(Qt::white),
-                             .iconSize = double(_options.styleModel.layout),
+                             .iconSize = _options.styleModel.closeIconSize,
                              .padding = 4,
                              .backgroundColor = QColor::fromRgba(0x190C0C0C),
                              .hoverColor = QColor::fromRgba(0x330C0C0C),
@@ -128,7 +146,9 @@ void AdView::buildPicture() {
                             this);
   _close->setObjectName(u"adClose"_s);
   _close->setAccessibleName(u"close"_s);
-  setFixedSize(slot);
+  _close->setVisible(closeShown());
+  // A style without a size leaves the size to the page.
+  if (!slot.isEmpty()) setFixedSize(slot);
 }
 
 void AdView::buildText() {
@@ -138,11 +158,12 @@ void AdView::buildText() {
   _title->setToolTip(_options.info.title);
   _title->setAttribute(Qt::WA_TransparentForMouseEvents);
   QPalette palette = _title->palette();
-  palette.setColor(QPalette::WindowText, _options.styleModel.textColor);
+  palette.setColor(QPalette::WindowText, _options.styleModel.textStyle.color);
   _title->setPalette(palette);
   QFont font = _title->font();
-  font.setPixelSize(int(_options.styleModel.fontSize));
+  font.setPixelSize(int(_options.styleModel.textStyle.fontSize));
   _title->setFont(font);
+  buildLeading();
   _close = new CloseIconBtn({.onTap = [this] { _controller->handleClose(); },
                              .iconColor = QColor(0x99, 0x99, 0x99),
                              .iconSize = 8,
@@ -154,83 +175,131 @@ void AdView::buildText() {
                             this);
   _close->setObjectName(u"adClose"_s);
   _close->setAccessibleName(u"close"_s);
-  _close->setVisible(_options.styleModel.closeButtonOnly);
+  _close->setVisible(closeShown());
   setMinimumHeight(32);
 }
 
+void AdView::buildLeading() {
+  const AdStyleModel& style = _options.styleModel;
+  if (!style.picType) return;
+  if (*style.picType == PicType::icon) {
+    _leadingIcon = new GlyphIcon({.icon = style.icon, .size = kLeadingIconSize, .color = style.textStyle.color}, this);
+    _leadingIcon->setObjectName(u"adLeadingIcon"_s);
+    _leadingIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return;
+  }
+  const QString url = _options.info.mediaUrl.value_or(QString());
+  // An ad without a picture leads with nothing.
+  if (url.isEmpty() || style.picWidth <= 0 || style.picHeight <= 0) return;
+  _leadingPicture = new PexaImage(
+      {.url = url, .width = style.picWidth, .height = style.picHeight, .fit = vn::kit::BoxFit::cover}, this);
+  _leadingPicture->setObjectName(u"adLeadingPicture"_s);
+  _leadingPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QRect AdView::placeLeading(const QRect& inner) {
+  const AdStyleModel& style = _options.styleModel;
+  QWidget* leading = _leadingIcon ? static_cast<QWidget*>(_leadingIcon) : static_cast<QWidget*>(_leadingPicture);
+  if (!leading) return inner;
+  const QSize size = _leadingIcon ? QSize(kLeadingIconSize, kLeadingIconSize)
+                                  : QSizeF(style.picWidth, style.picHeight).toSize();
+  const QMargins& pad = style.picPadding;
+  const int top = inner.top() + pad.top() + (inner.height() - pad.top() - pad.bottom() - size.height()) / 2;
+  leading->setGeometry(inner.left() + pad.left(), top, size.width(), size.height());
+  if (_leadingPicture) {
+    QPainterPath round;
+    round.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), 6, 6);
+    _leadingPicture->setMask(QRegion(round.toFillPolygon().toPolygon()));
+  }
+  return inner.adjusted(pad.left() + size.width() + pad.right(), 0, 0, 0);
+}
+
 QSize AdView::sizeHint() const {
-  if (_options.styleModel.isText) {
+  if (_options.styleModel.isText()) {
     const int lineHeight = QFontMetrics(_title->font()).lineSpacing();
-    return {240, std::max(32, 2 * lineHeight + 8)};
+    return {240, std::max(32, maxLines() * lineHeight + 8)};
   }
   return _picture ? slotSize() : QSize(0, 0);
 }
 
 void AdView::placeChildren() {
   if (_picture) {
-    _picture->setGeometry(rect());
+    const QRect box = rect().marginsRemoved(padding());
+    _picture->setGeometry(box);
     // The picture's corners are round.
     QPainterPath round;
-    round.addRoundedRect(QRectF(rect()), 8, 8);
+    round.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(box.size())), 8, 8);
     _picture->setMask(QRegion(round.toFillPolygon().toPolygon()));
+    const QMargins margin = _options.styleModel.closeMargin.value_or(QMargins(0, 8, 8, 0));
     const QSize closeSize = _close->sizeHint();
-    _close->setGeometry(width() - 8 - closeSize.width(), 8, closeSize.width(), closeSize.height());
+    _close->setGeometry(box.right() + 1 - margin.right() - closeSize.width(), box.top() + margin.top(),
+                        closeSize.width(), closeSize.height());
     _close->raise();
   }
   if (_title) {
-    const int closeSpace = _close->isVisible() ? 8 + kCloseMark : 0;
-    const QRect inner = rect().adjusted(kTextPadding, 0, -kTextPadding - closeSpace, 0);
-    // At most two lines, broken where the text engine breaks them, the second ending in an
-    // ellipsis when the title goes on.
-    QTextLayout layout(_options.info.title, _title->font());
+    const int closeSpace = closeShown() ? 8 + kCloseMark : 0;
+    const QMargins pad = padding();
+    const QRect row = rect().adjusted(pad.left(), pad.top(), -pad.right(), -pad.bottom());
+    const QRect inner = placeLeading(row.adjusted(0, 0, -closeSpace, 0));
+    const QFontMetrics metrics(_title->font());
+    // As many lines as the style allows and the slot holds (the search field's holds one), broken
+    // where the text engine breaks them, the last ending in an ellipsis when the title goes on.
+    const int lines = std::max(1, std::min(maxLines(), inner.height() / std::max(1, metrics.lineSpacing())));
+    const QString& title = _options.info.title;
+    QTextLayout layout(title, _title->font());
     QTextOption wrap;
     wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(wrap);
     layout.beginLayout();
-    QTextLine first = layout.createLine();
-    if (first.isValid()) first.setLineWidth(inner.width());
-    layout.endLayout();
-    QString shown = _options.info.title;
-    const QFontMetrics metrics(_title->font());
-    // A slot too low for two lines (the search field's) keeps one.
-    if (inner.height() < 2 * metrics.lineSpacing()) {
-      shown = metrics.elidedText(_options.info.title, Qt::ElideRight, inner.width());
-    } else if (first.isValid() && first.textLength() < _options.info.title.size()) {
-      const QString rest = _options.info.title.mid(first.textLength());
-      shown = _options.info.title.left(first.textLength()).trimmed() + u'\n' +
-              metrics.elidedText(rest.trimmed(), Qt::ElideRight, inner.width());
+    QStringList shown;
+    int used = 0;
+    while (int(shown.size()) < lines - 1) {
+      QTextLine line = layout.createLine();
+      if (!line.isValid()) break;
+      line.setLineWidth(inner.width());
+      shown << title.mid(line.textStart(), line.textLength()).trimmed();
+      used = line.textStart() + line.textLength();
     }
+    layout.endLayout();
+    const QString rest = title.mid(used).trimmed();
+    if (!rest.isEmpty()) shown << metrics.elidedText(rest, Qt::ElideRight, inner.width());
     _title->setWordWrap(false);
-    _title->setText(shown);
+    _title->setText(shown.join(u'\n'));
     _title->setGeometry(inner);
     _title->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    _close->setGeometry(width() - kTextPadding - kCloseMark, (height() - kCloseMark) / 2, kCloseMark, kCloseMark);
+    _close->setGeometry(row.right() + 1 - kCloseMark, row.top() + (row.height() - kCloseMark) / 2, kCloseMark,
+                        kCloseMark);
   }
 }
+
+int AdView::maxLines() const { return std::max(1, _options.styleModel.maxLines.value_or(2)); }
 
 void AdView::resizeEvent(QResizeEvent*) { placeChildren(); }
 
 void AdView::paintEvent(QPaintEvent*) {
-  if (!_options.styleModel.isText) return;
+  const AdDecoration look = decoration();
+  if (look.color.alpha() == 0) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor::fromRgba(0xFF2A2A2B));
-  painter.drawRoundedRect(QRectF(rect()), 6, 6);
+  painter.setBrush(look.color);
+  painter.drawRoundedRect(QRectF(rect()), look.radius, look.radius);
 }
 
 void AdView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) _controller->handleClick(this);
 }
 
-void AdView::enterEvent(QEnterEvent*) {
-  _hovered = true;
-  if (_title) _close->setVisible(_options.styleModel.closeButtonOnly || _hovered);
-}
+void AdView::enterEvent(QEnterEvent*) { setHovered(true); }
 
-void AdView::leaveEvent(QEvent*) {
-  _hovered = false;
-  if (_title) _close->setVisible(_options.styleModel.closeButtonOnly);
+void AdView::leaveEvent(QEvent*) { setHovered(false); }
+
+void AdView::setHovered(bool hovered) {
+  _hovered = hovered;
+  if (!_title || _close->isVisibleTo(this) == closeShown()) return;
+  _close->setVisible(closeShown());
+  // The title gives the close its room back, or makes room for it.
+  placeChildren();
 }
 
 void AdView::handleClick() {

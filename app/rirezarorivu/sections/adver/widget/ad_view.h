@@ -8,6 +8,7 @@
 
 class QLabel;
 class CloseIconBtn;
+class GlyphIcon;
 class PexaImage;
 
 // The engine's view of one ad in a page: the picture of the slot's size with its close button, or
@@ -44,8 +45,16 @@ class AdView final : public QWidget {
  private:
   void buildPicture();
   void buildText();
+  void buildLeading();
   void placeChildren();
+  // Lays out the text ad's leading icon or picture at the left of `inner`; what is left of it.
+  QRect placeLeading(const QRect& inner);
+  void setHovered(bool hovered);
   QSize slotSize() const;
+  QMargins padding() const;
+  AdDecoration decoration() const;
+  bool closeShown() const;
+  int maxLines() const;
 
   AdWidget::Options _options;
   std::shared_ptr<AdWidgetController> _controller;
@@ -53,6 +62,8 @@ class AdView final : public QWidget {
   bool _hovered = false;
   PexaImage* _picture = nullptr;
   QLabel* _title = nullptr;
+  GlyphIcon* _leadingIcon = nullptr;
+  PexaImage* _leadingPicture = nullptr;
   CloseIconBtn* _close = nullptr;
 
   Q_DISABLE_COPY_MOVE(AdView)

@@ -82,10 +82,10 @@ AdWindowPage::AdWindowPage(AdWidget::Options options, QWidget* parent)
     _picture->setObjectName(u"adPicture"_s);
     _picture->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
-  if (_homeRight) {
+  if (_style.closeType == CloseType::onlyCloseButton) {
     _close = new CloseIconBtn({.onTap = [this] { _controller->handleClose(); },
                                .iconColor = QColor(Qt::white),
-                               .iconSize = 8,
+                               .iconSize = _style.closeIconSize,
                                .padding = 4,
                                .backgroundColor = QColor::fromRgba(0x190C0C0C),
                                .hoverColor = QColor::fromRgba(0x330C0C0C),
@@ -138,6 +138,7 @@ void AdWindowPage::initData() {
     const QCborMap args = _options.args.value_or(QCborMap());
     _ad = AdConvert::fromAdMapInfo(args);
     _homeRight = args.value(u"rootType"_s).toString() == u"homeRightAd"_s;
+    _style = _homeRight ? AdStyleModel::getHomePageRightAdStyle() : AdStyleModel::getSubWindowStyle();
   } catch (const std::exception& error) {
     VnLogger::error(u"[ad_widget] [initData] error: "_s + QString::fromUtf8(error.what()));
   }
@@ -159,8 +160,9 @@ void AdWindowPage::placeChildren() {
     _picture->setMask(QRegion(round.toFillPolygon().toPolygon()));
   }
   if (_close) {
+    const QMargins margin = _style.closeMargin.value_or(QMargins(0, 8, 8, 0));
     const QSize size = _close->sizeHint();
-    _close->setGeometry(width() - 8 - size.width(), 14, size.width(), size.height());
+    _close->setGeometry(width() - margin.right() - size.width(), margin.top(), size.width(), size.height());
     _close->raise();
   }
   if (_bar) {
@@ -194,7 +196,7 @@ void AdWindowPage::handleClick() {
 void AdWindowPage::handleClose() {
   if (_closing) return;
   // The right window closes with its button; a pop-up with its bar, which may set the deadline.
-  if (!_homeRight && _noRemind) SubWindowStore::share().setAdverDeadLine(_ad.adType);
+  if (_style.closeType != CloseType::onlyCloseButton && _noRemind) SubWindowStore::share().setAdverDeadLine(_ad.adType);
   if (_options.closeWindow) {
     _closing = true;
     _options.closeWindow();

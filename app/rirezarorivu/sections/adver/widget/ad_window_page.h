@@ -24,6 +24,8 @@ class AdWindowPage final : public QWidget {
 
   const AdvertisementInfo& ad() const { return _ad; }
   bool isHomeRightAd() const { return _homeRight; }
+  // The right window's style or the pop-up's, by the window's root type.
+  const AdStyleModel& style() const { return _style; }
   bool noRemind() const { return _noRemind; }
   Q_INVOKABLE void setNoRemind(bool noRemind);
   void handleClick();
@@ -42,6 +44,7 @@ class AdWindowPage final : public QWidget {
   std::shared_ptr<AdWidgetController> _controller;
   AdvertisementInfo _ad;
   bool _homeRight = false;
+  AdStyleModel _style = AdStyleModel::getSubWindowStyle();
   bool _noRemind = false;
   bool _closing = false;
   PexaImage* _picture = nullptr;

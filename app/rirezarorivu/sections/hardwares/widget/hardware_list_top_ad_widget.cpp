@@ -42,8 +42,8 @@ void HardwareListTopAdWidget::_rebuild() {
   options.isTextAd = true;
   options.adInfo = _ads->getCacheAdInfo();
   AdStyleModel style = AdStyleModel::textStyleOne(_position);
-  style.closeButtonOnly = true;
-  style.fontSize = 14;
+  style.showCloseIcon = true;
+  style.textStyle.fontSize = 14;
   options.styleModel = style;
   options.maxWidth = std::numeric_limits<double>::infinity();
   options.padding = _margin;

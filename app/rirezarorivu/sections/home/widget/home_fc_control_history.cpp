@@ -194,6 +194,8 @@ void HomeFastcodeHistoryWidget::rebuild() {
     AdWidget::Options options;
     options.info = *_ad;
     options.styleModel = AdStyleModel::picStyleOne(QString::fromUtf16(kAdPosition));
+    // The card sits in the history row, flat like the history cards beside it.
+    options.showBoxShadow = false;
     options.clickCloseIconCallBack = [self = QPointer<HomeFastcodeHistoryWidget>(this)] {
       if (self) self->setAd(std::nullopt);
     };

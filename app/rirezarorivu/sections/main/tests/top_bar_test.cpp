@@ -296,7 +296,7 @@ TEST_F(TopBarTest, TheSearchAdPollsTenSecondsAfterTheBarAppearsAndIsShownAtMost2
   auto* view = dynamic_cast<FakeAdView*>(bar->searchBar()->adView());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->options.info.title, u"a1"_s);
-  EXPECT_TRUE(view->options.styleModel.isText);
+  EXPECT_TRUE(view->options.styleModel.isText());
   EXPECT_LE(view->width(), 204);
   EXPECT_EQ(view->geometry().right() + 1 + 12, bar->searchBar()->width());
 

@@ -42,9 +42,8 @@ void SearchFieldAd::rebuild() {
                     !(s.isSearchAdClosed && s.isSearchAdClosed());
   if (show) {
     AdStyleModel style = AdStyleModel::textStyleOne(u"VN_MAC_SEARCH"_s);
-    style.closeButtonOnly = true;
-    style.fontSize = 14;
-    style.textColor = QColor::fromRgba(kTextColor);
+    style.showCloseIcon = true;
+    style.textStyle = {.color = QColor::fromRgba(kTextColor), .fontSize = 14};
     _view = AdWidget::create({.info = *ad,
                               .clickPicCallBack =
                                   [] {

@@ -34,13 +34,24 @@ AdWidget::Maker& installedMaker() {
 }  // namespace
 
 AdStyleModel AdStyleModel::picStyleOne(const QString& position) {
-  return {.position = position,
-          .isText = false,
-          .layout = AdDataTool::instance()->isMiddlePopupPosition(position) ? 12 : 8};
+  const QSize slot = getSizeByKey(position);
+  return {.type = AdType::picture,
+          .width = double(slot.width()),
+          .height = double(slot.height()),
+          .closeIconSize = position == u"VN_UIKIT_MIDDLE_POP"_s ? 12.0 : 8.0};
 }
 
 AdStyleModel AdStyleModel::textStyleOne(const QString& position) {
-  return {.position = position, .isText = true, .layout = 8};
+  const QSize slot = getSizeByKey(position);
+  return {.type = AdType::text, .width = double(slot.width()), .height = double(slot.height())};
+}
+
+AdStyleModel AdStyleModel::getSubWindowStyle() {
+  return {.type = AdType::picture, .width = 440, .height = 240, .closeType = CloseType::closeAndRemindTime};
+}
+
+AdStyleModel AdStyleModel::getHomePageRightAdStyle() {
+  return {.type = AdType::picture, .width = 220, .height = 640, .closeMargin = QMargins(0, 14, 8, 0)};
 }
 
 QSize AdStyleModel::getSizeByKey(const QString& position) {

@@ -2,6 +2,7 @@
 
 #include <QtCore/QCborMap>
 #include <QtCore/QList>
+#include <QtCore/QMargins>
 #include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -14,6 +15,7 @@
 #include <optional>
 
 #include "ad_records.h"
+#include "icon/pexa_icon_data.h"
 
 class QWidget;
 
@@ -21,22 +23,67 @@ class QWidget;
 // its broadcast of sign-in events, its ad data tool and its ad view. The engine installs its data tool and its view
 // maker at start-up; until then there are no ads (every request gives none) and no view.
 
-// How an ad is drawn: the position's fixed size (the engine's), a close button only, white 14-px
-// text, and a layout value.
-struct AdStyleModel {
-  QString position;
-  bool isText = false;
-  bool closeButtonOnly = true;
-  QColor textColor = Qt::white;
-  double fontSize = 14;
-  int layout = 8;
+// How an ad is drawn. A page takes one of the presets and changes what it needs.
+enum class AdType { picture, text };
+// The picture ad's close: a small button, or a bar with "do not remind for 7 days" and a close link.
+enum class CloseType { onlyCloseButton, closeAndRemindTime };
+// What leads a text ad: the style's icon, or the ad's own picture.
+enum class PicType { icon, url };
 
-  // The picture style of a position: layout 12 for the middle pop-up positions, else 8.
+struct AdTextStyle {
+  QColor color = Qt::white;
+  double fontSize = 14;
+
+  bool operator==(const AdTextStyle&) const = default;
+};
+
+struct AdDecoration {
+  QColor color = Qt::transparent;
+  double radius = 6;
+
+  bool operator==(const AdDecoration&) const = default;
+};
+
+struct AdStyleModel {
+  AdType type = AdType::picture;
+  double width = 0;
+  double height = 0;
+  bool showCloseIcon = true;
+  // Text ads: the close shows while the pointer is over the ad.
+  bool showCloseOnHover = false;
+  CloseType closeType = CloseType::onlyCloseButton;
+  // Text ads only; none: nothing leads the title.
+  std::optional<PicType> picType;
+  double picHeight = 0;
+  double picWidth = 0;
+  QMargins picPadding{0, 0, 16, 0};
+  PexaIconData icon{kLeadingGlyph};
+  // None: 8 left and right for a text ad, nothing for a picture.
+  std::optional<QMargins> padding;
+  // None: a transparent box with corners of 6 for a picture, 0xFF2A2A2B with corners of 6 for text.
+  std::optional<AdDecoration> decoration;
+  AdTextStyle textStyle;
+  // None: two lines.
+  std::optional<int> maxLines;
+  double closeIconSize = 8;
+  // None: 8 from the top and 8 from the right.
+  std::optional<QMargins> closeMargin;
+
+  static constexpr int kLeadingGlyph = 59221;
+
+  // A picture of the position's slot with the close button (its icon 12 in the middle pop-up, else 8).
   static AdStyleModel picStyleOne(const QString& position);
-  // The text style of a position: layout 8.
+  // A text line of the position's slot with its close mark.
   static AdStyleModel textStyleOne(const QString& position);
+  // The start-up and end-of-session pop-up windows: 440 x 240 with the no-remind bar.
+  static AdStyleModel getSubWindowStyle();
+  // The home page's right window: 220 x 640, its close 14 from the top and 8 from the right.
+  static AdStyleModel getHomePageRightAdStyle();
   // The slot of a position key in whole pixels; 0 x 0 for a key the engine does not know.
   static QSize getSizeByKey(const QString& position);
+
+  QSize size() const { return QSizeF(width, height).toSize(); }
+  bool isText() const { return type == AdType::text; }
 
   bool operator==(const AdStyleModel&) const = default;
 };

@@ -37,6 +37,52 @@ TEST(AdEngine, EveryPositionKeyHasItsSlot) {
   for (const auto& c : cases) EXPECT_EQ(AdStyleModel::getSizeByKey(QString::fromUtf16(c.key)), c.slot) << QString::fromUtf16(c.key).toStdString();
 }
 
+TEST(AdEngine, ThePresetsGiveTheirKindSizeAndClose) {
+  const struct {
+    const char* name;
+    AdStyleModel style;
+    AdType type;
+    QSize size;
+    CloseType close;
+    double closeIconSize;
+    std::optional<QMargins> closeMargin;
+  } cases[] = {
+      {"home picture", AdStyleModel::picStyleOne(u"VN_UIKIT_HOME"_s), AdType::picture, {190, 88},
+       CloseType::onlyCloseButton, 8, std::nullopt},
+      {"middle pop-up picture", AdStyleModel::picStyleOne(u"VN_UIKIT_MIDDLE_POP"_s), AdType::picture, {440, 240},
+       CloseType::onlyCloseButton, 12, std::nullopt},
+      {"start-up pop-up picture", AdStyleModel::picStyleOne(u"VN_UIKIT_STARTUP_POP"_s), AdType::picture, {440, 240},
+       CloseType::onlyCloseButton, 8, std::nullopt},
+      {"unknown picture", AdStyleModel::picStyleOne(u"VN_UIKIT_UNKNOWN"_s), AdType::picture, {0, 0},
+       CloseType::onlyCloseButton, 8, std::nullopt},
+      {"connecting text", AdStyleModel::textStyleOne(u"VN_UIKIT_REMOTE_ON"_s), AdType::text, {320, 48},
+       CloseType::onlyCloseButton, 8, std::nullopt},
+      {"hardware text", AdStyleModel::textStyleOne(u"VN_UIKIT_HARDWARES"_s), AdType::text, {564, 40},
+       CloseType::onlyCloseButton, 8, std::nullopt},
+      {"pop-up window", AdStyleModel::getSubWindowStyle(), AdType::picture, {440, 240},
+       CloseType::closeAndRemindTime, 8, std::nullopt},
+      {"right window", AdStyleModel::getHomePageRightAdStyle(), AdType::picture, {220, 640},
+       CloseType::onlyCloseButton, 8, QMargins(0, 14, 8, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.style.type, c.type);
+    EXPECT_EQ(c.style.size(), c.size);
+    EXPECT_EQ(c.style.closeType, c.close);
+    EXPECT_EQ(c.style.closeIconSize, c.closeIconSize);
+    EXPECT_EQ(c.style.closeMargin, c.closeMargin);
+    // What every preset shares.
+    EXPECT_TRUE(c.style.showCloseIcon);
+    EXPECT_FALSE(c.style.showCloseOnHover);
+    EXPECT_EQ(c.style.icon, PexaIconData(59221));
+    EXPECT_EQ(c.style.textStyle, (AdTextStyle{.color = Qt::white, .fontSize = 14}));
+    EXPECT_EQ(c.style.picPadding, QMargins(0, 0, 16, 0));
+    EXPECT_FALSE(c.style.picType.has_value()) << "nothing leads a preset's text";
+    EXPECT_FALSE(c.style.maxLines.has_value());
+    EXPECT_FALSE(c.style.decoration.has_value());
+  }
+}
+
 TEST(AdEngine, SentEventsArriveAfterTheSendersTurnInOrderAndOnlyToThoseStillListening) {
   AdverListenMgr& events = AdverListenMgr::getInstance();
   // Sent before anyone listens: a broadcast keeps no history.

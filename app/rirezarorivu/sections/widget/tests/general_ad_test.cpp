@@ -172,11 +172,12 @@ TEST_F(GeneralAdTest, TheStyleIsTheOwnersElseTheEnginesOfThePosition) {
     std::optional<AdStyleModel> given;
     AdStyleModel expected;
   };
-  const AdStyleModel own{.position = u"mine"_s, .fontSize = 12, .layout = 3};
+  const AdStyleModel own{.width = 40, .height = 30, .textStyle = {.fontSize = 12}, .closeIconSize = 3};
   const Case cases[] = {
-      {u"smart_list_top"_s, true, std::nullopt, {.position = u"smart_list_top"_s, .isText = true, .layout = 8}},
-      {u"host_fixed"_s, false, std::nullopt, {.position = u"host_fixed"_s, .layout = 8}},
-      {u"popup_middle"_s, false, std::nullopt, {.position = u"popup_middle"_s, .layout = 12}},
+      {u"smart_list_top"_s, true, std::nullopt, {.type = AdType::text}},
+      {u"VN_UIKIT_REMOTE_ON"_s, true, std::nullopt, {.type = AdType::text, .width = 320, .height = 48}},
+      {u"host_fixed"_s, false, std::nullopt, {.type = AdType::picture}},
+      {u"VN_UIKIT_MIDDLE_POP"_s, false, std::nullopt, {.width = 440, .height = 240, .closeIconSize = 12}},
       {u"host_fixed"_s, false, own, own},
   };
   int closes = 0;
@@ -187,7 +188,7 @@ TEST_F(GeneralAdTest, TheStyleIsTheOwnersElseTheEnginesOfThePosition) {
     EXPECT_EQ(viewOf(view)->options.styleModel, c.expected) << c.position.toStdString();
     viewOf(view)->options.clickCloseIconCallBack();
   }
-  EXPECT_EQ(closes, 4) << "the close mark runs the owner's close";
+  EXPECT_EQ(closes, 5) << "the close mark runs the owner's close";
 }
 
 TEST_F(GeneralAdTest, TheAspectRatioSizesTheAdUpToItsMaximumWidth) {

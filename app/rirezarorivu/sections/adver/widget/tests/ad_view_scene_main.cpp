@@ -2,8 +2,9 @@
 // picture drawn as the stand-in back end draws it) and the search bar's text ad, long enough for two lines
 // and an ellipsis; and the two ad window pages built from their start arguments, the pop-up with
 // its "do not remind" bar and the window beside the home page. VN_AD_VIEW_STATE is
-// "<state>-<look>": state "picture", "text", "text-hover", "popup" or "right", look "light" or
-// "dark". Prints one JSON line with where each part was drawn.
+// "<state>-<look>": state "picture", "text", "text-hover", "text-icon" (led by the style's icon),
+// "text-picture" (led by the ad's picture), "popup" or "right", look "light" or "dark". Prints one
+// JSON line with where each part was drawn.
 #include <QtCore/QCborMap>
 #include <QtCore/QDir>
 #include <QtCore/QJsonDocument>
@@ -72,9 +73,12 @@ int main(int argc, char** argv) {
   AdvertisementInfo ad;
   ad.advertisementId = 90011;
   ad.adType = kind == u"picture"_s ? u"VN_UIKIT_HOME"_s : u"VN_MAC_SEARCH"_s;
-  if (kind == u"picture"_s) {
+  const bool led = kind == u"text-icon"_s || kind == u"text-picture"_s;
+  if (led) ad.adType = u"VN_UIKIT_REMOTE_ON"_s;
+  if (kind == u"picture"_s || kind == u"text-picture"_s) {
     ad.mediaUrl = u"http://127.0.0.1:"_s + QString::number(pictures.serverPort()) + u"/ad-media/VN_UIKIT_HOME-190x88.png"_s;
-  } else {
+  }
+  if (kind != u"picture"_s) {
     ad.title = u"远程办公，一键连接所有设备 Remote desks for the whole team, one click away from every device you own"_s;
   }
 
@@ -126,10 +130,21 @@ int main(int argc, char** argv) {
   options.info = ad;
   options.styleModel = kind == u"picture"_s ? AdStyleModel::picStyleOne(ad.adType) : AdStyleModel::textStyleOne(ad.adType);
   // The hovered state shows its close mark only while the pointer is over the ad.
-  if (kind == u"text-hover"_s) options.styleModel.closeButtonOnly = false;
+  if (kind == u"text-hover"_s) {
+    options.styleModel.showCloseIcon = false;
+    options.styleModel.showCloseOnHover = true;
+  }
+  if (kind == u"text-icon"_s) options.styleModel.picType = PicType::icon;
+  if (kind == u"text-picture"_s) {
+    options.styleModel.picType = PicType::url;
+    options.styleModel.picWidth = 32;
+    options.styleModel.picHeight = 32;
+  }
   QWidget* view = AdWidget::create(options, &window);
   if (kind == u"picture"_s) {
     view->move(40, 40);
+  } else if (led) {
+    view->setGeometry(40, 40, 320, 48);
   } else {
     view->setGeometry(40, 40, 300, 48);
   }
@@ -144,6 +159,9 @@ int main(int argc, char** argv) {
   QTimer::singleShot(2000, &window, [&] {
     QJsonObject report{{u"view"_s, areaOf(view, &window)}};
     if (auto* close = view->findChild<CloseIconBtn*>(u"adClose"_s)) report.insert(u"close"_s, areaOf(close, &window));
+    for (const QString& name : {u"adLeadingIcon"_s, u"adLeadingPicture"_s}) {
+      if (QWidget* leading = view->findChild<QWidget*>(name)) report.insert(u"leading"_s, areaOf(leading, &window));
+    }
     if (auto* title = view->findChild<QLabel*>(u"adTitle"_s)) {
       QJsonObject area = areaOf(title, &window);
       area.insert(u"text"_s, title->text());

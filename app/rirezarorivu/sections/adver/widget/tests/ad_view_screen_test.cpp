@@ -1,11 +1,14 @@
 // The engine's ad views photographed under a virtual display in the light and the dark look: the
 // home picture ad at its 190 x 88 slot with the close button in its corner, the search text ad on
-// two lines ending in an ellipsis, with its close mark always or only while hovered, and the
-// pages of the pop-up ad window and of the window beside the home page.
+// two lines ending in an ellipsis, with its close mark always or only while hovered, a text ad led
+// by the style's icon or by the ad's picture, and the pages of the pop-up ad window and of the
+// window beside the home page.
 
 #include <QtCore/QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "themed_scene_test.h"
 
@@ -64,6 +67,36 @@ TEST_P(AdViewScreenTest, ATextAdClosedOnHoverShowsItsMarkOnlyWhileHovered) {
   const QRect close = rectFromReport(shot.report.value(u"close"_s).toObject());
   ASSERT_FALSE(close.isEmpty()) << "hovered: the close mark shows";
   EXPECT_EQ(close.size(), QSize(16, 16));
+}
+
+// A text ad led by the style's icon (a white glyph, 16 square) or by the ad's own picture (the
+// style's 32 x 32, round-cornered): 8 from the box's left, its padding of 16 before the title.
+TEST_P(AdViewScreenTest, ATextAdIsLedByTheStylesIconOrTheAdsPicture) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  for (const auto& [kind, size] : {std::pair{u"text-icon"_s, QSize(16, 16)}, std::pair{u"text-picture"_s, QSize(32, 32)}}) {
+    SCOPED_TRACE(kind.toStdString());
+    const auto shot = shoot(kind);
+    ASSERT_FALSE(shot.picture.isNull());
+    const QRect view = rectFromReport(shot.report.value(u"view"_s).toObject());
+    EXPECT_EQ(view.size(), QSize(320, 48));
+    const QRect leading = rectFromReport(shot.report.value(u"leading"_s).toObject());
+    ASSERT_FALSE(leading.isEmpty()) << "nothing leads the title";
+    EXPECT_EQ(leading.size(), size);
+    EXPECT_EQ(leading.left(), view.left() + 8);
+    EXPECT_EQ(leading.center().y(), view.center().y());
+    const QRect title = rectFromReport(shot.report.value(u"title"_s).toObject());
+    EXPECT_EQ(title.left(), leading.right() + 1 + 16);
+    EXPECT_GT(countPixels(shot.picture, white, title), 60) << "the title is drawn";
+    const auto boxGrey = [](QRgb p) { return qRed(p) == 0x2A && qGreen(p) == 0x2A && qBlue(p) == 0x2B; };
+    const int covered = leading.width() * leading.height() - countPixels(shot.picture, boxGrey, leading);
+    if (kind == u"text-icon"_s) {
+      // A thin glyph, smoothed: light strokes on the dark box.
+      const auto light = [](QRgb p) { return qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) > 150; };
+      EXPECT_GT(countPixels(shot.picture, light, leading), 10) << "the icon's glyph in white";
+    } else {
+      EXPECT_GT(covered, leading.width() * leading.height() * 3 / 4) << "the picture fills its box";
+    }
+  }
 }
 
 // The start-up pop-up window's page: the picture over the whole 440 x 240 window and, 8 from its

@@ -3,9 +3,13 @@
 // track link and calls the owner, a click that needs a sign-in, and an owner's controller.
 #include <QtCore/QScopeGuard>
 #include <QtGui/QEnterEvent>
+#include <QtWidgets/QLabel>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
 
 #include "ad_view.h"
 #include "advert_op_utils.h"
@@ -67,7 +71,8 @@ TEST_F(AdViewTest, TheCloseMarkCallsTheOwnerOrHidesTheAd) {
 
 TEST_F(AdViewTest, ATextAdClosedOnHoverShowsItsMarkOnlyWhileThePointerIsOverIt) {
   AdStyleModel style = AdStyleModel::textStyleOne(u"VN_MAC_SEARCH"_s);
-  style.closeButtonOnly = false;
+  style.showCloseIcon = false;
+  style.showCloseOnHover = true;
   AdvertisementInfo ad;
   ad.title = u"Spring offer"_s;
   AdView view({.info = ad, .styleModel = style});
@@ -131,4 +136,37 @@ TEST_F(AdViewTest, AClickOpensTheTrackLinkWithItsParametersAndCallsTheOwner) {
   QTest::qWait(100);
   EXPECT_EQ(opened.size(), 2);
   controller->handleClick(nullptr);  // no view: nothing happens
+}
+
+// The style lays the ad out: a text ad shows the lines the style allows (two without a limit), the
+// last ending in an ellipsis when the title goes on; a picture's close sits inside the style's
+// margin, or 8 from the top and the right; a style without a close shows none.
+TEST_F(AdViewTest, TheStyleSetsTheTextsLinesAndThePicturesClose) {
+  AdvertisementInfo ad;
+  ad.title = u"Remote desks for the whole team, one click away from every device you own, wherever you are"_s;
+  for (const auto& [limit, lines] : {std::pair{std::optional<int>(), 2}, std::pair{std::optional<int>(1), 1},
+                                     std::pair{std::optional<int>(3), 3}}) {
+    AdStyleModel style = AdStyleModel::textStyleOne(u"VN_UIKIT_REMOTE_ON"_s);
+    style.maxLines = limit;
+    AdView view({.info = ad, .styleModel = style});
+    view.resize(220, 80);
+    view.show();
+    const QStringList shown = view.findChild<QLabel*>(u"adTitle"_s)->text().split(u'\n');
+    EXPECT_EQ(shown.size(), lines) << limit.value_or(0);
+    EXPECT_TRUE(shown.last().endsWith(u"…"_s)) << shown.last().toStdString();
+  }
+
+  AdStyleModel right = AdStyleModel::getHomePageRightAdStyle();
+  AdView beside({.info = pictureAd(), .styleModel = right});
+  beside.show();
+  EXPECT_EQ(beside.size(), QSize(220, 640));
+  const QRect close = closeOf(beside)->geometry();
+  EXPECT_EQ(close.top(), 14);
+  EXPECT_EQ(close.right(), 220 - 8 - 1);
+
+  AdStyleModel bare = AdStyleModel::picStyleOne(u"VN_UIKIT_HOME"_s);
+  bare.showCloseIcon = false;
+  AdView noClose({.info = pictureAd(), .styleModel = bare});
+  noClose.show();
+  EXPECT_FALSE(closeOf(noClose)->isVisible());
 }

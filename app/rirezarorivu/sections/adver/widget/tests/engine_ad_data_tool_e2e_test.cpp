@@ -320,6 +320,7 @@ TEST_F(AdManagerE2e, WithDelayZeroTheAdShowsAtOnceAndHidesTenSecondsAfterItsLayo
   ASSERT_TRUE(vn::test::waitUntil([&] { return views.size() == 1; }));
   EXPECT_EQ(results, QList<bool>{true});
   EXPECT_EQ(qobject_cast<AdView*>(views[0].data())->options().info.advertisementId, 90021);
+  EXPECT_FALSE(qobject_cast<AdView*>(views[0].data())->options().showBoxShadow) << "a session screen's ad is flat";
   EXPECT_EQ(storedCounter(kRemoteAd).value(u"request_count"_s).toInteger(), 1);
 
   manager.startAdAutoCloseTimer();
@@ -366,6 +367,35 @@ TEST_F(AdManagerE2e, WithoutAnEntryTheRemoteAdWaits900SecondsAndDisposeInTheWait
   clock->advance(900 * 1000);
   ASSERT_TRUE(vn::test::waitUntil([&] { return views.size() == 1; }));
   EXPECT_EQ(storedCounter(kRemoteAd).value(u"request_count"_s).toInteger(), 1);
+}
+
+// A click on the shown ad swaps in the next ad of the position's kept list (no new fetch); the
+// swapped-in view is flat too.
+TEST_F(AdManagerE2e, AClickSwapsInTheNextKeptAdOfThePosition) {
+  setFrequency({{kRemoteAd, QJsonObject{{u"delay"_s, 0}}}});
+  AdManager manager;
+  start(manager);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return views.size() == 1; }));
+  const auto fetchesOfThePosition = [this] {
+    const QList<QJsonObject> calls = standin().calls();
+    return std::count_if(calls.cbegin(), calls.cend(), [](const QJsonObject& call) {
+      return call.value(u"position"_s).toString() == kRemoteAd;
+    });
+  };
+  const auto fetches = fetchesOfThePosition();
+  EXPECT_GT(fetches, 0);
+  auto* shown = qobject_cast<AdView*>(views[0].data());
+  ASSERT_NE(shown, nullptr);
+  shown->handleClick();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return views.size() == 2; })) << "no next ad after the click";
+  auto* next = qobject_cast<AdView*>(views[1].data());
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->options().info.advertisementId, 90021);
+  EXPECT_FALSE(next->options().showBoxShadow);
+  EXPECT_EQ(results, (QList<bool>{true, true}));
+  settle();
+  EXPECT_EQ(fetchesOfThePosition(), fetches) << "the next ad comes from the kept list";
+  EXPECT_EQ(failures, 0);
 }
 
 TEST_F(AdManagerE2e, AFailingFetchStoresTheCounterAndShowsNothing) {

@@ -393,8 +393,8 @@ TEST_F(HardwareAdSlotTest, TheTextAdLoadsOnceIsCachedAndOnceClosedTakesNoSpaceUn
   ASSERT_TRUE(waitUntil([this] { return shownAd() != nullptr; }));
   EXPECT_EQ(tool->calls, QStringList{u"getAdInfo VN_UIKIT_HARDWARES true"_s});
   EXPECT_EQ(shownAd()->options.info.title, u"Smart socket offer"_s);
-  EXPECT_TRUE(shownAd()->options.styleModel.isText);
-  EXPECT_EQ(shownAd()->options.styleModel.fontSize, 14);
+  EXPECT_TRUE(shownAd()->options.styleModel.isText());
+  EXPECT_EQ(shownAd()->options.styleModel.textStyle.fontSize, 14);
   ASSERT_TRUE(ads.getCacheAdInfo());
   EXPECT_EQ(ads.getCacheAdInfo()->advertisementId, 1);
   ASSERT_TRUE(waitUntil([this] { return slot()->isVisible() && slot()->height() >= 40; }));

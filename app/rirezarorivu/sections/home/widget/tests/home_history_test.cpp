@@ -33,6 +33,7 @@ class HomeHistoryTest : public RootDialogFixture {
     AdWidget::installMaker([](AdWidget::Options options, QWidget* parent) {
       auto* view = new QLabel(u"ad "_s + QString::number(options.info.advertisementId), parent);
       view->setObjectName(u"adView"_s);
+      view->setProperty("boxShadow", options.showBoxShadow);
       return view;
     });
     vm = std::make_unique<HomeViewModel>();
@@ -134,6 +135,7 @@ TEST_F(HomeHistoryTest, TheAdCardLeadsWhileAdvertisingMessagesAreOn) {
   ASSERT_NE(panel->adCard(), nullptr);
   EXPECT_EQ(panel->adCard()->pos(), QPoint(0, 0));
   EXPECT_EQ(panel->adCard()->size(), QSize(190, 88));
+  EXPECT_FALSE(panel->adCard()->property("boxShadow").toBool()) << "the card sits flat in the row";
   EXPECT_EQ(shownIds(), (QStringList{u"100000000"_s, u"100000001"_s, u"100000002"_s, u"100000003"_s, u"100000004"_s}));
   EXPECT_EQ(panel->cards().at(0)->pos(), QPoint(190 + 15, 0));
 

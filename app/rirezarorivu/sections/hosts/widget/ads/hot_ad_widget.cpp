@@ -30,10 +30,9 @@ HotAdWidget::HotAdWidget(std::function<void(bool)> onVisibilityChanged, std::opt
 
 AdStyleModel HotAdWidget::styleFor() {
   AdStyleModel style = AdStyleModel::textStyleOne(QString::fromLatin1(kPosition));
-  style.isText = true;
-  style.closeButtonOnly = true;
-  style.fontSize = 14;
-  style.layout = 8;
+  style.showCloseIcon = true;
+  style.textStyle.fontSize = 14;
+  style.closeIconSize = 8;
   return style;
 }
 

@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
   // The search-bar ad the top bar holds, drawn by a plain view in the ad's own colour.
   AdWidget::installMaker([](AdWidget::Options options, QWidget* parent) -> QWidget* {
     auto* view = new QLabel(options.info.title, parent);
-    view->setStyleSheet(u"color: %1; font-size: %2px;"_s.arg(options.styleModel.textColor.name())
-                            .arg(options.styleModel.fontSize));
+    view->setStyleSheet(u"color: %1; font-size: %2px;"_s.arg(options.styleModel.textStyle.color.name())
+                            .arg(options.styleModel.textStyle.fontSize));
     return view;
   });
   s.searchAdInfo = [] { return std::optional(AdvertisementInfo{.advertisementId = 1, .title = u"Spring offer"_s}); };

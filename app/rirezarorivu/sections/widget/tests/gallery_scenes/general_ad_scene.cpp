@@ -20,9 +20,9 @@ class GalleryAdView final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0xFF3773F5));
-    painter.setPen(_options.styleModel.textColor);
+    painter.setPen(_options.styleModel.textStyle.color);
     QFont font = painter.font();
-    font.setPixelSize(int(_options.styleModel.fontSize));
+    font.setPixelSize(int(_options.styleModel.textStyle.fontSize));
     painter.setFont(font);
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, _options.info.title);
   }

@@ -97,8 +97,8 @@ TEST_F(AdsWidgetsTest, TheSearchAdShowsOnlyWithTheSwitchOnAndARecordAndItsCloseH
   ASSERT_NE(slot.adView(), nullptr);
   EXPECT_EQ(slot.height(), HotAdWidget::kHeight);
   ASSERT_EQ(made.size(), 1);
-  EXPECT_TRUE(made.first().styleModel.isText);
-  EXPECT_TRUE(made.first().styleModel.closeButtonOnly);
+  EXPECT_TRUE(made.first().styleModel.isText());
+  EXPECT_TRUE(made.first().styleModel.showCloseIcon);
   made.first().clickCloseIconCallBack();
   EXPECT_EQ(visibility, QList<bool>{false});
   EXPECT_TRUE(services->tracks.contains(u"顶部搜索|顶部搜索_关闭广告"_s));
