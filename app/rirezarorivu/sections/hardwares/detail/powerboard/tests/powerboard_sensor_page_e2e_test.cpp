@@ -5,9 +5,11 @@
 // token is in no line the app logged.
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 
 #include "bridge_settings.h"
@@ -145,6 +147,33 @@ class PowerboardSensorPageE2eTest : public host_test::HostStandinTest {
   static QString shown(const std::shared_ptr<RireDedOdir2Controller>& controller, const QString& id) {
     return inPage(controller, u"(function () { var e = document.getElementById('%1'); return e ? e.textContent : ''; })()"_s.arg(id));
   }
+  // The window photographed once the page has drawn what it shows, kept as "<name>.png", and the
+  // pixels of the web view's part of it that are near `colour`.
+  int photographedPixelsNear(const TemperatureHumidityEntryWidget* entry, const QString& name, const QColor& colour) {
+    QTest::qWait(800);
+    const QImage image = root.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QDir().mkpath(QStringLiteral(VN_SCREEN_OUTPUT_DIR));
+    image.save(QStringLiteral(VN_SCREEN_OUTPUT_DIR) + u"/powerboard-sensor-"_s + name + u".png"_s);
+    const QWidget* view = entry->webView();
+    const QRect area = QRect(view->mapTo(&root, QPoint(0, 0)), view->size()).intersected(image.rect());
+    int near = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QColor at = image.pixelColor(x, y);
+        if (qAbs(at.red() - colour.red()) < 40 && qAbs(at.green() - colour.green()) < 40 &&
+            qAbs(at.blue() - colour.blue()) < 40) {
+          ++near;
+        }
+      }
+    }
+    return near;
+  }
+  // The page's "Close" lies inside the view, not cut at its edge.
+  static bool closeIsInView(const std::shared_ptr<RireDedOdir2Controller>& controller) {
+    return inPage(controller, u"(function () { var r = document.getElementById('close').getBoundingClientRect();"
+                              u" return String(r.height > 0 && r.bottom <= window.innerHeight && r.right <= window.innerWidth); })()"_s) ==
+           u"true"_s;
+  }
   bool pageShows(TemperatureHumidityEntryWidget* entry, qsizetype reportsBefore) {
     return waitUntil(
         [&] {
@@ -189,6 +218,10 @@ TEST_F(PowerboardSensorPageE2eTest, TheSensorTabOpensTheSettingsPageWithTheReadi
   EXPECT_EQ(shown(controller, u"humidity"_s), u"41"_s);
   EXPECT_EQ(shown(controller, u"sn"_s), kSn);
   EXPECT_TRUE(shown(controller, u"error"_s).isEmpty());
+  // Drawn: the page's dark text in the tab, no error in red.
+  EXPECT_GT(photographedPixelsNear(entry, u"tab-light"_s, QColor(0x1d2129)), 400) << "the tab shows no page";
+  EXPECT_EQ(photographedPixelsNear(entry, u"tab-light"_s, QColor(0xdd3a5f)), 0);
+  EXPECT_TRUE(closeIsInView(controller));
   ASSERT_EQ(reports().size(), 1);
   const QJsonObject first = reports().first();
   EXPECT_EQ(first.value(u"view"_s).toString(), u"setting"_s);
@@ -249,6 +282,8 @@ TEST_F(PowerboardSensorPageE2eTest, ThePushedPageClosesOnItsCloseAndAStrangersTo
   EXPECT_EQ(shown(controller, u"error"_s), u"Device not available"_s);
   EXPECT_EQ(shown(controller, u"temperature"_s), u"--"_s);
   EXPECT_EQ(shown(controller, u"humidity"_s), u"--"_s);
+  EXPECT_GT(photographedPixelsNear(entry, u"page-refused-light"_s, QColor(0xdd3a5f)), 40) << "the refusal is not shown";
+  EXPECT_TRUE(closeIsInView(controller));
   ASSERT_EQ(reports().size(), 1);
   EXPECT_FALSE(reports().first().value(u"readings"_s).toBool());
   EXPECT_TRUE(reports().first().value(u"location"_s).toString().contains(u"token="_s + digest(u"***"_s)));
