@@ -115,6 +115,7 @@ class DemoAppTest : public TempDirTest {
     using namespace Qt::Literals::StringLiterals;
     // A first start opens the sign-in page by itself or stays on the home page, whose rail entry
     // opens it; a second request while the page shows would load it again under the typing.
+    const qsizetype greetedBefore = pushGreetings();
     bool onSignInPage = false;
     std::optional<ShownText> signInEntry;
     ASSERT_TRUE(waitUntil(
@@ -187,6 +188,12 @@ class DemoAppTest : public TempDirTest {
     // A sign-in ends with binding this PC to the account; a user goes on once it has settled.
     ASSERT_TRUE(waitUntil([&] { return consoleHas("[client_bind] [clientBind] bound"); }, 30000))
         << "this PC was not bound to the account; " << consoleTail().toStdString();
+    // The owner's phone and the stack reach the app through its push channel, which the app
+    // opens only once its terminal is bound, after the sign-in; a push sent before that finds no
+    // app and is lost. The stack's push server greets every channel it takes with a session, and
+    // the app that logs the greeting hears what is pushed next.
+    ASSERT_TRUE(waitUntil([&] { return pushGreetings() > greetedBefore; }, 60000))
+        << "the app's push channel did not come up; " << consoleTail().toStdString();
   }
 
   // The window the main window's registry holds for the session under `keyCode` (0: none yet).
@@ -394,6 +401,12 @@ class DemoAppTest : public TempDirTest {
       if (picture.width() >= 600) return {window, picture};
     }
     return {0, QImage()};
+  }
+  // How often the app's console says its push channel was greeted with a session.
+  qsizetype pushGreetings() const {
+    using namespace Qt::Literals::StringLiterals;
+    QFile console(runtimeDir() + u"/app-console.log"_s);
+    return console.open(QIODevice::ReadOnly) ? console.readAll().count("[vn_websocket_mgr] [brokerSession]") : 0;
   }
   // Whether the app's console holds the text.
   bool consoleHas(const char* text) const {

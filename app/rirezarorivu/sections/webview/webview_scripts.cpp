@@ -68,7 +68,13 @@ QString xhrInterceptor(const QString& tag, const QString& skipHost) {
 }
 
 QString contextMenuBlocker() {
-  return uR"JS(document.addEventListener('contextmenu', function (e) { e.preventDefault(); }, true);)JS"_s;
+  // Run again on the same document (after a load and by a timer), it adds its listener once.
+  return uR"JS((function () {
+  if (window.__vnContextMenuBlocker) return;
+  window.__vnContextMenuBlocker = true;
+  document.addEventListener('contextmenu', function (e) { e.preventDefault(); }, true);
+})();
+)JS"_s;
 }
 
 QString zoomBlocker() {

@@ -19,16 +19,17 @@ QString electricLinePrefix(const QString& type) {
 }  // namespace
 
 ChartPageEventHandler::ChartPageEventHandler(std::weak_ptr<WebViewController> controller, QString httpErrorPrefix,
-                                             QString scriptErrorPrefix)
+                                             QString scriptErrorPrefix, bool noContextMenu)
     : _controller(std::move(controller)), _httpErrorPrefix(std::move(httpErrorPrefix)),
-      _scriptErrorPrefix(std::move(scriptErrorPrefix)) {}
+      _scriptErrorPrefix(std::move(scriptErrorPrefix)), _noContextMenu(noContextMenu) {}
 
 void ChartPageEventHandler::onWebviewEvent(const WebviewEvent& event) {
   const QString message = event.context.error ? event.context.error->message : QString();
   switch (event.type) {
     case WebviewEventType::finish:
       if (const std::shared_ptr<WebViewController> controller = _controller.lock()) {
-        const QStringList scripts = {WebviewScripts::blankLinkOpener(), WebviewScripts::zoomBlocker()};
+        QStringList scripts = {WebviewScripts::blankLinkOpener(), WebviewScripts::zoomBlocker()};
+        if (_noContextMenu) scripts << WebviewScripts::contextMenuBlocker();
         for (const QString& script : scripts) {
           QCoro::Task<> run = controller->runJavascript(script);
           Q_UNUSED(run);
@@ -48,7 +49,7 @@ void ChartPageEventHandler::onWebviewEvent(const WebviewEvent& event) {
 
 ElectricChartWeekHandler::ElectricChartWeekHandler(std::weak_ptr<WebViewController> controller)
     : ChartPageEventHandler(std::move(controller), electricLinePrefix(u"httpError"_s),
-                            electricLinePrefix(u"scriptError"_s)) {}
+                            electricLinePrefix(u"scriptError"_s), true) {}
 
 ElectricChartDetailHandler::ElectricChartDetailHandler(std::weak_ptr<WebViewController> controller)
     : ChartPageEventHandler(std::move(controller), electricLinePrefix(u"httpError"_s),
@@ -60,4 +61,4 @@ PduVoltageLogHandler::PduVoltageLogHandler(std::weak_ptr<WebViewController> cont
 
 PduVoltageLogThumbnailHandler::PduVoltageLogThumbnailHandler(std::weak_ptr<WebViewController> controller)
     : ChartPageEventHandler(std::move(controller), u"PDU voltage thumbnail httpError: "_s,
-                            u"PDU voltage thumbnail scriptError: "_s) {}
+                            u"PDU voltage thumbnail scriptError: "_s, true) {}

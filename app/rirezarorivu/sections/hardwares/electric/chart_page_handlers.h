@@ -13,8 +13,11 @@ class WebViewController;
 class ChartPageEventHandler : public IWebviewEventHandler {
  public:
   // `httpErrorPrefix` and `scriptErrorPrefix` begin the error lines; the error's message follows.
+  // `noContextMenu`: the page's own context menu is also held back once it has loaded (the view
+  // runs that script 500 ms after it is made as well, which a page still loading then loses with
+  // the document it replaces).
   ChartPageEventHandler(std::weak_ptr<WebViewController> controller, QString httpErrorPrefix,
-                        QString scriptErrorPrefix);
+                        QString scriptErrorPrefix, bool noContextMenu = false);
 
   void onWebviewEvent(const WebviewEvent& event) override;
 
@@ -22,10 +25,11 @@ class ChartPageEventHandler : public IWebviewEventHandler {
   std::weak_ptr<WebViewController> _controller;
   QString _httpErrorPrefix;
   QString _scriptErrorPrefix;
+  bool _noContextMenu = false;
 };
 
 // The weekly and the detailed electricity chart: "Webview httpError event error: httpError,
-// message: …" and the same for "scriptError".
+// message: …" and the same for "scriptError". The weekly chart shows no context menu.
 class ElectricChartWeekHandler final : public ChartPageEventHandler {
  public:
   explicit ElectricChartWeekHandler(std::weak_ptr<WebViewController> controller);
@@ -37,7 +41,7 @@ class ElectricChartDetailHandler final : public ChartPageEventHandler {
 };
 
 // The PDU's voltage log page ("PDU voltage log httpError: …") and its thumbnail ("PDU voltage
-// thumbnail httpError: …").
+// thumbnail httpError: …"), which shows no context menu.
 class PduVoltageLogHandler final : public ChartPageEventHandler {
  public:
   explicit PduVoltageLogHandler(std::weak_ptr<WebViewController> controller);

@@ -40,23 +40,25 @@ class ChartPageHandlersTest : public ::testing::Test {
   vn::test::RecordingLogger log;
 };
 
-TEST_F(ChartPageHandlersTest, EachPageLogsItsOwnErrorLinesAndRunsTheLinkAndZoomScriptsAfterALoad) {
+TEST_F(ChartPageHandlersTest, EachPageLogsItsOwnErrorLinesAndRunsItsScriptsAfterALoad) {
   struct Case {
     std::function<std::shared_ptr<IWebviewEventHandler>(std::weak_ptr<WebViewController>)> make;
     QString httpLine;
     QString scriptLine;
+    bool noContextMenu;
   };
   const QList<Case> cases = {
       {[](auto c) { return std::make_shared<ElectricChartWeekHandler>(c); },
        u"error:Webview httpError event error: httpError, message: 502"_s,
-       u"error:Webview scriptError event error: scriptError, message: x is undefined"_s},
+       u"error:Webview scriptError event error: scriptError, message: x is undefined"_s, true},
       {[](auto c) { return std::make_shared<ElectricChartDetailHandler>(c); },
        u"error:Webview httpError event error: httpError, message: 502"_s,
-       u"error:Webview scriptError event error: scriptError, message: x is undefined"_s},
+       u"error:Webview scriptError event error: scriptError, message: x is undefined"_s, false},
       {[](auto c) { return std::make_shared<PduVoltageLogHandler>(c); }, u"error:PDU voltage log httpError: 502"_s,
-       u"error:PDU voltage log scriptError: x is undefined"_s},
+       u"error:PDU voltage log scriptError: x is undefined"_s, false},
       {[](auto c) { return std::make_shared<PduVoltageLogThumbnailHandler>(c); },
-       u"error:PDU voltage thumbnail httpError: 502"_s, u"error:PDU voltage thumbnail scriptError: x is undefined"_s},
+       u"error:PDU voltage thumbnail httpError: 502"_s, u"error:PDU voltage thumbnail scriptError: x is undefined"_s,
+       true},
   };
   for (const Case& c : cases) {
     log.clear();
@@ -67,7 +69,11 @@ TEST_F(ChartPageHandlersTest, EachPageLogsItsOwnErrorLinesAndRunsTheLinkAndZoomS
     EXPECT_TRUE(controller->scripts.isEmpty());
     EXPECT_TRUE(log.lines().isEmpty());
     handler->onWebviewEvent(event(WebviewEventType::finish));
-    EXPECT_EQ(controller->scripts, QStringList({WebviewScripts::blankLinkOpener(), WebviewScripts::zoomBlocker()}));
+    // The views without a context menu block it in the loaded document too: their timed run may
+    // have reached the document the page replaced.
+    QStringList afterLoad{WebviewScripts::blankLinkOpener(), WebviewScripts::zoomBlocker()};
+    if (c.noContextMenu) afterLoad << WebviewScripts::contextMenuBlocker();
+    EXPECT_EQ(controller->scripts, afterLoad) << c.httpLine.toStdString();
     handler->onWebviewEvent(event(WebviewEventType::httpError, u"502"_s));
     handler->onWebviewEvent(event(WebviewEventType::scriptError, u"x is undefined"_s));
     EXPECT_EQ(log.lines(), QStringList({c.httpLine, c.scriptLine}));
