@@ -1,6 +1,7 @@
 #include "tidestream/select_tracker.h"
 
 #include "plinth/module_log.h"
+#include "plinth/spin.h"
 #include "plinth/tick.h"
 
 #include <poll.h>
@@ -274,15 +275,35 @@ bool select_tracker<TTask>::Poll(plinth::CRefObj<TTask>& out)
     if (IsStopped())
         return false;
     HealthCheck();
-    if (m_completed.TryPop(out))
+    const bool spinning = plinth::spinning_pays() && plinth::spin_clock_us() < m_busyUntil.load();
+    if (m_completed.TryPop(out)) {
+        m_busyUntil.store(plinth::spin_clock_us() + kBusyWindowUs);
         return true;
+    }
+    bool ranTimer = false;
+    const bool result = PollCycle(out, spinning, ranTimer);
+    if (result && (out || ranTimer))
+        m_busyUntil.store(plinth::spin_clock_us() + kBusyWindowUs);
+    else if (result && spinning)
+        plinth::spin_yield();
+    return result;
+}
 
-    for (plinth::CRefObj<plinth::ITask> due; m_timers.PopDue(due); due = nullptr)
+template <class TTask>
+bool select_tracker<TTask>::PollCycle(plinth::CRefObj<TTask>& out, bool spinning, bool& ranTimer)
+{
+    for (plinth::CRefObj<plinth::ITask> due; m_timers.PopDue(due); due = nullptr) {
         due->Run();
+        ranTimer = true;
+    }
 
-    // From here until the wait ends, work queued by others must wake this worker.
-    m_inWait.fetch_add(1);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // From here until the wait ends, work queued by others must wake this
+    // worker. A busy worker's cycle waits 0: what others queue meanwhile is
+    // found by the next cycle without being announced.
+    if (!spinning) {
+        m_inWait.fetch_add(1);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+    }
     struct LeaveWait {
         std::atomic<uint32_t>& count;
         std::atomic<uint8_t>& sent;
@@ -296,7 +317,7 @@ bool select_tracker<TTask>::Poll(plinth::CRefObj<TTask>& out)
             left = true;
         }
         ~LeaveWait() { leave(); }
-    } inWait{m_inWait, m_wakeSent};
+    } inWait{m_inWait, m_wakeSent, spinning};
 
     select_tracker_detail::TaskList<TTask> finished;
     select_tracker_detail::TaskList<TTask> readList;
@@ -336,6 +357,8 @@ bool select_tracker<TTask>::Poll(plinth::CRefObj<TTask>& out)
     const uint32_t longest = reliable ? kReliableWaitMs : kDegradedWaitMs;
     if (wait > longest)
         wait = longest;
+    if (spinning)
+        wait = 0;
 
     const auto completeFinished = [&] {
         for (uint32_t i = 0; i < finished.size(); ++i)

@@ -31,6 +31,11 @@ public:
     static constexpr uint32_t kMaxTasksPerCycle = 63;
     static constexpr uint32_t kReliableWaitMs = 10000;
     static constexpr uint32_t kDegradedWaitMs = 1000;
+    // After a cycle that found work, the worker keeps looking for the next
+    // without sleeping for this long: an answer on a local connection, or the
+    // next call of a caller that waited for the last one, mostly comes sooner
+    // than a sleeping worker can be woken.
+    static constexpr int64_t kBusyWindowUs = 100;
 
     select_tracker();
     ~select_tracker() override;
@@ -68,6 +73,7 @@ protected:
 private:
     void HealthCheck();
     void DrainLoopback();
+    bool PollCycle(plinth::CRefObj<TTask>& out, bool spinning, bool& ranTimer);
 
     CTCPTaskQueue<TTask> m_pending;   // "uncompleted queue" in the log texts
     CTCPTaskQueue<TTask> m_completed;
@@ -88,6 +94,9 @@ private:
     // queue more before it wakes need not send another.
     std::atomic<uint8_t> m_wakeSent{0};
     std::atomic<uint64_t> m_timedOutWaits{0};
+    // Until then (monotonic microseconds) a cycle waits 0 and does not count
+    // as waiting: callers queue work without a wake-up, the next cycle takes it.
+    std::atomic<int64_t> m_busyUntil{0};
 };
 
 using CTCPTask = ITCPTask;
