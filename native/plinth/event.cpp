@@ -142,7 +142,6 @@ int event_wait_spinning(event_handle event, uint32_t milliseconds, uint32_t spin
                 return 0;
             cpu_relax();
         }
-        spin_yield();
         now = spin_clock_us();
     } while (now - start < limit);
     if (milliseconds == kInfinite)

@@ -5,8 +5,6 @@
 // work for a few microseconds first spares that. Only worth it with another
 // processor to do the work meanwhile.
 
-#include <sched.h>
-
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -20,14 +18,6 @@ inline void cpu_relax()
 #elif defined(__aarch64__)
     asm volatile("yield" ::: "memory");
 #endif
-}
-
-// Between two looks of a spin: lets a thread that is ready to run on this
-// processor (maybe the one being waited for) go first, and returns at once
-// when there is none, so a busy machine is not made busier by the spin.
-inline void spin_yield()
-{
-    ::sched_yield();
 }
 
 // False on a single processor, where a spinning thread only keeps the one it

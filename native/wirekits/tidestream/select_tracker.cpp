@@ -284,8 +284,6 @@ bool select_tracker<TTask>::Poll(plinth::CRefObj<TTask>& out)
     const bool result = PollCycle(out, spinning, ranTimer);
     if (result && (out || ranTimer))
         m_busyUntil.store(plinth::spin_clock_us() + kBusyWindowUs);
-    else if (result && spinning)
-        plinth::spin_yield();
     return result;
 }
 
