@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <thread>
 
 namespace plinth {
 
@@ -21,12 +20,13 @@ inline void cpu_relax()
 }
 
 // False on a single processor, where a spinning thread only keeps the one it
-// waits for from running.
-inline bool spinning_pays()
-{
-    static const bool pays = std::thread::hardware_concurrency() > 1;
-    return pays;
-}
+// waits for from running, and while the machine's load leaves no processor
+// idle (three quarters of them busy on average): then the spin takes the
+// processor from the very thread it waits for.
+// The load is looked at once a second.
+bool spinning_pays();
+// For tests: 1 spins whatever the load, 0 never, -1 back to the rule above.
+void force_spinning(int mode);
 
 // Microseconds of a monotonic clock, for spin deadlines.
 inline int64_t spin_clock_us()

@@ -1,6 +1,7 @@
 #include "plinth/crt_section.h"
 #include "plinth/event.h"
 #include "plinth/mutex_lock.h"
+#include "plinth/spin.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,7 @@ TEST(PlinthEvent, SetReleasesOneSleeperOfAnAutoResetEventAndEverySleeperOfAManua
 TEST(PlinthEvent, SpinningWaitAnswersAsThePlainWait)
 {
     using Clock = std::chrono::steady_clock;
+    force_spinning(1);
     EXPECT_EQ(event_wait_spinning(nullptr, 10, 100), -1);
 
     event_handle event = event_create(false, true);
@@ -120,6 +122,7 @@ TEST(PlinthEvent, SpinningWaitAnswersAsThePlainWait)
         EXPECT_EQ(event_wait(event, 0), 1) << "the set was taken by the waiter";
     }
     event_close(event);
+    force_spinning(-1);
 }
 
 TEST(PlinthLock, MutexIsReentrantAndExcludesOtherThreads)

@@ -147,13 +147,16 @@ void http_callmgr::call_and_wait(ihttp_object3* call)
     call->completion_event = plinth::event_create(false, false);
     call->ended = false;
     const int64_t posted = plinth::spin_clock_us();
+    m_reactor.HoldAwake();
     post_call(call);
     const uint32_t wait = call->timeout >= plinth::kInfinite ? plinth::kInfinite : static_cast<uint32_t>(call->timeout);
-    // The reactor's worker stays awake for a moment after each piece of work, so a call on a
-    // kept-alive connection to a near server often ends while its caller is still looking;
-    // sleeping and being woken would cost more than the whole exchange.
+    // Held awake, the reactor's worker looks for more for a moment after each piece of work
+    // instead of sleeping, so a call on a kept-alive connection to a near server often ends
+    // while its caller is still looking; sleeping and being woken, on either side, would cost
+    // more than the whole exchange.
     const int result =
         call->completion_event ? plinth::event_wait_spinning(call->completion_event, wait, sync_spin_us()) : -1;
+    m_reactor.ReleaseAwake();
     if (result == 0)
         note_sync_end(static_cast<uint64_t>(plinth::spin_clock_us() - posted));
     // Signalled means ended: only the end sets the event, after its last

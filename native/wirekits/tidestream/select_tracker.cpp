@@ -275,7 +275,7 @@ bool select_tracker<TTask>::Poll(plinth::CRefObj<TTask>& out)
     if (IsStopped())
         return false;
     HealthCheck();
-    const bool spinning = plinth::spinning_pays() && plinth::spin_clock_us() < m_busyUntil.load();
+    const bool spinning = StayAwake();
     if (m_completed.TryPop(out)) {
         m_busyUntil.store(plinth::spin_clock_us() + kBusyWindowUs);
         return true;
@@ -285,6 +285,24 @@ bool select_tracker<TTask>::Poll(plinth::CRefObj<TTask>& out)
     if (result && (out || ranTimer))
         m_busyUntil.store(plinth::spin_clock_us() + kBusyWindowUs);
     return result;
+}
+
+template <class TTask>
+void select_tracker<TTask>::ReleaseAwake()
+{
+    m_lastRelease.store(plinth::spin_clock_us());
+    m_awakeHolds.fetch_sub(1);
+}
+
+template <class TTask>
+bool select_tracker<TTask>::StayAwake() const
+{
+    if (!plinth::spinning_pays())
+        return false;
+    const int64_t now = plinth::spin_clock_us();
+    if (now >= m_busyUntil.load())
+        return false;
+    return m_awakeHolds.load() != 0 || now - m_lastRelease.load() < kBusyWindowUs;
 }
 
 template <class TTask>

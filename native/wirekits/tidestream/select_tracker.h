@@ -31,7 +31,8 @@ public:
     static constexpr uint32_t kMaxTasksPerCycle = 63;
     static constexpr uint32_t kReliableWaitMs = 10000;
     static constexpr uint32_t kDegradedWaitMs = 1000;
-    // After a cycle that found work, the worker keeps looking for the next
+    // While a caller holds the reactor awake (and for this long after the
+    // last one lets go), a worker that found work keeps looking for the next
     // without sleeping for this long: an answer on a local connection, or the
     // next call of a caller that waited for the last one, mostly comes sooner
     // than a sleeping worker can be woken.
@@ -50,6 +51,11 @@ public:
     bool Poll(plinth::CRefObj<TTask>& out);
     bool Notify(uint32_t code);
     bool WakeSelfTest();
+
+    // A caller about to wait for work it hands over (a synchronous call) holds the
+    // reactor awake until it has its answer; holds nest across callers.
+    void HoldAwake() { m_awakeHolds.fetch_add(1); }
+    void ReleaseAwake();
 
     bool IsStopped() const { return m_stopped.load() != 0; }
     bool LoopbackOk() const { return m_loopbackOk.load() != 0; }
@@ -97,6 +103,9 @@ private:
     // Until then (monotonic microseconds) a cycle waits 0 and does not count
     // as waiting: callers queue work without a wake-up, the next cycle takes it.
     std::atomic<int64_t> m_busyUntil{0};
+    std::atomic<uint32_t> m_awakeHolds{0};
+    std::atomic<int64_t> m_lastRelease{0};
+    bool StayAwake() const;
 };
 
 using CTCPTask = ITCPTask;

@@ -4,6 +4,7 @@
 
 #include "tidestream/reactor.h"
 
+#include "plinth/spin.h"
 #include "plinth/task.h"
 
 #include <gtest/gtest.h>
@@ -331,15 +332,22 @@ double processCpuMs()
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// A worker stays awake for a moment after its work, so work posted then is
-// taken without a wake-up; posting just before, inside and just after that
-// moment must never leave the work unrun, with or without a watched socket.
+// Held awake, a worker looks for more work for a moment after its work, so
+// work posted then is taken without a wake-up; posting just before, inside
+// and just after that moment must never leave the work unrun, held or not,
+// with or without a watched socket.
 TEST_F(TidestreamReactor, WorkPostedAsTheWorkerGoesFromBusyToAsleepAlwaysRuns)
 {
-    for (const bool withSocket : {false, true}) {
+    plinth::force_spinning(1); // whatever the machine's load
+    for (const int mode : {0, 1, 2, 3}) {
+        const bool withSocket = (mode & 1) != 0;
+        const bool held = (mode & 2) != 0;
         SCOPED_TRACE(withSocket ? "a socket is watched" : "no socket is watched");
+        SCOPED_TRACE(held ? "held awake" : "not held");
         CReactor reactor;
         ASSERT_TRUE(reactor.Start(1));
+        if (held)
+            reactor.HoldAwake();
         int pair[2] = {-1, -1};
         plinth::CRefObj<ProbeWait> idle;
         if (withSocket) {
@@ -365,6 +373,8 @@ TEST_F(TidestreamReactor, WorkPostedAsTheWorkerGoesFromBusyToAsleepAlwaysRuns)
         }
         EXPECT_EQ(lost, 0);
         EXPECT_EQ(reactor.TimedOutWaits(), 0u) << "every wait ended by the work, none by its time";
+        if (held)
+            reactor.ReleaseAwake();
         reactor.Stop();
         if (withSocket) {
             EXPECT_EQ(idle->executed.load(), 0);
@@ -372,18 +382,26 @@ TEST_F(TidestreamReactor, WorkPostedAsTheWorkerGoesFromBusyToAsleepAlwaysRuns)
             ::close(pair[1]);
         }
     }
+    plinth::force_spinning(-1);
 }
 
 // The stay-awake spell ends: a reactor with nothing to do sleeps, with a
-// socket watched and without, instead of spinning on.
+// socket watched and without, instead of spinning on, also while a caller
+// holds it awake (a synchronous call whose answer is slow) and after it let go.
 TEST_F(TidestreamReactor, IdleReactorSleepsSoonAfterItsLastWork)
 {
     CReactor reactor;
     ASSERT_TRUE(reactor.Start(1));
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    for (const bool withSocket : {false, true}) {
+    plinth::force_spinning(1);
+    reactor.HoldAwake();
+    for (const int mode : {0, 1, 2, 3}) {
+        const bool withSocket = (mode & 1) != 0;
         SCOPED_TRACE(withSocket ? "a socket is watched" : "no socket is watched");
+        SCOPED_TRACE(mode < 2 ? "held awake" : "let go");
+        if (mode == 2)
+            reactor.ReleaseAwake();
         plinth::CRefObj<ProbeWait> idle;
         if (withSocket) {
             idle = new ProbeWait(pair[0], 0, false);
@@ -398,6 +416,7 @@ TEST_F(TidestreamReactor, IdleReactorSleepsSoonAfterItsLastWork)
         // A worker that kept spinning would spend about the whole 300 ms.
         EXPECT_LT(processCpuMs() - before, 60.0);
     }
+    plinth::force_spinning(-1);
     reactor.Stop();
     ::close(pair[0]);
     ::close(pair[1]);
