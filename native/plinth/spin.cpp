@@ -26,8 +26,8 @@ bool spinning_pays()
     int64_t last = g_checkedAt.load(std::memory_order_relaxed);
     if (now - last >= 1000000 && g_checkedAt.compare_exchange_strong(last, now)) {
         double load = 0;
-        // Three quarters of the processors busy on average: the spin would mostly wait for a turn.
-        g_loadAllows.store(::getloadavg(&load, 1) != 1 || load < 0.75 * static_cast<double>(cpus),
+        // As many ready threads as processors on average: the spin would mostly wait for a turn.
+        g_loadAllows.store(::getloadavg(&load, 1) != 1 || load < static_cast<double>(cpus),
                            std::memory_order_relaxed);
     }
     return g_loadAllows.load(std::memory_order_relaxed);

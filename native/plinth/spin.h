@@ -21,8 +21,8 @@ inline void cpu_relax()
 
 // False on a single processor, where a spinning thread only keeps the one it
 // waits for from running, and while the machine's load leaves no processor
-// idle (three quarters of them busy on average): then the spin takes the
-// processor from the very thread it waits for.
+// idle (as many ready threads as processors on average): then the spin takes
+// the processor from the very thread it waits for.
 // The load is looked at once a second.
 bool spinning_pays();
 // For tests: 1 spins whatever the load, 0 never, -1 back to the rule above.
