@@ -1,9 +1,12 @@
 #include "plinth/event.h"
 
+#include "plinth/spin.h"
+
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -120,6 +123,33 @@ int event_wait(event_handle event, uint32_t milliseconds)
     if ((after & kSignalled) && after >= kSleeper)
         futex(&event->word, FUTEX_WAKE, 1, nullptr);
     return 1;
+}
+
+int event_wait_spinning(event_handle event, uint32_t milliseconds, uint32_t spinMicros)
+{
+    if (!event)
+        return -1;
+    if (milliseconds == 0 || spinMicros == 0 || !spinning_pays())
+        return event_wait(event, milliseconds);
+    const int64_t start = spin_clock_us();
+    int64_t now = start;
+    // Never past the caller's own limit.
+    const int64_t limit = milliseconds == kInfinite ? int64_t(spinMicros)
+                                                    : std::min<int64_t>(spinMicros, int64_t(milliseconds) * 1000);
+    do {
+        for (int i = 0; i < 16; ++i) {
+            if (take(*event, 0))
+                return 0;
+            cpu_relax();
+        }
+        now = spin_clock_us();
+    } while (now - start < limit);
+    if (milliseconds == kInfinite)
+        return event_wait(event, kInfinite);
+    // What is left of the limit, rounded up: the spin never shortens it.
+    const int64_t spentMs = (now - start) / 1000;
+    const uint32_t rest = spentMs >= int64_t(milliseconds) ? 0 : milliseconds - static_cast<uint32_t>(spentMs);
+    return event_wait(event, rest);
 }
 
 void event_close(event_handle event)

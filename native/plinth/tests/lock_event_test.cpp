@@ -1,6 +1,7 @@
 #include "plinth/crt_section.h"
 #include "plinth/event.h"
 #include "plinth/mutex_lock.h"
+#include "plinth/spin.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,43 @@ TEST(PlinthEvent, SetReleasesOneSleeperOfAnAutoResetEventAndEverySleeperOfAManua
     EXPECT_EQ(event_wait(event, kInfinite), 0) << "a set before the wait is not lost";
     EXPECT_EQ(event_wait(event, 20), 1) << "two sets still release one wait";
     event_close(event);
+}
+
+// The spinning wait answers as the plain one: a signal set before, during or
+// after the spin is taken once, an unset event runs out no sooner than its
+// limit, and the spin never stretches a short limit.
+TEST(PlinthEvent, SpinningWaitAnswersAsThePlainWait)
+{
+    using Clock = std::chrono::steady_clock;
+    force_spinning(1);
+    EXPECT_EQ(event_wait_spinning(nullptr, 10, 100), -1);
+
+    event_handle event = event_create(false, true);
+    EXPECT_EQ(event_wait_spinning(event, 0, 100), 0);
+    EXPECT_EQ(event_wait_spinning(event, 0, 100), 1) << "an auto-reset signal is taken once";
+
+    auto start = Clock::now();
+    EXPECT_EQ(event_wait_spinning(event, 30, 1000), 1);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(30));
+
+    // A limit shorter than the spin: the wait still ends by its own limit.
+    start = Clock::now();
+    EXPECT_EQ(event_wait_spinning(event, 1, 1000000), 1);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(900));
+
+    // Set while the waiter spins (at once) and while it sleeps (after the spin).
+    for (const int delayUs : {0, 20, 5000}) {
+        SCOPED_TRACE(delayUs);
+        std::atomic<int> result{99};
+        std::thread waiter([&] { result = event_wait_spinning(event, kInfinite, 200); });
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+        event_set(event);
+        waiter.join();
+        EXPECT_EQ(result.load(), 0);
+        EXPECT_EQ(event_wait(event, 0), 1) << "the set was taken by the waiter";
+    }
+    event_close(event);
+    force_spinning(-1);
 }
 
 TEST(PlinthLock, MutexIsReentrantAndExcludesOtherThreads)

@@ -5,6 +5,7 @@
 
 #include "plinth/lock_item.h"
 #include "plinth/module_log.h"
+#include "plinth/spin.h"
 #include "plinth/task.h"
 
 #include <algorithm>
@@ -145,9 +146,19 @@ void http_callmgr::call_and_wait(ihttp_object3* call)
         plinth::event_close(call->completion_event);
     call->completion_event = plinth::event_create(false, false);
     call->ended = false;
+    const int64_t posted = plinth::spin_clock_us();
+    m_reactor.HoldAwake();
     post_call(call);
     const uint32_t wait = call->timeout >= plinth::kInfinite ? plinth::kInfinite : static_cast<uint32_t>(call->timeout);
-    const int result = call->completion_event ? plinth::event_wait(call->completion_event, wait) : -1;
+    // Held awake, the reactor's worker looks for more for a moment after each piece of work
+    // instead of sleeping, so a call on a kept-alive connection to a near server often ends
+    // while its caller is still looking; sleeping and being woken, on either side, would cost
+    // more than the whole exchange.
+    const int result =
+        call->completion_event ? plinth::event_wait_spinning(call->completion_event, wait, sync_spin_us()) : -1;
+    m_reactor.ReleaseAwake();
+    if (result == 0)
+        note_sync_end(static_cast<uint64_t>(plinth::spin_clock_us() - posted));
     // Signalled means ended: only the end sets the event, after its last
     // write to the call. The lock is needed only to settle a wait that ran
     // out against an end in progress; taking it on every call made the woken
@@ -166,6 +177,26 @@ void http_callmgr::call_and_wait(ihttp_object3* call)
     }
     if (call->receiver)
         call->receiver->on_call_end();
+}
+
+uint32_t http_callmgr::sync_spin_us() const
+{
+    const uint32_t typical = m_syncTypicalUs.load(std::memory_order_relaxed);
+    if (typical == 0)
+        return kSyncSpinFirstUs;
+    // Answers this slow leave a sleeping caller's wake-up small beside them.
+    if (typical > kSyncSpinMaxUs / 2)
+        return 0;
+    return std::max(kSyncSpinFirstUs, typical * 2);
+}
+
+void http_callmgr::note_sync_end(uint64_t micros)
+{
+    // One call that made its connection, or a stall, must not stop the spin for long.
+    const uint32_t sample = static_cast<uint32_t>(std::min<uint64_t>(micros, 4 * kSyncSpinMaxUs));
+    const uint32_t typical = m_syncTypicalUs.load(std::memory_order_relaxed);
+    m_syncTypicalUs.store(typical == 0 ? std::max<uint32_t>(sample, 1) : (3 * typical + sample) / 4,
+                          std::memory_order_relaxed);
 }
 
 ihttp_object3* http_callmgr::root_of(ihttp_object3* call)

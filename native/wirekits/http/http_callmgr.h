@@ -18,6 +18,7 @@
 #include "plinth/crt_section.h"
 #include "plinth/ref_obj.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -122,6 +123,11 @@ class http_callmgr {
 public:
     // Follow-ups one call may make before its 3xx status becomes its error.
     static constexpr uint32_t kMaxRedirects = 10;
+    // How long a synchronous caller looks for its end before it sleeps, in microseconds: twice
+    // what recent synchronous calls took, the first value until one has ended, and none once
+    // they take more than half the largest value.
+    static constexpr uint32_t kSyncSpinFirstUs = 100;
+    static constexpr uint32_t kSyncSpinMaxUs = 1000;
 
     http_callmgr();
     virtual ~http_callmgr();
@@ -152,6 +158,10 @@ public:
     // The call is over: the waiting caller goes, or the receiver is told.
     void finish(http_call_item* item);
 
+    uint32_t sync_spin_us() const;
+    // A synchronous call ended this long after it was posted.
+    void note_sync_end(uint64_t micros);
+
     tidestream::CReactor& reactor() { return m_reactor; }
     plinth::CCrtSection& call_lock() { return m_callLock; }
     std::size_t pool_size();
@@ -166,6 +176,7 @@ private:
     plinth::CCrtSection m_poolLock;
     std::list<plinth::CRefObj<connection>> m_pool;
     bool m_serverAddress = true;
+    std::atomic<uint32_t> m_syncTypicalUs{0};
 };
 
 // The proxy part of a connection's identity: "" when the settings make no proxy connector, else

@@ -1,6 +1,7 @@
 #include "tidestream/select_tracker.h"
 
 #include "plinth/module_log.h"
+#include "plinth/spin.h"
 #include "plinth/tick.h"
 
 #include <poll.h>
@@ -274,15 +275,51 @@ bool select_tracker<TTask>::Poll(plinth::CRefObj<TTask>& out)
     if (IsStopped())
         return false;
     HealthCheck();
-    if (m_completed.TryPop(out))
+    const bool spinning = StayAwake();
+    if (m_completed.TryPop(out)) {
+        m_busyUntil.store(plinth::spin_clock_us() + kBusyWindowUs);
         return true;
+    }
+    bool ranTimer = false;
+    const bool result = PollCycle(out, spinning, ranTimer);
+    if (result && (out || ranTimer))
+        m_busyUntil.store(plinth::spin_clock_us() + kBusyWindowUs);
+    return result;
+}
 
-    for (plinth::CRefObj<plinth::ITask> due; m_timers.PopDue(due); due = nullptr)
+template <class TTask>
+void select_tracker<TTask>::ReleaseAwake()
+{
+    m_lastRelease.store(plinth::spin_clock_us());
+    m_awakeHolds.fetch_sub(1);
+}
+
+template <class TTask>
+bool select_tracker<TTask>::StayAwake() const
+{
+    if (!plinth::spinning_pays())
+        return false;
+    const int64_t now = plinth::spin_clock_us();
+    if (now >= m_busyUntil.load())
+        return false;
+    return m_awakeHolds.load() != 0 || now - m_lastRelease.load() < kBusyWindowUs;
+}
+
+template <class TTask>
+bool select_tracker<TTask>::PollCycle(plinth::CRefObj<TTask>& out, bool spinning, bool& ranTimer)
+{
+    for (plinth::CRefObj<plinth::ITask> due; m_timers.PopDue(due); due = nullptr) {
         due->Run();
+        ranTimer = true;
+    }
 
-    // From here until the wait ends, work queued by others must wake this worker.
-    m_inWait.fetch_add(1);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // From here until the wait ends, work queued by others must wake this
+    // worker. A busy worker's cycle waits 0: what others queue meanwhile is
+    // found by the next cycle without being announced.
+    if (!spinning) {
+        m_inWait.fetch_add(1);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+    }
     struct LeaveWait {
         std::atomic<uint32_t>& count;
         std::atomic<uint8_t>& sent;
@@ -296,7 +333,7 @@ bool select_tracker<TTask>::Poll(plinth::CRefObj<TTask>& out)
             left = true;
         }
         ~LeaveWait() { leave(); }
-    } inWait{m_inWait, m_wakeSent};
+    } inWait{m_inWait, m_wakeSent, spinning};
 
     select_tracker_detail::TaskList<TTask> finished;
     select_tracker_detail::TaskList<TTask> readList;
@@ -336,6 +373,8 @@ bool select_tracker<TTask>::Poll(plinth::CRefObj<TTask>& out)
     const uint32_t longest = reliable ? kReliableWaitMs : kDegradedWaitMs;
     if (wait > longest)
         wait = longest;
+    if (spinning)
+        wait = 0;
 
     const auto completeFinished = [&] {
         for (uint32_t i = 0; i < finished.size(); ++i)

@@ -31,6 +31,12 @@ public:
     static constexpr uint32_t kMaxTasksPerCycle = 63;
     static constexpr uint32_t kReliableWaitMs = 10000;
     static constexpr uint32_t kDegradedWaitMs = 1000;
+    // While a caller holds the reactor awake (and for this long after the
+    // last one lets go), a worker that found work keeps looking for the next
+    // without sleeping for this long: an answer on a local connection, or the
+    // next call of a caller that waited for the last one, mostly comes sooner
+    // than a sleeping worker can be woken.
+    static constexpr int64_t kBusyWindowUs = 100;
 
     select_tracker();
     ~select_tracker() override;
@@ -45,6 +51,11 @@ public:
     bool Poll(plinth::CRefObj<TTask>& out);
     bool Notify(uint32_t code);
     bool WakeSelfTest();
+
+    // A caller about to wait for work it hands over (a synchronous call) holds the
+    // reactor awake until it has its answer; holds nest across callers.
+    void HoldAwake() { m_awakeHolds.fetch_add(1); }
+    void ReleaseAwake();
 
     bool IsStopped() const { return m_stopped.load() != 0; }
     bool LoopbackOk() const { return m_loopbackOk.load() != 0; }
@@ -68,6 +79,7 @@ protected:
 private:
     void HealthCheck();
     void DrainLoopback();
+    bool PollCycle(plinth::CRefObj<TTask>& out, bool spinning, bool& ranTimer);
 
     CTCPTaskQueue<TTask> m_pending;   // "uncompleted queue" in the log texts
     CTCPTaskQueue<TTask> m_completed;
@@ -88,6 +100,12 @@ private:
     // queue more before it wakes need not send another.
     std::atomic<uint8_t> m_wakeSent{0};
     std::atomic<uint64_t> m_timedOutWaits{0};
+    // Until then (monotonic microseconds) a cycle waits 0 and does not count
+    // as waiting: callers queue work without a wake-up, the next cycle takes it.
+    std::atomic<int64_t> m_busyUntil{0};
+    std::atomic<uint32_t> m_awakeHolds{0};
+    std::atomic<int64_t> m_lastRelease{0};
+    bool StayAwake() const;
 };
 
 using CTCPTask = ITCPTask;

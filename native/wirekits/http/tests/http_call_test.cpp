@@ -208,6 +208,27 @@ TEST_F(HttpCallTest, HundredKeptAliveRequestsUseOneConnectionAndNoWaitRunsOut)
     }
 }
 
+// A synchronous caller looks for its end before it sleeps only while recent calls ended
+// quickly; answers from a far server stop the spin, quick ones bring it back.
+TEST(HttpCallSpinTest, CallerSpinsOnlyWhileRecentCallsEndedQuickly)
+{
+    http::http_callmgr manager;
+    EXPECT_EQ(manager.sync_spin_us(), http::http_callmgr::kSyncSpinFirstUs);
+    for (int i = 0; i < 10; ++i)
+        manager.note_sync_end(60);
+    EXPECT_GE(manager.sync_spin_us(), http::http_callmgr::kSyncSpinFirstUs);
+    EXPECT_LE(manager.sync_spin_us(), http::http_callmgr::kSyncSpinMaxUs);
+    for (int i = 0; i < 10; ++i)
+        manager.note_sync_end(40000);
+    EXPECT_EQ(manager.sync_spin_us(), 0u);
+    manager.note_sync_end(80);
+    EXPECT_EQ(manager.sync_spin_us(), 0u) << "one quick answer among slow ones changes little";
+    for (int i = 0; i < 20; ++i)
+        manager.note_sync_end(80);
+    EXPECT_GT(manager.sync_spin_us(), 0u);
+    EXPECT_LE(manager.sync_spin_us(), http::http_callmgr::kSyncSpinMaxUs);
+}
+
 TEST_F(HttpCallTest, KeptAliveConnectionDroppedOnSecondRequestIsRetried)
 {
     ScriptedHttpServer server([](const SeenRequest&, int index) {

@@ -4,12 +4,14 @@
 
 #include "tidestream/reactor.h"
 
+#include "plinth/spin.h"
 #include "plinth/task.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -321,6 +323,103 @@ TEST_F(TidestreamReactor, MoreWaitsThanOneCycleWatchesAreAllServed)
         ::close(p[0]);
         ::close(p[1]);
     }
+}
+
+double processCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Held awake, a worker looks for more work for a moment after its work, so
+// work posted then is taken without a wake-up; posting just before, inside
+// and just after that moment must never leave the work unrun, held or not,
+// with or without a watched socket.
+TEST_F(TidestreamReactor, WorkPostedAsTheWorkerGoesFromBusyToAsleepAlwaysRuns)
+{
+    plinth::force_spinning(1); // whatever the machine's load
+    for (const int mode : {0, 1, 2, 3}) {
+        const bool withSocket = (mode & 1) != 0;
+        const bool held = (mode & 2) != 0;
+        SCOPED_TRACE(withSocket ? "a socket is watched" : "no socket is watched");
+        SCOPED_TRACE(held ? "held awake" : "not held");
+        CReactor reactor;
+        ASSERT_TRUE(reactor.Start(1));
+        if (held)
+            reactor.HoldAwake();
+        int pair[2] = {-1, -1};
+        plinth::CRefObj<ProbeWait> idle;
+        if (withSocket) {
+            ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+            idle = new ProbeWait(pair[0], 0, false);
+            ASSERT_TRUE(reactor.AddTask(idle.get()));
+        }
+        auto first = task(1);
+        auto second = task(2);
+        int lost = 0;
+        for (int round = 0; round < 120 && lost == 0; ++round) {
+            const int before = second->runs.load();
+            reactor.SetTimer(first.get(), 0, true);
+            ASSERT_TRUE(waitUntil([&] { return first->runs.load() == round + 1; }));
+            // 0 to 238 us after the work: on both sides of the busy spell's end.
+            const auto delay = std::chrono::microseconds((round * 7) % 240);
+            const auto spinEnd = std::chrono::steady_clock::now() + delay;
+            while (std::chrono::steady_clock::now() < spinEnd) {
+            }
+            reactor.SetTimer(second.get(), 0, true);
+            if (!waitUntil([&] { return second->runs.load() == before + 1; }, 2000ms))
+                ++lost;
+        }
+        EXPECT_EQ(lost, 0);
+        EXPECT_EQ(reactor.TimedOutWaits(), 0u) << "every wait ended by the work, none by its time";
+        if (held)
+            reactor.ReleaseAwake();
+        reactor.Stop();
+        if (withSocket) {
+            EXPECT_EQ(idle->executed.load(), 0);
+            ::close(pair[0]);
+            ::close(pair[1]);
+        }
+    }
+    plinth::force_spinning(-1);
+}
+
+// The stay-awake spell ends: a reactor with nothing to do sleeps, with a
+// socket watched and without, instead of spinning on, also while a caller
+// holds it awake (a synchronous call whose answer is slow) and after it let go.
+TEST_F(TidestreamReactor, IdleReactorSleepsSoonAfterItsLastWork)
+{
+    CReactor reactor;
+    ASSERT_TRUE(reactor.Start(1));
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    plinth::force_spinning(1);
+    reactor.HoldAwake();
+    for (const int mode : {0, 1, 2, 3}) {
+        const bool withSocket = (mode & 1) != 0;
+        SCOPED_TRACE(withSocket ? "a socket is watched" : "no socket is watched");
+        SCOPED_TRACE(mode < 2 ? "held awake" : "let go");
+        if (mode == 2)
+            reactor.ReleaseAwake();
+        plinth::CRefObj<ProbeWait> idle;
+        if (withSocket) {
+            idle = new ProbeWait(pair[0], 0, false);
+            ASSERT_TRUE(reactor.AddTask(idle.get()));
+        }
+        auto work = task(1);
+        reactor.SetTimer(work.get(), 0, true);
+        ASSERT_TRUE(waitUntil([&] { return work->runs.load() == 1; }));
+        std::this_thread::sleep_for(20ms);
+        const double before = processCpuMs();
+        std::this_thread::sleep_for(300ms);
+        // A worker that kept spinning would spend about the whole 300 ms.
+        EXPECT_LT(processCpuMs() - before, 60.0);
+    }
+    plinth::force_spinning(-1);
+    reactor.Stop();
+    ::close(pair[0]);
+    ::close(pair[1]);
 }
 
 TEST_F(TidestreamReactor, FailedSelfTestDegradesToBoundedWaitAndTimersStillRun)
