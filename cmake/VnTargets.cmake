@@ -29,6 +29,12 @@ endfunction()
 # level and nearly halves a test source's compile.
 set(VN_TEST_OPTIMIZE "" CACHE STRING "Optimization option for test programs' own sources (empty: the build type's)")
 
+# Test programs link in most of the product, so with debug sections each one carries its own copy
+# of the product's line tables: two fifths of a test program's size, which the build folder holds
+# eight hundred times over. The objects keep their debug information either way, and failures are
+# read from the test's own file and line messages.
+option(VN_TEST_LINK_DEBUG "Keep debug sections in linked test programs" ON)
+
 # vn_test(name LABEL unit|widget|e2e|native SOURCES ... LIBS ... [TIMEOUT s] [NO_QT] [UNITY_BATCH n])
 # Every case of a GoogleTest binary becomes its own ctest test, so ctest -j spreads them.
 function(vn_test name)
@@ -46,6 +52,15 @@ function(vn_test name)
   _vn_unity_batch(${name} "${ARG_UNITY_BATCH}")
   if(VN_TEST_OPTIMIZE)
     target_compile_options(${name} PRIVATE ${VN_TEST_OPTIMIZE})
+    # At -Og GCC follows fewer values through inlined std::optional and QString copies and takes
+    # members set on every path for maybe uninitialized; the product's own sources keep the
+    # warning at the build type's level, where it is reliable.
+    if(VN_TEST_OPTIMIZE STREQUAL "-Og")
+      target_compile_options(${name} PRIVATE -Wno-maybe-uninitialized)
+    endif()
+  endif()
+  if(NOT VN_TEST_LINK_DEBUG)
+    target_link_options(${name} PRIVATE -Wl,--strip-debug)
   endif()
   if(ARG_NO_QT)
     # No precompiled header: with the standard headers precompiled, GCC 12 reports -Warray-bounds

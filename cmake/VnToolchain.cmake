@@ -17,6 +17,16 @@ if(VN_MOLD AND ((CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VER
 endif()
 
 add_compile_options(-Wall -Wextra)
+
+# Every function and datum in its own section, so that linking a program drops what it never
+# reaches. A test program pulls whole unity objects out of the product's libraries for the few
+# functions it calls; without this three quarters of its code is dead weight on the build folder.
+option(VN_GC_SECTIONS "Drop unreferenced functions and data from linked programs" OFF)
+if(VN_GC_SECTIONS)
+  add_compile_options(-ffunction-sections -fdata-sections)
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--gc-sections")
+endif()
+
 # Unity builds include .cpp files into one source, so GCC takes them for headers and flags every
 # anonymous-namespace type used by a test fixture or a coroutine template; in real headers the
 # one-definition rule is guarded by review, not by this warning.
