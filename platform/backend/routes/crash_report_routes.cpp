@@ -84,6 +84,8 @@ std::optional<StandinAnswer> answerEnvelope(const StandinRouteCall& call, const 
   const QString file = QDir(folder).filePath(QString::number(++*counter) + u".envelope"_s);
   QFile out(file);
   if (out.open(QIODevice::WriteOnly)) out.write(call.request.body);
+  // The log line is the reader's signal that the file is there: it must be whole by then.
+  out.close();
   entry.insert(u"event_id"_s, read.eventId);
   entry.insert(u"items"_s, read.itemTypes);
   entry.insert(u"file"_s, file);

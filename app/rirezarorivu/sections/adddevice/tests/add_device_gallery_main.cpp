@@ -50,8 +50,10 @@ int main(int argc, char** argv) {
       qEnvironmentVariable("VN_ADD_DEVICE_GALLERY_STATE").startsWith(u"scan-"_s)) {
     return runScannerGallery(application);
   }
-  if (application.arguments().contains(u"--smart"_s) ||
-      qEnvironmentVariable("VN_ADD_DEVICE_GALLERY_STATE").startsWith(u"smart-"_s)) {
+  // "smart" and "smart-dark" are this page's own smart-hardware kind; "smart-<scene>" the list's screens.
+  QString smartScene = qEnvironmentVariable("VN_ADD_DEVICE_GALLERY_STATE");
+  if (smartScene.endsWith(u"-dark"_s)) smartScene.chop(5);
+  if (application.arguments().contains(u"--smart"_s) || smartScene.startsWith(u"smart-"_s)) {
     return runSmartGallery(application);
   }
   QString state = qEnvironmentVariable("VN_ADD_DEVICE_GALLERY_STATE");
