@@ -5,10 +5,81 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "secret_scan.h"
+
+namespace {
+
+// ctest takes a parameterised case's name from this list, with the printed parameter appended
+// when it stands in for an index ("Suite.Case/0  # GetParam() = x" becomes "Suite.Case/x"), and
+// with the whole comment appended when the case has a name of its own. A parameter with no
+// printer prints as its raw bytes, pointers included, so such names changed from build to build
+// and a rerun of the failed tests found none of them. The list here is GoogleTest's, but the
+// parameter is shown only where it replaces an index and prints as text.
+bool endsInIndex(const char* name) {
+  const char* slash = std::strrchr(name, '/');
+  if (slash == nullptr || slash[1] == '\0') return false;
+  for (const char* c = slash + 1; *c != '\0'; ++c) {
+    if (!std::isdigit(static_cast<unsigned char>(*c))) return false;
+  }
+  return true;
+}
+
+bool printsAsText(const std::string& value) {
+  return value.find("-byte object <") == std::string::npos && value.find("\\x") == std::string::npos;
+}
+
+std::string oneLine(const char* text) {
+  // As GoogleTest shows a parameter in its list: one line, at most 250 characters.
+  std::string line;
+  for (const char* c = text; *c != '\0' && line.size() < 250; ++c) {
+    if (*c == '\n') {
+      line += "\\n";
+    } else {
+      line += *c;
+    }
+  }
+  if (std::strlen(text) > 250) line += "...";
+  return line;
+}
+
+bool listingOnly(int argc, char** argv) {
+  bool list = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--gtest_list_tests") list = true;
+    // A filtered or file-written list stays GoogleTest's own.
+    if (arg.rfind("--gtest_filter", 0) == 0 || arg.rfind("--gtest_output", 0) == 0) return false;
+  }
+  return list && std::getenv("GTEST_FILTER") == nullptr && std::getenv("GTEST_OUTPUT") == nullptr;
+}
+
+void listTests() {
+  const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+  for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+    const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
+    std::printf("%s.", suite.name());
+    if (suite.type_param() != nullptr) std::printf("  # TypeParam = %s", oneLine(suite.type_param()).c_str());
+    std::printf("\n");
+    for (int j = 0; j < suite.total_test_count(); ++j) {
+      const ::testing::TestInfo& test = *suite.GetTestInfo(j);
+      std::printf("  %s", test.name());
+      if (test.value_param() != nullptr && endsInIndex(test.name())) {
+        const std::string value = oneLine(test.value_param());
+        if (printsAsText(value)) std::printf("  # GetParam() = %s", value.c_str());
+      }
+      std::printf("\n");
+    }
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
 
 // Every test process gets its own runtime folder, so test binaries that open sockets or lock files
 // there can run in parallel without meeting each other.
@@ -35,7 +106,12 @@ int main(int argc, char** argv) {
   qputenv("VN_TEST_ISSUED_SECRETS", QFile::encodeName(issued));
 
   QApplication app(argc, argv);
+  const bool listing = listingOnly(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  if (listing) {
+    listTests();
+    return EXIT_SUCCESS;
+  }
   const int result = RUN_ALL_TESTS();
   QFile found(leaks);
   if (found.open(QIODevice::ReadOnly) && found.size() > 0) {

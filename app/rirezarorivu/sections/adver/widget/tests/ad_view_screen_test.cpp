@@ -139,6 +139,7 @@ TEST_P(AdViewScreenTest, RightAdWindowPageHasItsCloseButton14FromTheTop) {
   EXPECT_GT(countPixels(shot.picture, white, view.adjusted(4, 40, -4, -4)), 200) << "the picture's letters";
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, AdViewScreenTest, ::testing::Values(u"light"_s, u"dark"_s));
+INSTANTIATE_TEST_SUITE_P(Looks, AdViewScreenTest, ::testing::Values(u"light"_s, u"dark"_s),
+                         [](const auto& info) { return info.param.toStdString(); });
 
 }  // namespace

@@ -37,6 +37,7 @@ TEST_P(RemoteRdpScreenTest, TheFailureTextShowsWholeInTheMiddle) {
   EXPECT_GT(background, shot.picture.width() * shot.picture.height() * 8 / 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, RemoteRdpScreenTest, ::testing::Values(u"light"_s, u"dark"_s));
+INSTANTIATE_TEST_SUITE_P(Looks, RemoteRdpScreenTest, ::testing::Values(u"light"_s, u"dark"_s),
+                         [](const auto& info) { return info.param.toStdString(); });
 
 }  // namespace

@@ -327,6 +327,7 @@ AboutPage::AboutPage(W8DevInfo& devInfo, QWidget* parent) : QWidget(parent), _de
   _group->addButton(_720);
   addRow(texts.w8VideoResolution(), choices);
   rows->addStretch(1);
+  applyChoiceLook();
   _selected = qualityText(W8DesktopVM::share().videoQualityType);
   (_selected == u"1080P"_s ? _1080 : _720)->setChecked(true);
   connect(_1080, &QRadioButton::clicked, this, [this] { chooseResolution(u"1080P"_s); });
@@ -409,6 +410,26 @@ QCoro::Task<bool> AboutPage::trySetQuality(QString choice) {
   co_return true;
 }
 
+void AboutPage::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) applyChoiceLook();
+}
+
+// The style's own indicator outlines itself from the window colour, which on the dark panel
+// leaves no ring to see: the choices draw theirs in the theme's colours.
+void AboutPage::applyChoiceLook() {
+  const PexaThemeExtension& colors = vn::kit::theme(this);
+  const QString sheet =
+      u"QRadioButton { color: %4; spacing: 6px; }"
+      u"QRadioButton::indicator { width: 12px; height: 12px; border-radius: 7px; border: 1px solid %1; background: %2; }"
+      u"QRadioButton::indicator:hover { border-color: %3; }"
+      u"QRadioButton::indicator:checked { width: 6px; height: 6px; border: 4px solid %3; background: %2; }"_s
+          .arg(colors.text4.name(), colors.bg2.name(), colors.primary.name(), colors.text1.name());
+  for (QRadioButton* choice : {_1080, _720}) {
+    if (choice != nullptr && choice->styleSheet() != sheet) choice->setStyleSheet(sheet);
+  }
+}
+
 void AboutPage::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -487,6 +508,16 @@ UbwBadgeW8FloatWidget::UbwBadgeW8FloatWidget(QWidget* parent) : QWidget(parent) 
     detach(services().excludeFromCapture(own), u"excludeFromCapture"_s);
   }
   rebuild();
+}
+
+void UbwBadgeW8FloatWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // A switch of the look gives the window its theme's palette (or its parent's): the texts take
+  // the new theme's colours again. Setting them sends one more change, which is ours.
+  if (event->type() != QEvent::PaletteChange || _applyingLook) return;
+  _applyingLook = true;
+  applyThemePalette(this);
+  _applyingLook = false;
 }
 
 UbwBadgeW8FloatWidget::~UbwBadgeW8FloatWidget() {

@@ -140,6 +140,7 @@ class AboutPage final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void refresh();
@@ -170,6 +171,7 @@ class AboutPage final : public QWidget {
   QLabel* _version = nullptr;
   QRadioButton* _1080 = nullptr;
   QRadioButton* _720 = nullptr;
+  void applyChoiceLook();
   QButtonGroup* _group = nullptr;
   QString _selected;
 };
@@ -202,6 +204,7 @@ class UbwBadgeW8FloatWidget final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   QCoro::Task<> startKmProxy();
@@ -220,5 +223,6 @@ class UbwBadgeW8FloatWidget final : public QWidget {
   QPushButton* _aboutTab = nullptr;
   QPushButton* _close = nullptr;
   QPointer<QWidget> _page;
+  bool _applyingLook = false;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -12,11 +12,14 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QToolTip>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <stdexcept>
@@ -281,6 +284,9 @@ class W8FloatWidgetTest : public ::testing::Test {
     vm.noVideo = false;
     vm.configLoaded = false;
     vm.videoQualityType = VideoQualityType::quality_1080;
+    // The model is the process's, shared with the box's big window, and keeps the texture an
+    // earlier case's window made: each case's window makes its own from its box.
+    vm.setWidgetTextureId(-1);
   }
   void TearDown() override {
     widget.reset();
@@ -687,6 +693,64 @@ TEST_F(W8FloatLookTest, TheCloseAndEditGlyphsTakeTheInkOfEachDesktop) {
     auto* edit = floatWindow->findChild<QWidget*>(u"w8NameEdit"_s);
     ASSERT_NE(edit, nullptr);
     EXPECT_GE(inked(edit), 8) << "the name's pencil, " << look.toStdString();
+    delete floatWindow;
+  }
+}
+
+// A switch of the desktop's look while the window is open recolours its texts as well as its
+// glyphs, and the resolution choices keep a ring that shows on either panel.
+TEST_F(W8FloatLookTest, AnOpenWindowFollowsASwitchOfTheDesktopsLook) {
+  const auto check = [&](UbwBadgeW8FloatWidget& floatWindow, const QString& name) {
+    QCoreApplication::sendPostedEvents();
+    photograph(floatWindow, name);
+    const QImage picture = floatWindow.grab().toImage();
+    const QRgb panel = picture.pixel(300, 200);
+    const int text = qGray(vn::kit::theme(&floatWindow).text1.rgb());
+    // The details' texts: many pixels near the theme's text colour and far from the panel.
+    const QRect texts(40, 60, 120, 130);
+    int ink = 0;
+    for (int y = texts.top(); y <= texts.bottom(); ++y) {
+      for (int x = texts.left(); x <= texts.right(); ++x) {
+        const int gray = qGray(picture.pixel(x, y));
+        ink += std::abs(gray - text) < std::abs(gray - qGray(panel)) && std::abs(gray - qGray(panel)) > 90;
+      }
+    }
+    EXPECT_GT(ink, 150) << name.toStdString();
+    auto* label = floatWindow.findChild<QLabel*>(u"w8DeviceSnValue"_s);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText).name(), vn::kit::theme(&floatWindow).text1.name())
+        << name.toStdString();
+    // Each choice's indicator: the panel inside its box, a ring standing out from it at its edge.
+    for (QRadioButton* choice : {floatWindow.aboutPage()->choice1080(), floatWindow.aboutPage()->choice720()}) {
+      QStyleOptionButton option;
+      option.initFrom(choice);
+      const QRect indicator = choice->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, choice);
+      const QRect area(choice->mapTo(&floatWindow, indicator.topLeft()), indicator.size());
+      EXPECT_LT(std::abs(qGray(picture.pixel(area.topLeft())) - qGray(panel)), 20) << name.toStdString();
+      const QPointF centre = QRectF(area).center();
+      const double radius = area.width() / 2.0;
+      int ring = 0;
+      for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+          const double distance = std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y());
+          ring += distance > radius - 2.5 && distance < radius && std::abs(qGray(picture.pixel(x, y)) - qGray(panel)) > 45;
+        }
+      }
+      EXPECT_GE(ring, 16) << choice->text().toStdString() << ", " << name.toStdString();
+    }
+  };
+  for (PexaThemeMode mode : {PexaThemeMode::dark, PexaThemeMode::light}) {
+    const QString look = mode == PexaThemeMode::light ? u"light"_s : u"dark"_s;
+    const PexaThemeMode other = mode == PexaThemeMode::light ? PexaThemeMode::dark : PexaThemeMode::light;
+    setMode(mode);
+    auto* floatWindow = new UbwBadgeW8FloatWidget(root());
+    showRoot();
+    floatWindow->show();
+    floatWindow->aboutTab()->click();
+    ASSERT_NE(floatWindow->aboutPage(), nullptr);
+    check(*floatWindow, u"choices_"_s + look);
+    setMode(other);
+    check(*floatWindow, u"switched_from_"_s + look);
     delete floatWindow;
   }
 }

@@ -131,6 +131,7 @@ TEST_P(ProjectionPageScreenTest, TheExtendedTabHoldsTheExtendedScreenPanel) {
   EXPECT_FALSE(area(shot, "qrBox").isValid()) << "the casting tab is hidden";
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, ProjectionPageScreenTest, ::testing::Values(u"light"_s, u"dark"_s));
+INSTANTIATE_TEST_SUITE_P(Looks, ProjectionPageScreenTest, ::testing::Values(u"light"_s, u"dark"_s),
+                         [](const auto& info) { return info.param.toStdString(); });
 
 }  // namespace

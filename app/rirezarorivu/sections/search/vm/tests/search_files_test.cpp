@@ -1,5 +1,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <ostream>
 
 #include "await_task.h"
 #include "search_fixture.h"
@@ -138,6 +139,9 @@ struct TabCase {
   int index;
   SearchType type;
 };
+
+// A failing case names itself rather than its bytes.
+void PrintTo(const TabCase& c, std::ostream* out) { *out << c.name; }
 
 class TabFileTest : public HistoryFileTest, public ::testing::WithParamInterface<TabCase> {};
 

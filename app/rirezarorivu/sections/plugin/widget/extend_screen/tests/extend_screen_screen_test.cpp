@@ -125,6 +125,7 @@ TEST_P(ExtendScreenScreenTest, ThePhonePanelDimsItsCodeWhileEndingAndShowsTheCar
   EXPECT_GT(countPixels(phone.picture, isRed, area(phone, "end")), 400) << "the red End button";
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, ExtendScreenScreenTest, ::testing::Values(u"light"_s, u"dark"_s));
+INSTANTIATE_TEST_SUITE_P(Looks, ExtendScreenScreenTest, ::testing::Values(u"light"_s, u"dark"_s),
+                         [](const auto& info) { return info.param.toStdString(); });
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QtCore/QDir>
 #include <QtGui/QGuiApplication>
 #include <QtCore/QTimer>
@@ -585,6 +587,7 @@ TEST_P(SafeSetupPhotoTest, TheReloginPromptOnTheWindowsRouter) {
   EXPECT_EQ(port->get(u"local_security"_s, u"certificate"_s), u"1"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, SafeSetupPhotoTest, ::testing::Values(PexaThemeMode::light, PexaThemeMode::dark));
+INSTANTIATE_TEST_SUITE_P(Themes, SafeSetupPhotoTest, ::testing::Values(PexaThemeMode::light, PexaThemeMode::dark),
+                         [](const auto& info) { return std::string(info.param == PexaThemeMode::light ? "light" : "dark"); });
 
 }  // namespace

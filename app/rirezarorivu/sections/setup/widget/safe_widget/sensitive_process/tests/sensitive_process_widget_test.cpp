@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QtCore/QDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWheelEvent>
@@ -353,6 +355,7 @@ TEST_P(SensitiveProcessPhotoTest, TheSectionInEachState) {
   EXPECT_TRUE(inked(notice, middle.y() - 20, middle.y() + 20, middle.x() + 10, middle.x() + 300)) << "notice text";
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, SensitiveProcessPhotoTest, ::testing::Values(PexaThemeMode::light, PexaThemeMode::dark));
+INSTANTIATE_TEST_SUITE_P(Themes, SensitiveProcessPhotoTest, ::testing::Values(PexaThemeMode::light, PexaThemeMode::dark),
+                         [](const auto& info) { return std::string(info.param == PexaThemeMode::light ? "light" : "dark"); });
 
 }  // namespace
