@@ -8,6 +8,8 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QProcess>
+#include <QtCore/QThread>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,15 @@ class DemoAdsE2eTest : public vn::test::DemoAppTest {
   // The colour the stand-in gives the home position's picture.
   static constexpr QRgb kHomePictureColour = 0xFF8D3B9E;
 
+  // A command to the stand-in back end's control socket.
+  bool backendCtl(const QJsonObject& command) const {
+    QProcess process;
+    process.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-backend-ctl"_s,
+                  {u"--socket"_s, stackState().value(u"backend"_s).toObject().value(u"control"_s).toString(),
+                   QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact))});
+    process.waitForFinished(20000);
+    return process.exitCode() == 0 && process.readAllStandardOutput().contains("\"ok\":true");
+  }
   // How many of the back end's calls hold `needle`.
   int backendCount(const QByteArray& needle) const {
     QFile calls(runtimeDir() + QStringLiteral("/backend/calls.jsonl"));
@@ -240,6 +251,42 @@ TEST_F(DemoAdsE2eTest, ADeviceIdConnectionShowsTheWaitingAdOnItsConnectingScreen
                 slot.adjusted(4, 24, -4, -4)),
             200)
       << "the ad's picture is drawn in its slot";
+}
+
+// An ad whose link is plain http, even to this host, opens nothing when clicked: the browser is
+// never asked and the refusal names only the scheme and the host.
+TEST_F(DemoAdsE2eTest, AHomeAdWithAnHttpLinkOpensNothingWhenClicked) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  QDir().mkpath(filePath(u"browser"_s));
+  environment.insert(u"BROWSER"_s, QString::fromUtf8(VN_BROWSER_STANDIN_PATH));
+  environment.insert(u"VN_BROWSER_STANDIN_DIR"_s, filePath(u"browser"_s));
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  const QString backend = stackState().value(u"backend"_s).toObject().value(u"authority"_s).toString();
+  const QJsonObject campaign = QJsonDocument::fromJson(QStringLiteral(R"({"campaign_id":9601,"is_valid":true,
+      "effective_time":"1700000000","expire_time_ts":"0","position":{"position_id":0,"position_key":"VN_UIKIT_HOME"},
+      "is_loop":true,"advertisements":[{"advertisement_id":96011,"campaign_id":9601,"title":"Home ad with a plain link",
+        "level":1,"is_valid":true,"is_external":false,"target":"_blank","track_url":"http://%1/ad-track/96011?a=1",
+        "landing_url":"","effective_time_ts":"0","expire_time_ts":"0","rules":[],
+        "medias":[{"media_id":960110,"position_id":0,"banner_id":96011,"content_type":"image","width":190,"height":88,
+                   "media_url":"https://%1/ad-media/VN_UIKIT_HOME-190x88.png"}]}]})").arg(backend).toUtf8()).object();
+  ASSERT_FALSE(campaign.isEmpty());
+  ASSERT_TRUE(backendCtl({{u"cmd"_s, u"ads.set"_s}, {u"position"_s, u"VN_UIKIT_HOME"_s},
+                          {u"campaigns"_s, QJsonArray{campaign}}}));
+  openApp();
+  signIn(password);
+  if (HasFatalFailure()) return;
+
+  std::optional<ShownText> ad;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (ad = find(shownTexts(), u"Home ad with a plain link"_s)).has_value(); }, 60000))
+      << joined(shownTexts()).toStdString();
+  click(ad->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("[advertisement] [handleLocalJump] refused http 127.0.0.1"); }, 30000))
+      << "the plain link was not refused; " << consoleTail().toStdString();
+  EXPECT_FALSE(consoleHas("/ad-track/96011")) << "the refused link is not logged whole";
+  // Give a wrongly opened link its time to reach the browser.
+  QThread::msleep(1500);
+  EXPECT_FALSE(QFile::exists(filePath(u"browser/browser-calls.jsonl"_s))) << "the browser was asked to open something";
 }
 
 }  // namespace

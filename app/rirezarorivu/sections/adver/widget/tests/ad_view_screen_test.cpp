@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -54,8 +53,7 @@ TEST_P(AdViewScreenTest, HomePictureAdFillsItsSlotWithTheCloseButtonInItsCorner)
   const int below = shade(view.center().x(), view.bottom() + 3);
   const int above = shade(view.center().x(), view.top() - 3);
   const int side = shade(view.right() + 3, view.center().y());
-  std::printf("shadow: below %d above %d side %d\n", below, above, side);
-  EXPECT_GE(below, GetParam() == u"light"_s ? 12 : 1) << "the shadow below the box";
+  EXPECT_GE(below, GetParam() == u"light"_s ? 12 : 1) << "the shadow below the box (above " << above << ", beside " << side << ")";
   EXPECT_GT(below, above) << "the shadow falls downwards";
   EXPECT_GE(side, 1) << "the shadow beside the box";
   EXPECT_LE(std::abs(shade(view.center().x(), view.bottom() + 40)), 1) << "the shadow fades out";
