@@ -1,13 +1,18 @@
 // The ads on the app on the demo stack under a virtual display, signed in to the demo account: the
 // main window asks the stand-in back end for the home position's campaigns with the account's
 // user id, loads the picture the chosen ad names and shows it in the home page's ad slot, and a
-// click opens the ad's track link in the browser.
+// click opens the ad's track link in the browser, while a plain http link opens nothing; the end of a
+// session opens its ad pop-up, whose ticked close holds it back for seven days.
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QProcess>
+#include <QtCore/QThread>
+#include <QtCore/QDateTime>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
@@ -23,6 +28,15 @@ class DemoAdsE2eTest : public vn::test::DemoAppTest {
   // The colour the stand-in gives the home position's picture.
   static constexpr QRgb kHomePictureColour = 0xFF8D3B9E;
 
+  // A command to the stand-in back end's control socket.
+  bool backendCtl(const QJsonObject& command) const {
+    QProcess process;
+    process.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-backend-ctl"_s,
+                  {u"--socket"_s, stackState().value(u"backend"_s).toObject().value(u"control"_s).toString(),
+                   QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact))});
+    process.waitForFinished(20000);
+    return process.exitCode() == 0 && process.readAllStandardOutput().contains("\"ok\":true");
+  }
   // How many of the back end's calls hold `needle`.
   int backendCount(const QByteArray& needle) const {
     QFile calls(runtimeDir() + QStringLiteral("/backend/calls.jsonl"));
@@ -240,6 +254,175 @@ TEST_F(DemoAdsE2eTest, ADeviceIdConnectionShowsTheWaitingAdOnItsConnectingScreen
                 slot.adjusted(4, 24, -4, -4)),
             200)
       << "the ad's picture is drawn in its slot";
+}
+
+// An ad whose link is plain http, even to this host, opens nothing when clicked: the browser is
+// never asked and the refusal names only the scheme and the host.
+TEST_F(DemoAdsE2eTest, AHomeAdWithAnHttpLinkOpensNothingWhenClicked) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  QDir().mkpath(filePath(u"browser"_s));
+  environment.insert(u"BROWSER"_s, QString::fromUtf8(VN_BROWSER_STANDIN_PATH));
+  environment.insert(u"VN_BROWSER_STANDIN_DIR"_s, filePath(u"browser"_s));
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  const QString backend = stackState().value(u"backend"_s).toObject().value(u"authority"_s).toString();
+  const QJsonObject campaign = QJsonDocument::fromJson(QStringLiteral(R"({"campaign_id":9601,"is_valid":true,
+      "effective_time":"1700000000","expire_time_ts":"0","position":{"position_id":0,"position_key":"VN_UIKIT_HOME"},
+      "is_loop":true,"advertisements":[{"advertisement_id":96011,"campaign_id":9601,"title":"Home ad with a plain link",
+        "level":1,"is_valid":true,"is_external":false,"target":"_blank","track_url":"http://%1/ad-track/96011?a=1",
+        "landing_url":"","effective_time_ts":"0","expire_time_ts":"0","rules":[],
+        "medias":[{"media_id":960110,"position_id":0,"banner_id":96011,"content_type":"image","width":190,"height":88,
+                   "media_url":"https://%1/ad-media/VN_UIKIT_HOME-190x88.png"}]}]})").arg(backend).toUtf8()).object();
+  ASSERT_FALSE(campaign.isEmpty());
+  ASSERT_TRUE(backendCtl({{u"cmd"_s, u"ads.set"_s}, {u"position"_s, u"VN_UIKIT_HOME"_s},
+                          {u"campaigns"_s, QJsonArray{campaign}}}));
+  openApp();
+  signIn(password);
+  if (HasFatalFailure()) return;
+
+  std::optional<ShownText> ad;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (ad = find(shownTexts(), u"Home ad with a plain link"_s)).has_value(); }, 60000))
+      << joined(shownTexts()).toStdString();
+  click(ad->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("[advertisement] [handleLocalJump] refused http 127.0.0.1"); }, 30000))
+      << "the plain link was not refused; " << consoleTail().toStdString();
+  EXPECT_FALSE(consoleHas("/ad-track/96011")) << "the refused link is not logged whole";
+  // Give a wrongly opened link its time to reach the browser.
+  QThread::msleep(1500);
+  EXPECT_FALSE(QFile::exists(filePath(u"browser/browser-calls.jsonl"_s))) << "the browser was asked to open something";
+}
+
+// The end of a session as the user ends it (quit entry, Confirm) opens the session-end ad pop-up;
+// ticked "do not remind" then closed, it asks the main window to hold the position for seven days.
+TEST_F(DemoAdsE2eTest, ASessionsEndOpensItsAdPopUpAndATickedCloseHoldsItForSevenDays) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  const QString backend = stackState().value(u"backend"_s).toObject().value(u"authority"_s).toString();
+  const QJsonObject campaign = QJsonDocument::fromJson(QStringLiteral(R"({"campaign_id":9701,"is_valid":true,
+      "effective_time":"1700000000","expire_time_ts":"0","position":{"position_id":0,"position_key":"VN_UIKIT_REMOTE_END"},
+      "is_loop":true,"advertisements":[{"advertisement_id":97011,"campaign_id":9701,"title":"Session end ad",
+        "level":1,"is_valid":true,"is_external":false,"target":"_blank","track_url":"https://%1/ad-track/97011",
+        "landing_url":"","effective_time_ts":"0","expire_time_ts":"0","rules":[],
+        "medias":[{"media_id":970110,"position_id":0,"banner_id":97011,"content_type":"image","width":440,"height":240,
+                   "media_url":"https://%1/ad-media/VN_UIKIT_HOME-190x88.png"}]}]})").arg(backend).toUtf8()).object();
+  ASSERT_FALSE(campaign.isEmpty());
+  ASSERT_TRUE(backendCtl({{u"cmd"_s, u"ads.set"_s}, {u"position"_s, u"VN_UIKIT_REMOTE_END"_s},
+                          {u"campaigns"_s, QJsonArray{campaign}}}));
+  openApp();
+  signIn(password);
+  if (HasFatalFailure()) return;
+  // A session of the live host, ended as the user ends it: the quit entry, then the question's Confirm.
+  const auto endASession = [&] {
+    LiveHost live;
+    openLiveHost(u"400800-18"_s, u"100000017"_s, live);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(ctl({u"invoke"_s, QString::number(live.session), u"InnerClosePlugin"_s,
+                   uR"({"remoteId":"100000017","pluginType":0})"_s})
+                  .code,
+              0);
+    std::optional<ShownText> neverAsk;
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          const QList<ShownText> texts = shownTexts(live.session);
+          neverAsk = find(texts, u"不再询问"_s);
+          if (!neverAsk) neverAsk = find(texts, u"Never Ask Again"_s);
+          return neverAsk.has_value();
+        },
+        30000));
+    const auto blue = [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 120 && qGreen(p) < 170; };
+    QRect button;
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          const QImage asked = display.grabWindow(live.xid);
+          const QRect row(neverAsk->area.right(), neverAsk->area.top() - 20, 480, neverAsk->area.height() + 40);
+          button = QRect();
+          for (int y = row.top(); y <= row.bottom(); ++y) {
+            for (int x = row.left(); x <= row.right(); ++x) {
+              if (asked.rect().contains(x, y) && blue(asked.pixel(x, y))) button |= QRect(x, y, 1, 1);
+            }
+          }
+          return button.width() > 40 && button.height() > 20;
+        },
+        10000));
+    const QString sessionId = QString::number(live.xid);
+    ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, sessionId}), 0);
+    ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, sessionId, QString::number(button.center().x()),
+                       QString::number(button.center().y()), u"click"_s, u"1"_s}),
+              0);
+    EXPECT_TRUE(vn::test::waitUntil([&] { return display.findWindows(u"400800-18"_s).isEmpty(); }, 30000))
+        << "the session window is still on screen";
+  };
+  endASession();
+  if (HasFatalFailure()) return;
+
+  qint64 popup = 0;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (popup = sessionWindow(u"Advertising"_s)) != 0; }, 30000))
+      << "no ad pop-up after the session ended; " << consoleTail(60).toStdString();
+  // The pop-up as the user sees it: the stand-in's picture with the bar of "7天不再提醒" and "关闭广告".
+  std::optional<ShownText> remind;
+  std::optional<ShownText> close;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> texts = shownTexts(popup);
+        remind = find(texts, u"7天不再提醒"_s);
+        close = find(texts, u"关闭广告"_s);
+        return remind && close;
+      },
+      30000))
+      << joined(shownTexts(popup)).toStdString();
+  QList<quint32> windows;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !(windows = display.findWindows(u"Advertising"_s)).isEmpty(); }, 10000));
+  const quint32 xid = windows.first();
+  QImage shown;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        shown = display.grabWindow(xid);
+        return !shown.isNull() && vn::test::countPixels(shown, [](QRgb p) { return vn::test::nearColor(p, kHomePictureColour, 6); }) > 20000;
+      },
+      30000))
+      << "the pop-up's picture is not drawn";
+  vn::test::saveScreen(shown, u"DemoAdsE2eTest_sessionEndPopUp"_s);
+  EXPECT_EQ(shown.size(), QSize(440, 240));
+  EXPECT_GT(vn::test::countPixels(shown, [](QRgb p) { return qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235; },
+                                  close->area),
+            20)
+      << "the close link's white letters";
+
+  const QString id = QString::number(xid);
+  const auto clickPopUp = [&](QPoint at) {
+    xdotool({u"windowfocus"_s, u"--sync"_s, id});
+    return xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s});
+  };
+  ASSERT_EQ(clickPopUp(remind->area.center()), 0);
+  QThread::msleep(300);
+  const qint64 before = QDateTime::currentMSecsSinceEpoch();
+  ASSERT_EQ(clickPopUp(close->area.center()), 0);
+  EXPECT_TRUE(vn::test::waitUntil([&] { return sessionWindow(u"Advertising"_s) == 0; }, 20000)) << "the pop-up stays open";
+  // The main window holds the position for seven days from the close.
+  qint64 deadline = 0;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const ScriptRun kept = ctl({u"invoke"_s, u"0"_s, u"shared_preferences_get_data"_s,
+                                    uR"({"shared_preferences_key":"VN_UIKIT_REMOTE_END_deadLine_300001"})"_s});
+        const QRegularExpressionMatch number = QRegularExpression(u"(\\d{13})"_s).match(kept.out);
+        deadline = number.hasMatch() ? number.captured(1).toLongLong() : 0;
+        return deadline != 0;
+      },
+      20000))
+      << "no re-show deadline was stored; " << consoleTail(40).toStdString();
+  EXPECT_GE(deadline, before + 604800000LL - 5000);
+  EXPECT_LE(deadline, QDateTime::currentMSecsSinceEpoch() + 604800000LL);
+
+  // The next session's end opens no pop-up and does not even ask the back end for its ad.
+  const int asked = backendCount(R"("position":"VN_UIKIT_REMOTE_END")");
+  EXPECT_GE(asked, 1);
+  endASession();
+  if (HasFatalFailure()) return;
+  QThread::msleep(3000);
+  EXPECT_EQ(sessionWindow(u"Advertising"_s), 0) << "the pop-up opened again within its seven days";
+  EXPECT_TRUE(display.findWindows(u"Advertising"_s).isEmpty());
+  EXPECT_EQ(backendCount(R"("position":"VN_UIKIT_REMOTE_END")"), asked);
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QEnterEvent>
+#include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QLabel>
+
+#include <algorithm>
+#include <vector>
 
 #include "ad_stores.h"
 #include "ad_window_page.h"
@@ -27,6 +31,98 @@ namespace {
 constexpr int kTextPadding = 8;
 constexpr int kCloseMark = 16;
 constexpr int kLeadingIconSize = 16;
+
+// The picture box's shadow: black at 0.18, spread 2, blur 16, 4 down.
+constexpr double kShadowOpacity = 0.18;
+constexpr int kShadowSpread = 2;
+constexpr int kShadowBlur = 16;
+constexpr int kShadowDown = 4;
+// Three box passes of this radius come close to a gaussian of half the blur.
+constexpr int kShadowPassRadius = kShadowBlur / 2;
+constexpr int kShadowReach = kShadowSpread + 3 * kShadowPassRadius + kShadowDown;
+
+// One pass of a running-sum box blur over rows (`step` 1) or columns (`step` the row length).
+void boxBlurPass(std::vector<float>& alpha, int lines, int length, int lineStep, int step, int radius) {
+  std::vector<float> line(static_cast<size_t>(length));
+  const float width = float(2 * radius + 1);
+  for (int l = 0; l < lines; ++l) {
+    float* base = alpha.data() + size_t(l) * size_t(lineStep);
+    for (int i = 0; i < length; ++i) line[size_t(i)] = base[size_t(i) * size_t(step)];
+    float sum = 0;
+    for (int i = -radius; i <= radius; ++i) sum += (i >= 0 && i < length) ? line[size_t(i)] : 0.f;
+    for (int i = 0; i < length; ++i) {
+      base[size_t(i) * size_t(step)] = sum / width;
+      const int enter = i + radius + 1;
+      const int leave = i - radius;
+      if (enter < length) sum += line[size_t(enter)];
+      if (leave >= 0) sum -= line[size_t(leave)];
+    }
+  }
+}
+
+// The shadow of a rounded box of `box` size, drawn into an image `kShadowReach` larger on every side.
+QImage boxShadowImage(QSize box, qreal radius) {
+  const QSize size = box.grownBy(QMargins(kShadowReach, kShadowReach, kShadowReach, kShadowReach));
+  QImage shape(size, QImage::Format_Alpha8);
+  shape.fill(0);
+  {
+    QPainter painter(&shape);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    const QRectF spread = QRectF(QPointF(kShadowReach, kShadowReach + kShadowDown), QSizeF(box))
+                              .adjusted(-kShadowSpread, -kShadowSpread, kShadowSpread, kShadowSpread);
+    painter.drawRoundedRect(spread, radius + kShadowSpread, radius + kShadowSpread);
+  }
+  const int w = size.width();
+  const int h = size.height();
+  std::vector<float> alpha(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y) {
+    const uchar* row = shape.constScanLine(y);
+    for (int x = 0; x < w; ++x) alpha[size_t(y) * size_t(w) + size_t(x)] = float(row[x]) / 255.f;
+  }
+  for (int pass = 0; pass < 3; ++pass) {
+    boxBlurPass(alpha, h, w, w, 1, kShadowPassRadius);
+    boxBlurPass(alpha, w, h, 1, w, kShadowPassRadius);
+  }
+  QImage shadow(size, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const int a = qBound(0, qRound(alpha[size_t(y) * size_t(w) + size_t(x)] * kShadowOpacity * 255.f), 255);
+      row[x] = qRgba(0, 0, 0, a);
+    }
+  }
+  return shadow;
+}
+
+// Draws the shadow of the ad view it lies under; it never takes the pointer.
+class AdBoxShadow final : public QWidget {
+ public:
+  AdBoxShadow(qreal radius, QWidget* parent) : QWidget(parent), _radius(radius) {
+    setObjectName(u"adBoxShadow"_s);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const QSize box = size().shrunkBy(QMargins(kShadowReach, kShadowReach, kShadowReach, kShadowReach));
+    if (box.isEmpty()) return;
+    if (_image.isNull() || _imageBox != box) {
+      _image = boxShadowImage(box, _radius);
+      _imageBox = box;
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, _image);
+  }
+
+ private:
+  qreal _radius;
+  QSize _imageBox;
+  QImage _image;
+};
 
 QCoro::Task<bool> signedIn() {
   // The main window knows its own account; a sub-window asks it.
@@ -93,6 +189,7 @@ AdView::AdView(AdWidget::Options options, QWidget* parent)
 }
 
 AdView::~AdView() {
+  delete _shadow.data();
   // A controller the owner holds outlives the view; it must not call into it afterwards.
   if (_controller) _controller->detach();
 }
@@ -274,7 +371,47 @@ void AdView::placeChildren() {
 
 int AdView::maxLines() const { return std::max(1, _options.styleModel.maxLines.value_or(2)); }
 
-void AdView::resizeEvent(QResizeEvent*) { placeChildren(); }
+void AdView::resizeEvent(QResizeEvent*) {
+  placeChildren();
+  placeShadow();
+}
+
+void AdView::moveEvent(QMoveEvent*) { placeShadow(); }
+
+void AdView::showEvent(QShowEvent*) { placeShadow(); }
+
+void AdView::hideEvent(QHideEvent*) {
+  if (_shadow) _shadow->hide();
+}
+
+bool AdView::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // A view handed to another page takes its shadow along; one raised or lowered keeps it under it.
+  if (event->type() == QEvent::ParentChange || event->type() == QEvent::ZOrderChange) placeShadow();
+  return handled;
+}
+
+bool AdView::wantsShadow() const {
+  // Only the picture box of the default look casts one; a style's own decoration replaces it.
+  return _options.showBoxShadow && _picture != nullptr && !_options.styleModel.decoration;
+}
+
+void AdView::placeShadow() {
+  if (!wantsShadow()) return;
+  QWidget* page = parentWidget();
+  if (page == nullptr || isWindow()) {
+    if (_shadow) _shadow->hide();
+    return;
+  }
+  if (!_shadow) {
+    _shadow = new AdBoxShadow(decoration().radius, page);
+  } else if (_shadow->parentWidget() != page) {
+    _shadow->setParent(page);
+  }
+  _shadow->setGeometry(geometry().marginsAdded(QMargins(kShadowReach, kShadowReach, kShadowReach, kShadowReach)));
+  _shadow->stackUnder(this);
+  _shadow->setVisible(isVisibleTo(page) && !_closed);
+}
 
 void AdView::paintEvent(QPaintEvent*) {
   const AdDecoration look = decoration();

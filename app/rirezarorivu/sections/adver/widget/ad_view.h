@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include <memory>
@@ -41,12 +42,19 @@ class AdView final : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void buildPicture();
   void buildText();
   void buildLeading();
   void placeChildren();
+  // The picture box's shadow lies outside the box, so a sibling under the view draws it.
+  bool wantsShadow() const;
+  void placeShadow();
   // Lays out the text ad's leading icon or picture at the left of `inner`; what is left of it.
   QRect placeLeading(const QRect& inner);
   void setHovered(bool hovered);
@@ -65,6 +73,7 @@ class AdView final : public QWidget {
   GlyphIcon* _leadingIcon = nullptr;
   PexaImage* _leadingPicture = nullptr;
   CloseIconBtn* _close = nullptr;
+  QPointer<QWidget> _shadow;
 
   Q_DISABLE_COPY_MOVE(AdView)
 };

@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
   QTimer::singleShot(2000, &window, [&] {
     QJsonObject report{{u"view"_s, areaOf(view, &window)}};
     if (auto* close = view->findChild<CloseIconBtn*>(u"adClose"_s)) report.insert(u"close"_s, areaOf(close, &window));
+    if (QWidget* shadow = window.findChild<QWidget*>(u"adBoxShadow"_s)) report.insert(u"shadow"_s, areaOf(shadow, &window));
     for (const QString& name : {u"adLeadingIcon"_s, u"adLeadingPicture"_s}) {
       if (QWidget* leading = view->findChild<QWidget*>(name)) report.insert(u"leading"_s, areaOf(leading, &window));
     }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <utility>
 
 #include "themed_scene_test.h"
@@ -43,6 +44,19 @@ TEST_P(AdViewScreenTest, HomePictureAdFillsItsSlotWithTheCloseButtonInItsCorner)
   EXPECT_EQ(close.top(), view.top() + 8);
   EXPECT_EQ(close.right(), view.right() - 8);
   EXPECT_TRUE(view.contains(close));
+  // The box's shadow, drawn beside it on the page: darker just below the box (it falls 4 down)
+  // than above it, fading out before 30 px; the page's own colour further away.
+  const QRect shadow = rectFromReport(shot.report.value(u"shadow"_s).toObject());
+  ASSERT_FALSE(shadow.isEmpty()) << "no shadow under the box";
+  EXPECT_TRUE(shadow.contains(view));
+  const auto shade = [&](int x, int y) { return qGray(background) - qGray(shot.picture.pixel(x, y)); };
+  const int below = shade(view.center().x(), view.bottom() + 3);
+  const int above = shade(view.center().x(), view.top() - 3);
+  const int side = shade(view.right() + 3, view.center().y());
+  EXPECT_GE(below, GetParam() == u"light"_s ? 12 : 1) << "the shadow below the box (above " << above << ", beside " << side << ")";
+  EXPECT_GT(below, above) << "the shadow falls downwards";
+  EXPECT_GE(side, 1) << "the shadow beside the box";
+  EXPECT_LE(std::abs(shade(view.center().x(), view.bottom() + 40)), 1) << "the shadow fades out";
 }
 
 TEST_P(AdViewScreenTest, SearchTextAdShowsTwoLinesWithAnEllipsis) {

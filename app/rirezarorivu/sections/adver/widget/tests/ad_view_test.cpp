@@ -170,3 +170,55 @@ TEST_F(AdViewTest, TheStyleSetsTheTextsLinesAndThePicturesClose) {
   noClose.show();
   EXPECT_FALSE(closeOf(noClose)->isVisible());
 }
+
+// The picture box's shadow lies on the page under the view and goes where the view goes: moved,
+// handed to another page, closed. A flat ad, a style with its own box and a text ad cast none.
+TEST_F(AdViewTest, ThePictureBoxCastsItsShadowOnThePageUnderTheView) {
+  const auto shadowOn = [](const QWidget& page) { return page.findChild<QWidget*>(u"adBoxShadow"_s); };
+  QWidget page;
+  page.resize(400, 300);
+  auto* view = new AdView({.info = pictureAd(), .styleModel = AdStyleModel::picStyleOne(u"VN_UIKIT_HOME"_s)}, &page);
+  view->move(40, 40);
+  page.show();
+  QWidget* shadow = shadowOn(page);
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_TRUE(shadow->isVisible());
+  EXPECT_TRUE(shadow->testAttribute(Qt::WA_TransparentForMouseEvents)) << "the shadow never takes a click";
+  EXPECT_TRUE(shadow->geometry().contains(view->geometry()));
+  EXPECT_EQ(shadow->geometry().center(), view->geometry().center());
+  const QList<QWidget*> order = page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  EXPECT_LT(order.indexOf(shadow), order.indexOf(view)) << "the shadow lies under the view";
+  // The drawn shadow: darkest just below the box, nothing far from it.
+  const QImage drawn = shadow->grab().toImage();
+  const QPoint box = view->geometry().topLeft() - shadow->geometry().topLeft();
+  const int belowAlpha = qAlpha(drawn.pixel(box.x() + view->width() / 2, box.y() + view->height() + 2));
+  EXPECT_GT(belowAlpha, 20);
+  EXPECT_LE(belowAlpha, 46) << "black at 0.18 at most";
+  EXPECT_EQ(qAlpha(drawn.pixel(0, 0)), 0);
+
+  view->move(100, 120);
+  EXPECT_EQ(shadow->geometry().center(), view->geometry().center()) << "the shadow follows a move";
+  QWidget other;
+  other.resize(400, 300);
+  view->setParent(&other);
+  view->show();
+  other.show();
+  EXPECT_EQ(shadow->parentWidget(), &other) << "the shadow goes to the view's new page";
+  EXPECT_TRUE(shadow->isVisible());
+  QTest::mouseClick(closeOf(*view), Qt::LeftButton);
+  EXPECT_TRUE(view->isClosed());
+  EXPECT_FALSE(shadow->isVisible()) << "a closed ad leaves no shadow";
+  const QPointer<QWidget> gone(shadow);
+  delete view;
+  EXPECT_TRUE(gone.isNull()) << "the shadow goes with its view";
+
+  AdStyleModel boxed = AdStyleModel::picStyleOne(u"VN_UIKIT_HOME"_s);
+  boxed.decoration = AdDecoration{.color = Qt::white, .radius = 4};
+  QWidget flatPage;
+  AdView flat({.info = pictureAd(), .styleModel = AdStyleModel::picStyleOne(u"VN_UIKIT_HOME"_s), .showBoxShadow = false},
+              &flatPage);
+  AdView ownBox({.info = pictureAd(), .styleModel = boxed}, &flatPage);
+  AdView text({.info = pictureAd(), .styleModel = AdStyleModel::textStyleOne(u"VN_MAC_SEARCH"_s)}, &flatPage);
+  flatPage.show();
+  EXPECT_EQ(shadowOn(flatPage), nullptr);
+}
