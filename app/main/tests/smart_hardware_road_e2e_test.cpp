@@ -36,6 +36,9 @@
 #include "bt_device_manager.h"
 #include "button/list_item_button.h"
 #include "button/pexa_button.h"
+#include "custom_rich_text.h"
+#include "dialog/pexa_alert_dialog_footer.h"
+#include "global.h"
 #include "http_connection_client.h"
 #include "kit/kit_text.h"
 #include "l10n_locale.h"
@@ -131,6 +134,8 @@ class SmartHardwareRoadE2eTest : public ::testing::Test {
     vn::platform::BluetoothPermission::installShared(std::make_unique<vn::platform::SocketBluetoothPermission>(*central));
     vn::platform::BleClient::installShared(std::move(central));
     BTDeviceManager::resetInstance();
+    beforeTheList();
+    if (HasFatalFailure()) return;
 
     RouterRegister::init();
     window = std::make_unique<QWidget>();
@@ -146,10 +151,16 @@ class SmartHardwareRoadE2eTest : public ::testing::Test {
     delegate = new PexaRouterDelegate({home}, u"smartRoad"_s, window.get());
     layout->addWidget(delegate->build(window.get()));
     PexaRootRouter::install(window.get(), delegate);
+    Global::setHomeRouterDelegate(delegate);
     window->show();
     ASSERT_TRUE(vn::test::waitUntil([&] { return list != nullptr; }, 5000));
   }
+  // What the radio is set to before the list first looks.
+  virtual void beforeTheList() {}
+
   void TearDown() override {
+    sampler.stop();
+    Global::setHomeRouterDelegate(nullptr);
     window.reset();
     RouterRegister::clearComponentsForTest();
     PexaRoutersList::setRouters({});
@@ -164,6 +175,37 @@ class SmartHardwareRoadE2eTest : public ::testing::Test {
     VnLogger::setImpl(nullptr);
   }
 
+  void ctl(const QStringList& args) {
+    QProcess tool;
+    tool.start(QString::fromUtf8(VN_BLE_CTL_PATH), QStringList{u"--socket"_s, radioSocket} + args);
+    ASSERT_TRUE(tool.waitForFinished(5000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardOutput().constData();
+  }
+  QList<SimBleAddFailureDialog*> failureDialogs() const {
+    QList<SimBleAddFailureDialog*> shown;
+    for (SimBleAddFailureDialog* dialog : window->findChildren<SimBleAddFailureDialog*>()) {
+      if (dialog->isVisible()) shown << dialog;
+    }
+    return shown;
+  }
+  static QStringList texts(const QWidget* widget) {
+    QStringList shown;
+    for (const vn::kit::KitText* text : widget->findChildren<vn::kit::KitText*>()) {
+      if (text->isVisibleTo(widget)) shown << text->options().text;
+    }
+    for (const CustomRichText* text : widget->findChildren<CustomRichText*>()) {
+      if (text->isVisibleTo(widget)) shown << text->options().text;
+    }
+    return shown;
+  }
+
+  static QList<QJsonObject> adds() {
+    QList<QJsonObject> found;
+    for (const QJsonObject& call : backend->calls()) {
+      if (call.value(u"path"_s).toString() == u"/smart-plug/add"_s) found << call;
+    }
+    return found;
+  }
   QString top() const { return delegate->getPages().last()->name(); }
   static void click(QWidget* widget) {
     ASSERT_NE(widget, nullptr);
@@ -218,23 +260,9 @@ class SmartHardwareRoadE2eTest : public ::testing::Test {
     return {};
   }
 
-  static inline std::unique_ptr<QTemporaryDir> dir;
-  static inline std::unique_ptr<vn::backend::BackendStandinProcess> backend;
-  vn::test::RecordingLogger log;
-  SignedIn account;
-  LocalizationScope english{vn::l10n::Locale(u"en"_s)};
-  QTemporaryDir radioDir;
-  QString radioSocket;
-  QString radioLog;
-  QProcess radio;
-  NotificationBarController bar;
-  SmartDeviceListController controller;
-  std::unique_ptr<QWidget> window;
-  PexaRouterDelegate* delegate = nullptr;
-  QPointer<SmartDeviceList> list;
-};
-
-TEST_F(SmartHardwareRoadE2eTest, AJ7TappedInTheListIsActivatedBoundAndComesOnlineThroughTheAppsScreens) {
+  // Taps the J7 in the list and takes it through its card's activation and the network check, up
+  // to "Connect Device", noting the primary button's labels as the user sees them go by.
+  void bringTheJ7ToConnect() {
   QWidget* tile = foundTile(kJ7);
   ASSERT_NE(tile, nullptr);
   click(tile);
@@ -245,10 +273,6 @@ TEST_F(SmartHardwareRoadE2eTest, AJ7TappedInTheListIsActivatedBoundAndComesOnlin
   EXPECT_EQ(top(), u"/addDevice"_s);
 
   // The primary button's labels, as the user sees them go by.
-  QStringList labels;
-  bool sawConnecting = false;
-  QTimer sampler;
-  QPointer<SimDeviceBleAddPage> page;
   QObject::connect(&sampler, &QTimer::timeout, [&] {
     if (!page) page = window->findChild<SimDeviceBleAddPage*>();
     if (!page || page->view()->primaryButton() == nullptr) return;
@@ -263,7 +287,7 @@ TEST_F(SmartHardwareRoadE2eTest, AJ7TappedInTheListIsActivatedBoundAndComesOnlin
   EXPECT_EQ(top(), u"/nonWirelessBleConfigure"_s);
   EXPECT_TRUE(log.contains(u"[bt_device_manager] [connectAndPrepare] mtu=185 postPackageLimit=128"_s));
   ASSERT_TRUE(vn::test::waitUntil([&] { return !BleLoading::isShown(); }, 5000));
-  SimDeviceBleAddVM* vm = page->viewModel();
+  vm = page->viewModel();
   ASSERT_TRUE(vn::test::waitUntil([&] { return vm->simActivationChecked(); }, 15000)) << labels.join(u'|').toStdString();
   ASSERT_TRUE(vn::test::waitUntil([&] { return labels.last() == u"Activate SIM Card"_s; }, 5000));
   EXPECT_EQ(labels.first(), u"Obtaining hardware information"_s) << labels.join(u'|').toStdString();
@@ -286,6 +310,33 @@ TEST_F(SmartHardwareRoadE2eTest, AJ7TappedInTheListIsActivatedBoundAndComesOnlin
   ASSERT_TRUE(vn::test::waitUntil([&] { return labels.last() == u"Connect Device"_s; }, 5000));
   EXPECT_TRUE(listedDevice().isEmpty()) << "not on the account before the bind";
 
+  }
+
+  QStringList labels;
+  bool sawConnecting = false;
+  QTimer sampler;
+  QPointer<SimDeviceBleAddPage> page;
+  SimDeviceBleAddVM* vm = nullptr;
+
+  static inline std::unique_ptr<QTemporaryDir> dir;
+  static inline std::unique_ptr<vn::backend::BackendStandinProcess> backend;
+  vn::test::RecordingLogger log;
+  SignedIn account;
+  LocalizationScope english{vn::l10n::Locale(u"en"_s)};
+  QTemporaryDir radioDir;
+  QString radioSocket;
+  QString radioLog;
+  QProcess radio;
+  NotificationBarController bar;
+  SmartDeviceListController controller;
+  std::unique_ptr<QWidget> window;
+  PexaRouterDelegate* delegate = nullptr;
+  QPointer<SmartDeviceList> list;
+};
+
+TEST_F(SmartHardwareRoadE2eTest, AJ7TappedInTheListIsActivatedBoundAndComesOnlineThroughTheAppsScreens) {
+  bringTheJ7ToConnect();
+  ASSERT_FALSE(HasFatalFailure());
   click(page->view()->primaryButton());
   ASSERT_TRUE(vn::test::waitUntil([&] { return vm->phase() != SimDeviceAddPhase::binding; }, 45000));
   ASSERT_EQ(vm->phase(), SimDeviceAddPhase::success)
@@ -294,12 +345,9 @@ TEST_F(SmartHardwareRoadE2eTest, AJ7TappedInTheListIsActivatedBoundAndComesOnlin
   EXPECT_TRUE(page->view()->successPage()->isVisible());
   EXPECT_TRUE(sawConnecting) << "the connecting view while the device is bound";
 
-  QList<QJsonObject> adds;
-  for (const QJsonObject& call : backend->calls()) {
-    if (call.value(u"path"_s).toString() == u"/smart-plug/add"_s) adds << call;
-  }
-  ASSERT_EQ(adds.size(), 1);
-  EXPECT_EQ(QUrlQuery(adds[0].value(u"query"_s).toString()).queryItemValue(u"is_scan_code"_s), u"0"_s);
+  const QList<QJsonObject> added = adds();
+  ASSERT_EQ(added.size(), 1);
+  EXPECT_EQ(QUrlQuery(added[0].value(u"query"_s).toString()).queryItemValue(u"is_scan_code"_s), u"0"_s);
 
   // The device was given its SN as user name and the add answer's password, decrypted.
   const QString own =
@@ -389,6 +437,50 @@ TEST_F(SmartHardwareRoadE2eTest, AModelChosenByHandIsScannedAloneAndItsAddConnec
   EXPECT_TRUE(top() == u"/nonWirelessBleConfigure"_s || top() == u"/bleNetworkConfigure"_s) << top().toStdString();
   EXPECT_FALSE(window->findChild<SmartDeviceNetworkConfigurePage*>()->isH6());
   EXPECT_TRUE(log.contains(u"[bt_device_manager] [connectAndPrepare] mtu=185 postPackageLimit=128"_s));
+}
+
+// The device bound at the back end but silent to its cloud settings: after 30 s the retry hint;
+// "Back" takes the user to the page again, "Cancel" leaves it.
+TEST_F(SmartHardwareRoadE2eTest, AJ7SilentAfterItsCloudSettingsFailsWithTheRetryHintAfterThirtySeconds) {
+  bringTheJ7ToConnect();
+  ASSERT_FALSE(HasFatalFailure());
+  ctl({u"silence-to"_s, u"set_client_init"_s});
+  click(page->view()->primaryButton());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !failureDialogs().isEmpty(); }, 60000))
+      << (vm->failReason() ? toString(*vm->failReason()).toStdString() : std::string("no reason"));
+  EXPECT_EQ(vm->failReason(), SimDeviceBindFailReason::bleInitTimeout);
+  ASSERT_EQ(failureDialogs().size(), 1);
+  EXPECT_TRUE(texts(failureDialogs()[0]).contains(u"Reset the power strip and try again, or learn more"_s))
+      << texts(failureDialogs()[0]).join(u'|').toStdString();
+  QJsonObject init;
+  for (const QJsonObject& request : radioEntries(u"request"_s)) {
+    if (request.value(u"function"_s).toString() == u"set_client_init"_s) init = request.value(u"param"_s).toObject();
+  }
+  EXPECT_EQ(init.value(u"username"_s).toString(), kSn) << "the settings reached the device";
+  click(failureDialogs()[0]->findChild<PexaAlertDialogFooter*>()->sureButton());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return failureDialogs().isEmpty(); }, 5000));
+  EXPECT_EQ(top(), u"/nonWirelessBleConfigure"_s);
+  EXPECT_EQ(vm->phase(), SimDeviceAddPhase::instruction);
+  EXPECT_EQ(adds().size(), 1) << "bound once, before the device went silent";
+}
+
+class SmartHardwarePermissionE2eTest : public SmartHardwareRoadE2eTest {
+ protected:
+  void beforeTheList() override { ctl({u"permission"_s, u"denied"_s}); }
+};
+
+// Refused: the bar names both permissions and goes after 5 s; the card stays and nothing scans.
+TEST_F(SmartHardwarePermissionE2eTest, ARefusedPermissionShowsTheBarForFiveSecondsAndTheCardAndNothingIsScanned) {
+  SmartDeviceVM* vm = list->page()->viewModel();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return vm->permissionGranted().has_value(); }, 10000));
+  EXPECT_EQ(vm->permissionGranted(), false);
+  EXPECT_FALSE(vm->permanentlyDenied());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return list->findChild<QWidget*>(u"smartPermissionCard"_s) != nullptr; }, 5000));
+  ASSERT_TRUE(bar.visible());
+  EXPECT_EQ(bar.title(), u"Bluetooth scan permission, Bluetooth connection permission"_s);
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !bar.visible(); }, 6000)) << "the bar goes after 5 s";
+  EXPECT_TRUE(vm->results().isEmpty());
+  for (const QJsonObject& call : radioEntries(u"call"_s)) EXPECT_NE(call.value(u"op"_s).toString(), u"scan"_s);
 }
 
 }  // namespace
