@@ -18,6 +18,7 @@
 #include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslConfiguration>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
@@ -37,6 +38,7 @@
 #include "button/list_item_button.h"
 #include "button/pexa_button.h"
 #include "custom_rich_text.h"
+#include "dialog/pexa_alert_dialog.h"
 #include "dialog/pexa_alert_dialog_footer.h"
 #include "global.h"
 #include "http_connection_client.h"
@@ -51,6 +53,7 @@
 #include "pexa_router_delegate.h"
 #include "pexa_router_view.h"
 #include "recording_logger.h"
+#include "router_kit_bridge.h"
 #include "router_register.h"
 #include "sim_device_ble_add_page.h"
 #include "sim_device_ble_add_vm.h"
@@ -60,6 +63,7 @@
 #include "smart_device_network_configure_page.h"
 #include "smart_device_scan_page.h"
 #include "smart_device_vm.h"
+#include "smart_device_widgets.h"
 #include "socket_ble_client.h"
 #include "vn_base_request.h"
 #include "vn_http.h"
@@ -138,6 +142,7 @@ class SmartHardwareRoadE2eTest : public ::testing::Test {
     if (HasFatalFailure()) return;
 
     RouterRegister::init();
+    RouterKitBridge::install();
     window = std::make_unique<QWidget>();
     window->resize(520, 1400);
     auto* layout = new QVBoxLayout(window.get());
@@ -209,7 +214,9 @@ class SmartHardwareRoadE2eTest : public ::testing::Test {
   QString top() const { return delegate->getPages().last()->name(); }
   static void click(QWidget* widget) {
     ASSERT_NE(widget, nullptr);
-    ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+    // Pages slide in: a widget is pressed once it is on screen.
+    ASSERT_TRUE(vn::test::waitUntil([&] { return widget->isVisible(); }, 5000)) << widget->objectName().toStdString();
+    QTest::qWait(400);
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
   }
   // The found row's tile for `name`, once the list shows it.
@@ -407,10 +414,13 @@ TEST_F(SmartHardwareRoadE2eTest, AModelChosenByHandIsScannedAloneAndItsAddConnec
   ASSERT_TRUE(vn::test::waitUntil([&] { return !vm->isLoading(); }, 10000));
   // The J9's card: its add method is the flashing light and OK.
   QWidget* card = nullptr;
-  for (QWidget* shown : list->findChildren<QWidget*>(u"smartModelCard"_s)) {
-    auto* name = shown->findChild<QLabel*>(u"smartTileName"_s);
-    if (name != nullptr && name->text() == u"J9"_s) card = shown;
-  }
+  vn::test::waitUntil([&] {
+    for (QWidget* shown : list->findChildren<QWidget*>(u"smartModelCard"_s)) {
+      auto* name = shown->findChild<QLabel*>(u"smartTileName"_s);
+      if (name != nullptr && name->text() == u"J9"_s && shown->isVisible()) card = shown;
+    }
+    return card != nullptr;
+  }, 5000);
   ASSERT_NE(card, nullptr);
   click(card);
   ManuallyAddDevicePage* manual = nullptr;
@@ -481,6 +491,41 @@ TEST_F(SmartHardwarePermissionE2eTest, ARefusedPermissionShowsTheBarForFiveSecon
   EXPECT_TRUE(vn::test::waitUntil([&] { return !bar.visible(); }, 6000)) << "the bar goes after 5 s";
   EXPECT_TRUE(vm->results().isEmpty());
   for (const QJsonObject& call : radioEntries(u"call"_s)) EXPECT_NE(call.value(u"op"_s).toString(), u"scan"_s);
+}
+
+class SmartHardwareRefusedForGoodE2eTest : public SmartHardwareRoadE2eTest {
+ protected:
+  void beforeTheList() override { ctl({u"permission"_s, u"permanentlyDenied"_s}); }
+};
+
+// Refused for good: the card's tap shows the dialog, whose OK opens the system settings.
+TEST_F(SmartHardwareRefusedForGoodE2eTest, TheCardShowsTheDialogWhoseOkOpensTheSystemSettings) {
+  SmartDeviceVM* vm = list->page()->viewModel();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return vm->permanentlyDenied(); }, 10000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return list->findChild<QWidget*>(u"smartPermissionCard"_s) != nullptr; }, 5000));
+  list->findChild<smart_widgets::Tappable*>(u"smartPermissionCard"_s)->tap();
+  PexaAlertDialog* dialog = nullptr;
+  ASSERT_TRUE(vn::test::waitUntil([&] {
+    for (QWidget* widget : QApplication::allWidgets()) {
+      if (auto* shown = qobject_cast<PexaAlertDialog*>(widget); shown != nullptr && shown->isVisible()) dialog = shown;
+    }
+    return dialog != nullptr;
+  }, 5000)) << top().toStdString();
+  QStringList shown = texts(dialog);
+  for (const QLabel* label : dialog->findChildren<QLabel*>()) shown << label->text();
+  EXPECT_TRUE(shown.contains(u"\"Tarvel\" would like to access Bluetooth"_s)) << shown.join(u'|').toStdString();
+  PexaButton* ok = nullptr;
+  for (PexaButton* button : dialog->findChildren<PexaButton*>()) {
+    if (button->options().text == u"OK"_s) ok = button;
+  }
+  ASSERT_NE(ok, nullptr);
+  click(ok);
+  ASSERT_TRUE(vn::test::waitUntil([&] {
+    for (const QJsonObject& call : radioEntries(u"call"_s)) {
+      if (call.value(u"op"_s).toString() == u"openSettings"_s) return true;
+    }
+    return false;
+  }, 5000)) << "OK opens the system settings";
 }
 
 }  // namespace
