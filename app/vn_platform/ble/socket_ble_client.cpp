@@ -90,7 +90,12 @@ void SocketBleClient::onReadyRead() {
         _supported = message.value(u"supported"_s).toBool(true);
         _adapter = adapterStateFromName(message.value(u"adapter"_s).toString());
       }
-      Q_EMIT replied(message.value(u"id"_s).toInt(), message);
+      const int id = message.value(u"id"_s).toInt();
+      if (const QPointer<SocketBleReplyWaiter> waiter = _waiting.take(id)) {
+        waiter->body = message;
+        Q_EMIT waiter->arrived();
+      }
+      Q_EMIT replied(id, message);
     }
   }
 }
@@ -134,22 +139,25 @@ QCoro::Task<QJsonObject> SocketBleClient::call(QJsonObject request) {
   ensureConnected();
   const int id = _nextId++;
   request.insert(u"id"_s, id);
+  // A waiter of its own, signalled once: awaiting the shared "replied" signal broke when a burst of
+  // answers queued a second delivery to a request that had already gone on.
+  const QPointer<SocketBleReplyWaiter> waiter = new SocketBleReplyWaiter(this);
+  _waiting.insert(id, waiter);
   _socket->write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-  while (true) {
-    const auto reply = co_await qCoro(this, &SocketBleClient::replied, std::chrono::seconds(10));
-    if (!reply) {
-      throw BleError("Bluetooth stand-in did not answer");
-    }
-    const auto& [replyId, body] = *reply;
-    if (replyId != id) {
-      continue;
-    }
-    if (!body.value(u"ok"_s).toBool()) {
-      throw BleError(body.value(u"error"_s).toString().toStdString());
-    }
-    QJsonObject result = body;
-    co_return result;
+  const auto arrived = co_await qCoro(waiter.data(), &SocketBleReplyWaiter::arrived, std::chrono::seconds(10));
+  if (!waiter) {
+    throw BleError("Bluetooth stand-in closed");
   }
+  _waiting.remove(id);
+  const QJsonObject body = waiter->body;
+  waiter->deleteLater();
+  if (!arrived) {
+    throw BleError("Bluetooth stand-in did not answer");
+  }
+  if (!body.value(u"ok"_s).toBool()) {
+    throw BleError(body.value(u"error"_s).toString().toStdString());
+  }
+  co_return body;
 }
 
 bool SocketBleClient::isSupported() const { return _supported; }

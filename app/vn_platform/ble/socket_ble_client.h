@@ -5,12 +5,26 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
 
 #include <memory>
 
 class QLocalSocket;
 
 namespace vn::platform {
+
+// One request's answer, delivered once.
+class SocketBleReplyWaiter final : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+  QJsonObject body;
+
+ Q_SIGNALS:
+  void arrived();
+};
 
 // A central whose radio is a peer on a local socket (one JSON object a line each way): the demo
 // stack's Bluetooth stand-in plays the adapter, the permission and the devices behind it.
@@ -58,6 +72,7 @@ class SocketBleClient final : public BleClient {
   std::unique_ptr<QLocalSocket> _socket;
   QByteArray _buffer;
   int _nextId = 1;
+  QHash<int, QPointer<SocketBleReplyWaiter>> _waiting;
   bool _supported = true;
   BleAdapterState _adapter = BleAdapterState::unknown;
   bool _scanning = false;

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
       "  next reorder|repeat|gap|silence|json-text|unknown-msgid|method|error N\n"
       "                            the next reply comes so (method: not \"reply\"; error N: error frame N)\n"
       "  silence on|off            no reply at all\n"
+      "  silence-to FUNCTION|off   no reply to FUNCTION (e.g. set_client_init)\n"
       "  no-ff on|off              the device has no ff01/ff02 (a service of two characteristics)\n"
       "  no-service on|off         the device has no service of its own\n"
       "  connect-never on|off      connecting never completes\n"

@@ -54,6 +54,7 @@ struct Controls {
   bool emptyName = false;
   bool lastSeenOld = false;
   bool silence = false;
+  QString silentTo;  // a function whose replies never come
   bool noFf = false;
   bool noService = false;
   bool connectNever = false;
@@ -364,7 +365,7 @@ class Standin final : public QObject {
 
   void reply(Device& d, const QString& function, int msgId, QJsonValue data) {
     const QString fault = std::exchange(_c.fault, QString());
-    if (_c.silence || fault == u"silence"_s) return;
+    if (_c.silence || fault == u"silence"_s || function == _c.silentTo) return;
     const int limit = std::clamp(_c.mtu - 3, 20, 128);
     QList<QByteArray> frames;
     auto next = [&d] { return d.sendSequence = (d.sendSequence + 1) % 256; };
@@ -430,6 +431,7 @@ class Standin final : public QObject {
     else if (name == u"empty-name"_s) _c.emptyName = on;
     else if (name == u"last-seen-old"_s) _c.lastSeenOld = on;
     else if (name == u"silence"_s) _c.silence = on;
+    else if (name == u"silence-to"_s) _c.silentTo = on ? arg : QString();
     else if (name == u"no-ff"_s) _c.noFf = on;
     else if (name == u"no-service"_s) _c.noService = on;
     else if (name == u"connect-never"_s) _c.connectNever = on;
@@ -450,7 +452,7 @@ class Standin final : public QObject {
             {u"mtu"_s, _c.mtu},
             {u"adapter"_s, _c.adapter},
             {u"permission"_s, _c.permission},
-            {u"silence"_s, _c.silence},
+            {u"silence"_s, _c.silence}, {u"silenceTo"_s, _c.silentTo},
             {u"next"_s, _c.fault},
             {u"backendControl"_s, !_backendControl.isEmpty()}};
   }
