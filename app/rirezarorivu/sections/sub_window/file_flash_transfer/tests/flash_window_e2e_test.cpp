@@ -7,6 +7,7 @@
 
 #include "app_window_create_file_flash_transfer.h"
 #include "file_drag_native.h"
+#include "file_drag_standin.h"
 #include "file_flash_transfer_detector.h"
 #include "file_flash_transfer_services.h"
 #include "main_window_listener.h"
@@ -47,6 +48,9 @@ class FlashWindowE2eTest : public WindowE2eTest {
     FileFlashTransferServices::install(services);
     AppWindowCreateFileFlashTransfer::instance().resetForTest();
     MainWindowListener::instance().resetForTest();
+    // Named, so the stand-in's object is linked whatever else this program happens to pull in;
+    // its control socket is what vn-filedrag-ctl reaches.
+    vn::plugins::file_drag::attach();
     vn::plugins::file_drag::install();
     MainWindowListener::addListenerFromFileTransferWindow();
   }
