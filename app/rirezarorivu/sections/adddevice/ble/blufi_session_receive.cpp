@@ -27,6 +27,19 @@ QString sequenceList(const QList<int>& sequences) {
 
 bool isFragment(const QByteArray& frame) { return frame.size() >= 2 && (quint8(frame.at(1)) & 0x10) != 0; }
 
+QList<QByteArray> framesOf(const QMap<int, QByteArray>& queue, const QList<int>& sequences) {
+  QList<QByteArray> frames;
+  frames.reserve(sequences.size());
+  for (int s : sequences) frames.append(queue.value(s));
+  return frames;
+}
+
+void cancelTimer(std::unique_ptr<vn::toolkit::Timer>& timer) {
+  if (!timer) return;
+  timer->cancel();
+  timer.reset();
+}
+
 }  // namespace
 
 void _BlufiSession::_onNotify(const QByteArray& value) {
@@ -76,19 +89,13 @@ std::optional<int> _BlufiSession::_completeChainEndIndex(const QList<int>& seque
 }
 
 void _BlufiSession::_scheduleRecvFlush() {
-  if (_flushTimer) {
-    _flushTimer->cancel();
-    _flushTimer.reset();
-  }
+  cancelTimer(_flushTimer);
   if (_recvQueue.isEmpty()) {
     _firstArrival.reset();
     return;
   }
   const QList<int> sequences = orderedSequences();
-  QList<QByteArray> frames;
-  for (int s : sequences) {
-    frames.append(_recvQueue.value(s));
-  }
+  const QList<QByteArray> frames = framesOf(_recvQueue, sequences);
   if (_completeChainEndIndex(sequences, frames)) {
     _flushRecvQueue();
     return;
@@ -102,19 +109,13 @@ void _BlufiSession::_scheduleRecvFlush() {
 }
 
 void _BlufiSession::_flushRecvQueue() {
-  if (_flushTimer) {
-    _flushTimer->cancel();
-    _flushTimer.reset();
-  }
+  cancelTimer(_flushTimer);
   if (_recvQueue.isEmpty()) {
     _firstArrival.reset();
     return;
   }
   const QList<int> sequences = orderedSequences();
-  QList<QByteArray> frames;
-  for (int s : sequences) {
-    frames.append(_recvQueue.value(s));
-  }
+  const QList<QByteArray> frames = framesOf(_recvQueue, sequences);
   std::optional<int> k = _completeChainEndIndex(sequences, frames);
   const qint64 elapsed = _firstArrival ? vn::toolkit::monotonicMs() - *_firstArrival : 0;
   if (!k) {
