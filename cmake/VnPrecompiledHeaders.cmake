@@ -98,11 +98,14 @@ endfunction()
 # that only silences or raises a warning still shares its group's header. -Wa,/-Wl,/-Wp, pass
 # options on to other tools and stay. So does an optimization level that defines __OPTIMIZE__ as the
 # header's -O2 does (test programs at -Og): the level applies to the code the user compiles, and GCC
-# refuses the header itself where a level changes what it checks (-O0, under -Winvalid-pch).
+# refuses the header itself where a level changes what it checks (-O0, under -Winvalid-pch). And so
+# does -g0 (test programs whose links drop debug information): GCC uses a header built with debug
+# information in a compile that makes none.
 function(_vn_pch_without_warnings list_var)
   set(kept "")
   foreach(option IN LISTS ${list_var})
-    if(NOT option MATCHES "^(\\$<.*:)?-W([^alp]|[alp][^,])" AND NOT option MATCHES "^-O[123gsz]?$")
+    if(NOT option MATCHES "^(\\$<.*:)?-W([^alp]|[alp][^,])" AND NOT option MATCHES "^-O[123gsz]?$"
+       AND NOT option STREQUAL "-g0")
       list(APPEND kept "${option}")
     endif()
   endforeach()

@@ -35,6 +35,20 @@ set(VN_TEST_OPTIMIZE "" CACHE STRING "Optimization option for test programs' own
 # read from the test's own file and line messages.
 option(VN_TEST_LINK_DEBUG "Keep debug sections in linked test programs" ON)
 
+# Most test programs hold one or two sources, and each unity source pays about a second for loading
+# its precompiled header and as much again for what every test source instantiates, so a folder of
+# small programs cost many times its tests. With VN_TEST_BUNDLES the sources of a folder's test
+# programs build into one shared program, in as few unity sources as its batch allows. Each program
+# keeps its name, label, time-out, lock and every setting its CMakeLists gives it after vn_test:
+# it becomes a small program that starts the shared one on its own tests (test_unit_forward.cpp,
+# compiled once and linked under every name), and ctest runs it as before. Programs whose definitions disagree (one name, two values), or that
+# go to another output folder, get a shared program of their own.
+option(VN_TEST_BUNDLES "Build the test programs of one folder into one shared program" OFF)
+if(VN_TEST_BUNDLES AND VN_BUILD_TESTS)
+  add_library(vn_test_unit_forward OBJECT "${CMAKE_CURRENT_LIST_DIR}/../platform/testsupport/test_unit_forward.cpp")
+  set_target_properties(vn_test_unit_forward PROPERTIES UNITY_BUILD OFF)
+endif()
+
 # vn_test(name LABEL unit|widget|e2e|native SOURCES ... LIBS ... [TIMEOUT s] [NO_QT] [UNITY_BATCH n])
 # Every case of a GoogleTest binary becomes its own ctest test, so ctest -j spreads them.
 function(vn_test name)
@@ -61,6 +75,8 @@ function(vn_test name)
   endif()
   if(NOT VN_TEST_LINK_DEBUG)
     target_link_options(${name} PRIVATE -Wl,--strip-debug)
+    # The link drops what debug information the objects carry, so none is made.
+    target_compile_options(${name} PRIVATE -g0)
   endif()
   if(ARG_NO_QT)
     # No precompiled header: with the standard headers precompiled, GCC 12 reports -Warray-bounds
@@ -68,8 +84,17 @@ function(vn_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} vn_testsupport_main)
-    vn_moc_join(${name})
-    vn_pch_join(${name})
+    if(VN_TEST_BUNDLES)
+      set_property(DIRECTORY APPEND PROPERTY VN_TEST_BUNDLE_MEMBERS ${name})
+      get_property(deferred DIRECTORY PROPERTY VN_TEST_BUNDLE_DEFERRED)
+      if(NOT deferred)
+        set_property(DIRECTORY PROPERTY VN_TEST_BUNDLE_DEFERRED ON)
+        cmake_language(DEFER CALL _vn_test_bundle_folder)
+      endif()
+    else()
+      vn_moc_join(${name})
+      vn_pch_join(${name})
+    endif()
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   # Tests naming one lock never run at the same time (two whole apps on one machine, say).
@@ -82,6 +107,158 @@ function(vn_test name)
     DISCOVERY_TIMEOUT 30
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock_property})
+endfunction()
+
+# The value of a target property as a list, empty when unset.
+function(_vn_property_list target property out_var)
+  get_target_property(value ${target} ${property})
+  if(NOT value)
+    set(value "")
+  endif()
+  set(${out_var} "${value}" PARENT_SCOPE)
+endfunction()
+
+# Whether definitions `a` and `b` (NAME or NAME=value lists) give one name two values.
+function(_vn_definitions_clash a b out_var)
+  foreach(definition IN LISTS a)
+    string(REGEX REPLACE "=.*" "" key "${definition}")
+    foreach(other IN LISTS b)
+      string(REGEX REPLACE "=.*" "" other_key "${other}")
+      if(key STREQUAL other_key AND NOT definition STREQUAL other)
+        set(${out_var} ON PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+  endforeach()
+  set(${out_var} OFF PARENT_SCOPE)
+endfunction()
+
+# Runs at the end of a folder's CMakeLists.txt, after every setting given to its test programs.
+function(_vn_test_bundle_folder)
+  get_property(members DIRECTORY PROPERTY VN_TEST_BUNDLE_MEMBERS)
+  file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(REGEX REPLACE "[^A-Za-z0-9]+" "_" folder_name "${folder}")
+  set(bundles "")
+  foreach(member IN LISTS members)
+    get_target_property(output ${member} RUNTIME_OUTPUT_DIRECTORY)
+    _vn_property_list(${member} COMPILE_DEFINITIONS definitions)
+    set(chosen "")
+    foreach(bundle IN LISTS bundles)
+      if(output STREQUAL "${_vn_${bundle}_output}")
+        _vn_definitions_clash("${definitions}" "${_vn_${bundle}_definitions}" clash)
+        if(NOT clash)
+          set(chosen ${bundle})
+          break()
+        endif()
+      endif()
+    endforeach()
+    if(NOT chosen)
+      list(LENGTH bundles count)
+      set(chosen vn_test_bundle_${folder_name})
+      if(count GREATER 0)
+        string(APPEND chosen "_${count}")
+      endif()
+      list(APPEND bundles ${chosen})
+      set(_vn_${chosen}_output "${output}")
+      set(_vn_${chosen}_definitions "")
+      set(_vn_${chosen}_members "")
+    endif()
+    list(APPEND _vn_${chosen}_definitions ${definitions})
+    list(REMOVE_DUPLICATES _vn_${chosen}_definitions)
+    list(APPEND _vn_${chosen}_members ${member})
+  endforeach()
+  foreach(bundle IN LISTS bundles)
+    _vn_test_bundle_make(${bundle} "${_vn_${bundle}_output}" "${_vn_${bundle}_definitions}" "${_vn_${bundle}_members}")
+  endforeach()
+endfunction()
+
+function(_vn_test_bundle_make bundle output definitions members)
+  set(sources "")
+  set(properties INCLUDE_DIRECTORIES COMPILE_OPTIONS LINK_LIBRARIES LINK_OPTIONS MANUALLY_ADDED_DEPENDENCIES)
+  foreach(property IN LISTS properties)
+    set(merged_${property} "")
+  endforeach()
+  set(batch "")
+  set(table "")
+  set(index 0)
+  foreach(member IN LISTS members)
+    _vn_property_list(${member} SOURCES member_sources)
+    set(files "")
+    foreach(source IN LISTS member_sources)
+      if(source MATCHES "^\\$<")
+        list(APPEND sources "${source}")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE OUTPUT_VARIABLE path)
+      list(APPEND sources "${path}")
+      cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${path}" NORMALIZE inside)
+      if(inside)
+        file(RELATIVE_PATH path "${CMAKE_SOURCE_DIR}" "${path}")
+      endif()
+      string(APPEND files "\"${path}\", ")
+    endforeach()
+    string(APPEND table "const char* const kFiles${index}[] = {${files}nullptr};\n")
+    math(EXPR index "${index} + 1")
+    foreach(property IN LISTS properties)
+      _vn_property_list(${member} ${property} value)
+      list(APPEND merged_${property} ${value})
+    endforeach()
+    get_target_property(member_batch ${member} UNITY_BUILD_BATCH_SIZE)
+    if(member_batch AND (NOT batch OR member_batch LESS batch))
+      set(batch ${member_batch})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES sources)
+
+  # The table of which program each source belongs to, read by the shared program's main.
+  set(entries "")
+  set(index 0)
+  foreach(member IN LISTS members)
+    string(APPEND entries "    {\"${member}\", kFiles${index}},\n")
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set(units_source "${CMAKE_CURRENT_BINARY_DIR}/${bundle}_units.cpp")
+  file(CONFIGURE OUTPUT "${units_source}" CONTENT "// The test programs built into ${bundle}, with their files.
+#include \"test_units.h\"
+
+namespace ${bundle}_units {
+${table}
+const vn::test::TestUnitFiles kUnits[] = {
+${entries}};
+const bool kRegistered = vn::test::registerTestUnits(kUnits, sizeof kUnits / sizeof kUnits[0]);
+}  // namespace ${bundle}_units
+" @ONLY)
+
+  add_executable(${bundle} ${sources} "${units_source}")
+  target_compile_definitions(${bundle} PRIVATE ${definitions})
+  foreach(property IN LISTS properties)
+    list(REMOVE_DUPLICATES merged_${property})
+  endforeach()
+  set_property(TARGET ${bundle} PROPERTY INCLUDE_DIRECTORIES "${merged_INCLUDE_DIRECTORIES}")
+  set_property(TARGET ${bundle} PROPERTY COMPILE_OPTIONS "${merged_COMPILE_OPTIONS}")
+  set_property(TARGET ${bundle} PROPERTY LINK_OPTIONS "${merged_LINK_OPTIONS}")
+  target_link_libraries(${bundle} PRIVATE ${merged_LINK_LIBRARIES})
+  # A program of the folder that another one runs (a screen test starting the view tests) is built
+  # with everything, and the shared program waiting for it would wait for itself.
+  get_property(folder_members DIRECTORY PROPERTY VN_TEST_BUNDLE_MEMBERS)
+  list(REMOVE_ITEM merged_MANUALLY_ADDED_DEPENDENCIES ${folder_members})
+  if(merged_MANUALLY_ADDED_DEPENDENCIES)
+    add_dependencies(${bundle} ${merged_MANUALLY_ADDED_DEPENDENCIES})
+  endif()
+  _vn_unity_batch(${bundle} "${batch}")
+  set_target_properties(${bundle} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${output}")
+  vn_moc_join(${bundle})
+  vn_pch_join(${bundle})
+
+  foreach(member IN LISTS members)
+    set_property(TARGET ${member} PROPERTY SOURCES "$<TARGET_OBJECTS:vn_test_unit_forward>")
+    set_property(TARGET ${member} PROPERTY LINK_LIBRARIES "")
+    set_target_properties(${member} PROPERTIES LINKER_LANGUAGE CXX)
+    file(GENERATE OUTPUT "$<TARGET_FILE:${member}>.bundle" CONTENT "$<TARGET_FILE:${bundle}>\n")
+    add_dependencies(${member} ${bundle} vn_test_unit_forward)
+    # Relinked whenever the shared program is, so ctest lists the tests anew.
+    set_property(TARGET ${member} APPEND PROPERTY LINK_DEPENDS "$<TARGET_FILE:${bundle}>")
+  endforeach()
 endfunction()
 
 # vn_fuzz_harness(name LABEL unit|native SOURCES ... [LIBS ...] CORPUS folder [TIMEOUT s])

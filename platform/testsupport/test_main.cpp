@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include "secret_scan.h"
+#include "test_units.h"
 
 namespace {
 
@@ -59,15 +61,23 @@ bool listingOnly(int argc, char** argv) {
   return list && std::getenv("GTEST_FILTER") == nullptr && std::getenv("GTEST_OUTPUT") == nullptr;
 }
 
-void listTests() {
+// `only`, when given, holds the full names of the tests to list; a suite with none of them is left out.
+void listTests(const std::unordered_set<std::string>* only) {
   const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
   for (int i = 0; i < unit.total_test_suite_count(); ++i) {
     const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
+    const auto listed = [&](const ::testing::TestInfo& test) {
+      return only == nullptr || only->count(std::string(suite.name()) + "." + test.name()) > 0;
+    };
+    bool any = false;
+    for (int j = 0; j < suite.total_test_count() && !any; ++j) any = listed(*suite.GetTestInfo(j));
+    if (!any) continue;
     std::printf("%s.", suite.name());
     if (suite.type_param() != nullptr) std::printf("  # TypeParam = %s", oneLine(suite.type_param()).c_str());
     std::printf("\n");
     for (int j = 0; j < suite.total_test_count(); ++j) {
       const ::testing::TestInfo& test = *suite.GetTestInfo(j);
+      if (!listed(test)) continue;
       std::printf("  %s", test.name());
       if (test.value_param() != nullptr && endsInIndex(test.name())) {
         const std::string value = oneLine(test.value_param());
@@ -105,11 +115,29 @@ int main(int argc, char** argv) {
   const QString issued = runtimeDir.filePath(QStringLiteral("issued-secrets.txt"));
   qputenv("VN_TEST_ISSUED_SECRETS", QFile::encodeName(issued));
 
+  // Set by a test program built into its folder's shared program: run only that program's tests.
+  const std::string testUnit = vn::test::takeUnitArgument(argc, argv);
   QApplication app(argc, argv);
   const bool listing = listingOnly(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  std::unordered_set<std::string> unitTests;
+  if (!testUnit.empty()) {
+    const vn::test::UnitSelection selection =
+        vn::test::selectUnitTests(*::testing::UnitTest::GetInstance(), testUnit, GTEST_FLAG_GET(filter));
+    if (!selection.ok) {
+      std::fprintf(stderr, "%s", selection.error.c_str());
+      return EXIT_FAILURE;
+    }
+    std::string filter;
+    for (const std::string& name : selection.selected) {
+      unitTests.insert(name);
+      filter += (filter.empty() ? "" : ":") + name;
+    }
+    // A filter that keeps nothing: no test has an empty name.
+    GTEST_FLAG_SET(filter, filter.empty() ? std::string("-*") : filter);
+  }
   if (listing) {
-    listTests();
+    listTests(testUnit.empty() ? nullptr : &unitTests);
     return EXIT_SUCCESS;
   }
   const int result = RUN_ALL_TESTS();

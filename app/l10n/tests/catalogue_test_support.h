@@ -11,9 +11,7 @@
 #include <ostream>
 
 #include "app_localizations_delegate.h"
-
-// Failed comparisons show the texts, not their UTF-16 units.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "qstring_print.h"
 
 // The eight tables in the catalogue's order: en id ja ko th vi zh zh_TW.
 inline QList<const AppLocalizations*> allTables() {

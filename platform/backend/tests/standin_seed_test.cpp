@@ -7,11 +7,9 @@
 
 #include "standin_seed.h"
 #include "temp_dir_test.h"
+#include "qstring_print.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-// Texts in failure messages as texts.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 

@@ -26,6 +26,22 @@
 
 namespace vn::test {
 
+// The demo seed's host that answers live sessions (remote desktop, unlock, tool sessions).
+inline constexpr auto kLiveHostName = u"400800-18";
+inline constexpr auto kLiveHostId = u"100000017";
+
+// The JSON objects of a log written one object a line; lines that are not an object are skipped.
+inline QList<QJsonObject> jsonLines(const QString& path) {
+  QList<QJsonObject> lines;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return lines;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (document.isObject()) lines << document.object();
+  }
+  return lines;
+}
+
 struct DemoScriptRun {
   int code = -1;
   QString out;

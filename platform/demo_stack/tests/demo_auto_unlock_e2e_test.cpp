@@ -18,11 +18,11 @@
 #include "demo_session_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
+using vn::test::kLiveHostId;
+using vn::test::kLiveHostName;
 
 namespace {
 
-constexpr auto kLiveHostName = u"400800-18";
-constexpr auto kLiveHostId = u"100000017";
 const QString kSecret = u"Zq7-secret"_s;
 
 class DemoAutoUnlockE2eTest : public vn::test::DemoSessionTest {

@@ -24,8 +24,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr auto kHostName = u"400800";
-constexpr auto kHostId = u"100000003";
+constexpr auto kCameraHostName = u"400800";
+constexpr auto kCameraHostId = u"100000003";
 
 // The test picture's bars, left to right: white, yellow, cyan, green, magenta, red, blue.
 bool isBarColour(QRgb p) {
@@ -101,7 +101,7 @@ class DemoCameraE2eTest : public vn::test::DemoSessionTest {
   quint32 cameraWindow() const {
     const quint32 main = mainWindow().first;
     for (const auto& [window, title] : shownWindows()) {
-      if (window != main && title.contains(QString::fromUtf16(kHostName)) && display.grabWindow(window).width() >= 400) {
+      if (window != main && title.contains(QString::fromUtf16(kCameraHostName)) && display.grabWindow(window).width() >= 400) {
         return window;
       }
     }
@@ -192,13 +192,13 @@ TEST_F(DemoCameraE2eTest, TheCameraWindowShowsTheHostsMovingPictureAndTakesTheUs
   std::optional<ShownText> deviceEntry = onMainWindow({u"Device"_s, u"设备"_s});
   ASSERT_TRUE(deviceEntry.has_value()) << joined(shownTexts()).toStdString();
   click(deviceEntry->area.center());
-  std::optional<ShownText> row = onMainWindow({QString::fromUtf16(kHostName)}, 60000);
+  std::optional<ShownText> row = onMainWindow({QString::fromUtf16(kCameraHostName)}, 60000);
   ASSERT_TRUE(row.has_value()) << joined(shownTexts()).toStdString();
   click(row->area.center());
   std::optional<ShownText> tile = onMainWindow({u"Camera"_s, u"摄像头"_s});
   ASSERT_TRUE(tile.has_value()) << joined(shownTexts()).toStdString();
   click(tile->area.center());
-  const QString keyCode = u"remoteScreen?remoteId="_s + QString::fromUtf16(kHostId) + u"&pluginType=2"_s;
+  const QString keyCode = u"remoteScreen?remoteId="_s + QString::fromUtf16(kCameraHostId) + u"&pluginType=2"_s;
   ASSERT_TRUE(vn::test::waitUntil([&] { return (session = sessionWindow(keyCode)) != 0; }, 30000))
       << "no camera window; " << consoleTail().toStdString();
   ASSERT_TRUE(vn::test::waitUntil([&] { return (xid = cameraWindow()) != 0; }, 30000)) << "no camera window on screen: " << windowTitles().toStdString();

@@ -9,12 +9,11 @@
 #include "demo_app_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
+using vn::test::kLiveHostId;
+using vn::test::kLiveHostName;
 using vn::test::waitUntil;
 
 namespace {
-
-constexpr auto kLiveHostName = u"400800-18";
-constexpr auto kLiveHostId = u"100000017";
 
 class DemoCaptchaE2eTest : public vn::test::DemoAppTest {
  protected:

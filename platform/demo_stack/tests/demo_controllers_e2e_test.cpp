@@ -15,20 +15,10 @@
 #include "demo_app_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
+using vn::test::jsonLines;
 using vn::test::waitUntil;
 
 namespace {
-
-QList<QJsonObject> jsonLines(const QString& path) {
-  QList<QJsonObject> lines;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return lines;
-  for (const QByteArray& line : file.readAll().split('\n')) {
-    const QJsonDocument document = QJsonDocument::fromJson(line);
-    if (document.isObject()) lines << document.object();
-  }
-  return lines;
-}
 
 class DemoControllersE2eTest : public vn::test::DemoAppTest {
  protected:

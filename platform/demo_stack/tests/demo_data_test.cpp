@@ -15,10 +15,9 @@
 #include "stack_install_settings.h"
 #include "stack_update_signing.h"
 #include "temp_dir_test.h"
+#include "qstring_print.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 

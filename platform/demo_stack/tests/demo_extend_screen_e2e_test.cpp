@@ -14,19 +14,9 @@
 #include "demo_app_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
+using vn::test::jsonLines;
 
 namespace {
-
-QList<QJsonObject> jsonLines(const QString& path) {
-  QList<QJsonObject> lines;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return lines;
-  for (const QByteArray& line : file.readAll().split('\n')) {
-    const QJsonDocument document = QJsonDocument::fromJson(line);
-    if (document.isObject()) lines << document.object();
-  }
-  return lines;
-}
 
 class DemoExtendScreenE2eTest : public vn::test::DemoAppTest {
  protected:

@@ -23,7 +23,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr QRgb kBrandBlue = 0xFF3773F5;
+constexpr QRgb kPowerboardBrandBlue = 0xFF3773F5;
 const QString kStrip = u"Office power strip 办公室排插"_s;
 const QString kStripSn = u"J5PA00007002"_s;
 
@@ -48,7 +48,7 @@ class DemoHardwarePowerboardE2eTest : public vn::test::DemoAppTest {
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
       QRect row;
       for (int x = inside.left(); x <= inside.right(); ++x) {
-        if (vn::test::nearColor(rgb.pixel(x, y), kBrandBlue, 6)) row |= QRect(x, y, 1, 1);
+        if (vn::test::nearColor(rgb.pixel(x, y), kPowerboardBrandBlue, 6)) row |= QRect(x, y, 1, 1);
       }
       if (row.width() >= 16) box |= row;
     }
@@ -115,8 +115,8 @@ class DemoHardwarePowerboardE2eTest : public vn::test::DemoAppTest {
           sure = QRect();
           for (int y = 0; y < rgb.height(); ++y) {
             for (int x = 0; x < rgb.width(); ++x) {
-              if (!vn::test::nearColor(rgb.pixel(x, y), kBrandBlue, 24)) continue;
-              if (was.rect().contains(x, y) && vn::test::nearColor(was.pixel(x, y), kBrandBlue, 24)) continue;
+              if (!vn::test::nearColor(rgb.pixel(x, y), kPowerboardBrandBlue, 24)) continue;
+              if (was.rect().contains(x, y) && vn::test::nearColor(was.pixel(x, y), kPowerboardBrandBlue, 24)) continue;
               sure |= QRect(x, y, 1, 1);
             }
           }

@@ -15,11 +15,11 @@
 #include "demo_app_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
+using vn::test::kLiveHostId;
+using vn::test::kLiveHostName;
 
 namespace {
 
-constexpr auto kLiveHostName = u"400800-18";
-constexpr auto kLiveHostId = u"100000017";
 const QSize kRemoteSize(1600, 900);
 
 // The mean absolute difference per channel of `a` over `area` and `b` over the same-sized area at

@@ -9,12 +9,11 @@
 #include "demo_session_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
+using vn::test::kLiveHostId;
+using vn::test::kLiveHostName;
 using vn::test::waitUntil;
 
 namespace {
-
-constexpr auto kLiveHostId = u"100000017";
-constexpr auto kLiveHostName = u"400800-18";
 
 class DemoSeamlessE2eTest : public vn::test::DemoSessionTest {
  protected:

@@ -6,11 +6,10 @@
 #include "demo_app_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
+using vn::test::kLiveHostId;
+using vn::test::kLiveHostName;
 
 namespace {
-
-constexpr auto kLiveHostName = u"400800-18";
-constexpr auto kLiveHostId = u"100000017";
 
 class DemoSessionQuitE2eTest : public vn::test::DemoAppTest {
  protected:

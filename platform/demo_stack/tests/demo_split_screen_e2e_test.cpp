@@ -19,12 +19,12 @@
 #include "demo_session_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
+using vn::test::kLiveHostId;
+using vn::test::kLiveHostName;
 using vn::test::waitUntil;
 
 namespace {
 
-constexpr auto kLiveHostId = u"100000017";
-constexpr auto kLiveHostName = u"400800-18";
 // The session window's frame the user sets before splitting; the split windows cascade from it.
 constexpr QRect kMainFrame(200, 100, 1200, 700);
 // The screen-count property of the core and its screen enumeration event.

@@ -26,10 +26,9 @@
 #include "access_password_reader.h"
 #include "demo_leak_check.h"
 #include "temp_dir_test.h"
+#include "qstring_print.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 

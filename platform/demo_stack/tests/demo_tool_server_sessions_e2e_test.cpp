@@ -12,13 +12,13 @@
 #include "demo_tool_server_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
+using vn::test::kLiveHostId;
+using vn::test::kLiveHostName;
 
 namespace {
 
 constexpr auto kConsoleHostId = u"100000003";
 constexpr auto kConsoleHostName = u"400800";
-constexpr auto kLiveHostId = u"100000017";
-constexpr auto kLiveHostName = u"400800-18";
 
 class DemoToolServerSessionsE2eTest : public vn::test::DemoToolServerTest {
  protected:

@@ -27,24 +27,14 @@
 #include "secret_protector.h"
 
 using namespace Qt::Literals::StringLiterals;
+using vn::test::jsonLines;
 
 namespace {
 
-QList<QJsonObject> jsonLines(const QString& path) {
-  QList<QJsonObject> lines;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return lines;
-  for (const QByteArray& line : file.readAll().split('\n')) {
-    const QJsonDocument document = QJsonDocument::fromJson(line);
-    if (document.isObject()) lines << document.object();
-  }
-  return lines;
-}
-
 bool processAlive(qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; }
 
-constexpr auto kHostId = u"100000017";
-constexpr auto kHostName = u"PC-1";
+constexpr auto kUsbipHostId = u"100000017";
+constexpr auto kUsbipHostName = u"PC-1";
 constexpr auto kDeviceName = u"SanDisk Ultra USB 3.0";
 constexpr auto kBusId = u"9-1";
 
@@ -155,16 +145,16 @@ class DemoUsbipE2eTest : public vn::test::DemoAppTest {
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     const QJsonObject request{{u"fastcode"_s, u"123456789"_s},
-                              {u"remoteid"_s, QString::fromUtf16(kHostId)},
+                              {u"remoteid"_s, QString::fromUtf16(kUsbipHostId)},
                               {u"mac"_s, u"00:11:22:33:44:55"_s},
                               {u"userid"_s, u"4242"_s},
-                              {u"hostname"_s, QString::fromUtf16(kHostName)},
+                              {u"hostname"_s, QString::fromUtf16(kUsbipHostName)},
                               {u"local_fastcode"_s, u"987654321"_s},
                               {u"pluginname"_s, u"usbip"_s},
                               {u"clientid"_s, u"client-17"_s}};
     const QJsonValue answer = callService(
         u"start_usbip_plugin"_s,
-        {QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)), QString::fromUtf16(kHostId), launcher});
+        {QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)), QString::fromUtf16(kUsbipHostId), launcher});
     return answer.toInteger(-1);
   }
   // One call of the service's USB endpoint, as its client library makes it.
@@ -312,7 +302,7 @@ TEST_F(DemoUsbipE2eTest, TheServiceStartsTheHelperWhichMapsADeviceAndEndsOnItsCl
   const auto mappedInTable = [&] {
     const QJsonObject record = tableRecord(busId);
     return record.value(u"Status"_s).toInt() == 3 && record.value(u"Connected"_s).toBool() &&
-           record.value(u"RemoteId"_s).toString() == QString::fromUtf16(kHostId);
+           record.value(u"RemoteId"_s).toString() == QString::fromUtf16(kUsbipHostId);
   };
   const auto freeInTable = [&] {
     const QJsonObject record = tableRecord(busId);
@@ -332,7 +322,7 @@ TEST_F(DemoUsbipE2eTest, TheServiceStartsTheHelperWhichMapsADeviceAndEndsOnItsCl
   EXPECT_FALSE(serviceCalls(u"update_dev_owner_process_id"_s).isEmpty());
   const QList<QJsonObject> marks = serviceCalls(u"map_device"_s);
   ASSERT_FALSE(marks.isEmpty());
-  EXPECT_EQ(marks.first().value(u"args"_s).toArray(), (QJsonArray{busId, QString::fromUtf16(kHostId)}));
+  EXPECT_EQ(marks.first().value(u"args"_s).toArray(), (QJsonArray{busId, QString::fromUtf16(kUsbipHostId)}));
   const QList<QJsonArray> maps = coreCalls(u"control_usbip_map_device"_s);
   ASSERT_EQ(maps.size(), 1) << usbipTrail().toStdString();
   EXPECT_EQ(QJsonDocument::fromJson(maps.first().at(1).toString().toUtf8())

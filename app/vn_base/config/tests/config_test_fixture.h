@@ -8,9 +8,7 @@
 #include "await_task.h"
 #include "recording_logger.h"
 #include "temp_dir_test.h"
-
-// Texts in failure messages as text, not as code units.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "qstring_print.h"
 
 using ConfigRecordingLogger = vn::test::RecordingLogger;
 

@@ -7,24 +7,14 @@
 #include "app_window_manager.h"
 #include "await_task.h"
 #include "logger_listener.h"
+#include "recording_sink.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class RecordingSink final : public ILogger {
- public:
-  void logInfo(const QString& text) override { lines << u"info:"_s + text; }
-  void logDebug(const QString& text) override { lines << u"debug:"_s + text; }
-  void logWarning(const QString& text) override { lines << u"warning:"_s + text; }
-  void logError(const QString& text, const std::optional<QString>& error) override {
-    lines << u"error:"_s + text + u"|"_s + error.value_or(u"<none>"_s);
-  }
-  void logRaw(const QString& text) override { lines << u"raw:"_s + text; }
-
-  QStringList lines;
-};
+using logger_test::RecordingSink;
 
 class LoggerListenerTest : public ::testing::Test {
  protected:

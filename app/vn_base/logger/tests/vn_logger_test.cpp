@@ -6,25 +6,14 @@
 
 #include "log_level.h"
 #include "printer_logger.h"
+#include "recording_sink.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Records every call with its level, so a test can tell which sink got what, in which order.
-class RecordingSink final : public ILogger {
- public:
-  void logInfo(const QString& text) override { lines << u"info:"_s + text; }
-  void logDebug(const QString& text) override { lines << u"debug:"_s + text; }
-  void logWarning(const QString& text) override { lines << u"warning:"_s + text; }
-  void logError(const QString& text, const std::optional<QString>& error) override {
-    lines << u"error:"_s + text + u"|"_s + error.value_or(u"<none>"_s);
-  }
-  void logRaw(const QString& text) override { lines << u"raw:"_s + text; }
-
-  QStringList lines;
-};
+using logger_test::RecordingSink;
 
 class VnLoggerTest : public ::testing::Test {
  protected:

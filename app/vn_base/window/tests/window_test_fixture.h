@@ -16,6 +16,7 @@
 #include "window_identity.h"
 #include "window_message_rules.h"
 #include "window_payload.h"
+#include "qstring_print.h"
 
 // Fresh engine state around a fake window host, with the debug console captured.
 class WindowMessagingTest : public ::testing::Test {
@@ -48,6 +49,3 @@ class WindowMessagingTest : public ::testing::Test {
   FakeMultiWindow host;
   QStringList printed;
 };
-
-// Readable values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }

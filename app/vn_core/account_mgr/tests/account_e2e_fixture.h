@@ -21,14 +21,25 @@
 #include "await_task.h"
 #include "backend_standin_process.h"
 #include "base_option.h"
+#include "base_request.h"
 #include "http_connection_client.h"
 #include "pexa_http.h"
+#include "vn_http.h"
 #include "vn_http_config.h"
 
 namespace account_test {
 
 inline const QString kPassword = QStringLiteral("secret-1");
 inline const QString kPasswordMd5 = QStringLiteral("5926ed10493e613137208e1d5360d8f3");
+
+inline PHttpResponse fire(std::shared_ptr<BaseRequest> request) {
+  return vn::test::awaitTask(VNHttp::share().fire(std::move(request)));
+}
+
+inline QString bodyText(const BaseRequest& request) {
+  const HttpBody body = request.getBody();
+  return body.isNone() ? QString() : body.value.toString();
+}
 
 class AccountStandinTest : public ::testing::Test {
  protected:

@@ -25,10 +25,6 @@ using namespace account_test;
 
 namespace {
 
-PHttpResponse fire(std::shared_ptr<BaseRequest> request) {
-  return vn::test::awaitTask(VNHttp::share().fire(std::move(request)));
-}
-
 // The failure of a request the back end refuses.
 PHttpError fireFailing(std::shared_ptr<BaseRequest> request) {
   try {
@@ -38,11 +34,6 @@ PHttpError fireFailing(std::shared_ptr<BaseRequest> request) {
   }
   ADD_FAILURE() << "the request did not fail";
   return {0, {}, std::shared_ptr<BaseRequest>()};
-}
-
-QString bodyText(const BaseRequest& request) {
-  const HttpBody body = request.getBody();
-  return body.isNone() ? QString() : body.value.toString();
 }
 
 QString md5(const QString& text) {

@@ -28,10 +28,6 @@ using namespace account_test;
 
 namespace {
 
-PHttpResponse fire(std::shared_ptr<BaseRequest> request) {
-  return vn::test::awaitTask(VNHttp::share().fire(std::move(request)));
-}
-
 int failingStatus(std::shared_ptr<BaseRequest> request) {
   try {
     fire(std::move(request));
@@ -39,11 +35,6 @@ int failingStatus(std::shared_ptr<BaseRequest> request) {
     return error.code;
   }
   return 0;
-}
-
-QString bodyText(const BaseRequest& request) {
-  const HttpBody body = request.getBody();
-  return body.isNone() ? QString() : body.value.toString();
 }
 
 ThirdPartyAuthorizeBindParams registrationParams(const QString& code) {

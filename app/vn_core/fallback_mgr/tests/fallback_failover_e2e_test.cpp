@@ -27,7 +27,7 @@ using namespace vn::fallback_test;
 
 namespace {
 
-const QString kDomain = u"api.vornic.invalid"_s;
+const QString kFailoverDomain = u"api.vornic.invalid"_s;
 
 // The system clock, except that every reading of the monotonic clock is 6 s later than the last.
 class JumpingClock final : public vn::toolkit::TimeSource {
@@ -103,7 +103,7 @@ class FailoverE2eTest : public FallbackTest {
     for (int i = 0; i < count; ++i) ips.append(QString(u"127.0.0."_s + QString::number(20 + i)));
     const QJsonObject group{
         {u"ip"_s, ips},
-        {u"domain"_s, QJsonArray{kDomain, u"b.vornic.invalid"_s, u"c.vornic.invalid"_s}}};
+        {u"domain"_s, QJsonArray{kFailoverDomain, u"b.vornic.invalid"_s, u"c.vornic.invalid"_s}}};
     FallbackController::share().initMemoryDefaults();
     FallbackMgr::share().applySnapshotFromMainWindow(
         true, encryptList(QJsonDocument(QJsonObject{{u"g"_s, group}}).toJson()));
@@ -139,17 +139,17 @@ class FailoverE2eTest : public FallbackTest {
 };
 
 TEST_F(FailoverE2eTest, ADeadDomainIsReachedAtItsFallbackAddressUnderItsOwnName) {
-  useTable(kDomain + u":"_s + port(u"api"_s), u"127.0.0.3 127.0.0.1"_s);
-  const PHttpResponse response = fire(call(kDomain + u":"_s + port(u"api"_s)));
+  useTable(kFailoverDomain + u":"_s + port(u"api"_s), u"127.0.0.3 127.0.0.1"_s);
+  const PHttpResponse response = fire(call(kFailoverDomain + u":"_s + port(u"api"_s)));
   EXPECT_EQ(response.data.toMap().value(u"path"_s).toString(), u"/hello"_s);
 
   const QList<QJsonObject> calls = _standin->calls();
   ASSERT_EQ(calls.size(), 1);
   EXPECT_EQ(calls[0].value("host"_L1).toString(), u"api"_s);
   EXPECT_EQ(calls[0].value("query"_L1).toString(), u"q=1"_s);
-  EXPECT_EQ(calls[0].value("serverName"_L1).toString(), kDomain);
+  EXPECT_EQ(calls[0].value("serverName"_L1).toString(), kFailoverDomain);
   const QJsonObject headers = calls[0].value("headers"_L1).toObject();
-  EXPECT_EQ(headers.value("host"_L1).toString(), kDomain);
+  EXPECT_EQ(headers.value("host"_L1).toString(), kFailoverDomain);
   EXPECT_TRUE(headers.value("authorization"_L1).toString().startsWith(u"sha256:"_s));
 
   EXPECT_EQ(logLines(u"direct ip try: 127.0.0.3 for api.vornic.invalid"_s).size(), 1);
@@ -158,14 +158,14 @@ TEST_F(FailoverE2eTest, ADeadDomainIsReachedAtItsFallbackAddressUnderItsOwnName)
   EXPECT_TRUE(ok[0].endsWith(u"ms via api.vornic.invalid + 127.0.0.1"_s)) << ok[0].toStdString();
   drainSaves();
   EXPECT_EQ(stored(u"fb_blk_v4_api.vornic.invalid"_s), u"127.0.0.3"_s);
-  EXPECT_TRUE(link->writes.contains(QStringList{u"black_domain_v4"_s, kDomain, u"127.0.0.3"_s}));
+  EXPECT_TRUE(link->writes.contains(QStringList{u"black_domain_v4"_s, kFailoverDomain, u"127.0.0.3"_s}));
   // No token in the log.
   EXPECT_TRUE(logLines(u"secret-token"_s).isEmpty());
 }
 
 TEST_F(FailoverE2eTest, ACertificateForAnotherNameEndsTheFailoverWithTheCallersError) {
-  useTable(kDomain + u":"_s + port(u"wrong"_s), u"127.0.0.3 127.0.0.1"_s);
-  const PHttpError error = fireFailing(call(kDomain + u":"_s + port(u"wrong"_s)));
+  useTable(kFailoverDomain + u":"_s + port(u"wrong"_s), u"127.0.0.3 127.0.0.1"_s);
+  const PHttpError error = fireFailing(call(kFailoverDomain + u":"_s + port(u"wrong"_s)));
   EXPECT_EQ(error.code, -1);
   EXPECT_EQ(logLines(u"non-retryable type="_s).size(), 1) << log.lines().join(u'\n').toStdString();
   EXPECT_TRUE(logLines(u"fallback ok in"_s).isEmpty());
@@ -173,26 +173,26 @@ TEST_F(FailoverE2eTest, ACertificateForAnotherNameEndsTheFailoverWithTheCallersE
 }
 
 TEST_F(FailoverE2eTest, AnIpAddressedCallFailsOverFromItsHostHeader) {
-  useTable(kDomain + u":"_s + port(u"api"_s), u"127.0.0.3 127.0.0.1"_s);
+  useTable(kFailoverDomain + u":"_s + port(u"api"_s), u"127.0.0.3 127.0.0.1"_s);
   auto request = call(u"127.0.0.3:"_s + port(u"api"_s));
-  request->headers.insert(u"host"_s, kDomain);
+  request->headers.insert(u"host"_s, kFailoverDomain);
   fire(request);
   EXPECT_EQ(logLines(u"ms via api.vornic.invalid + 127.0.0.1"_s).size(), 1);
 }
 
 TEST_F(FailoverE2eTest, ARedirectedCallFailsOverFromTheHostItWasFirstAddressedTo) {
-  useTable(kDomain + u":"_s + port(u"api"_s), u"127.0.0.1"_s);
+  useTable(kFailoverDomain + u":"_s + port(u"api"_s), u"127.0.0.1"_s);
   auto request = call(u"nofallback.vornic.invalid:"_s + port(u"api"_s));
-  request->extra = QCborMap{{u"fallbackDomain"_s, kDomain}};
+  request->extra = QCborMap{{u"fallbackDomain"_s, kFailoverDomain}};
   fire(request);
   EXPECT_EQ(_standin->calls().value(0).value("headers"_L1).toObject().value("host"_L1).toString(),
-            kDomain);
+            kFailoverDomain);
 }
 
 TEST_F(FailoverE2eTest, A404IsABadCandidateAndTheNextAddressIsTried) {
-  useTable(kDomain + u":"_s + port(u"api"_s), u"127.0.0.1 127.0.0.3"_s);
+  useTable(kFailoverDomain + u":"_s + port(u"api"_s), u"127.0.0.1 127.0.0.3"_s);
   _standin->script({{u"host"_s, u"api"_s}, {u"path"_s, u"/hello"_s}, {u"status"_s, 404}});
-  const PHttpError error = fireFailing(call(kDomain + u":"_s + port(u"api"_s)));
+  const PHttpError error = fireFailing(call(kFailoverDomain + u":"_s + port(u"api"_s)));
   EXPECT_EQ(error.code, -1);
   EXPECT_EQ(logLines(u"direct ip 127.0.0.1 for api.vornic.invalid returned HTTP 404, treat as bad candidate"_s).size(), 1);
   EXPECT_EQ(logLines(u"direct ip try: 127.0.0.3"_s).size(), 1);
@@ -214,7 +214,7 @@ TEST_F(FailoverE2eTest, BadCertificatesAndHttpStatusesOfTheCallItselfAreNotFaile
 
 TEST_F(FailoverE2eTest, EveryAddressFailingStopsAfter24DirectCalls) {
   useSiblings(10, NetworkHealth::online);
-  fireFailing(call(kDomain + u":"_s + port(u"api"_s)));
+  fireFailing(call(kFailoverDomain + u":"_s + port(u"api"_s)));
   EXPECT_EQ(directTries(), 24);
   EXPECT_EQ(logLines(u"stop after 24 attempts / "_s).size(), 1);
   EXPECT_EQ(logLines(u"domain api.vornic.invalid candidates exhausted after 10, next domain"_s).size(), 1);
@@ -222,20 +222,20 @@ TEST_F(FailoverE2eTest, EveryAddressFailingStopsAfter24DirectCalls) {
 
 TEST_F(FailoverE2eTest, WithoutKnownHealthNothingIsBlacklistedAndRepeatsMoveOn) {
   useSiblings(10, NetworkHealth::unknown);
-  fireFailing(call(kDomain + u":"_s + port(u"api"_s)));
+  fireFailing(call(kFailoverDomain + u":"_s + port(u"api"_s)));
   EXPECT_EQ(directTries(), 24);
   EXPECT_EQ(logLines(u"domain api.vornic.invalid repeated candidate 127.0.0.20 (blacklist inactive), next domain"_s).size(), 1);
-  EXPECT_TRUE(FallbackController::share().rotator().blacklist(kDomain, true).isEmpty());
+  EXPECT_TRUE(FallbackController::share().rotator().blacklist(kFailoverDomain, true).isEmpty());
   EXPECT_TRUE(link->writes.isEmpty());
 }
 
 TEST_F(FailoverE2eTest, ThreeDomainsOfThreeAddressesMakeNineCallsAndClearTheirBlacklists) {
   useSiblings(3, NetworkHealth::online);
-  fireFailing(call(kDomain + u":"_s + port(u"api"_s)));
+  fireFailing(call(kFailoverDomain + u":"_s + port(u"api"_s)));
   EXPECT_EQ(directTries(), 9);
   EXPECT_EQ(logLines(u"all domains/ips failed in "_s).size(), 1);
   EXPECT_EQ(logLines(u"all black cleared for "_s).size(), 3);
-  for (const QString& domain : {kDomain, u"b.vornic.invalid"_s, u"c.vornic.invalid"_s}) {
+  for (const QString& domain : {kFailoverDomain, u"b.vornic.invalid"_s, u"c.vornic.invalid"_s}) {
     EXPECT_TRUE(FallbackController::share().rotator().blacklist(domain, true).isEmpty());
   }
 }
@@ -243,7 +243,7 @@ TEST_F(FailoverE2eTest, ThreeDomainsOfThreeAddressesMakeNineCallsAndClearTheirBl
 TEST_F(FailoverE2eTest, FifteenSecondsEndTheFailover) {
   useSiblings(10, NetworkHealth::online);
   vn::toolkit::ScopedTimeSource clock(std::make_shared<JumpingClock>());
-  fireFailing(call(kDomain + u":"_s + port(u"api"_s)));
+  fireFailing(call(kFailoverDomain + u":"_s + port(u"api"_s)));
   EXPECT_LT(directTries(), 24);
   EXPECT_EQ(logLines(u"stop after "_s).size(), 1);
 }

@@ -123,7 +123,7 @@ TEST_F(PushHostileServerTest, TrickledAnswerFailsAtTheOverallDeadlineNotPerByte)
 
 namespace {
 
-constexpr qint64 kMiB = 1024 * 1024;
+constexpr qint64 kHostileMiB = 1024 * 1024;
 
 TEST_F(PushHostileServerTest, PeerThatPingsAndNeverReadsIsDroppedAtTheQueueCapAndTheChannelReconnects) {
   // Plain TCP: a TLS server that stops reading would also stop writing, and the flood with it.
@@ -135,7 +135,7 @@ TEST_F(PushHostileServerTest, PeerThatPingsAndNeverReadsIsDroppedAtTheQueueCapAn
   ASSERT_TRUE(vn::test::waitUntil(
       [&] { return log.contains(u"[_errorHandler] websocket error: peer does not read"_s); }, 30000))
       << "pings sent: " << server.pingsSent();
-  EXPECT_LT(memory.growth(), VnWebSocket::kMaxOutgoingBytes + 32 * kMiB);
+  EXPECT_LT(memory.growth(), VnWebSocket::kMaxOutgoingBytes + 32 * kHostileMiB);
   EXPECT_GT(server.pingsSent(), VnWebSocket::kMaxOutgoingBytes / 131);  // the cap was really reached
   EXPECT_FALSE(mgr->isConnect());
   EXPECT_EQ(log.count(u"peer does not read"_s), 1);

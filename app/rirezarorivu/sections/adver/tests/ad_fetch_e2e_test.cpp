@@ -32,7 +32,7 @@ using vn::test::awaitTask;
 
 namespace {
 
-const QString kHome = u"VN_UIKIT_HOME"_s;
+const QString kFetchHome = u"VN_UIKIT_HOME"_s;
 
 class SignedInServices final : public SubWindowStoreServices {
  public:
@@ -89,7 +89,7 @@ class AdFetchE2e : public vn::test::StandinHttpTest {
   void setAds(const QJsonObject& change) {
     QJsonObject request = change;
     request.insert(u"cmd"_s, u"ads.set"_s);
-    request.insert(u"position"_s, kHome);
+    request.insert(u"position"_s, kFetchHome);
     ASSERT_TRUE(standin().command(request).value(u"ok"_s).toBool());
   }
   QList<QJsonObject> calls(const QString& route) const {
@@ -116,46 +116,46 @@ class AdFetchE2e : public vn::test::StandinHttpTest {
 
 TEST_F(AdFetchE2e, SignedInAndSignedOutFetchesAskAndKeepTheirOwnLists) {
   setAds({{u"campaigns"_s, campaignsWithId(9001)}});
-  const QList<Campaign> mine = awaitTask(AdvertisementRequest::getAdvertisement(kHome));
+  const QList<Campaign> mine = awaitTask(AdvertisementRequest::getAdvertisement(kFetchHome));
   ASSERT_EQ(mine.size(), 1);
   EXPECT_EQ(mine.first().user_id, u"300001"_s);
-  EXPECT_EQ(mine.first().adver_type, kHome);
+  EXPECT_EQ(mine.first().adver_type, kFetchHome);
   ASSERT_EQ(calls(u"materials"_s).size(), 1);
-  EXPECT_EQ(calls(u"materials"_s).first().value(u"position"_s).toString(), kHome);
+  EXPECT_EQ(calls(u"materials"_s).first().value(u"position"_s).toString(), kFetchHome);
   EXPECT_EQ(calls(u"materials"_s).first().value(u"query"_s).toString(), u"displayed=1&userid=300001"_s);
-  EXPECT_EQ(kept(kHome + u"_300001"_s), mine);
+  EXPECT_EQ(kept(kFetchHome + u"_300001"_s), mine);
 
   services->user = std::nullopt;
-  const QList<Campaign> theirs = awaitTask(AdvertisementRequest::getAdvertisement(kHome));
+  const QList<Campaign> theirs = awaitTask(AdvertisementRequest::getAdvertisement(kFetchHome));
   EXPECT_EQ(calls(u"materials"_s).last().value(u"query"_s).toString(), u"displayed=1"_s);
-  EXPECT_EQ(kept(kHome + u"_"_s), theirs);
+  EXPECT_EQ(kept(kFetchHome + u"_"_s), theirs);
   // The start survives the trip through the window text form.
-  EXPECT_EQ(kept(kHome + u"_"_s).first().effective_time, u"1700000000"_s);
+  EXPECT_EQ(kept(kFetchHome + u"_"_s).first().effective_time, u"1700000000"_s);
 }
 
 TEST_F(AdFetchE2e, FailuresLogAndLeaveTheKeptList) {
   setAds({{u"campaigns"_s, campaignsWithId(9001)}});
-  awaitTask(AdvertisementRequest::getAdvertisement(kHome));
-  ASSERT_EQ(kept(kHome + u"_300001"_s).size(), 1);
+  awaitTask(AdvertisementRequest::getAdvertisement(kFetchHome));
+  ASSERT_EQ(kept(kFetchHome + u"_300001"_s).size(), 1);
 
   setAds({{u"status"_s, 500}});
-  EXPECT_TRUE(awaitTask(AdvertisementRequest::getAdvertisement(kHome)).isEmpty());
+  EXPECT_TRUE(awaitTask(AdvertisementRequest::getAdvertisement(kFetchHome)).isEmpty());
   EXPECT_TRUE(log.contains(u"[advertisement] getAdvertisementList unsuccessful - key: VN_UIKIT_HOME, statusCode: 500"_s));
 
   setAds({{u"campaigns"_s, campaignsWithId(u"9001"_s)}});
-  EXPECT_TRUE(awaitTask(AdvertisementRequest::getAdvertisement(kHome)).isEmpty());
+  EXPECT_TRUE(awaitTask(AdvertisementRequest::getAdvertisement(kFetchHome)).isEmpty());
   EXPECT_TRUE(log.contains(u"[advertisement] getAdvertisementList parse type error - key: VN_UIKIT_HOME, error: "_s));
 
   setAds({{u"raw"_s, QString(u"{\"campaigns\":[],\"note\":\""_s + QString(400, u'x') + u"\"}"_s)}});
-  EXPECT_TRUE(awaitTask(AdvertisementRequest::getAdvertisement(kHome)).isEmpty());
+  EXPECT_TRUE(awaitTask(AdvertisementRequest::getAdvertisement(kFetchHome)).isEmpty());
   const QStringList empty = log.matching(u"[advertisement] getAdvertisementList parsed empty - key: VN_UIKIT_HOME, dataType: "_s);
   ASSERT_EQ(empty.size(), 1);
   EXPECT_LE(empty.first().section(u"bodyPreview: "_s, 1).size(), 300);
 
   setAds({{u"raw"_s, u"not json"_s}});
-  EXPECT_TRUE(awaitTask(AdvertisementRequest::getAdvertisement(kHome)).isEmpty());
+  EXPECT_TRUE(awaitTask(AdvertisementRequest::getAdvertisement(kFetchHome)).isEmpty());
 
-  EXPECT_EQ(kept(kHome + u"_300001"_s).size(), 1) << "no failure replaces the kept list";
+  EXPECT_EQ(kept(kFetchHome + u"_300001"_s).size(), 1) << "no failure replaces the kept list";
 }
 
 TEST_F(AdFetchE2e, FrequencyIsKeptForOneToThreeHoursAndRefetchedWhenStaleOrUnreadable) {
@@ -227,15 +227,15 @@ TEST_F(AdFetchE2e, TheProbeFetchesKeepsAndChoosesFromTheBackEnd) {
     }
     return QJsonDocument::fromJson(probe.readLine()).object();
   };
-  const QJsonObject fetched = ask({{u"cmd"_s, u"fetch"_s}, {u"position"_s, kHome}, {u"userId"_s, u"300001"_s}});
+  const QJsonObject fetched = ask({{u"cmd"_s, u"fetch"_s}, {u"position"_s, kFetchHome}, {u"userId"_s, u"300001"_s}});
   EXPECT_EQ(fetched.value(u"campaigns"_s).toInt(), 1) << QJsonDocument(fetched).toJson().toStdString();
   ASSERT_EQ(calls(u"materials"_s).size(), 1);
   EXPECT_EQ(calls(u"materials"_s).first().value(u"query"_s).toString(), u"displayed=1&userid=300001"_s);
 
   setAds({{u"status"_s, 500}});
-  EXPECT_EQ(ask({{u"cmd"_s, u"fetch"_s}, {u"position"_s, kHome}, {u"userId"_s, u"300001"_s}}).value(u"campaigns"_s).toInt(), 0);
+  EXPECT_EQ(ask({{u"cmd"_s, u"fetch"_s}, {u"position"_s, kFetchHome}, {u"userId"_s, u"300001"_s}}).value(u"campaigns"_s).toInt(), 0);
   const QJsonObject chosen =
-      ask({{u"cmd"_s, u"choose"_s}, {u"position"_s, kHome}, {u"width"_s, 190}, {u"height"_s, 88}});
+      ask({{u"cmd"_s, u"choose"_s}, {u"position"_s, kFetchHome}, {u"width"_s, 190}, {u"height"_s, 88}});
   EXPECT_EQ(chosen.value(u"ad"_s).toObject().value(u"advertisementId"_s).toInteger(), 90011) << "the kept list chooses";
 
   const QJsonObject frequency = ask({{u"cmd"_s, u"fetch"_s}, {u"frequency"_s, true}});

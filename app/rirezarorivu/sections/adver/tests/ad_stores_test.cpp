@@ -30,7 +30,7 @@ using vn::test::awaitTask;
 
 namespace {
 
-const QString kHome = u"VN_UIKIT_HOME"_s;
+const QString kStoresHome = u"VN_UIKIT_HOME"_s;
 
 // The main window's answers as the program installs them.
 class AdStoreServices final : public SubWindowStoreServices {
@@ -57,10 +57,10 @@ Campaign homeCampaign(qint64 id, QList<qint64> adIds) {
   Campaign c;
   c.campaign_id = id;
   c.is_valid = true;
-  c.adver_type = kHome;
+  c.adver_type = kStoresHome;
   c.user_id = u"300001"_s;
   c.effective_time = u"1600000000"_s;
-  c.position = AdvertisementPosition{.position_id = 3, .position_key = kHome};
+  c.position = AdvertisementPosition{.position_id = 3, .position_key = kStoresHome};
   for (const qint64 adId : adIds) {
     Advertisement ad;
     ad.advertisement_id = adId;
@@ -100,7 +100,7 @@ class AdStores : public StoreTest {
   QCborValue ask(const QString& method, const QCborMap& payload) {
     return awaitTask(AppWindowManager::share().sendMessageToMain(method, payload));
   }
-  std::optional<AdvertisementCache> counterOf(qint64 adId, const QString& type = kHome) {
+  std::optional<AdvertisementCache> counterOf(qint64 adId, const QString& type = kStoresHome) {
     return awaitTask(AdvertisementCacheUtils::getAdvertisementCache(QString::number(adId), type));
   }
   // Writes sent without waiting have reached the box.
@@ -121,9 +121,9 @@ class AdStores : public StoreTest {
 
 TEST_F(AdStores, CampaignListsCrossTheWindowMessagesAndBadInputStoresNothing) {
   const QList<Campaign> list{homeCampaign(7, {71, 72})};
-  AdvertisementCampaignCache::cacheCampaignList(kHome + u"_300001"_s, list);
+  AdvertisementCampaignCache::cacheCampaignList(kStoresHome + u"_300001"_s, list);
   settle();
-  EXPECT_EQ(awaitTask(AdvertisementCampaignCache::getCacheCampaignList(kHome + u"_300001"_s)), list);
+  EXPECT_EQ(awaitTask(AdvertisementCampaignCache::getCacheCampaignList(kStoresHome + u"_300001"_s)), list);
 
   ask(u"insertCampaignList"_s, {{u"key"_s, u"bad"_s}, {u"campaigns"_s, u"{broken"_s}});
   ask(u"insertCampaignList"_s, {{u"key"_s, u"typed"_s}, {u"campaigns"_s, u"{\"campaigns\":[{\"campaign_id\":\"7\"}]}"_s}});
@@ -131,24 +131,24 @@ TEST_F(AdStores, CampaignListsCrossTheWindowMessagesAndBadInputStoresNothing) {
   settle();
   EXPECT_EQ(ask(u"getCampaignList"_s, {{u"key"_s, u"bad"_s}}), u"{\"campaigns\":[]}"_s);
   EXPECT_EQ(ask(u"getCampaignList"_s, {{u"key"_s, u"typed"_s}}), u"{\"campaigns\":[]}"_s);
-  EXPECT_EQ(ask(u"getAdvertisementCache"_s, {{u"adId"_s, u"1"_s}, {u"adType"_s, kHome}}), QString());
+  EXPECT_EQ(ask(u"getAdvertisementCache"_s, {{u"adId"_s, u"1"_s}, {u"adType"_s, kStoresHome}}), QString());
   EXPECT_EQ(BoxStore::share().box(u"advertisement"_s)->size(), 0);
   EXPECT_TRUE(ask(u"deleteAdvertisementCacheWithAdId"_s, {{u"adId"_s, u"999"_s}}).toBool());
 
   awaitTask(AdvertisementDbOpUtils::close());
   EXPECT_FALSE(ask(u"deleteAdvertisementCacheWithAdId"_s, {{u"adId"_s, u"999"_s}}).toBool());
   awaitTask(AdvertisementCampaignCache::close());
-  EXPECT_EQ(ask(u"getCampaignList"_s, {{u"key"_s, QString(kHome + u"_300001"_s)}}), QString());
+  EXPECT_EQ(ask(u"getCampaignList"_s, {{u"key"_s, QString(kStoresHome + u"_300001"_s)}}), QString());
   // The ask opens the box again for the next one.
   ASSERT_TRUE(vn::test::waitUntil([] { return BoxStore::share().isBoxOpen(u"advertisement_campaign_cache"_s); }));
-  EXPECT_EQ(awaitTask(AdvertisementCampaignCache::getCacheCampaignList(kHome + u"_300001"_s)), list);
+  EXPECT_EQ(awaitTask(AdvertisementCampaignCache::getCacheCampaignList(kStoresHome + u"_300001"_s)), list);
 }
 
 TEST_F(AdStores, CountersOfViewsClicksAndResets) {
   adver::AdvertisementInfo shown;
   shown.advertisementId = 71;
   shown.camId = 7;
-  shown.adType = kHome;
+  shown.adType = kStoresHome;
   awaitTask(AdvertisementCacheUtils::addViewNumber(shown));
   settle();
   const std::optional<AdvertisementCache> first = counterOf(71);
@@ -169,23 +169,23 @@ TEST_F(AdStores, CountersOfViewsClicksAndResets) {
 
   AdvertisementCacheUtils::resetAdvertisementInfo(u"71"_s);
   settle();
-  EXPECT_EQ(awaitTask(AdvertisementCacheUtils::getAdvertisementShowNum(u"71"_s, kHome)), 0);
-  EXPECT_EQ(awaitTask(AdvertisementCacheUtils::getAdvertisementClickNum(u"71"_s, kHome)), 0);
-  EXPECT_EQ(awaitTask(AdvertisementCacheUtils::getAdvertisementLastVisitTime(u"71"_s, kHome)), 0);
+  EXPECT_EQ(awaitTask(AdvertisementCacheUtils::getAdvertisementShowNum(u"71"_s, kStoresHome)), 0);
+  EXPECT_EQ(awaitTask(AdvertisementCacheUtils::getAdvertisementClickNum(u"71"_s, kStoresHome)), 0);
+  EXPECT_EQ(awaitTask(AdvertisementCacheUtils::getAdvertisementLastVisitTime(u"71"_s, kStoresHome)), 0);
   EXPECT_TRUE(BoxStore::share().box(u"advertisement"_s)->containsKey(u"71"_s));
 
-  awaitTask(AdvertisementDbOpUtils::innerDeleteAdvertisementCache(kHome));
+  awaitTask(AdvertisementDbOpUtils::innerDeleteAdvertisementCache(kStoresHome));
   EXPECT_FALSE(counterOf(72));
 }
 
 TEST_F(AdStores, ChoiceCountsTheViewRemembersTheAdAndHonoursTheMarketingBlock) {
   const QList<Campaign> list{homeCampaign(7, {71})};
-  const auto info = awaitTask(AdvertisementRequest::filterAdvertisement(list, 440, 240, kHome, false));
+  const auto info = awaitTask(AdvertisementRequest::filterAdvertisement(list, 440, 240, kStoresHome, false));
   ASSERT_TRUE(info);
   EXPECT_EQ(info->advertisementId, 71);
   settle();
   EXPECT_EQ(counterOf(71)->view_num, 1);
-  EXPECT_EQ(awaitTask(SharedPreferencesUtils::getData(kHome + u"_300001"_s, QString())).toString(),
+  EXPECT_EQ(awaitTask(SharedPreferencesUtils::getData(kStoresHome + u"_300001"_s, QString())).toString(),
             u"{\"advertisementId\":\"71\",\"camId\":\"7\"}"_s);
 
   Campaign marketing = homeCampaign(8, {81});
@@ -193,9 +193,9 @@ TEST_F(AdStores, ChoiceCountsTheViewRemembersTheAdAndHonoursTheMarketingBlock) {
   awaitTask(AdvertisementRequest::blockMarkingCampaign(true));
   EXPECT_EQ(awaitTask(SharedPreferencesUtils::getData(u"block_marketing_300001"_s, false)).toBool(), true);
   EXPECT_EQ(awaitTask(AdvertisementRequest::isBlockMarkingCampaign()), true);
-  EXPECT_FALSE(awaitTask(AdvertisementRequest::filterAdvertisement({marketing}, 440, 240, kHome, false)));
+  EXPECT_FALSE(awaitTask(AdvertisementRequest::filterAdvertisement({marketing}, 440, 240, kStoresHome, false)));
   awaitTask(AdvertisementRequest::blockMarkingCampaign(false));
-  EXPECT_TRUE(awaitTask(AdvertisementRequest::filterAdvertisement({marketing}, 440, 240, kHome, false)));
+  EXPECT_TRUE(awaitTask(AdvertisementRequest::filterAdvertisement({marketing}, 440, 240, kStoresHome, false)));
 }
 
 TEST_F(AdStores, UsedUpLoopCampaignsDeleteEveryCounterInTheBox) {
@@ -212,14 +212,14 @@ TEST_F(AdStores, UsedUpLoopCampaignsDeleteEveryCounterInTheBox) {
   for (const qint64 id : {10, 20}) {
     AdvertisementCache seen;
     seen.cam_id = 0;
-    seen.type = kHome;
+    seen.type = kStoresHome;
     seen.ad_id = QString::number(id);
     seen.view_num = 1;
     seen.click_num = 0;
     seen.last_visit_time = 0;
     awaitTask(AdvertisementDbOpUtils::innerInsertAdvertisementCache(seen));
   }
-  const auto info = awaitTask(AdvertisementRequest::filterAdvertisement({a, b}, 440, 240, kHome, false));
+  const auto info = awaitTask(AdvertisementRequest::filterAdvertisement({a, b}, 440, 240, kStoresHome, false));
   ASSERT_TRUE(info);
   EXPECT_EQ(info->advertisementId, 10);
   settle();
@@ -228,7 +228,7 @@ TEST_F(AdStores, UsedUpLoopCampaignsDeleteEveryCounterInTheBox) {
 }
 
 TEST_F(AdStores, BrokenBoxFilesAreKeptAsideAndStartEmpty) {
-  AdvertisementCampaignCache::cacheCampaignList(kHome + u"_300001"_s, {homeCampaign(7, {71})});
+  AdvertisementCampaignCache::cacheCampaignList(kStoresHome + u"_300001"_s, {homeCampaign(7, {71})});
   settle();
   restart();
   BoxStore::share().setBaseFolder(dirPath());
@@ -245,17 +245,17 @@ TEST_F(AdStores, BrokenBoxFilesAreKeptAsideAndStartEmpty) {
   EXPECT_TRUE(kept.first().contains(u".broken-"_s));
   const QStringList beside = QDir(dirPath()).entryList({u"*.broken-*"_s});
   EXPECT_GE(beside.size(), 2);
-  EXPECT_EQ(ask(u"getCampaignList"_s, {{u"key"_s, QString(kHome + u"_300001"_s)}}), u"{\"campaigns\":[]}"_s);
+  EXPECT_EQ(ask(u"getCampaignList"_s, {{u"key"_s, QString(kStoresHome + u"_300001"_s)}}), u"{\"campaigns\":[]}"_s);
   EXPECT_FALSE(counterOf(71));
 
   // The next list kept shows as before.
-  AdvertisementCampaignCache::cacheCampaignList(kHome + u"_300001"_s, {homeCampaign(7, {71})});
+  AdvertisementCampaignCache::cacheCampaignList(kStoresHome + u"_300001"_s, {homeCampaign(7, {71})});
   settle();
-  EXPECT_EQ(awaitTask(AdvertisementCampaignCache::getCacheCampaignList(kHome + u"_300001"_s)).size(), 1);
+  EXPECT_EQ(awaitTask(AdvertisementCampaignCache::getCacheCampaignList(kStoresHome + u"_300001"_s)).size(), 1);
 }
 
 TEST_F(AdStores, ARecordThatDoesNotReadIsSkippedAndRewritten) {
-  const QString key = kHome + u"_300001"_s;
+  const QString key = kStoresHome + u"_300001"_s;
   awaitTask(BoxStore::share().box(u"advertisement_campaign_cache"_s)->put(key, QByteArray("\x05\x00\x01", 3)));
   EXPECT_EQ(ask(u"getCampaignList"_s, {{u"key"_s, key}}), u"{\"campaigns\":[]}"_s);
   EXPECT_TRUE(log.contains(u"does not read; skipped"_s));
@@ -282,7 +282,7 @@ TEST_F(AdStores, ASubWindowsMessagesReachTheMainWindowsBoxes) {
     else if (call.method == u"deleteAdvertisementCacheWithAdId") return AdStoreAnswers::deleteAdvertisementCacheWithAdId(text("adId"));
     return QCborValue(QCborValue::Null);
   };
-  const QString key = kHome + u"_300001"_s;
+  const QString key = kStoresHome + u"_300001"_s;
   AdvertisementCampaignCache::cacheCampaignList(key, {homeCampaign(7, {71})});
   settle();
   EXPECT_EQ(awaitTask(AdvertisementCampaignCache::getCacheCampaignList(key)).size(), 1);
@@ -290,13 +290,13 @@ TEST_F(AdStores, ASubWindowsMessagesReachTheMainWindowsBoxes) {
   adver::AdvertisementInfo shown;
   shown.advertisementId = 71;
   shown.camId = 7;
-  shown.adType = kHome;
+  shown.adType = kStoresHome;
   awaitTask(AdvertisementCacheUtils::addViewNumber(shown));
   settle();
-  EXPECT_EQ(awaitTask(AdvertisementCacheUtils::getAdvertisementShowNum(u"71"_s, kHome)), 1);
+  EXPECT_EQ(awaitTask(AdvertisementCacheUtils::getAdvertisementShowNum(u"71"_s, kStoresHome)), 1);
   EXPECT_TRUE(awaitTask(AdvertisementCacheUtils::deleteAdvertisementRecordWithAdId(u"71"_s)));
   settle();
-  EXPECT_EQ(awaitTask(AdvertisementCacheUtils::getAdvertisementShowNum(u"71"_s, kHome)), 0);
+  EXPECT_EQ(awaitTask(AdvertisementCacheUtils::getAdvertisementShowNum(u"71"_s, kStoresHome)), 0);
   const QStringList carried = host.callNames();
   for (const QString& method : {u"insertCampaignList"_s, u"getCampaignList"_s, u"updateAdvertisementCache"_s,
                                 u"getAdvertisementCache"_s, u"deleteAdvertisementCacheWithAdId"_s})

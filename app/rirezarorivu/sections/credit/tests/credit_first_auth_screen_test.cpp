@@ -15,7 +15,7 @@ using vn::test::nearColor;
 
 namespace {
 
-struct Shot {
+struct FirstAuthShot {
   QJsonObject report;
   QImage picture;
   QStringList texts;
@@ -31,7 +31,7 @@ struct Shot {
 
 class CreditFirstAuthScreenTest : public ::testing::TestWithParam<const char*> {
  protected:
-  Shot photograph(const QString& state) {
+  FirstAuthShot photograph(const QString& state) {
     const QString scene = state + u'-' + QString::fromLatin1(GetParam());
     qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
     vn::test::SceneShot taken = vn::test::photographScene(
@@ -42,15 +42,15 @@ class CreditFirstAuthScreenTest : public ::testing::TestWithParam<const char*> {
           return countPixels(picture, [background](QRgb p) { return !nearColor(p, background, 40); }) > 8000;
         },
         u"CreditFirstAuthScreenTest_"_s + scene);
-    Shot shot{taken.report, taken.picture, {}};
+    FirstAuthShot shot{taken.report, taken.picture, {}};
     for (const QJsonValue& text : shot.report.value(u"texts"_s).toArray()) shot.texts << text.toString();
     return shot;
   }
   bool dark() const { return QString::fromLatin1(GetParam()) == u"dark"_s; }
-  std::string all(const Shot& shot) const { return shot.texts.join(u" | "_s).toStdString(); }
+  std::string all(const FirstAuthShot& shot) const { return shot.texts.join(u" | "_s).toStdString(); }
 
   // Title, the 560-wide card, the methods card below it and the footer's two buttons, drawn.
-  void expectFrame(const Shot& shot) const {
+  void expectFrame(const FirstAuthShot& shot) const {
     ASSERT_TRUE(shot.has(u"creditSelectFirstAuth"_s)) << all(shot);
     EXPECT_EQ(shot.rect(u"creditSelectFirstAuth"_s).width(), 600);
     EXPECT_TRUE(shot.shows(u"Allow remote access"_s)) << all(shot);
@@ -78,7 +78,7 @@ class CreditFirstAuthScreenTest : public ::testing::TestWithParam<const char*> {
     }
   }
   // The code picture is drawn: its black modules on the white card.
-  void expectCode(const Shot& shot) const {
+  void expectCode(const FirstAuthShot& shot) const {
     ASSERT_TRUE(shot.has(u"creditQrWidget"_s)) << all(shot);
     const QRect qr = shot.rect(u"creditQrWidget"_s);
     EXPECT_EQ(qr.size(), QSize(160, 164));
@@ -90,7 +90,7 @@ class CreditFirstAuthScreenTest : public ::testing::TestWithParam<const char*> {
 
 TEST_P(CreditFirstAuthScreenTest, NoPhoneShowsTheThreeFirstDeviceSteps) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"nophone"_s);
+  const FirstAuthShot shot = photograph(u"nophone"_s);
   expectFrame(shot);
   expectCode(shot);
   for (const QString& text : {u"Authorize phone first"_s, u"Install Vornic App"_s, u"Sign in to the linked account"_s,
@@ -105,7 +105,7 @@ TEST_P(CreditFirstAuthScreenTest, NoPhoneShowsTheThreeFirstDeviceSteps) {
 
 TEST_P(CreditFirstAuthScreenTest, APhoneKnownOffersTheRequest) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"phone"_s);
+  const FirstAuthShot shot = photograph(u"phone"_s);
   expectFrame(shot);
   expectCode(shot);
   for (const QString& text : {u"Scan with phone"_s, u"Open Vornic App to scan and authorize"_s,
@@ -119,7 +119,7 @@ TEST_P(CreditFirstAuthScreenTest, APhoneKnownOffersTheRequest) {
 
 TEST_P(CreditFirstAuthScreenTest, WaitingCoversTheCodeAndCountsDown) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"waiting"_s);
+  const FirstAuthShot shot = photograph(u"waiting"_s);
   expectFrame(shot);
   ASSERT_TRUE(shot.has(u"creditQrOverlay"_s)) << all(shot);
   EXPECT_TRUE(shot.shows(u"Requesting (59s)"_s)) << all(shot);
@@ -131,7 +131,7 @@ TEST_P(CreditFirstAuthScreenTest, WaitingCoversTheCodeAndCountsDown) {
 
 TEST_P(CreditFirstAuthScreenTest, AuthorisedShowsThePictureTheDeviceAndTheDisableSwitch) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"authorized"_s);
+  const FirstAuthShot shot = photograph(u"authorized"_s);
   expectFrame(shot);
   EXPECT_FALSE(shot.has(u"creditQrWidget"_s));
   EXPECT_TRUE(shot.shows(u"Password-free access enabled"_s)) << all(shot);
@@ -147,7 +147,7 @@ TEST_P(CreditFirstAuthScreenTest, AuthorisedShowsThePictureTheDeviceAndTheDisabl
 
 TEST_P(CreditFirstAuthScreenTest, TheMethodsCardShowsThePasswordFieldsWithTheirMessages) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"methods"_s);
+  const FirstAuthShot shot = photograph(u"methods"_s);
   expectFrame(shot);
   for (const QString& text : {u"ID remote access"_s, u"Windows account and password"_s, u"Access Password"_s,
                               u"3 enabled"_s, u"Enter 6+ character password"_s, u"Passwords do not match"_s}) {
@@ -164,7 +164,7 @@ TEST_P(CreditFirstAuthScreenTest, TheMethodsCardShowsThePasswordFieldsWithTheirM
 
 TEST_P(CreditFirstAuthScreenTest, TheCompletionToastSitsAtTheTop) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"toast"_s);
+  const FirstAuthShot shot = photograph(u"toast"_s);
   ASSERT_TRUE(shot.has(u"creditCompletionToast"_s)) << all(shot);
   EXPECT_TRUE(shot.shows(u"This device can remote this device password-free"_s)) << all(shot);
   const QRect toast = shot.rect(u"creditCompletionToast"_s);

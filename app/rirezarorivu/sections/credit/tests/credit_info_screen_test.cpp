@@ -14,7 +14,7 @@ using vn::test::nearColor;
 
 namespace {
 
-struct Shot {
+struct CreditInfoShot {
   QJsonObject report;
   QImage picture;
   QStringList texts;
@@ -24,7 +24,7 @@ struct Shot {
 
 class CreditInfoScreenTest : public ::testing::TestWithParam<const char*> {
  protected:
-  Shot photograph(const QString& state) {
+  CreditInfoShot photograph(const QString& state) {
     const QString scene = state + u'-' + QString::fromLatin1(GetParam());
     qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
     vn::test::SceneShot taken = vn::test::photographScene(
@@ -35,7 +35,7 @@ class CreditInfoScreenTest : public ::testing::TestWithParam<const char*> {
           return countPixels(picture, [background](QRgb p) { return !nearColor(p, background, 40); }) > 2000;
         },
         u"CreditInfoScreenTest_"_s + scene);
-    Shot shot{taken.report, taken.picture, {}};
+    CreditInfoShot shot{taken.report, taken.picture, {}};
     for (const QJsonValue& text : shot.report.value(u"texts"_s).toArray()) shot.texts << text.toString();
     return shot;
   }
@@ -45,7 +45,7 @@ class CreditInfoScreenTest : public ::testing::TestWithParam<const char*> {
 
 TEST_P(CreditInfoScreenTest, TheSignOutQuestionOffersToClearThisDevicesRecords) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"signout"_s);
+  const CreditInfoShot shot = photograph(u"signout"_s);
   ASSERT_TRUE(shot.has(u"dialog"_s)) << shot.texts.join(u" | "_s).toStdString();
   for (const QString& text :
        {u"Logout"_s, u"Confirm Exit"_s, u"Cancel"_s,
@@ -74,7 +74,7 @@ TEST_P(CreditInfoScreenTest, TheSignOutQuestionOffersToClearThisDevicesRecords) 
 
 TEST_P(CreditInfoScreenTest, TheDownloadHintFloatsTheQrPictureAboveTheLink) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"download"_s);
+  const CreditInfoShot shot = photograph(u"download"_s);
   ASSERT_TRUE(shot.has(u"hint"_s));
   EXPECT_DOUBLE_EQ(shot.report.value(u"opacity"_s).toDouble(), 1.0);
   const QRect hint = shot.rect(u"hint"_s);

@@ -17,6 +17,7 @@
 #include "personal_credit_page.h"
 #include "personal_credit_remote_controller.h"
 #include "personal_credit_signature_service.h"
+#include "personal_credit_test_gate.h"
 #include "recording_logger.h"
 #include "vn_logger.h"
 
@@ -26,26 +27,8 @@ using State = PersonalCreditRemoteState;
 
 namespace {
 
-// Suspends the key writes until the test lets them go; copies share the waiting list.
-class Gate {
- public:
-  bool await_ready() const noexcept { return _state->open; }
-  void await_suspend(std::coroutine_handle<> waiter) { _state->waiters.push_back(waiter); }
-  void await_resume() const noexcept {}
-  void close() { _state->open = false; }
-  void open() {
-    _state->open = true;
-    const auto waiters = std::exchange(_state->waiters, {});
-    for (auto waiter : waiters) waiter.resume();
-  }
-
- private:
-  struct State {
-    bool open = true;
-    std::vector<std::coroutine_handle<>> waiters;
-  };
-  std::shared_ptr<State> _state = std::make_shared<State>();
-};
+// Holds the key writes until the test lets them go.
+using personal_credit_test::Gate;
 
 class FakeRepository final : public PersonalCreditCredentialRepository {
  public:

@@ -24,6 +24,7 @@
 #include "personal_credit_request.h"
 #include "personal_credit_review_controller.h"
 #include "personal_credit_serial_chain.h"
+#include "personal_credit_test_gate.h"
 #include "recording_logger.h"
 #include "vn_logger.h"
 
@@ -35,27 +36,7 @@ namespace {
 constexpr qint64 kNow = 1'800'000'000'000;
 constexpr qint64 kHour = 3'600'000;
 
-// Suspends whoever awaits it until the test opens it. Awaiters may be copied on the way to the
-// coroutine, so the waiting list is shared.
-class Gate {
- public:
-  bool await_ready() const noexcept { return _state->open; }
-  void await_suspend(std::coroutine_handle<> waiter) { _state->waiters.push_back(waiter); }
-  void await_resume() const noexcept {}
-  void close() { _state->open = false; }
-  void open() {
-    _state->open = true;
-    const auto waiters = std::exchange(_state->waiters, {});
-    for (auto waiter : waiters) waiter.resume();
-  }
-
- private:
-  struct State {
-    bool open = true;
-    std::vector<std::coroutine_handle<>> waiters;
-  };
-  std::shared_ptr<State> _state = std::make_shared<State>();
-};
+using personal_credit_test::Gate;
 
 // App preferences in memory, recording every call.
 struct FakePreferences {

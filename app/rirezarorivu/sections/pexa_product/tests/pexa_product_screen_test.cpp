@@ -13,7 +13,7 @@ using vn::test::countPixels;
 
 namespace {
 
-struct Shot {
+struct PexaProductShot {
   QJsonObject report;
   QImage picture;
   QStringList texts;
@@ -22,22 +22,22 @@ struct Shot {
   std::string joined() const { return texts.join(u" | "_s).toStdString(); }
 };
 
-bool isDark(QRgb pixel) { return qGray(pixel) < 110; }
+bool isPexaProductDark(QRgb pixel) { return qGray(pixel) < 110; }
 bool isRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 110 && qBlue(p) < 110; }
 bool isBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 80; }
 
 class PexaProductScreenTest : public ::testing::Test {
  protected:
-  Shot photograph(const QString& state) {
+  PexaProductShot photograph(const QString& state) {
     vn::test::SceneShot taken = vn::test::photographScene(
         display, QStringLiteral(VN_PEXA_PRODUCT_SCENE_PATH), "VN_PEXA_PRODUCT_STATE", state,
-        u"vn-pexa-product-scene"_s, [](const QImage& picture) { return countPixels(picture, isDark) > 400; },
+        u"vn-pexa-product-scene"_s, [](const QImage& picture) { return countPixels(picture, isPexaProductDark) > 400; },
         u"PexaProductScreenTest_"_s + state);
-    Shot shot{taken.report, taken.picture, {}};
+    PexaProductShot shot{taken.report, taken.picture, {}};
     for (const QJsonValue& text : shot.report.value(u"texts"_s).toArray()) shot.texts << text.toString();
     return shot;
   }
-  void expectTexts(const Shot& shot, const QStringList& texts) {
+  void expectTexts(const PexaProductShot& shot, const QStringList& texts) {
     for (const QString& text : texts) EXPECT_TRUE(shot.has(text)) << text.toStdString() << " missing: " << shot.joined();
   }
 
@@ -46,7 +46,7 @@ class PexaProductScreenTest : public ::testing::Test {
 
 TEST_F(PexaProductScreenTest, PortMappingOffShowsTheHeaderOnly) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"fnc-off"_s);
+  const PexaProductShot shot = photograph(u"fnc-off"_s);
   ASSERT_FALSE(shot.picture.isNull());
   expectTexts(shot, {u"Glimmerbox Mapping Setting（Office PC）"_s, u"Open Glimmerbox mapping"_s, u"Mapping Name"_s,
                      u"Mapping Protocol"_s, u"Intranet Address"_s, u"Internal Port"_s, u"Action"_s});
@@ -56,12 +56,12 @@ TEST_F(PexaProductScreenTest, PortMappingOffShowsTheHeaderOnly) {
   const QRect dialog = shot.rect(u"dialog"_s);
   ASSERT_FALSE(dialog.isEmpty());
   EXPECT_TRUE(shot.rect(u"window"_s).contains(dialog)) << "the dialog is cut";
-  EXPECT_GT(countPixels(shot.picture, isDark, shot.rect(u"card"_s)), 150) << "the header is not painted";
+  EXPECT_GT(countPixels(shot.picture, isPexaProductDark, shot.rect(u"card"_s)), 150) << "the header is not painted";
 }
 
 TEST_F(PexaProductScreenTest, PortMappingEnablingShowsTheBusyLine) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"fnc-enabling"_s);
+  const PexaProductShot shot = photograph(u"fnc-enabling"_s);
   expectTexts(shot, {u"Enabling mapping..."_s});
   const QRect busy = shot.rect(u"busy"_s);
   ASSERT_FALSE(busy.isEmpty());
@@ -70,7 +70,7 @@ TEST_F(PexaProductScreenTest, PortMappingEnablingShowsTheBusyLine) {
 
 TEST_F(PexaProductScreenTest, PortMappingRulesWithTheListedRuleGreyAndANewRow) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"fnc-rules"_s);
+  const PexaProductShot shot = photograph(u"fnc-rules"_s);
   EXPECT_EQ(shot.report.value(u"rows"_s).toInt(), 3);
   expectTexts(shot, {u"web"_s, u"HTTP"_s, u"192.168.1.5"_s, u"8080"_s, u"Website：web-m1.glimmer.test"_s, u"nas"_s,
                      u"Port mapping failed"_s, u"Please input mapping name"_s, u"Select Protocol"_s,
@@ -90,7 +90,7 @@ TEST_F(PexaProductScreenTest, PortMappingRulesWithTheListedRuleGreyAndANewRow) {
 
 TEST_F(PexaProductScreenTest, PortMappingValidationErrorsShowUnderTheFields) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"fnc-errors"_s);
+  const PexaProductShot shot = photograph(u"fnc-errors"_s);
   expectTexts(shot, {u"Mapping name cannot be empty"_s, u"Mapping protocol cannot be empty"_s,
                      u"Please enter the correct port number"_s, u"Invalid IP or port"_s});
   EXPECT_GT(countPixels(shot.picture, isRed, shot.rect(u"rules"_s)), 100) << "the errors are not red";
@@ -99,7 +99,7 @@ TEST_F(PexaProductScreenTest, PortMappingValidationErrorsShowUnderTheFields) {
 
 TEST_F(PexaProductScreenTest, PortMappingTipFloatsAtTheTop) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"fnc-tip"_s);
+  const PexaProductShot shot = photograph(u"fnc-tip"_s);
   expectTexts(shot, {u"Operation failed, please retry"_s});
   const QRect tip = shot.rect(u"tip"_s);
   const QRect dialog = shot.rect(u"dialog"_s);
@@ -111,20 +111,20 @@ TEST_F(PexaProductScreenTest, PortMappingTipFloatsAtTheTop) {
 
 TEST_F(PexaProductScreenTest, PortMappingUnverifiedBadge) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"fnc-unverified"_s);
+  const PexaProductShot shot = photograph(u"fnc-unverified"_s);
   expectTexts(shot, {u"Unv."_s});
   EXPECT_FALSE(shot.has(u"Locked"_s));
 }
 
 TEST_F(PexaProductScreenTest, PortMappingQuitQuestionOverTheDialog) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"fnc-quit"_s);
+  const PexaProductShot shot = photograph(u"fnc-quit"_s);
   expectTexts(shot, {u"Close window?"_s, u"Configuration not saved. Are you sure you want to close?"_s,
                      u"Confirm Close"_s, u"Cancel"_s});
   const QRect alert = shot.rect(u"alert"_s);
   ASSERT_FALSE(alert.isEmpty());
   EXPECT_TRUE(shot.rect(u"window"_s).contains(alert));
-  EXPECT_GT(countPixels(shot.picture, isDark, alert), 200) << "the question is blank";
+  EXPECT_GT(countPixels(shot.picture, isPexaProductDark, alert), 200) << "the question is blank";
 }
 
 }  // namespace
@@ -133,19 +133,19 @@ namespace {
 
 TEST_F(PexaProductScreenTest, NetworkingOffShowsTheSwitchOnly) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"qfl-off"_s);
+  const PexaProductShot shot = photograph(u"qfl-off"_s);
   expectTexts(shot, {u"Thornlet（Office PC）"_s, u"Enable Network"_s});
   EXPECT_FALSE(shot.has(u"Net IP: "_s));
   const QRect dialog = shot.rect(u"qfl"_s);
   ASSERT_FALSE(dialog.isEmpty());
   EXPECT_TRUE(shot.rect(u"window"_s).contains(dialog));
   EXPECT_FALSE(shot.rect(u"closeIcon"_s).isEmpty());
-  EXPECT_GT(countPixels(shot.picture, isDark, dialog), 150);
+  EXPECT_GT(countPixels(shot.picture, isPexaProductDark, dialog), 150);
 }
 
 TEST_F(PexaProductScreenTest, NetworkingOnShowsTheIp) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"qfl-on"_s);
+  const PexaProductShot shot = photograph(u"qfl-on"_s);
   expectTexts(shot, {u"Net IP: "_s, u"10.77.0.9"_s});
   EXPECT_FALSE(shot.rect(u"ipRow"_s).isEmpty());
   EXPECT_TRUE(shot.rect(u"warning"_s).isEmpty());
@@ -153,7 +153,7 @@ TEST_F(PexaProductScreenTest, NetworkingOnShowsTheIp) {
 
 TEST_F(PexaProductScreenTest, NetworkingUnreliableWarnsAboveTheBox) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"qfl-unreliable"_s);
+  const PexaProductShot shot = photograph(u"qfl-unreliable"_s);
   expectTexts(shot, {u"The networking info below may be incorrect. Please toggle networking off and on again"_s});
   const QRect warning = shot.rect(u"warning"_s);
   ASSERT_FALSE(warning.isEmpty());
@@ -164,7 +164,7 @@ TEST_F(PexaProductScreenTest, NetworkingUnreliableWarnsAboveTheBox) {
 
 TEST_F(PexaProductScreenTest, NetworkingBusyCoversTheDialog) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"qfl-busy"_s);
+  const PexaProductShot shot = photograph(u"qfl-busy"_s);
   EXPECT_EQ(shot.report.value(u"tipText"_s).toString(), u"Enabling..."_s);
   EXPECT_EQ(shot.rect(u"overlay"_s), shot.rect(u"qfl"_s));
   EXPECT_TRUE(shot.rect(u"closeIcon"_s).isEmpty()) << "the close icon hides while busy";
@@ -172,7 +172,7 @@ TEST_F(PexaProductScreenTest, NetworkingBusyCoversTheDialog) {
 
 TEST_F(PexaProductScreenTest, NetworkingCloseQuestion) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"qfl-close"_s);
+  const PexaProductShot shot = photograph(u"qfl-close"_s);
   expectTexts(shot, {u"Disable Network"_s, u"This device will leave the virtual LAN."_s,
                      u"Network IP may change when re-enabled."_s, u"Cancel"_s});
   EXPECT_FALSE(shot.rect(u"alert"_s).isEmpty());
@@ -180,19 +180,19 @@ TEST_F(PexaProductScreenTest, NetworkingCloseQuestion) {
 
 TEST_F(PexaProductScreenTest, NetworkingEnableLocalOffer) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"qfl-offer"_s);
+  const PexaProductShot shot = photograph(u"qfl-offer"_s);
   expectTexts(shot, {u"Smart networking enabled"_s, u"Net IP: 10.77.0.9"_s,
                      u"Enable networking on this device to complete interconnection?"_s, u"Enable"_s});
   const QRect alert = shot.rect(u"alert"_s);
   ASSERT_FALSE(alert.isEmpty());
-  EXPECT_GT(countPixels(shot.picture, isDark, alert), 300);
+  EXPECT_GT(countPixels(shot.picture, isPexaProductDark, alert), 300);
 }
 
 }  // namespace
 
 namespace {
 
-QList<QJsonObject> tilesOf(const Shot& shot) {
+QList<QJsonObject> tilesOf(const PexaProductShot& shot) {
   QList<QJsonObject> tiles;
   for (const QJsonValue& tile : shot.report.value(u"tiles"_s).toArray()) tiles << tile.toObject();
   return tiles;
@@ -200,7 +200,7 @@ QList<QJsonObject> tilesOf(const Shot& shot) {
 
 TEST_F(PexaProductScreenTest, TilesShowTheirThreeDotColours) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"tiles"_s);
+  const PexaProductShot shot = photograph(u"tiles"_s);
   const QList<QJsonObject> tiles = tilesOf(shot);
   ASSERT_EQ(tiles.size(), 4);
   EXPECT_EQ(tiles[0].value(u"label"_s).toString(), u"Thornlet"_s);
@@ -215,13 +215,13 @@ TEST_F(PexaProductScreenTest, TilesShowTheirThreeDotColours) {
   EXPECT_GT(countPixels(shot.picture, orange, vn::test::rectFromReport(tiles[1])), 10);
   EXPECT_GT(countPixels(shot.picture, grey, vn::test::rectFromReport(tiles[2])), 10);
   for (const QJsonObject& tile : tiles) {
-    EXPECT_GT(countPixels(shot.picture, isDark, vn::test::rectFromReport(tile)), 60) << "a tile without icon or label";
+    EXPECT_GT(countPixels(shot.picture, isPexaProductDark, vn::test::rectFromReport(tile)), 60) << "a tile without icon or label";
   }
 }
 
 TEST_F(PexaProductScreenTest, HoverCardBesideAndAbove) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot beside = photograph(u"hover-beside"_s);
+  const PexaProductShot beside = photograph(u"hover-beside"_s);
   const QRect tile = vn::test::rectFromReport(tilesOf(beside).value(0));
   const QRect card = beside.rect(u"card"_s);
   ASSERT_FALSE(card.isEmpty());
@@ -230,14 +230,14 @@ TEST_F(PexaProductScreenTest, HoverCardBesideAndAbove) {
   EXPECT_EQ(card.right() + 1 + 8, tile.left()) << "the card sits 8 to the left of the tile";
   EXPECT_EQ(card.bottom(), tile.bottom()) << "bottoms line up";
   expectTexts(beside, {u"Thornlet Remote Networking"_s});
-  EXPECT_GT(countPixels(beside.picture, isDark, card), 200);
+  EXPECT_GT(countPixels(beside.picture, isPexaProductDark, card), 200);
   // The drawn introduction picture covers the placeholder (a flat tint with the product's glyph):
   // its device frames are plain white.
   const QRect picture(card.left() + 4, card.top() + 4, card.width() - 8, 150);
   EXPECT_GT(countPixels(beside.picture, [](QRgb c) { return c == qRgb(255, 255, 255); }, picture), 400)
       << "no introduction picture";
 
-  const Shot above = photograph(u"hover-above"_s);
+  const PexaProductShot above = photograph(u"hover-above"_s);
   const QRect low = vn::test::rectFromReport(tilesOf(above).value(0));
   const QRect top = above.rect(u"card"_s);
   ASSERT_FALSE(top.isEmpty());
@@ -246,7 +246,7 @@ TEST_F(PexaProductScreenTest, HoverCardBesideAndAbove) {
 
 TEST_F(PexaProductScreenTest, VersionTooLowDialog) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"version-low"_s);
+  const PexaProductShot shot = photograph(u"version-low"_s);
   expectTexts(shot, {u"Peer version too low"_s, u"Remote Now"_s});
   EXPECT_TRUE(shot.joined().find("Check for Updates") != std::string::npos) << shot.joined();
   EXPECT_FALSE(shot.rect(u"alert"_s).isEmpty());
@@ -254,7 +254,7 @@ TEST_F(PexaProductScreenTest, VersionTooLowDialog) {
 
 TEST_F(PexaProductScreenTest, ThisPcsTwoRows) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"local-rows"_s);
+  const PexaProductShot shot = photograph(u"local-rows"_s);
   expectTexts(shot, {u"Thornlet"_s, u"Glimmerbox Mapping"_s, u"Modify"_s, u"Enable"_s});
   const QRect section = shot.rect(u"section"_s);
   ASSERT_FALSE(section.isEmpty());

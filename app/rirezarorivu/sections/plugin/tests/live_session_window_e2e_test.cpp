@@ -48,7 +48,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kStepWaitMs = 30000;
+constexpr int kLiveSessionStepWaitMs = 30000;
 constexpr auto kLiveHost = u"100000017";  // "400800-18" in the Office group
 const QColor kRemoteRoot(u"#1E6E5A"_s);
 
@@ -246,7 +246,7 @@ class LiveSessionWindowE2eTest : public WindowE2eTest {
     const bool connected = waitUntil([&] {
       texts = shownTexts(shown.id);
       return texts.contains(name);
-    }, kStepWaitMs);
+    }, kLiveSessionStepWaitMs);
     EXPECT_TRUE(connected) << texts.join(u" | ").toStdString();
     if (!connected) return shown;
     // The remote root's colour in the picture's lower right corner: the live display, not the
@@ -258,7 +258,7 @@ class LiveSessionWindowE2eTest : public WindowE2eTest {
                                                      shown.area.top() + shown.area.height() * 15 / 16);
       return std::abs(corner.red() - kRemoteRoot.red()) < 8 && std::abs(corner.green() - kRemoteRoot.green()) < 8 &&
              std::abs(corner.blue() - kRemoteRoot.blue()) < 8;
-    }, kStepWaitMs);
+    }, kLiveSessionStepWaitMs);
     EXPECT_TRUE(live) << "picture " << shown.picture.width() << "x" << shown.picture.height() << ", screen at "
                       << shown.area.x() << "," << shown.area.y() << " " << shown.area.width() << "x"
                       << shown.area.height();
@@ -442,7 +442,7 @@ TEST_F(SessionTabsE2eTest, AltAndADigitSelectThatTabAltWClosesOneAndTheKeysStayO
   ASSERT_TRUE(waitUntil([&] {
     texts = shownTexts(id);
     return texts.contains(u"Remote screen 100000024"_s);
-  }, kStepWaitMs)) << texts.join(u" | ").toStdString();
+  }, kLiveSessionStepWaitMs)) << texts.join(u" | ").toStdString();
 
   // The keyboard goes to the window once the pointer is over a remote screen.
   const QString xid = QString::number(shown.xid);
@@ -545,7 +545,7 @@ TEST_F(SessionTabsHotKeysOffE2eTest, WithHotKeysSwitchedOffEveryKeyReachesTheSel
   ASSERT_TRUE(waitUntil([&] {
     texts = shownTexts(id);
     return texts.contains(u"Remote screen 100000003"_s);
-  }, kStepWaitMs)) << texts.join(u" | ").toStdString();
+  }, kLiveSessionStepWaitMs)) << texts.join(u" | ").toStdString();
   const QString xid = QString::number(shown.xid);
   ASSERT_TRUE(xdotool({u"windowfocus"_s, u"--sync"_s, xid}));
   const QRect screen = grabbed(id, u"Remote screen 100000003"_s).second;
@@ -619,7 +619,7 @@ class RdpSessionE2eTest : public LiveSessionWindowE2eTest {
     // The page takes the connector's events once the feature is up: it logs the state it saw.
     const bool built = waitUntil([&] {
       return engineLog(id).contains(u"[remote_rdp_vm] [RemoteRDPVM] RemoteRDPVM state PluginState.success"_s);
-    }, kStepWaitMs);
+    }, kLiveSessionStepWaitMs);
     EXPECT_TRUE(built) << engineLog(id).right(4000).toStdString();
     return {id, built ? xid : 0};
   }
@@ -724,18 +724,18 @@ TEST_F(RdpSessionE2eTest, TheTunnelsRequestHidesTheWindowAndAFailedClientBringsI
   ASSERT_TRUE(postRdpEvent(u"ConnectRdp"_s, u"not json"_s));
   ASSERT_TRUE(postRdpEvent(u"ConnectRdp"_s, uR"({"screen_w":1920,"screen_h":1080})"_s));
   // The core delivers its events in order: once the second is ignored, the first was handled.
-  EXPECT_TRUE(waitUntil([&] { return engineLog(id).contains(u"ConnectRdp ignored"_s); }, kStepWaitMs))
+  EXPECT_TRUE(waitUntil([&] { return engineLog(id).contains(u"ConnectRdp ignored"_s); }, kLiveSessionStepWaitMs))
       << engineLog(id).right(3000).toStdString();
   EXPECT_TRUE(mapped(xid));
   EXPECT_TRUE(rdpCalls(u"connect"_s).isEmpty());
 
   ASSERT_TRUE(postRdpEvent(u"ConnectRdp"_s, kConnect));
-  ASSERT_TRUE(waitUntil([&] { return !rdpCalls(u"connect"_s).isEmpty(); }, kStepWaitMs))
+  ASSERT_TRUE(waitUntil([&] { return !rdpCalls(u"connect"_s).isEmpty(); }, kLiveSessionStepWaitMs))
       << engineLog(id).right(3000).toStdString();
   EXPECT_EQ(rdpCalls(u"connect"_s).first(), (QJsonObject{{u"ip"_s, u"127.0.0.1"_s}, {u"port"_s, 3389},
                                                           {u"width"_s, 1920}, {u"height"_s, 1080},
                                                           {u"computerName"_s, u"400800-18"_s}}));
-  EXPECT_TRUE(waitUntil([&] { return !mapped(xid) && offTaskbar(xid); }, kStepWaitMs))
+  EXPECT_TRUE(waitUntil([&] { return !mapped(xid) && offTaskbar(xid); }, kLiveSessionStepWaitMs))
       << xwininfo(xid).toStdString() << property(xid, u"_NET_WM_STATE"_s).toStdString();
 
   // A cancelled connection changes nothing; a failure brings the window back with the error.
@@ -751,9 +751,9 @@ TEST_F(RdpSessionE2eTest, TheTunnelsRequestHidesTheWindowAndAFailedClientBringsI
       if (texts.contains(text)) failure = text;
     }
     return mapped(xid) && !failure.isEmpty();
-  }, kStepWaitMs)) << texts.join(u" | ").toStdString();
+  }, kLiveSessionStepWaitMs)) << texts.join(u" | ").toStdString();
   EXPECT_FALSE(offTaskbar(xid)) << property(xid, u"_NET_WM_STATE"_s).toStdString();
-  ASSERT_TRUE(waitUntil([&] { return !toMain(u"methodChannelControlClose"_s).isEmpty(); }, kStepWaitMs));
+  ASSERT_TRUE(waitUntil([&] { return !toMain(u"methodChannelControlClose"_s).isEmpty(); }, kLiveSessionStepWaitMs));
   EXPECT_EQ(toMain(u"methodChannelControlClose"_s).size(), 1) << "the cancelled connection sent one too";
   QJsonObject closed = toMain(u"methodChannelControlClose"_s).first();
   closed.remove(u"methodTargetId"_s);
@@ -773,27 +773,27 @@ TEST_F(RdpSessionE2eTest, ClosingTheConnectedClientsWindowDisconnectsItAndEndsTh
   const auto [id, xid] = openRdp();
   ASSERT_NE(xid, 0);
   ASSERT_TRUE(postRdpEvent(u"ConnectRdp"_s, kConnect));
-  ASSERT_TRUE(waitUntil([&] { return !rdpCalls(u"connect"_s).isEmpty() && !mapped(xid); }, kStepWaitMs));
+  ASSERT_TRUE(waitUntil([&] { return !rdpCalls(u"connect"_s).isEmpty() && !mapped(xid); }, kLiveSessionStepWaitMs));
 
   ASSERT_TRUE(rdpCtl({u"raise"_s, u"connect_success"_s}));
-  EXPECT_TRUE(waitUntil([&] { return engineLog(id).contains(u"onRdpEvent RDP connection succeeded"_s); }, kStepWaitMs));
+  EXPECT_TRUE(waitUntil([&] { return engineLog(id).contains(u"onRdpEvent RDP connection succeeded"_s); }, kLiveSessionStepWaitMs));
   ASSERT_TRUE(rdpCtl({u"raise"_s, u"rdp_window_destroy"_s}));
-  ASSERT_TRUE(waitUntil([&] { return !rdpCalls(u"disConnect"_s).isEmpty(); }, kStepWaitMs))
+  ASSERT_TRUE(waitUntil([&] { return !rdpCalls(u"disConnect"_s).isEmpty(); }, kLiveSessionStepWaitMs))
       << engineLog(id).right(3000).toStdString();
   EXPECT_EQ(rdpCalls(u"disConnect"_s).first(), (QJsonObject{{u"port"_s, 3389}}));
   // The feature ends on the core, the main window closes the channel, and the window goes.
-  EXPECT_TRUE(waitUntil([&] { return coreCallNames().contains(u"disconnect_plugin"_s); }, kStepWaitMs));
-  EXPECT_TRUE(waitUntil([&] { return !toMain(u"methodChannelControlClose"_s).isEmpty(); }, kStepWaitMs));
-  EXPECT_TRUE(waitUntil([&] { return xwininfo(xid).isEmpty(); }, kStepWaitMs)) << xwininfo(xid).toStdString();
+  EXPECT_TRUE(waitUntil([&] { return coreCallNames().contains(u"disconnect_plugin"_s); }, kLiveSessionStepWaitMs));
+  EXPECT_TRUE(waitUntil([&] { return !toMain(u"methodChannelControlClose"_s).isEmpty(); }, kLiveSessionStepWaitMs));
+  EXPECT_TRUE(waitUntil([&] { return xwininfo(xid).isEmpty(); }, kLiveSessionStepWaitMs)) << xwininfo(xid).toStdString();
 }
 
 TEST_F(RdpSessionE2eTest, TheTunnelEndingBeforeTheClientConnectedShowsTheWindowAgain) {
   const auto [id, xid] = openRdp();
   ASSERT_NE(xid, 0);
   ASSERT_TRUE(postRdpEvent(u"ConnectRdp"_s, kConnect));
-  ASSERT_TRUE(waitUntil([&] { return !rdpCalls(u"connect"_s).isEmpty() && !mapped(xid); }, kStepWaitMs));
+  ASSERT_TRUE(waitUntil([&] { return !rdpCalls(u"connect"_s).isEmpty() && !mapped(xid); }, kLiveSessionStepWaitMs));
   ASSERT_TRUE(postRdpEvent(u"DisConnectRdp"_s));
-  EXPECT_TRUE(waitUntil([&] { return mapped(xid) && !offTaskbar(xid); }, kStepWaitMs))
+  EXPECT_TRUE(waitUntil([&] { return mapped(xid) && !offTaskbar(xid); }, kLiveSessionStepWaitMs))
       << xwininfo(xid).toStdString() << property(xid, u"_NET_WM_STATE"_s).toStdString();
   EXPECT_TRUE(rdpCalls(u"disConnect"_s).isEmpty()) << "the client never connected";
 }

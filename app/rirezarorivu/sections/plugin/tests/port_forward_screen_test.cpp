@@ -13,7 +13,7 @@ using vn::test::countPixels;
 
 namespace {
 
-struct Shot {
+struct PortForwardShot {
   QJsonObject report;
   QImage picture;
   QStringList texts;
@@ -28,7 +28,7 @@ class PortForwardScreenTest : public ::testing::TestWithParam<const char*> {
   bool dark() const { return QString::fromLatin1(GetParam()) == u"dark"_s; }
   // Text pixels: dark on the light look, light on the dark one.
   bool isText(QRgb p) const { return dark() ? qGray(p) > 170 : qGray(p) < 110; }
-  Shot photograph(const QString& view) {
+  PortForwardShot photograph(const QString& view) {
     const QString state = view + u"-"_s + QString::fromLatin1(GetParam());
     const bool isDarkLook = dark();
     vn::test::SceneShot taken = vn::test::photographScene(
@@ -37,12 +37,12 @@ class PortForwardScreenTest : public ::testing::TestWithParam<const char*> {
           return countPixels(picture, [isDarkLook](QRgb p) { return isDarkLook ? qGray(p) > 170 : qGray(p) < 110; }) > 50;
         },
         u"PortForwardScreenTest_"_s + state);
-    Shot shot{taken.report, taken.picture, {}};
+    PortForwardShot shot{taken.report, taken.picture, {}};
     for (const QJsonValue& text : shot.report.value(u"texts"_s).toArray()) shot.texts << text.toString();
     return shot;
   }
   // The picture is not blank: text shows in the left and the right half of `area`'s top half.
-  void expectDrawn(const Shot& shot, QRect area) const {
+  void expectDrawn(const PortForwardShot& shot, QRect area) const {
     ASSERT_FALSE(shot.picture.isNull());
     if (area.isEmpty()) area = shot.picture.rect();
     const int half = area.width() / 2;
@@ -57,7 +57,7 @@ class PortForwardScreenTest : public ::testing::TestWithParam<const char*> {
 
 TEST_P(PortForwardScreenTest, TheDialogShowsTwoRowsAndTheErrorOfTheInvalidOne) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"dialog"_s);
+  const PortForwardShot shot = photograph(u"dialog"_s);
   ASSERT_EQ(shot.picture.size(), QSize(862, 492));
   for (const QString& text : {u"Port Forwarding Settings"_s, u"Local Port"_s, u"Target Host"_s, u"Remote Port"_s,
                               u"Action"_s, u"Start"_s, u"Invalid IP or port"_s}) {
@@ -70,7 +70,7 @@ TEST_P(PortForwardScreenTest, TheDialogShowsTwoRowsAndTheErrorOfTheInvalidOne) {
 
 TEST_P(PortForwardScreenTest, AtTwentyRowsAddShowsTheLimitTip) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"limit"_s);
+  const PortForwardShot shot = photograph(u"limit"_s);
   ASSERT_EQ(shot.picture.size(), QSize(862, 492));
   EXPECT_TRUE(shot.texts.contains(u"Exceeded limit. Max 20 rules"_s)) << shot.joined();
   const QRect tip = shot.rect(u"portForwardLimitNotice"_s);
@@ -82,7 +82,7 @@ TEST_P(PortForwardScreenTest, AtTwentyRowsAddShowsTheLimitTip) {
 
 TEST_P(PortForwardScreenTest, AHostThatCannotForwardGetsTheTip) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"notice"_s);
+  const PortForwardShot shot = photograph(u"notice"_s);
   for (const QString& text : {u"Tip"_s, u"Remote version under development. Stay tuned"_s, u"OK"_s}) {
     EXPECT_TRUE(shot.texts.contains(text)) << text.toStdString() << " missing: " << shot.joined();
   }
@@ -95,7 +95,7 @@ TEST_P(PortForwardScreenTest, AHostThatCannotForwardGetsTheTip) {
 
 TEST_P(PortForwardScreenTest, ThePageListsItsLinesWithTheFailedOneInRed) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"page"_s);
+  const PortForwardShot shot = photograph(u"page"_s);
   for (const QString& text : {u"Local Port"_s, u"Target Host"_s, u"Remote Port"_s, u"Data Transfer"_s,
                               u"127.0.0.1:51234"_s, u"10.0.0.5"_s, u"3389"_s, u"0 KB/s"_s, u"127.0.0.1:8080"_s,
                               u"Port mapping failed"_s, u"Stop"_s}) {
@@ -113,7 +113,7 @@ TEST_P(PortForwardScreenTest, ThePageListsItsLinesWithTheFailedOneInRed) {
 
 TEST_P(PortForwardScreenTest, QuittingAsksFirst) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"quit"_s);
+  const PortForwardShot shot = photograph(u"quit"_s);
   for (const QString& text : {u"Port Mapping"_s, u"End this port mapping?"_s, u"Do not show again"_s, u"Cancel"_s,
                               u"Confirm"_s}) {
     EXPECT_TRUE(shot.texts.contains(text)) << text.toStdString() << " missing: " << shot.joined();

@@ -24,8 +24,7 @@
 #include "temp_dir_test.h"
 #include "vn_logger.h"
 #include "vn_path_provider.h"
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "qstring_print.h"
 
 namespace host_store_test {
 

@@ -23,7 +23,7 @@ using S = UsbipDeviceStatus;
 
 namespace {
 
-const QString kHost = u"R1"_s;
+const QString kPageHost = u"R1"_s;
 
 class RemoteUsbipPageTest : public ::testing::Test {
  protected:
@@ -45,7 +45,7 @@ class RemoteUsbipPageTest : public ::testing::Test {
     RemoteUsbipPage::Services::install(nullptr);
   }
   void open() {
-    page = std::make_unique<RemoteUsbipPage>(kHost);
+    page = std::make_unique<RemoteUsbipPage>(kPageHost);
     page->resize(800, 500);
     page->show();
     page->viewModel()->onUsbipMsgNotify(1261, {QVariant(), 1});
@@ -90,7 +90,7 @@ TEST(RemoteUsbipPageFormat, SpeedsReadInTheChosenUnit) {
 }
 
 TEST_F(RemoteUsbipPageTest, TheTipHeadersAndRowsKeepTheirSizes) {
-  UsbipDevice own = UsbipTable::device(u"1-1"_s, kHost, S::mapped, 4242);
+  UsbipDevice own = UsbipTable::device(u"1-1"_s, kPageHost, S::mapped, 4242);
   own.perf.sendPerSecond.size = 1536;
   table->devices = {own};
   open();
@@ -115,7 +115,7 @@ TEST_F(RemoteUsbipPageTest, TheTipHeadersAndRowsKeepTheirSizes) {
 }
 
 TEST_F(RemoteUsbipPageTest, FourTapsBringTheUploadCellBackAndTheDownloadCellKeepsItsUnit) {
-  UsbipDevice own = UsbipTable::device(u"1-1"_s, kHost, S::mapped, 4242);
+  UsbipDevice own = UsbipTable::device(u"1-1"_s, kPageHost, S::mapped, 4242);
   own.perf.sendPerSecond.size = 1536;
   own.perf.recvPerSecond.size = 1536;
   table->devices = {own};
@@ -138,7 +138,7 @@ TEST_F(RemoteUsbipPageTest, SwitchingOnAsksTheServiceAndAFailureOnTheWayShowsOne
   tap(in<PexaSwitch>(u"1-1"_s, u"usbipSwitch"_s)->switchWidget());
   ASSERT_EQ(table->calls.size(), 2);
   EXPECT_EQ(table->calls.at(0), (QJsonArray{u"update_dev_owner_process_id"_s, u"1-1"_s, 4242}));
-  EXPECT_EQ(table->calls.at(1), (QJsonArray{u"map_device"_s, u"1-1"_s, kHost}));
+  EXPECT_EQ(table->calls.at(1), (QJsonArray{u"map_device"_s, u"1-1"_s, kPageHost}));
   EXPECT_EQ(events, (QList<QStringList>{{u"USBIP"_s, u"USBIP映射设备_开启"_s, u"Device 1-1"_s}}));
 
   tick();  // waitMap: the view model maps it and writes mapping

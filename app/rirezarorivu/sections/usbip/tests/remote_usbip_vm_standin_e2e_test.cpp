@@ -21,7 +21,7 @@ using S = UsbipDeviceStatus;
 
 namespace {
 
-const QString kHost = u"USBHOST"_s;
+const QString kStandinHost = u"USBHOST"_s;
 
 class RemoteUsbipVMStandinTest : public vn::test::PluginMgrTest {
  protected:
@@ -64,17 +64,17 @@ class RemoteUsbipVMStandinTest : public vn::test::PluginMgrTest {
 };
 
 TEST_F(RemoteUsbipVMStandinTest, AMarkedDeviceIsMappedThroughTheCoreAndTheCloseUnmapsIt) {
-  ASSERT_EQ(connect(vn::test::makeHost(kHost), PluginType::usbip), 0);
+  ASSERT_EQ(connect(vn::test::makeHost(kStandinHost), PluginType::usbip), 0);
   ASSERT_TRUE(vn::test::StandinHarness::waitFor(
-      [] { return VNPluginMgr::share().state(PluginType::usbip, kHost) == PluginState::success; }));
-  const auto usb = VNPluginMgr::share().usbipInterface(kHost);
+      [] { return VNPluginMgr::share().state(PluginType::usbip, kStandinHost) == PluginState::success; }));
+  const auto usb = VNPluginMgr::share().usbipInterface(kStandinHost);
   ASSERT_TRUE(usb);
   const qint64 pid = *usb->_pluginId();
 
   // Bus ids other than the stand-in's own first event ("1-1" at none).
-  table->devices = {UsbipTable::device(u"2-1"_s, kHost, S::waitMap, 4242),
+  table->devices = {UsbipTable::device(u"2-1"_s, kStandinHost, S::waitMap, 4242),
                     UsbipTable::device(u"2-2"_s, u"OTHER"_s, S::waitMap, 77)};
-  vm = RemoteUsbipVM::create(kHost, {[] {}, [this] { ++windowsDestroyed; }});
+  vm = RemoteUsbipVM::create(kStandinHost, {[] {}, [this] { ++windowsDestroyed; }});
   // No access address in the stand-in's answer: the limit is switched off.
   EXPECT_EQ(coreArgs(u"control_usbip_set_speed_limit"_s).value(0), (QJsonArray{pid, 0, 0}));
   vm->onUsbipMsgNotify(1261, {QVariant(), 1});
@@ -109,16 +109,16 @@ TEST_F(RemoteUsbipVMStandinTest, AMarkedDeviceIsMappedThroughTheCoreAndTheCloseU
     QCoreApplication::processEvents();
     return windowsDestroyed == 1;
   }));
-  EXPECT_NE(VNPluginMgr::share().state(PluginType::usbip, kHost), PluginState::success);
+  EXPECT_NE(VNPluginMgr::share().state(PluginType::usbip, kStandinHost), PluginState::success);
 }
 
 TEST_F(RemoteUsbipVMStandinTest, TheCoresOwnAnswersCarryADeviceToMappedAndBack) {
   const vn::test::ScopedEnv automatic("VN_STANDIN_USBIP_AUTO", "1");
-  ASSERT_EQ(connect(vn::test::makeHost(kHost), PluginType::usbip), 0);
+  ASSERT_EQ(connect(vn::test::makeHost(kStandinHost), PluginType::usbip), 0);
   ASSERT_TRUE(vn::test::StandinHarness::waitFor(
-      [] { return VNPluginMgr::share().state(PluginType::usbip, kHost) == PluginState::success; }));
-  table->devices = {UsbipTable::device(u"3-1"_s, kHost, S::waitMap, 4242)};
-  vm = RemoteUsbipVM::create(kHost, {[] {}, [this] { ++windowsDestroyed; }});
+      [] { return VNPluginMgr::share().state(PluginType::usbip, kStandinHost) == PluginState::success; }));
+  table->devices = {UsbipTable::device(u"3-1"_s, kStandinHost, S::waitMap, 4242)};
+  vm = RemoteUsbipVM::create(kStandinHost, {[] {}, [this] { ++windowsDestroyed; }});
   vm->onUsbipMsgNotify(1261, {QVariant(), 1});
   // The core answers the map request by itself.
   ASSERT_TRUE(vn::test::StandinHarness::waitFor([&] {
@@ -141,13 +141,13 @@ TEST_F(RemoteUsbipVMStandinTest, TheCoreCountsAMappedDevicesTrafficAndFollowsIts
   ASSERT_TRUE(harness().command({{u"cmd"_s, u"usbip"_s}, {u"busid"_s, u"4-3"_s}, {u"outcome"_s, u"silent"_s}}));
   // A script the core cannot follow is refused.
   EXPECT_FALSE(harness().command({{u"cmd"_s, u"usbip"_s}, {u"busid"_s, u"4-4"_s}, {u"outcome"_s, u"later"_s}}));
-  ASSERT_EQ(connect(vn::test::makeHost(kHost), PluginType::usbip), 0);
+  ASSERT_EQ(connect(vn::test::makeHost(kStandinHost), PluginType::usbip), 0);
   ASSERT_TRUE(vn::test::StandinHarness::waitFor(
-      [] { return VNPluginMgr::share().state(PluginType::usbip, kHost) == PluginState::success; }));
-  table->devices = {UsbipTable::device(u"4-1"_s, kHost, S::waitMap, 4242),
-                    UsbipTable::device(u"4-2"_s, kHost, S::waitMap, 4242),
-                    UsbipTable::device(u"4-3"_s, kHost, S::waitMap, 4242)};
-  vm = RemoteUsbipVM::create(kHost, {[] {}, [this] { ++windowsDestroyed; }});
+      [] { return VNPluginMgr::share().state(PluginType::usbip, kStandinHost) == PluginState::success; }));
+  table->devices = {UsbipTable::device(u"4-1"_s, kStandinHost, S::waitMap, 4242),
+                    UsbipTable::device(u"4-2"_s, kStandinHost, S::waitMap, 4242),
+                    UsbipTable::device(u"4-3"_s, kStandinHost, S::waitMap, 4242)};
+  vm = RemoteUsbipVM::create(kStandinHost, {[] {}, [this] { ++windowsDestroyed; }});
   vm->onUsbipMsgNotify(1261, {QVariant(), 1});
   ASSERT_TRUE(vn::test::StandinHarness::waitFor([&] {
     QCoreApplication::processEvents();

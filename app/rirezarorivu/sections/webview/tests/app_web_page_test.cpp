@@ -22,6 +22,7 @@
 #include "pexa_ssl_cert.h"
 #include "pexa_web_page_container.h"
 #include "rire_dedodir_webview.h"
+#include "web_engine_test_setup.h"
 #include "router_kit_bridge.h"
 #include "router_test_support.h"
 #include "stack_page/pexa_page_header.h"
@@ -37,12 +38,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const bool kPrepared = [] {
-  RireDedodir::prepareProcess();
-  return true;
-}();
-
-constexpr int kPageWaitMs = 30000;
+using web_engine_test::kPageWaitMs;
+using web_engine_test::kPrepared;
 
 class AppWebPageTest : public router_test::RouterTest {
  protected:

@@ -18,6 +18,7 @@
 #include "pexa_ssl_cert.h"
 #include "rire_dedodir_controller.h"
 #include "rire_dedodir_webview.h"
+#include "web_engine_test_setup.h"
 #include "wait_until.h"
 #include "webview_controller.h"
 #include "base_webview_event_handler.h"
@@ -31,13 +32,8 @@ using vn::test::awaitTask;
 
 namespace {
 
-// Before the test program's application object exists.
-const bool kPrepared = [] {
-  RireDedodir::prepareProcess();
-  return true;
-}();
-
-constexpr int kPageWaitMs = 30000;
+using web_engine_test::kPageWaitMs;
+using web_engine_test::kPrepared;
 
 class RecordingHandler final : public IWebviewEventHandler {
  public:

@@ -15,6 +15,7 @@
 #include "pexa_router.h"
 #include "rire_dedodir_theme_cover.h"
 #include "rire_dedodir_webview.h"
+#include "web_engine_test_setup.h"
 #include "router_kit_bridge.h"
 #include "router_test_support.h"
 #include "webview_certificate_prompt.h"
@@ -25,12 +26,8 @@ using namespace router_test;
 
 namespace {
 
-const bool kPrepared = [] {
-  RireDedodir::prepareProcess();
-  return true;
-}();
-
-constexpr int kPageWaitMs = 30000;
+using web_engine_test::kPageWaitMs;
+using web_engine_test::kPrepared;
 
 class WebviewCertificateTest : public RouterTest {
  protected:

@@ -26,7 +26,7 @@ namespace {
 
 // Before the engine starts: loopback pages are not exempt from the proxy here, so the test's
 // pages on 127.0.0.1 show whether the proxy is used.
-const bool kPrepared = [] {
+const bool kProxyPrepared = [] {
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--proxy-bypass-list=<-loopback>");
   RireDedodir::prepareProcess();
   return true;
@@ -61,7 +61,7 @@ TEST(WebviewProxyConfigTest, TheNetworkSettingsAsTheWebViewsProxy) {
 }
 
 TEST(WebviewProxyE2eTest, TheFirstPageGoesThroughTheSocks5ProxyOfTheSettings) {
-  ASSERT_TRUE(kPrepared);
+  ASSERT_TRUE(kProxyPrepared);
   vn::test::peers::MicrosocksPeer socks;
   if (vn::test::peers::MicrosocksPeer::program().empty()) GTEST_SKIP() << "microsocks is not installed";
   ASSERT_TRUE(socks.start());

@@ -17,10 +17,9 @@
 #include "temp_dir_test.h"
 #include "zip_entry_sizes.h"
 #include "zip_listing.h"
+#include "qstring_print.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace reduction_test {
 

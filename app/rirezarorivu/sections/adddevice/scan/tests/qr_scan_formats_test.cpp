@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qr_code_scan_utils.h"
+#include "scan_test_helpers.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace vn::qrscan;
@@ -14,7 +15,7 @@ namespace {
 
 const QrScanHosts kHosts{u"login.vornic.test"_s, u"s.vornic.test"_s, u"vornic.test"_s};
 
-QString base64(const QByteArray& json) { return QString::fromLatin1(json.toBase64()); }
+using scan_test::base64;
 
 TEST(QrScanFormatsTest, TheLabelFormatKeepsOnlyPiecesWithAColonInside) {
   struct Case {

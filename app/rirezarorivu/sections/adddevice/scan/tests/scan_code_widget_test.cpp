@@ -31,6 +31,7 @@
 #include "scan_code_help_widget.h"
 #include "scan_code_services.h"
 #include "scan_code_widget.h"
+#include "scan_test_helpers.h"
 #include "sim_qr_scan_gate.h"
 #include "wait_until.h"
 
@@ -90,7 +91,7 @@ class RecordingServices final : public ScanCodeServices {
 
 ScannedBarcode code(const QString& text) { return {text, text}; }
 
-QString base64(const QByteArray& json) { return QString::fromLatin1(json.toBase64()); }
+using scan_test::base64;
 
 class ScanCodeWidgetTest : public vn::kit::test::KitTest {
  protected:

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "stand_in_picture.h"
 #include "virtual_display.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -19,7 +20,7 @@ namespace {
 using Shot = vn::test::SceneShot;
 
 // The stand-in picture's two stripes.
-bool isPicture(QRgb p) { return nearColor(p, 0xFF306030, 12) || nearColor(p, 0xFF603030, 12); }
+using rd_scene_test::isStripedPicture;
 bool isBlueBorder(QRgb p) { return nearColor(p, 0xFF3773F5, 40); }
 bool isGreyBorder(QRgb p) { return nearColor(p, 0xFF484849, 12); }
 bool isEntryRed(QRgb p) { return nearColor(p, 0xFFDD3A5F, 60); }
@@ -53,7 +54,7 @@ TEST_F(RdOverlayScreenTest, TheGuideDarkensTheWindowAndHighlightsTheCardUnderThe
   const QRect title = part(shot, u"splitScreenGuideTitle"_s);
   EXPECT_EQ(single.top() - title.bottom() - 1, 32);
   // 70 % black over the picture: none of the picture's own colour is left.
-  EXPECT_EQ(countPixels(shot.picture, isPicture), 0);
+  EXPECT_EQ(countPixels(shot.picture, isStripedPicture), 0);
   // The borders' top edges (the pictures inside are blue too).
   const auto topEdge = [](const QRect& card) { return QRect(card.left() + 10, card.top(), card.width() - 20, 3); };
   EXPECT_GT(countPixels(shot.picture, isBlueBorder, topEdge(split)), 200) << "the hovered card's border";
@@ -94,7 +95,7 @@ TEST_F(RdOverlayScreenTest, TheKvmViewExplainsAndOffersItsLinks) {
     ASSERT_FALSE(area.isEmpty()) << link.toStdString();
     EXPECT_GT(countPixels(shot.picture, isBlueBorder, area), 10) << link.toStdString() << " in blue";
   }
-  EXPECT_EQ(countPixels(shot.picture, isPicture), 0) << "the explanation replaces the picture";
+  EXPECT_EQ(countPixels(shot.picture, isStripedPicture), 0) << "the explanation replaces the picture";
 }
 
 TEST_F(RdOverlayScreenTest, TheWaitingViewShowsTheSpinnerTheTextsAndTheGuideLink) {
@@ -119,8 +120,8 @@ TEST_F(RdOverlayScreenTest, TheWhiteboardPanelIs348WideAt72Or36High) {
     ASSERT_EQ(panel.size(), QSize(348, height)) << state.toStdString();
     EXPECT_NEAR(panel.center().x(), 500, 2);
     EXPECT_GT(panel.top(), 640 - 72 - 30) << "at the bottom";
-    EXPECT_EQ(countPixels(shot.picture, isPicture, panel.adjusted(4, 4, -4, -4)), 0) << "the panel is drawn";
-    EXPECT_GT(countPixels(shot.picture, isPicture, QRect(0, 0, 1000, 400)), 300000) << "the surface stays visible";
+    EXPECT_EQ(countPixels(shot.picture, isStripedPicture, panel.adjusted(4, 4, -4, -4)), 0) << "the panel is drawn";
+    EXPECT_GT(countPixels(shot.picture, isStripedPicture, QRect(0, 0, 1000, 400)), 300000) << "the surface stays visible";
     EXPECT_EQ(part(shot, u"whiteBoardBtn_circleRed"_s).isEmpty(), height == 36);
   }
 }

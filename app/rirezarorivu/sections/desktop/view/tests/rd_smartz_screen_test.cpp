@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "stand_in_picture.h"
 #include "virtual_display.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -17,7 +18,7 @@ namespace {
 
 using Shot = vn::test::SceneShot;
 
-bool isPicture(QRgb p) { return nearColor(p, 0xFF306030, 12) || nearColor(p, 0xFF603030, 12); }
+using rd_scene_test::isStripedPicture;
 bool isWhite(QRgb p) { return nearColor(p, 0xFFFFFFFF, 6); }
 bool isDark(QRgb p) { return qRed(p) < 110 && qGreen(p) < 110 && qBlue(p) < 130; }
 bool isAssistantBlue(QRgb p) { return nearColor(p, 0xFF2F6BFF, 40); }
@@ -42,7 +43,7 @@ class RdSmartZScreenTest : public ::testing::Test {
     EXPECT_EQ(card.bottom(), 640 - 70 - 1);
     EXPECT_GT(card.height(), 80);
     EXPECT_GT(countPixels(shot.picture, isWhite, card.adjusted(4, 4, -4, -4)), card.width() * card.height() / 3);
-    EXPECT_EQ(countPixels(shot.picture, isPicture, card.adjusted(4, 4, -4, -4)), 0) << "the card is see-through";
+    EXPECT_EQ(countPixels(shot.picture, isStripedPicture, card.adjusted(4, 4, -4, -4)), 0) << "the card is see-through";
     const QRect icon = part(shot, u"smartZIcon"_s);
     EXPECT_EQ(icon.size(), QSize(24, 24));
     EXPECT_GT(countPixels(shot.picture, isAssistantBlue, icon), 150) << "the assistant's icon";
@@ -54,7 +55,7 @@ class RdSmartZScreenTest : public ::testing::Test {
     EXPECT_GT(countPixels(shot.picture, isDark, part(shot, u"smartZMessage"_s)), 40) << "the message";
     EXPECT_TRUE(shot.report.value(u"focusKept"_s).toBool()) << "the card took the keyboard";
     // The remote picture still shows around the card.
-    EXPECT_GT(countPixels(shot.picture, isPicture, QRect(0, 0, 500, 300)), 100000);
+    EXPECT_GT(countPixels(shot.picture, isStripedPicture, QRect(0, 0, 500, 300)), 100000);
     return card;
   }
 

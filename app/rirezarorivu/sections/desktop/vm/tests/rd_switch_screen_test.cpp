@@ -18,14 +18,14 @@ namespace {
 using Shot = vn::test::SceneShot;
 
 // The session body's dark grey, which a card covers.
-bool isBody(QRgb p) { return qAbs(qRed(p) - 0x2b) < 6 && qAbs(qGreen(p) - 0x2f) < 6 && qAbs(qBlue(p) - 0x38) < 6; }
+bool isSwitchBody(QRgb p) { return qAbs(qRed(p) - 0x2b) < 6 && qAbs(qGreen(p) - 0x2f) < 6 && qAbs(qBlue(p) - 0x38) < 6; }
 
 class RdSwitchScreenTest : public ::testing::Test {
  protected:
   Shot photograph(const QString& state) {
     return vn::test::photographScene(
         display, QStringLiteral(VN_RD_SWITCH_SCENE_PATH), "VN_RD_SWITCH_SCENE_STATE", state, u"vn-rd-switch-scene"_s,
-        [](const QImage& picture) { return countPixels(picture, [](QRgb p) { return !isBody(p); }) > 5000; },
+        [](const QImage& picture) { return countPixels(picture, [](QRgb p) { return !isSwitchBody(p); }) > 5000; },
         u"RdSwitchScreenTest_"_s + state);
   }
   // The card lies wholly in the window, is drawn (not the body showing through) and holds `texts`.
@@ -36,7 +36,7 @@ class RdSwitchScreenTest : public ::testing::Test {
     EXPECT_TRUE(QRect(0, 0, 1000, 640).contains(card)) << "the card is cut";
     // Inside its shadow the card is drawn, not the body showing through.
     const QRect inner = card.adjusted(20, 20, -20, -20);
-    EXPECT_LT(countPixels(shot.picture, isBody, inner), inner.width() * inner.height() / 20) << "the card is not drawn";
+    EXPECT_LT(countPixels(shot.picture, isSwitchBody, inner), inner.width() * inner.height() / 20) << "the card is not drawn";
     QStringList shown;
     for (const QJsonValue& text : shot.report.value(u"texts"_s).toArray()) shown << text.toString();
     for (const QString& text : texts) EXPECT_TRUE(shown.contains(text)) << text.toStdString();

@@ -17,7 +17,7 @@ namespace {
 
 using Shot = vn::test::SceneShot;
 
-bool isPicture(QRgb p) {
+bool isWindowPicture(QRgb p) {
   return (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60) || (qBlue(p) > 200 && qGreen(p) < 60 && qRed(p) < 60);
 }
 
@@ -26,7 +26,7 @@ class RdWindowScreenTest : public ::testing::Test {
   Shot photograph(const QString& state, const QString& name) {
     return vn::test::photographScene(
         display, QStringLiteral(VN_RD_WINDOW_SCENE_PATH), "VN_RD_WINDOW_SCENE_STATE", state, u"vn-rd-window-scene"_s,
-        [](const QImage& picture) { return countPixels(picture, isPicture) > 50000; }, u"RdWindowScreenTest_"_s + name);
+        [](const QImage& picture) { return countPixels(picture, isWindowPicture) > 50000; }, u"RdWindowScreenTest_"_s + name);
   }
   // The picture covers `body` (logical pixels, scaled by `ratio` into the photograph) edge to edge.
   static void expectBodyFilled(const Shot& shot, const QRect& body, double ratio) {
@@ -34,13 +34,13 @@ class RdWindowScreenTest : public ::testing::Test {
                          int(body.height() * ratio));
     ASSERT_TRUE(shot.picture.rect().contains(physical.adjusted(1, 1, -1, -1))) << "the window is cut";
     const QRect inner = physical.adjusted(3, 3, -3, -3);
-    EXPECT_GT(countPixels(shot.picture, isPicture, inner), qsizetype(inner.width()) * inner.height() * 95 / 100);
+    EXPECT_GT(countPixels(shot.picture, isWindowPicture, inner), qsizetype(inner.width()) * inner.height() * 95 / 100);
     // No band: the rows and columns at the body's edges are picture too.
     for (const QRect& edge : {QRect(inner.left(), inner.top(), inner.width(), 2),
                               QRect(inner.left(), inner.bottom() - 1, inner.width(), 2),
                               QRect(inner.left(), inner.top(), 2, inner.height()),
                               QRect(inner.right() - 1, inner.top(), 2, inner.height())}) {
-      EXPECT_GT(countPixels(shot.picture, isPicture, edge), qsizetype(edge.width()) * edge.height() * 9 / 10);
+      EXPECT_GT(countPixels(shot.picture, isWindowPicture, edge), qsizetype(edge.width()) * edge.height() * 9 / 10);
     }
   }
 

@@ -152,7 +152,7 @@ struct Release {
 };
 
 // Window 12 is the float window, 11 the badge; the control view is `control` (-1: none).
-class FakeWindows final : public W8FloatServices {
+class FakeFloatWindows final : public W8FloatServices {
  public:
   QString control = u"-1"_s;
   bool controlVisible = true;
@@ -245,9 +245,9 @@ class FakeWindows final : public W8FloatServices {
 };
 
 // The main window's stored settings of the box.
-class SettingsStore {
+class FloatSettingsStore {
  public:
-  SettingsStore() {
+  FloatSettingsStore() {
     for (const QString& key : {u"w8_play_remote_sound"_s, u"w8_local_mouse"_s, u"check_w8_exist"_s,
                                u"w8_video_type"_s, u"w8_color_type"_s, u"w8_video_quality"_s, u"w8_menu_info"_s}) {
       AppMainWindowsListenerManager::share().addMethodListener(key, [this, key](QCborMap payload) -> QCoro::Task<QCborValue> {
@@ -259,7 +259,7 @@ class SettingsStore {
       });
     }
   }
-  ~SettingsStore() {
+  ~FloatSettingsStore() {
     for (const QString& key : stored.keys()) AppMainWindowsListenerManager::share().removeMethodListener(key);
     for (const QString& key : {u"w8_play_remote_sound"_s, u"w8_local_mouse"_s, u"check_w8_exist"_s,
                                u"w8_video_type"_s, u"w8_color_type"_s, u"w8_video_quality"_s, u"w8_menu_info"_s}) {
@@ -300,9 +300,9 @@ class W8FloatWidgetTest : public ::testing::Test {
   }
 
   LocalizationScope english{vn::l10n::Locale(u"en"_s)};
-  SettingsStore store;
+  FloatSettingsStore store;
   std::shared_ptr<ScriptedBox> box = std::make_shared<ScriptedBox>();
-  std::shared_ptr<FakeWindows> windows = std::make_shared<FakeWindows>();
+  std::shared_ptr<FakeFloatWindows> windows = std::make_shared<FakeFloatWindows>();
   std::unique_ptr<UbwBadgeW8FloatWidget> widget;
 };
 
@@ -629,9 +629,9 @@ class W8FloatLookTest : public vn::kit::test::KitTest {
     KitTest::TearDown();
   }
   LocalizationScope english{vn::l10n::Locale(u"en"_s)};
-  SettingsStore store;
+  FloatSettingsStore store;
   std::shared_ptr<ScriptedBox> box = std::make_shared<ScriptedBox>();
-  std::shared_ptr<FakeWindows> windows = std::make_shared<FakeWindows>();
+  std::shared_ptr<FakeFloatWindows> windows = std::make_shared<FakeFloatWindows>();
 };
 
 TEST_F(W8FloatLookTest, BothTabsReadOnTheLightAndTheDarkDesktop) {

@@ -66,7 +66,7 @@ using vn::test::waitUntil;
 namespace {
 
 // The box: a call log and the answers a test sets.
-class ScriptedBox final : public UikitW8Platform {
+class ScriptedVideoBox final : public UikitW8Platform {
  public:
   QStringList calls;
   std::optional<int64_t> texture;  // none: createTexture throws
@@ -246,12 +246,12 @@ class FakeWindow final : public W8VideoServices {
 };
 
 // The main window's stored settings of the box.
-class SettingsStore {
+class VideoSettingsStore {
  public:
   static inline const QStringList kKeys{u"w8_play_remote_sound"_s, u"w8_local_mouse"_s, u"check_w8_exist"_s,
                                         u"w8_video_type"_s,        u"w8_color_type"_s,  u"w8_video_quality"_s,
                                         u"w8_menu_info"_s};
-  SettingsStore() {
+  VideoSettingsStore() {
     for (const QString& key : kKeys) {
       AppMainWindowsListenerManager::share().addMethodListener(key, [this, key](QCborMap payload) -> QCoro::Task<QCborValue> {
         if (payload.value(u"type"_s) == QCborValue(u"set"_s)) {
@@ -262,7 +262,7 @@ class SettingsStore {
       });
     }
   }
-  ~SettingsStore() {
+  ~VideoSettingsStore() {
     for (const QString& key : kKeys) AppMainWindowsListenerManager::share().removeMethodListener(key);
   }
   QHash<QString, QCborValue> stored;
@@ -287,7 +287,7 @@ void resetModel() {
   info.hwVersion = u"1.0.0"_s;
 }
 
-int colourCount(const QImage& image) {
+int videoColourCount(const QImage& image) {
   std::set<QRgb> colours;
   for (int y = 0; y < image.height(); y += 3) {
     for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
@@ -327,8 +327,8 @@ class W8VideoTest : public vn::kit::test::KitTest {
   }
 
   LocalizationScope english{vn::l10n::Locale(u"en"_s)};
-  SettingsStore store;
-  std::shared_ptr<ScriptedBox> box = std::make_shared<ScriptedBox>();
+  VideoSettingsStore store;
+  std::shared_ptr<ScriptedVideoBox> box = std::make_shared<ScriptedVideoBox>();
   std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>();
   std::vector<std::unique_ptr<QWidget>> widgets;
 };
@@ -566,7 +566,7 @@ TEST_F(W8VideoTest, TheWindowIsPhotographedWindowedAndFullScreen) {
       QDir().mkpath(u"w8_video_pictures"_s);
       picture.save(u"w8_video_pictures/"_s + name + u".png"_s);
       EXPECT_EQ(picture.size(), QSize(1280, 720));
-      EXPECT_GE(colourCount(picture), 2) << name.toStdString();
+      EXPECT_GE(videoColourCount(picture), 2) << name.toStdString();
       const QRect surface = video->videoArea()->surfaceGeometry().translated(video->videoArea()->pos());
       // The picture's frame at both ends across and along the top: nothing cut.
       const int top = surface.top() + 5;
@@ -796,7 +796,7 @@ TEST_F(W8BubbleMenuTest, TheToolbarIsPhotographedOverThePicture) {
     EXPECT_NEAR(bar.center().x(), 640, 12);
     EXPECT_LT(bar.top(), 32 + 40);
     // The toolbar is drawn over the picture: its area is not the picture's plain blue.
-    EXPECT_GE(colourCount(picture.copy(bar)), 2) << look.toStdString();
+    EXPECT_GE(videoColourCount(picture.copy(bar)), 2) << look.toStdString();
   }
 }
 
@@ -877,7 +877,7 @@ TEST_F(W8BubbleMenuTest, TheOpenMenusAndTheOriginalRatioArePhotographed) {
     QDir().mkpath(u"w8_video_pictures"_s);
     QImage picture = video.grab().toImage();
     picture.save(u"w8_video_pictures/menu_desktop_"_s + look + u".png"_s);
-    EXPECT_GE(colourCount(picture.copy(*place(u"Original Ratio"_s))), 2) << look.toStdString();
+    EXPECT_GE(videoColourCount(picture.copy(*place(u"Original Ratio"_s))), 2) << look.toStdString();
     hover(*place(u"More"_s));
     ASSERT_TRUE(waitFor(u"Screenshot"_s)) << look.toStdString();
     EXPECT_TRUE(place(u"Play remote device sound"_s).has_value());
@@ -898,7 +898,7 @@ TEST_F(W8BubbleMenuTest, TheOpenMenusAndTheOriginalRatioArePhotographed) {
     EXPECT_EQ(switchRows, 2) << look.toStdString();
     picture = video.grab().toImage();
     picture.save(u"w8_video_pictures/menu_more_"_s + look + u".png"_s);
-    EXPECT_GE(colourCount(picture.copy(*place(u"Screenshot"_s))), 2) << look.toStdString();
+    EXPECT_GE(videoColourCount(picture.copy(*place(u"Screenshot"_s))), 2) << look.toStdString();
     // The picture at its own pixels: larger than the window, with scrollbars.
     tap(*video.bubbleMenu(), BubbleMenuTapType::screenSize, QVariant::fromValue(VideoDrawType::origin));
     QTest::qWait(50);
@@ -1061,7 +1061,7 @@ TEST_F(W8ForwardingTest, WithoutASignalThePanelExplainsItAndTheCursorStays) {
   QDir().mkpath(u"w8_video_pictures"_s);
   picture.save(u"w8_video_pictures/no_signal.png"_s);
   EXPECT_EQ(picture.pixel(5, 5), qRgb(0, 0, 0));
-  EXPECT_GT(colourCount(picture), 10) << "the panel is blank";
+  EXPECT_GT(videoColourCount(picture), 10) << "the panel is blank";
   // The signal back: the picture again.
   window->send(u"hdmiStatusChanged"_s, QCborMap{{u"hdmin_status"_s, u"1"_s}});
   EXPECT_FALSE(desktop.showsNoSignal());
@@ -1148,7 +1148,7 @@ TEST_F(W8ScreenshotTest, TwoScreenshotsInOneSecondAreTwoFilesOfTheSurfaceAndTheT
     // The toast is in the middle of the window, over the picture.
     const QRect card = BaseToast::toastWidget()->geometry();
     EXPECT_NEAR(card.center().x(), video.width() / 2, 12);
-    EXPECT_GE(colourCount(picture.copy(QRect(card.topLeft(), card.size()) & picture.rect())), 2);
+    EXPECT_GE(videoColourCount(picture.copy(QRect(card.topLeft(), card.size()) & picture.rect())), 2);
   }
   Q_EMIT toast->linkActivated(u"open"_s);
   EXPECT_EQ(window->opened, QStringList{shots.path()});
@@ -1176,7 +1176,7 @@ TEST_F(W8ScreenshotTest, AFolderThatCannotBeWrittenGetsThePermissionToastAndNoFi
     const QImage picture = video.grab().toImage();
     picture.save(u"w8_video_pictures/screenshot_permission_"_s +
                  (mode == PexaThemeMode::light ? u"light"_s : u"dark"_s) + u".png"_s);
-    EXPECT_GE(colourCount(picture.copy(BaseToast::toastWidget()->geometry() & picture.rect())), 2);
+    EXPECT_GE(videoColourCount(picture.copy(BaseToast::toastWidget()->geometry() & picture.rect())), 2);
   }
 }
 

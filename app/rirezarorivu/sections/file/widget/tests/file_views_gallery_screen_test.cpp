@@ -15,23 +15,15 @@
 
 #include <cmath>
 
+#include "gallery_screen_test_helpers.h"
 #include "virtual_display.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Grab {
-  QImage picture;
-  QHash<QString, QRect> items;
-  QString output;
-};
-
-QRgb blend(QRgb over, double alpha, QRgb under) {
-  const auto channel = [alpha](int a, int b) { return int(std::lround(a * alpha + b * (1 - alpha))); };
-  return qRgb(channel(qRed(over), qRed(under)), channel(qGreen(over), qGreen(under)),
-              channel(qBlue(over), qBlue(under)));
-}
+using file_gallery_screen::blend;
+using file_gallery_screen::Grab;
 
 class FileViewsScreenTest : public ::testing::Test {
  protected:

@@ -15,9 +15,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class Screen final : public QWidget, public PlugCntDownOpsMixin {
+class StandinScreen final : public QWidget, public PlugCntDownOpsMixin {
  public:
-  explicit Screen(std::shared_ptr<WakeupDeviceItem> device) : _device(std::move(device)) {}
+  explicit StandinScreen(std::shared_ptr<WakeupDeviceItem> device) : _device(std::move(device)) {}
   std::optional<PlugCntDown> shown;
 
  protected:
@@ -49,7 +49,7 @@ class PlugCntDownOpsE2eTest : public host_test::HostStandinTest {
 };
 
 TEST_F(PlugCntDownOpsE2eTest, StartTheRefusedSecondStartAndCancelOnTheSimulator) {
-  Screen screen(device);
+  StandinScreen screen(device);
   awaitTask(screen.addCntDownOptimistic(0, 3900, u"Setting Failed"_s));
   const QStringList afterAdd = countdownCalls();
   ASSERT_FALSE(afterAdd.isEmpty());

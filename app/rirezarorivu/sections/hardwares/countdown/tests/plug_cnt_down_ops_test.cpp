@@ -80,7 +80,7 @@ class Screen final : public QWidget, public PlugCntDownOpsMixin {
   QWidget* cntDownContext() override { return this; }
 };
 
-PlugCntDown record(qint64 count, qint64 remain, qint64 action) {
+PlugCntDown opsRecord(qint64 count, qint64 remain, qint64 action) {
   PlugCntDown value;
   value.count = count;
   value.remain = remain;
@@ -108,7 +108,7 @@ class PlugCntDownOpsTest : public vn::kit::test::KitTest {
 };
 
 TEST_F(PlugCntDownOpsTest, AStartShowsAtOnceThenTheDevicesOwnRecord) {
-  script.device = record(3900, 3897, 0);
+  script.device = opsRecord(3900, 3897, 0);
   QCoro::Task<> task = screen->addCntDownOptimistic(0, 3900, u"Setting Failed"_s);
   ASSERT_TRUE(screen->shown.has_value()) << "shown before the device answers";
   EXPECT_EQ(screen->shown->count, 3900);
@@ -133,7 +133,7 @@ TEST_F(PlugCntDownOpsTest, ARefusedStartRollsBackWithTheDevicesText) {
                         {-1, u"Setting Failed"_s}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.result);
-    screen->shown = record(600, 100, 1);
+    screen->shown = opsRecord(600, 100, 1);
     script.addResults = {c.result};
     QCoro::Task<> task = screen->addCntDownOptimistic(0, 60, u"Setting Failed"_s);
     EXPECT_EQ(screen->shown->count, 60);

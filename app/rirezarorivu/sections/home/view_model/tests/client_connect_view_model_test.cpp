@@ -15,7 +15,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QVariant kHdr = qint64(0x2000);
+const QVariant kClientConnectHdr = qint64(0x2000);
 
 class ClientConnectViewModelTest : public RootDialogFixture {
  protected:
@@ -34,7 +34,7 @@ class ClientConnectViewModelTest : public RootDialogFixture {
     services->loginStatus = loginStatus;
     services->properties.remove(u"1/"_s);
     if (detail) services->properties.insert(u"1/"_s, QString::number(*detail));
-    vm->callbackVNRPCStateNotify(1, {kHdr, 1, u"1"_s});
+    vm->callbackVNRPCStateNotify(1, {kClientConnectHdr, 1, u"1"_s});
     router_test::settle();
     passLock();
   }
@@ -111,12 +111,12 @@ TEST_F(ClientConnectViewModelTest, SignInStatesMoveTheHintState) {
   EXPECT_EQ(vm->lastLoginStatus(), 7);
   // A list of two items is not a status at all.
   services->loginStatus = 1;
-  vm->callbackVNRPCStateNotify(1, {kHdr, 1});
+  vm->callbackVNRPCStateNotify(1, {kClientConnectHdr, 1});
   EXPECT_EQ(vm->lastLoginStatus(), 7);
 }
 
 TEST_F(ClientConnectViewModelTest, RetryCountdownReconnectAndPushChannelState) {
-  msg(1045, {kHdr, u"12"_s, 0});
+  msg(1045, {kClientConnectHdr, u"12"_s, 0});
   EXPECT_EQ(vm->rpcStatus, RpcConnectStatus::failed);
   EXPECT_EQ(vm->retryCountdown, 12);
   EXPECT_TRUE(vm->showRetryCountdown);
@@ -132,12 +132,12 @@ TEST_F(ClientConnectViewModelTest, RetryCountdownReconnectAndPushChannelState) {
 }
 
 TEST_F(ClientConnectViewModelTest, ShellMayStartShowsNothing) {
-  msg(1253, {kHdr, u"1"_s, u"1"_s});
+  msg(1253, {kClientConnectHdr, u"1"_s, u"1"_s});
   EXPECT_TRUE(openDialogs().isEmpty());
 }
 
 TEST_F(ClientConnectViewModelTest, AnotherUsersShellCanBeEndedFromALockedDialog) {
-  msg(1253, {kHdr, u"0"_s, u"1"_s});
+  msg(1253, {kClientConnectHdr, u"0"_s, u"1"_s});
   ASSERT_EQ(openDialogs().size(), 1);
   const PexaAlertDialog::Options& shown = alert()->options();
   EXPECT_EQ(shown.title, texts().rdQuitTitle());
@@ -160,7 +160,7 @@ TEST_F(ClientConnectViewModelTest, AnotherUsersShellCanBeEndedFromALockedDialog)
 }
 
 TEST_F(ClientConnectViewModelTest, AShellThatCannotStartOffersOnlyOkWhichQuits) {
-  msg(1253, {kHdr, u"0"_s, u"0"_s});
+  msg(1253, {kClientConnectHdr, u"0"_s, u"0"_s});
   ASSERT_EQ(openDialogs().size(), 1);
   auto* footer = qobject_cast<PexaAlertDialogFooter*>(alert()->footer());
   ASSERT_NE(footer, nullptr);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <memory>
 
+#include "../../../webview/tests/web_engine_test_setup.h"
 #include "account_centre_hooks.h"
 #include "account_web_pages.h"
 #include "app_localizations.h"
@@ -44,12 +45,9 @@ namespace shell = vn::plugins::shell_helper;
 
 namespace {
 
-const bool kPrepared = [] {
-  RireDedodir::prepareProcess();
-  return true;
-}();
+using web_engine_test::kPageWaitMs;
+using web_engine_test::kPrepared;
 
-constexpr int kPageWaitMs = 30000;
 // The account's token as the pages get it; no log line may hold it.
 constexpr char16_t kToken[] = u"tc-secret-7731";
 

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "../../../webview/tests/web_engine_test_setup.h"
 #include "app_localizations.h"
 #include "backend_standin_process.h"
 #include "install_settings.h"
@@ -32,12 +33,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const bool kPrepared = [] {
-  RireDedodir::prepareProcess();
-  return true;
-}();
-
-constexpr int kPageWaitMs = 30000;
+using web_engine_test::kPageWaitMs;
+using web_engine_test::kPrepared;
 
 class VornShopPageTest : public ::testing::Test {
  protected:

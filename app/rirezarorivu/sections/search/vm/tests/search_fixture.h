@@ -22,8 +22,7 @@
 #include "vn_host_mgr.h"
 #include "vn_path_provider.h"
 #include "wakeup_device_item.h"
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "qstring_print.h"
 
 namespace search_test {
 

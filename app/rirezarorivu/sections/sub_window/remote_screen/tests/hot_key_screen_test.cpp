@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 
+#include "tab_screen_test_helpers.h"
 #include "virtual_display.h"
 #include "wait_until.h"
 
@@ -22,14 +23,8 @@ using vn::test::rectFromReport;
 
 namespace {
 
-// The close glyph's grey, which only the selected tab shows, and its anti-aliased edge.
-bool isGlyphGrey(QRgb p) {
-  return std::abs(qRed(p) - qGreen(p)) <= 6 && std::abs(qGreen(p) - qBlue(p)) <= 8 && qGray(p) < 215 &&
-         qGray(p) >= 0x70;
-}
-
-// The right end of a tab, where the selected one has its close button.
-QRect closeAreaOf(const QRect& tab) { return QRect(tab.right() - 24, tab.top() + 8, 16, 16); }
+using tab_screen::closeAreaOf;
+using tab_screen::isGlyphGrey;
 
 class HotKeyScreenTest : public ::testing::Test {
  protected:

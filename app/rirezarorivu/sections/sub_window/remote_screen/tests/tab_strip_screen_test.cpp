@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tab_screen_test_helpers.h"
 #include "virtual_display.h"
 #include "wait_until.h"
 
@@ -26,14 +27,8 @@ QRect rectOf(const QJsonObject& object) {
                object.value(u"h"_s).toInt());
 }
 
-// The right end of a tab, where the selected one has its close button.
-QRect closeAreaOf(const QRect& tab) { return QRect(tab.right() - 24, tab.top() + 8, 16, 16); }
-
-// The close glyph's grey and its anti-aliased edge towards the white tab: neutral and not light.
-bool isGlyphGrey(QRgb p) {
-  return std::abs(qRed(p) - qGreen(p)) <= 6 && std::abs(qGreen(p) - qBlue(p)) <= 8 && qGray(p) < 215 &&
-         qGray(p) >= 0x70;
-}
+using tab_screen::closeAreaOf;
+using tab_screen::isGlyphGrey;
 
 // One strip of the picture: tabs as the scene reported them, the label in `labelColour`.
 void checkStrip(const QImage& picture, const QJsonArray& tabs, QRgb labelColour, QRgb otherColour) {

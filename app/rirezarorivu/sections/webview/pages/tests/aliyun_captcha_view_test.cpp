@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "../../tests/web_engine_test_setup.h"
 #include "aliyun_captcha_verify_widget.h"
 #include "await_task.h"
 #include "backend_standin_process.h"
@@ -26,12 +27,8 @@ using vn::test::awaitTask;
 
 namespace {
 
-const bool kPrepared = [] {
-  RireDedodir::prepareProcess();
-  return true;
-}();
-
-constexpr int kPageWaitMs = 30000;
+using web_engine_test::kPageWaitMs;
+using web_engine_test::kPrepared;
 
 class CaptchaViewTest : public ::testing::Test {
  protected:

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "../../tests/web_engine_test_setup.h"
 #include "../../tests/bridge_settings.h"
 #include "account_rc_rules_pages.h"
 #include "backend_standin_process.h"
@@ -49,12 +50,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const bool kPrepared = [] {
-  RireDedodir::prepareProcess();
-  return true;
-}();
-
-constexpr int kPageWaitMs = 30000;
+using web_engine_test::kPageWaitMs;
+using web_engine_test::kPrepared;
 
 class WebPagesE2eTest : public ::testing::Test {
  protected:

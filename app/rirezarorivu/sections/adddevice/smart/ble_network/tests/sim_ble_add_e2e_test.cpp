@@ -51,9 +51,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kUserId = u"300011"_s;
-const QString kName = u"J7-V2-J7AB00007201"_s;
-const QString kSn = u"J7AB00007201"_s;
-const QString kIccid = u"89860000000000007201"_s;
+const QString kStandInName = u"J7-V2-J7AB00007201"_s;
+const QString kStandInSn = u"J7AB00007201"_s;
+const QString kStandInIccid = u"89860000000000007201"_s;
 
 // The real back-end owners; the SIM list opened from the page is the real page, run until it has
 // activated the card and loaded its records.
@@ -182,7 +182,7 @@ class SimBleAddE2eTest : public ::testing::Test {
     }();
     const PHttpResponse response = vn::test::awaitTask(std::move(listing));
     for (const QJsonValue& device : response.data.toJsonValue()[u"devices"_s].toArray()) {
-      if (device[u"sn"_s].toString() == kSn) return device.toObject();
+      if (device[u"sn"_s].toString() == kStandInSn) return device.toObject();
     }
     return {};
   }
@@ -202,12 +202,12 @@ class SimBleAddE2eTest : public ::testing::Test {
 TEST_F(SimBleAddE2eTest, TheJ7IsActivatedBoundAndGivenItsCloudSettingsAndThenIsOnline) {
   ASSERT_TRUE(connectJ7());
   ScannedSmartDevice device;
-  device.name = kName;
+  device.name = kStandInName;
   page = std::make_unique<SimDeviceBleAddPage>(device, SimBleAddResources::forModel(u"J7"_s));
   SimDeviceBleAddVM* vm = page->viewModel();
   ASSERT_TRUE(vn::test::waitUntil([&] { return vm->simActivationChecked(); }, 10000)) << label().toStdString();
-  EXPECT_EQ(vm->sn(), kSn);
-  EXPECT_EQ(vm->iccid(), kIccid);
+  EXPECT_EQ(vm->sn(), kStandInSn);
+  EXPECT_EQ(vm->iccid(), kStandInIccid);
   EXPECT_FALSE(vm->isNetworkOk()) << "the card is not active: no 4G";
   EXPECT_EQ(label(), u"Activate SIM Card"_s);
 
@@ -241,17 +241,17 @@ TEST_F(SimBleAddE2eTest, TheJ7IsActivatedBoundAndGivenItsCloudSettingsAndThenIsO
   ASSERT_EQ(adds.size(), 1);
   const QUrlQuery add(adds[0].value(u"query"_s).toString());
   EXPECT_EQ(add.queryItemValue(u"is_scan_code"_s), u"0"_s);
-  EXPECT_EQ(add.queryItemValue(u"iccid"_s), kIccid);
-  EXPECT_EQ(add.queryItemValue(u"name"_s), kName);
+  EXPECT_EQ(add.queryItemValue(u"iccid"_s), kStandInIccid);
+  EXPECT_EQ(add.queryItemValue(u"name"_s), kStandInName);
 
   // The device was given its SN as user name and its own password, which it told the back end.
   const QString own =
-      u"pw"_s + QString::fromLatin1(QCryptographicHash::hash(kSn.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+      u"pw"_s + QString::fromLatin1(QCryptographicHash::hash(kStandInSn.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
   QJsonObject init;
   for (const QJsonObject& request : radioEntries(u"request"_s)) {
     if (request.value(u"function"_s).toString() == u"set_client_init"_s) init = request.value(u"param"_s).toObject();
   }
-  EXPECT_EQ(init.value(u"username"_s).toString(), kSn);
+  EXPECT_EQ(init.value(u"username"_s).toString(), kStandInSn);
   EXPECT_EQ(init.value(u"password"_s).toString(),
             u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash(own.toUtf8(), QCryptographicHash::Sha256).toHex()));
   ASSERT_FALSE(radioEntries(u"cloud"_s).isEmpty());

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host_screen_test_helpers.h"
 #include "virtual_display.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,7 +16,7 @@ using vn::test::rectFromReport;
 
 namespace {
 
-bool isInk(QRgb pixel) { return qGray(pixel) < 160; }
+using host_screen_test::isInk;
 
 class HostMenusScreenTest : public ::testing::Test {
  protected:

@@ -16,8 +16,7 @@
 #include "text/pexa_rich_text.h"
 #include "text_highlight.h"
 #include "virtual_display.h"
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "qstring_print.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+#include "../../../../webview/tests/web_engine_test_setup.h"
 #include "app_localizations.h"
 #include "backend_standin_process.h"
 #include "checkbox/pexa_checkbox.h"
@@ -49,11 +50,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Before the test program's application object exists.
-const bool kPrepared = [] {
-  RireDedodir::prepareProcess();
-  return true;
-}();
+using web_engine_test::kPrepared;
 
 constexpr int kPageWaitMs = 60000;
 

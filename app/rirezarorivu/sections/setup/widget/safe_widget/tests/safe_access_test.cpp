@@ -27,6 +27,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include "../../../../webview/tests/web_engine_test_setup.h"
 #include "app_http_utils.h"
 #include "app_localizations.h"
 #include "await_task.h"
@@ -75,11 +76,8 @@ using K = VNRcConfigKeys;
 
 namespace {
 
-// Before the test program's application object exists.
-const bool kPrepared = [] {
-  RireDedodir::prepareProcess();
-  return true;
-}();
+// Its initialiser readies the web engine before the test program's application object exists.
+using web_engine_test::kPrepared;
 
 class SafeAccessTest : public RcConfigStoreTest {
  protected:

@@ -63,7 +63,7 @@ using K = VNRcConfigKeys;
 
 namespace {
 
-struct Calls {
+struct SetupCalls {
   QStringList tracks;
   QStringList creditTracks;
   bool assistance = true;
@@ -186,7 +186,7 @@ class SafeSetupTest : public RcConfigStoreTest {
     LocaleSettingsController::instance();
     return std::make_unique<LocalizationScope>(vn::l10n::Locale(u"en"_s));
   }();
-  std::shared_ptr<Calls> calls = std::make_shared<Calls>();
+  std::shared_ptr<SetupCalls> calls = std::make_shared<SetupCalls>();
   bool signedIn = false;
   std::vector<std::function<void()>> loginHandlers;
   std::shared_ptr<VNRcConfig> config;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "badge_screen_test_helpers.h"
 #include "virtual_display.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -13,17 +14,13 @@ using vn::test::countPixels;
 
 namespace {
 
-QRect rectFrom(const QJsonObject& report, const QString& name) {
-  return vn::test::rectFromReport(report.value(name).toObject());
-}
+using badge_screen::rectFrom;
+using badge_screen::inkOn;
+using badge_screen::isBlue;
+using badge_screen::isRed;
 
-std::function<bool(QRgb)> inkOn(QRgb ground) {
-  return [ground](QRgb pixel) { return !vn::test::nearColor(pixel, ground, 40); };
-}
 bool isGreen(QRgb pixel) { return qGreen(pixel) > 140 && qRed(pixel) < 90 && qBlue(pixel) < 110; }
-bool isBlue(QRgb pixel) { return qBlue(pixel) > 180 && qRed(pixel) < 120 && qGreen(pixel) < 170; }
 bool isOrange(QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) > 90 && qGreen(pixel) < 160 && qBlue(pixel) < 80; }
-bool isRed(QRgb pixel) { return qRed(pixel) > 180 && qGreen(pixel) < 110 && qBlue(pixel) < 130; }
 
 class ConnectGroupScreenTest : public ::testing::TestWithParam<const char*> {
  protected:

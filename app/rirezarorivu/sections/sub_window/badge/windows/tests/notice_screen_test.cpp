@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "badge_screen_test_helpers.h"
 #include "virtual_display.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -14,11 +15,9 @@ using vn::test::countPixels;
 
 namespace {
 
-std::function<bool(QRgb)> inkOn(QRgb ground) {
-  return [ground](QRgb pixel) { return !vn::test::nearColor(pixel, ground, 40); };
-}
-bool isBlue(QRgb pixel) { return qBlue(pixel) > 180 && qRed(pixel) < 120 && qGreen(pixel) < 170; }
-bool isRed(QRgb pixel) { return qRed(pixel) > 180 && qGreen(pixel) < 110 && qBlue(pixel) < 130; }
+using badge_screen::inkOn;
+using badge_screen::isBlue;
+using badge_screen::isRed;
 
 class NoticeScreenTest : public ::testing::TestWithParam<const char*> {
  protected:

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "badge_screen_test_helpers.h"
 #include "virtual_display.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -12,14 +13,9 @@ using vn::test::countPixels;
 
 namespace {
 
-QRect rectFrom(const QJsonObject& report, const QString& name) {
-  return vn::test::rectFromReport(report.value(name).toObject());
-}
-
-std::function<bool(QRgb)> inkOn(QRgb ground) {
-  return [ground](QRgb pixel) { return !vn::test::nearColor(pixel, ground, 40); };
-}
-bool isBlue(QRgb pixel) { return qBlue(pixel) > 180 && qRed(pixel) < 120 && qGreen(pixel) < 170; }
+using badge_screen::rectFrom;
+using badge_screen::inkOn;
+using badge_screen::isBlue;
 
 // A notice is ready once its logo is drawn and its text below the title bar too.
 bool noticeReady(const QImage& picture) {

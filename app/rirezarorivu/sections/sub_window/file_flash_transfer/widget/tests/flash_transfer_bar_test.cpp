@@ -19,6 +19,7 @@
 #include "hover/pexa_icon_button.h"
 #include "icon/glyph_icon.h"
 #include "file_transfer_progress_widget.h"
+#include "flash_test_helpers.h"
 #include "file_flash_transfer_notifier.h"
 #include "localization_scope.h"
 #include "menu_item_widget.h"
@@ -29,15 +30,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void enter(QWidget* widget) {
-  QEnterEvent event(QPointF(1, 1), QPointF(1, 1), widget->mapToGlobal(QPointF(1, 1)));
-  QApplication::sendEvent(widget, &event);
-}
-
-void leave(QWidget* widget) {
-  QEvent event(QEvent::Leave);
-  QApplication::sendEvent(widget, &event);
-}
+using flash_test::enter;
+using flash_test::leave;
 
 std::shared_ptr<FileFlashTransferProgressModel> flashFile(FileTransferState state, double done, double size,
                                                           bool inTransferList) {

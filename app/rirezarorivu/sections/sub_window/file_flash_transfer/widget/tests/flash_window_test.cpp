@@ -21,6 +21,7 @@
 #include "file_flash_transfer_notifier.h"
 #include "file_flash_transfer_title_widget.h"
 #include "file_flash_transfer_window.h"
+#include "flash_test_helpers.h"
 #include "localization_scope.h"
 #include "qstring_print.h"
 #include "remote_desktop_drop.h"
@@ -33,15 +34,8 @@ using Type = FileFlashTransferDetectorType;
 
 namespace {
 
-void enter(QWidget* widget) {
-  QEnterEvent event(QPointF(1, 1), QPointF(1, 1), widget->mapToGlobal(QPointF(1, 1)));
-  QApplication::sendEvent(widget, &event);
-}
-
-void leave(QWidget* widget) {
-  QEvent event(QEvent::Leave);
-  QApplication::sendEvent(widget, &event);
-}
+using flash_test::enter;
+using flash_test::leave;
 
 std::shared_ptr<VNHost> flashHost(bool online = true, const QString& name = u"Studio PC"_s,
                                   const QString& description = QString(), const QString& os = u"linux"_s) {

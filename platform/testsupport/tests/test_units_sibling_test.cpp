@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TestUnitsSibling, RunsInItsOwnProgram) { SUCCEED(); }
+
+TEST(TestUnitsSibling, IsListedWithItsSuite) { SUCCEED(); }
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include "test_units.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QStringList>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using vn::test::filterMatches;
+using vn::test::sameSourceFile;
+
+TEST(TestUnits, FilterFollowsGoogleTestsRule) {
+    struct Case {
+        const char* name;
+        const char* filter;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"Suite.Case", "*", true},
+        {"Suite.Case", "", true},
+        {"Suite.Case", "Suite.Case", true},
+        {"Suite.Case", "Suite.Cas", false},
+        {"Suite.Case", "Suite.*", true},
+        {"Suite.Case", "Other.*:Suite.*", true},
+        {"Suite.Case", "Other.*", false},
+        {"Suite.Case", "-Suite.Case", false},
+        {"Suite.Case", "*-Other.*", true},
+        {"Suite.Case", "Suite.*-*Case", false},
+        {"Suite.Case", "S?ite.C*e", true},
+        {"Suite.Case", "S?ite.C*x", false},
+        {"Prefix/Suite.Case/3", "Prefix/*.Case/*", true},
+        {"Suite.Case", "::Suite.Case:", true},
+        {"Suite.Case", "-", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(filterMatches(c.name, c.filter), c.kept) << c.name << " with " << c.filter;
+    }
+}
+
+TEST(TestUnits, SourceFileMatchesWholePathPartsOnly) {
+    EXPECT_TRUE(sameSourceFile("/work/tree/app/a/b_test.cpp", "app/a/b_test.cpp"));
+    EXPECT_TRUE(sameSourceFile("../../app/a/b_test.cpp", "app/a/b_test.cpp"));
+    EXPECT_TRUE(sameSourceFile("app/a/b_test.cpp", "app/a/b_test.cpp"));
+    EXPECT_TRUE(sameSourceFile("/gen/x_test.cpp", "/gen/x_test.cpp"));
+    EXPECT_FALSE(sameSourceFile("/work/tree/app/a/xb_test.cpp", "b_test.cpp"));
+    EXPECT_FALSE(sameSourceFile("/work/tree/app/a/b_test.cpp", "app/a/b_test.h"));
+    EXPECT_FALSE(sameSourceFile("b_test.cpp", "app/a/b_test.cpp"));
+    EXPECT_FALSE(sameSourceFile(nullptr, "b_test.cpp"));
+    EXPECT_FALSE(sameSourceFile("b_test.cpp", ""));
+}
+
+TEST(TestUnits, UnitArgumentIsTakenOutOfTheArguments) {
+    std::string program = "prog", unit = "--vn_test_unit=sections_x_tests", filter = "--gtest_filter=A.*";
+    std::vector<char*> argv = {program.data(), unit.data(), filter.data(), nullptr};
+    int argc = 3;
+    EXPECT_EQ(vn::test::takeUnitArgument(argc, argv.data()), "sections_x_tests");
+    ASSERT_EQ(argc, 2);
+    EXPECT_STREQ(argv[1], "--gtest_filter=A.*");
+    EXPECT_EQ(argv[2], nullptr);
+
+    std::vector<char*> plain = {program.data(), filter.data(), nullptr};
+    argc = 2;
+    EXPECT_EQ(vn::test::takeUnitArgument(argc, plain.data()), "");
+    EXPECT_EQ(argc, 2);
+}
+
+// The table of the program that runs this test, put back when the test ends.
+class RegisteredTable : public ::testing::Test {
+protected:
+    void TearDown() override { vn::test::registerTestUnits(nullptr, 0); }
+};
+
+TEST_F(RegisteredTable, SelectsTheTestsOfTheUnitsFilesThroughTheFilter) {
+    const char* const mine[] = {"platform/testsupport/tests/test_units_test.cpp", nullptr};
+    // The sibling's file is here too when both programs are built into one.
+    const char* const other[] = {"platform/testsupport/tests/elsewhere_test.cpp",
+                                 "platform/testsupport/tests/test_units_sibling_test.cpp", nullptr};
+    const vn::test::TestUnitFiles table[] = {{"mine", mine}, {"other", other}};
+    vn::test::registerTestUnits(table, 2);
+    const ::testing::UnitTest& tests = *::testing::UnitTest::GetInstance();
+
+    const vn::test::UnitSelection all = vn::test::selectUnitTests(tests, "mine", "*");
+    ASSERT_TRUE(all.ok) << all.error;
+    EXPECT_EQ(all.selected.size(), 6u);
+
+    const vn::test::UnitSelection some = vn::test::selectUnitTests(tests, "mine", "TestUnits.*-*Filter*");
+    ASSERT_TRUE(some.ok);
+    EXPECT_EQ(some.selected, (std::vector<std::string>{"TestUnits.SourceFileMatchesWholePathPartsOnly",
+                                                       "TestUnits.UnitArgumentIsTakenOutOfTheArguments",
+                                                       "TestUnits.SiblingProgramListsOnlyItsOwnTests"}));
+
+    // None of this file's tests: only the sibling's, where both programs are built into one.
+    const vn::test::UnitSelection others = vn::test::selectUnitTests(tests, "other", "*");
+    ASSERT_TRUE(others.ok);
+    for (const std::string& name : others.selected) EXPECT_EQ(name.rfind("TestUnitsSibling.", 0), 0u) << name;
+}
+
+TEST_F(RegisteredTable, FailsOnAnUnknownUnitATestOfNoUnitAndNoTable) {
+    const ::testing::UnitTest& tests = *::testing::UnitTest::GetInstance();
+    vn::test::registerTestUnits(nullptr, 0);
+    EXPECT_FALSE(vn::test::selectUnitTests(tests, "mine", "*").ok);
+
+    const char* const other[] = {"platform/testsupport/tests/elsewhere_test.cpp", nullptr};
+    const vn::test::TestUnitFiles table[] = {{"other", other}};
+    vn::test::registerTestUnits(table, 1);
+    const vn::test::UnitSelection unknown = vn::test::selectUnitTests(tests, "mine", "*");
+    EXPECT_FALSE(unknown.ok);
+    EXPECT_NE(unknown.error.find("mine"), std::string::npos);
+
+    // Every test here is in a file no unit lists: each is named, so none goes missing unseen.
+    const vn::test::UnitSelection orphans = vn::test::selectUnitTests(tests, "other", "*");
+    EXPECT_FALSE(orphans.ok);
+    EXPECT_NE(orphans.error.find("TestUnits.FilterFollowsGoogleTestsRule"), std::string::npos);
+    EXPECT_NE(orphans.error.find("test_units_test.cpp"), std::string::npos);
+}
+
+// Run by path, as ctest and the screen tests run a program, a program lists its own tests and no
+// other program's, whether it is built on its own or into its folder's shared program.
+TEST(TestUnits, SiblingProgramListsOnlyItsOwnTests) {
+    QProcess program;
+    program.start(QStringLiteral(VN_UNITS_SIBLING_PROGRAM), {QStringLiteral("--gtest_list_tests")});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    const QString listing = QString::fromUtf8(program.readAllStandardOutput());
+    EXPECT_EQ(listing, QStringLiteral("TestUnitsSibling.\n  RunsInItsOwnProgram\n  IsListedWithItsSuite\n"));
+
+    QProcess filtered;
+    filtered.start(QStringLiteral(VN_UNITS_SIBLING_PROGRAM),
+                   {QStringLiteral("--gtest_filter=*Suite:TestUnits.*"), QStringLiteral("--gtest_brief=1")});
+    ASSERT_TRUE(filtered.waitForFinished(30000));
+    EXPECT_EQ(filtered.exitCode(), 0);
+    const QString run = QString::fromUtf8(filtered.readAllStandardOutput());
+    EXPECT_TRUE(run.contains(QStringLiteral("1 test from 1 test suite ran"))) << run.toStdString();
+}
+
+}  // namespace
