@@ -42,20 +42,23 @@ option(VN_TEST_LINK_DEBUG "Keep debug sections in linked test programs" ON)
 # keeps its name, label, time-out, lock and every setting its CMakeLists gives it after vn_test:
 # it becomes a small program that starts the shared one on its own tests (test_unit_forward.cpp,
 # compiled once and linked under every name), and ctest runs it as before. Programs whose definitions disagree (one name, two values), or that
-# go to another output folder, get a shared program of their own.
+# go to another output folder, get a shared program of their own. OWN_PROGRAM keeps a program out
+# of its folder's shared one: for sources that set process-wide state before main (a scale factor
+# for every window, say), which would reach every test of the shared program.
 option(VN_TEST_BUNDLES "Build the test programs of one folder into one shared program" OFF)
 if(VN_TEST_BUNDLES AND VN_BUILD_TESTS)
   add_library(vn_test_unit_forward OBJECT "${CMAKE_CURRENT_LIST_DIR}/../platform/testsupport/test_unit_forward.cpp")
   set_target_properties(vn_test_unit_forward PROPERTIES UNITY_BUILD OFF)
 endif()
 
-# vn_test(name LABEL unit|widget|e2e|native SOURCES ... LIBS ... [TIMEOUT s] [NO_QT] [UNITY_BATCH n])
+# vn_test(name LABEL unit|widget|e2e|native SOURCES ... LIBS ... [TIMEOUT s] [NO_QT] [OWN_PROGRAM]
+#         [UNITY_BATCH n])
 # Every case of a GoogleTest binary becomes its own ctest test, so ctest -j spreads them.
 function(vn_test name)
   if(NOT VN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "NO_QT" "LABEL;TIMEOUT;UNITY_BATCH;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_QT;OWN_PROGRAM" "LABEL;TIMEOUT;UNITY_BATCH;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "vn_test(${name}): LABEL is required")
   endif()
@@ -84,7 +87,7 @@ function(vn_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} vn_testsupport_main)
-    if(VN_TEST_BUNDLES)
+    if(VN_TEST_BUNDLES AND NOT ARG_OWN_PROGRAM)
       set_property(DIRECTORY APPEND PROPERTY VN_TEST_BUNDLE_MEMBERS ${name})
       get_property(deferred DIRECTORY PROPERTY VN_TEST_BUNDLE_DEFERRED)
       if(NOT deferred)

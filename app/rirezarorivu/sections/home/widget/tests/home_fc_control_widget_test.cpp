@@ -29,7 +29,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class RecordingConnectServices final : public HomeConnectServices {
+class RecordingFcControlServices final : public HomeConnectServices {
  public:
   bool signedIn = true;
   bool singlePointPasses = true;
@@ -103,7 +103,7 @@ class HomeFcControlWidgetTest : public RootDialogFixture {
   }
 
   std::shared_ptr<RecordingHomeServices> homeServices = std::make_shared<RecordingHomeServices>();
-  std::shared_ptr<RecordingConnectServices> services = std::make_shared<RecordingConnectServices>();
+  std::shared_ptr<RecordingFcControlServices> services = std::make_shared<RecordingFcControlServices>();
   std::unique_ptr<HomeViewModel> home;
   HomeFcControllWidget* panel = nullptr;
   QStringList console;
