@@ -7,6 +7,8 @@
 // card 600 by 525 over a barrier covering the window; each shows its page in the theme.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
@@ -53,10 +55,11 @@ class WebPagesScreenTest : public ::testing::Test {
     qunsetenv("VN_WEB_PAGES_SCENE_TOKEN");
     qunsetenv("VN_INSTALL_SETTINGS");
   }
-  vn::test::SceneShot shoot(const QString& what, const QString& theme) {
+  vn::test::SceneShot shoot(const QString& what, const QString& theme,
+                            const std::function<bool(const QImage&)>& ready = [](const QImage&) { return true; }) {
     return vn::test::photographScene(
         *display, QStringLiteral(VN_WEB_PAGES_SCENE_PATH), "VN_WEB_PAGES_SCENE_STATE", what + u':' + theme,
-        u"vn-web-pages-scene"_s, [](const QImage& picture) { return !picture.isNull(); },
+        u"vn-web-pages-scene"_s, [&ready](const QImage& picture) { return !picture.isNull() && ready(picture); },
         u"web_pages_"_s + what + u'_' + theme);
   }
   // The kit page's heading and rows: dark ink on its white page inside `area`.
@@ -79,7 +82,10 @@ TEST_F(WebPagesScreenTest, EachPageFillsItsPlaceWithTheSignedInPage) {
                         Case{"benefits", {900, 640}}, Case{"records", {760, 680}}, Case{"grant", {900, 640}}}) {
     for (const char* theme : {"light", "dark"}) {
       SCOPED_TRACE(std::string(c.what) + " " + theme);
-      const vn::test::SceneShot shot = shoot(QString::fromLatin1(c.what), QString::fromLatin1(theme));
+      // A loaded machine can show the window before its web page has painted: wait for the heading.
+      const vn::test::SceneShot shot = shoot(QString::fromLatin1(c.what), QString::fromLatin1(theme), [](const QImage& p) {
+        return pageInk(p, QRect(0, 0, p.width(), 160)) > 300;
+      });
       ASSERT_FALSE(shot.picture.isNull());
       const QRect page = rectFromReport(shot.report.value(u"page"_s).toObject());
       EXPECT_EQ(page, QRect(QPoint(0, 0), c.window));
