@@ -24,16 +24,8 @@ class DemoSessionTest : public DemoAppTest {
     environment.insert(u"VN_CORE_STANDIN_DIR"_s, filePath(u"core"_s));
   }
 
-  static QList<QJsonObject> jsonLines(const QString& path) {
-    QList<QJsonObject> lines;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return lines;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-      const QJsonDocument document = QJsonDocument::fromJson(line);
-      if (document.isObject()) lines << document.object();
-    }
-    return lines;
-  }
+  // Here too, so that the tests of this fixture find it from their own namespaces.
+  static QList<QJsonObject> jsonLines(const QString& path) { return vn::test::jsonLines(path); }
   // The calls of `fn` in the core logs (every desktop call for an empty `fn`), with the process
   // whose core made them.
   QList<std::pair<QString, QJsonArray>> coreCalls(const QString& fn) const {
