@@ -41,10 +41,11 @@ option(VN_TEST_LINK_DEBUG "Keep debug sections in linked test programs" ON)
 # programs build into one shared program, in as few unity sources as its batch allows. Each program
 # keeps its name, label, time-out, lock and every setting its CMakeLists gives it after vn_test:
 # it becomes a small program that starts the shared one on its own tests (test_unit_forward.cpp,
-# compiled once and linked under every name), and ctest runs it as before. Programs whose definitions disagree (one name, two values), or that
-# go to another output folder, get a shared program of their own. OWN_PROGRAM keeps a program out
-# of its folder's shared one: for sources that set process-wide state before main (a scale factor
-# for every window, say), which would reach every test of the shared program.
+# compiled once and linked under every name), and ctest runs it as before. Programs whose
+# definitions disagree (one name, two values), or that go to another output folder, get a shared
+# program of their own. OWN_PROGRAM keeps a program out of its folder's shared one: for sources
+# that set process-wide state before main (a scale factor for every window, say), which would reach
+# every test of the shared program.
 option(VN_TEST_BUNDLES "Build the test programs of one folder into one shared program" OFF)
 if(VN_TEST_BUNDLES AND VN_BUILD_TESTS)
   add_library(vn_test_unit_forward OBJECT "${CMAKE_CURRENT_LIST_DIR}/../platform/testsupport/test_unit_forward.cpp")
