@@ -299,7 +299,8 @@ void BM_PointerMoveToFrame(benchmark::State& state) {
   const auto nextIndex = reinterpret_cast<NextPluginIndex>(harness.library()->lookup("get_next_plugin_idx"));
   const auto connect = reinterpret_cast<ConnectPlugin>(harness.library()->lookup("connect_plugin"));
   const uint32_t plugin = nextIndex(1, 1, 0);
-  const std::string session = std::string("bench-session") + vn::core_standin::kLiveSessionMark;
+  std::string session = "bench-session";
+  session.append(vn::core_standin::kLiveSessionMark);
   connect(1, plugin, "127.0.0.1:0", session.c_str(), nullptr, nullptr, nullptr, 1, "", 0, "", 0, "", "", "");
 
   Painter painter(Painter::Mode::FollowPointer);

@@ -52,6 +52,23 @@ function(_vn_moc_needed files out_var)
   set(${out_var} OFF PARENT_SCOPE)
 endfunction()
 
+# AUTOMOC compiles a target's moc code apart, in mocs_compilation.cpp, which keeps it out of the
+# unity sources: a compile of its own, and a load of the precompiled header, for each of four
+# hundred targets. In a unity build that file is read through a source of the target instead, so
+# the moc code joins the target's last unity source.
+function(_vn_moc_into_unity target)
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(NOT unity)
+    return()
+  endif()
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(mocs "${binary_dir}/${target}_autogen/mocs_compilation.cpp")
+  set(reader "${binary_dir}/CMakeFiles/${target}_moc_code.cpp")
+  file(CONFIGURE OUTPUT "${reader}" CONTENT "// The moc code of ${target}.\n#include \"${mocs}\"\n")
+  target_sources(${target} PRIVATE "${reader}")
+  set_source_files_properties("${mocs}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+endfunction()
+
 # Runs at the end of the top-level CMakeLists.txt, after every target_sources() call.
 function(_vn_moc_decide)
   get_property(members GLOBAL PROPERTY VN_MOC_MEMBERS)
@@ -62,6 +79,8 @@ function(_vn_moc_decide)
     set_target_properties(${member} PROPERTIES AUTOMOC ${needed})
     if(NOT needed)
       list(APPEND unwatched ${files})
+    else()
+      _vn_moc_into_unity(${member})
     endif()
   endforeach()
   list(REMOVE_DUPLICATES unwatched)

@@ -3,7 +3,8 @@
 # Building one precompiled header per target cost about a third of a cold build, so targets that
 # compile against the same Qt modules share one: vn_pch_join(target) enters a target, and once every
 # target of the tree exists each one is given to the group of the modules it sees (Core, Network,
-# Widgets, GoogleTest), built once by a small owner target of that group (vn_pch_<group>).
+# Widgets, GoogleTest, QtTest), built once by a small owner target of that group (vn_pch_<group>).
+# Targets made without vn_pch_join join on their own where they can share a header unchanged.
 #
 # GCC uses a precompiled header only when the macros it saw are defined the same way in the user and
 # the code-generation options agree. The owners link only the group's modules, so their definitions
@@ -24,12 +25,18 @@ set(VN_PCH_NETWORK <QtNetwork/QLocalSocket> <QtNetwork/QTcpSocket> <QtNetwork/QS
 set(VN_PCH_WIDGETS <QtWidgets/QWidget> <QtWidgets/QApplication> <QtWidgets/QBoxLayout>
                    <QtWidgets/QLabel> <QtGui/QPainter>)
 set(VN_PCH_GTEST <gtest/gtest.h>)
+set(VN_PCH_QTTEST <QtTest/QTest> <QtTest/QSignalSpy>)
 
 # Facets of a group and what each one brings: the headers and the libraries the owner compiles with.
-set(_vn_pch_facets network widgets gtest)
+set(_vn_pch_facets network widgets gtest qttest)
 set(_vn_pch_network_libs Qt6::Network QCoro6::Network)
 set(_vn_pch_widgets_libs Qt6::Widgets)
 set(_vn_pch_gtest_libs GTest::gtest)
+set(_vn_pch_qttest_libs Qt6::Test)
+# Qt6::Test defines each folder's own build and source paths, for QFINDTESTDATA and QTEST_MAIN,
+# which no test here uses; the QTest header reads them, so with them a folder's tests could not
+# share the header.
+set(_vn_pch_qttest_options -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
 # Target properties that change generated code without GCC noticing a difference in the header.
 set(_vn_pch_signature_properties CXX_STANDARD CXX_EXTENSIONS CXX_VISIBILITY_PRESET
                                  VISIBILITY_INLINES_HIDDEN COMPILE_OPTIONS)
@@ -80,7 +87,19 @@ function(_vn_pch_group_of target out_var)
   if("GTest::gtest" IN_LIST closure OR "GTest::gmock" IN_LIST closure)
     list(APPEND group gtest)
   endif()
+  # QTest costs a test source about a second to read, and a third of the tests use it.
+  if("Qt6::Test" IN_LIST closure)
+    list(APPEND group qttest)
+  endif()
   set(${out_var} "${group}" PARENT_SCOPE)
+endfunction()
+
+function(_vn_pch_facet_options target group)
+  foreach(facet IN LISTS _vn_pch_facets)
+    if(facet IN_LIST group AND _vn_pch_${facet}_options)
+      target_compile_options(${target} PRIVATE ${_vn_pch_${facet}_options})
+    endif()
+  endforeach()
 endfunction()
 
 function(_vn_pch_headers group out_var)
@@ -149,6 +168,7 @@ function(_vn_pch_owner group out_var)
     foreach(facet IN LISTS _vn_pch_facets)
       if(facet IN_LIST group)
         target_link_libraries(${owner} PRIVATE ${_vn_pch_${facet}_libs})
+        target_compile_options(${owner} PRIVATE ${_vn_pch_${facet}_options})
       endif()
     endforeach()
     _vn_pch_headers("${group}" headers)
@@ -157,15 +177,84 @@ function(_vn_pch_owner group out_var)
   set(${out_var} ${owner} PARENT_SCOPE)
 endfunction()
 
+function(_vn_pch_targets_below dir out_var)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(folders DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(folder IN LISTS folders)
+    _vn_pch_targets_below("${folder}" more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out_var} "${targets}" PARENT_SCOPE)
+endfunction()
+
+# Programs and libraries made with plain add_executable or add_library (scenes, galleries,
+# benchmarks, stand-ins) read the Qt headers on every compile too: a fifth of the build's compiles
+# did. Each one that sees Qt, compiles C++ only and compiles as its group's owner does shares that
+# header. One that differs keeps reading the headers: most of them build from a single source, for
+# which a header of their own would cost more than it saves.
+function(_vn_pch_join_plain_targets members)
+  _vn_pch_targets_below("${CMAKE_SOURCE_DIR}" targets)
+  foreach(target IN LISTS targets)
+    if(target IN_LIST members OR target MATCHES "^vn_pch_")
+      continue()
+    endif()
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(own_headers ${target} PRECOMPILE_HEADERS)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(own_headers OR reused)
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    set(cxx OFF)
+    set(other OFF)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "\\.(cpp|cxx|cc)$")
+        set(cxx ON)
+      elseif(source MATCHES "\\.(c|m|mm|s|S|asm)$" OR source MATCHES "^\\$<")
+        set(other ON)
+      endif()
+    endforeach()
+    if(NOT cxx OR other)
+      continue()
+    endif()
+    _vn_pch_usage_closure(${target} closure)
+    if(NOT "Qt6::Core" IN_LIST closure)
+      continue()
+    endif()
+    _vn_pch_group_of(${target} group)
+    _vn_pch_owner("${group}" owner)
+    get_property(options TARGET ${target} PROPERTY COMPILE_OPTIONS)
+    _vn_pch_facet_options(${target} "${group}")
+    _vn_pch_signature(${target} target_signature)
+    _vn_pch_signature(${owner} owner_signature)
+    if(target_signature STREQUAL owner_signature)
+      target_precompile_headers(${target} REUSE_FROM ${owner})
+    else()
+      # Left as it was: the options a shared header needs are for its members only.
+      set_property(TARGET ${target} PROPERTY COMPILE_OPTIONS "${options}")
+    endif()
+  endforeach()
+endfunction()
+
 # Runs at the end of the top-level CMakeLists.txt, when every member and its libraries exist.
 function(_vn_pch_form_groups)
-  # Imported targets are seen only in the folder that found them; the groups are formed here.
-  find_package(Qt6 REQUIRED COMPONENTS Network Widgets)
+  # Imported targets are seen only in the folder that found them; the groups are formed here. The
+  # other modules are found too, as their targets pass on the group's own (the web engine brings
+  # Network): a member that sees a group's module without the group defines a macro the header
+  # was made without, and GCC refuses the header.
+  find_package(Qt6 REQUIRED COMPONENTS Network Widgets Test)
+  find_package(Qt6 QUIET OPTIONAL_COMPONENTS Concurrent DBus Gui Svg WebChannel WebEngineWidgets
+               WebSockets Bluetooth Charts Multimedia)
   find_package(QCoro6 REQUIRED COMPONENTS Core Network)
   get_property(members GLOBAL PROPERTY VN_PCH_MEMBERS)
+  _vn_pch_join_plain_targets("${members}")
   foreach(member IN LISTS members)
     _vn_pch_group_of(${member} group)
     _vn_pch_owner("${group}" owner)
+    _vn_pch_facet_options(${member} "${group}")
     _vn_pch_signature(${member} member_signature)
     _vn_pch_signature(${owner} owner_signature)
     get_target_property(own_headers ${member} PRECOMPILE_HEADERS)

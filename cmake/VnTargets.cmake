@@ -52,6 +52,53 @@ if(VN_TEST_BUNDLES AND VN_BUILD_TESTS)
   set_target_properties(vn_test_unit_forward PROPERTIES UNITY_BUILD OFF)
 endif()
 
+# What vn_test gives a test program's own code, for other code built only for the tests.
+function(_vn_test_code_options target)
+  if(VN_TEST_OPTIMIZE)
+    target_compile_options(${target} PRIVATE ${VN_TEST_OPTIMIZE})
+    # At -Og GCC follows fewer values through inlined std::optional and QString copies and takes
+    # members set on every path for maybe uninitialized; the product's own sources keep the
+    # warning at the build type's level, where it is reliable.
+    if(VN_TEST_OPTIMIZE STREQUAL "-Og")
+      target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+    endif()
+  endif()
+  if(NOT VN_TEST_LINK_DEBUG)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_link_options(${target} PRIVATE -Wl,--strip-debug)
+    endif()
+    # The link drops what debug information the objects carry, so none is made.
+    target_compile_options(${target} PRIVATE -g0)
+  endif()
+endfunction()
+
+# Programs and libraries that test folders make with plain add_executable or add_library (screen
+# scenes, galleries, fixtures, the tests' stand-ins) are test code too, built at the build type's
+# level unless given the test programs' options: a tenth of the build went to optimizing them.
+function(_vn_test_folders_code)
+  if(NOT VN_BUILD_TESTS OR (NOT VN_TEST_OPTIMIZE AND VN_TEST_LINK_DEBUG))
+    return()
+  endif()
+  get_property(tests GLOBAL PROPERTY VN_TEST_TARGETS)
+  _vn_pch_targets_below("${CMAKE_SOURCE_DIR}" targets)
+  foreach(target IN LISTS targets)
+    if(target IN_LIST tests)
+      continue()
+    endif()
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}" "${source_dir}")
+    if(folder MATCHES "(^|/)tests(/|$)")
+      _vn_test_code_options(${target})
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _vn_test_folders_code)
+
 # vn_test(name LABEL unit|widget|e2e|native SOURCES ... LIBS ... [TIMEOUT s] [NO_QT] [OWN_PROGRAM]
 #         [UNITY_BATCH n])
 # Every case of a GoogleTest binary becomes its own ctest test, so ctest -j spreads them.
@@ -67,21 +114,9 @@ function(vn_test name)
     set(ARG_TIMEOUT 120)
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY VN_TEST_TARGETS ${name})
   _vn_unity_batch(${name} "${ARG_UNITY_BATCH}")
-  if(VN_TEST_OPTIMIZE)
-    target_compile_options(${name} PRIVATE ${VN_TEST_OPTIMIZE})
-    # At -Og GCC follows fewer values through inlined std::optional and QString copies and takes
-    # members set on every path for maybe uninitialized; the product's own sources keep the
-    # warning at the build type's level, where it is reliable.
-    if(VN_TEST_OPTIMIZE STREQUAL "-Og")
-      target_compile_options(${name} PRIVATE -Wno-maybe-uninitialized)
-    endif()
-  endif()
-  if(NOT VN_TEST_LINK_DEBUG)
-    target_link_options(${name} PRIVATE -Wl,--strip-debug)
-    # The link drops what debug information the objects carry, so none is made.
-    target_compile_options(${name} PRIVATE -g0)
-  endif()
+  _vn_test_code_options(${name})
   if(ARG_NO_QT)
     # No precompiled header: with the standard headers precompiled, GCC 12 reports -Warray-bounds
     # false positives in inlined std::string code of two native tests, and the gain is small.
@@ -234,6 +269,7 @@ const bool kRegistered = vn::test::registerTestUnits(kUnits, sizeof kUnits / siz
 " @ONLY)
 
   add_executable(${bundle} ${sources} "${units_source}")
+  set_property(GLOBAL APPEND PROPERTY VN_TEST_TARGETS ${bundle})
   target_compile_definitions(${bundle} PRIVATE ${definitions})
   foreach(property IN LISTS properties)
     list(REMOVE_DUPLICATES merged_${property})
