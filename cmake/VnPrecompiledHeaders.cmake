@@ -14,6 +14,8 @@
 # or symbol visibility differ from its group's, or which sets precompiled headers of its own, owns
 # its header instead of sharing one.
 
+include(VnTreeTargets)
+
 set(VN_PCH_STD <algorithm> <atomic> <chrono> <cstdint> <cstring> <functional> <map> <memory>
                <mutex> <optional> <string> <utility> <vector>)
 set(VN_PCH_CORE <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray>
@@ -177,29 +179,15 @@ function(_vn_pch_owner group out_var)
   set(${out_var} ${owner} PARENT_SCOPE)
 endfunction()
 
-function(_vn_pch_targets_below dir out_var)
-  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(folders DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
-  foreach(folder IN LISTS folders)
-    _vn_pch_targets_below("${folder}" more)
-    list(APPEND targets ${more})
-  endforeach()
-  set(${out_var} "${targets}" PARENT_SCOPE)
-endfunction()
-
 # Programs and libraries made with plain add_executable or add_library (scenes, galleries,
 # benchmarks, stand-ins) read the Qt headers on every compile too: a fifth of the build's compiles
 # did. Each one that sees Qt, compiles C++ only and compiles as its group's owner does shares that
 # header. One that differs keeps reading the headers: most of them build from a single source, for
 # which a header of their own would cost more than it saves.
 function(_vn_pch_join_plain_targets members)
-  _vn_pch_targets_below("${CMAKE_SOURCE_DIR}" targets)
+  vn_compiled_targets(targets)
   foreach(target IN LISTS targets)
     if(target IN_LIST members OR target MATCHES "^vn_pch_")
-      continue()
-    endif()
-    get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
       continue()
     endif()
     get_target_property(own_headers ${target} PRECOMPILE_HEADERS)

@@ -1,5 +1,6 @@
 # Helpers that give every library, program and test the same shape.
 
+include(VnTreeTargets)
 include(VnPrecompiledHeaders)
 include(VnAutomoc)
 
@@ -81,13 +82,9 @@ function(_vn_test_folders_code)
     return()
   endif()
   get_property(tests GLOBAL PROPERTY VN_TEST_TARGETS)
-  _vn_pch_targets_below("${CMAKE_SOURCE_DIR}" targets)
+  vn_compiled_targets(targets)
   foreach(target IN LISTS targets)
     if(target IN_LIST tests)
-      continue()
-    endif()
-    get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
       continue()
     endif()
     get_target_property(source_dir ${target} SOURCE_DIR)

@@ -1,0 +1,25 @@
+# The targets of the whole tree that compile code, for passes that run once every target exists.
+include_guard(GLOBAL)
+
+function(_vn_targets_below dir out_var)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(folders DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(folder IN LISTS folders)
+    _vn_targets_below("${folder}" more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out_var} "${targets}" PARENT_SCOPE)
+endfunction()
+
+# Programs and libraries of every kind, without custom, interface and imported targets.
+function(vn_compiled_targets out_var)
+  _vn_targets_below("${CMAKE_SOURCE_DIR}" targets)
+  set(compiled "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      list(APPEND compiled ${target})
+    endif()
+  endforeach()
+  set(${out_var} "${compiled}" PARENT_SCOPE)
+endfunction()
