@@ -1,5 +1,7 @@
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
@@ -16,6 +18,19 @@
 #include "test_units.h"
 
 namespace {
+
+// GoogleTest skips the tests of a suite whose SetUpTestSuite failed and prints "[  SKIPPED ]" for
+// each; ctest, which counts every output with that line as skipped whatever the exit code, then
+// reported the failed set-up as a skipped test. Each such test fails instead, naming the set-up.
+class FailedSuiteSetUpReporter : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo& test) override {
+    const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+    if (suite != nullptr && suite->ad_hoc_test_result().Failed()) {
+      ADD_FAILURE() << "not run: the set-up of " << test.test_suite_name() << " failed";
+    }
+  }
+};
 
 // ctest takes a parameterised case's name from this list, with the printed parameter appended
 // when it stands in for an index ("Suite.Case/0  # GetParam() = x" becomes "Suite.Case/x"), and
@@ -118,6 +133,10 @@ int main(int argc, char** argv) {
   // Set by a test program built into its folder's shared program: run only that program's tests.
   const std::string testUnit = vn::test::takeUnitArgument(argc, argv);
   QApplication app(argc, argv);
+  // Named as its own program would be: the name picks the default folders of QTemporaryDir and
+  // QStandardPaths, and a socket in a folder named after a long shared program's name would pass
+  // the length a socket's path may have.
+  if (!testUnit.empty()) QCoreApplication::setApplicationName(QString::fromStdString(testUnit));
   const bool listing = listingOnly(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   std::unordered_set<std::string> unitTests;
@@ -140,6 +159,8 @@ int main(int argc, char** argv) {
     listTests(testUnit.empty() ? nullptr : &unitTests);
     return EXIT_SUCCESS;
   }
+  // After the default printer, which handles the failure it reports.
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FailedSuiteSetUpReporter);
   const int result = RUN_ALL_TESTS();
   QFile found(leaks);
   if (found.open(QIODevice::ReadOnly) && found.size() > 0) {

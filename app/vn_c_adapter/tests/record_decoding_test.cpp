@@ -13,10 +13,10 @@ using vn::c_adapter::CoreDecodeError;
 
 namespace {
 
-QJsonObject object(const char* json) { return QJsonDocument::fromJson(json).object(); }
+QJsonObject jsonObject(const char* json) { return QJsonDocument::fromJson(json).object(); }
 
 TEST(FileItemTest, DecodesEveryFieldAndNestedItems) {
-  const FileItem item = FileItem::fromJson(object(
+  const FileItem item = FileItem::fromJson(jsonObject(
       R"({"count":2,"full_path":"C:\\d","file_name":"d","path":"C:\\","file_ext":"","special_name":"s",
           "data_len":5000000000,"creation_time":1,"last_write_time":2,"last_access_time":3,
           "is_dir":true,"is_exist":false,"file_attributes":16,"get_store_size":7,"GetSpaceSize":8,
@@ -36,7 +36,7 @@ TEST(FileItemTest, DecodesEveryFieldAndNestedItems) {
 }
 
 TEST(FileItemTest, AbsentAndNullFieldsStayEmpty) {
-  const FileItem item = FileItem::fromJson(object(R"({"file_name":null})"));
+  const FileItem item = FileItem::fromJson(jsonObject(R"({"file_name":null})"));
   EXPECT_FALSE(item.file_name.has_value());
   EXPECT_FALSE(item.count.has_value());
   EXPECT_FALSE(item.items.has_value());
@@ -47,7 +47,7 @@ TEST(FileItemTest, AFieldOfAnotherKindIsAnError) {
                          R"({"is_dir":1})",         R"({"items":{}})",        R"({"items":[1]})",
                          R"({"items":[{"is_dir":"x"}]})"};
   for (const char* json : cases) {
-    EXPECT_THROW(FileItem::fromJson(object(json)), CoreDecodeError) << json;
+    EXPECT_THROW(FileItem::fromJson(jsonObject(json)), CoreDecodeError) << json;
   }
 }
 
@@ -58,14 +58,14 @@ TEST(UsbipRecordsTest, PerfReportDefaultsAndConversions) {
   EXPECT_EQ(empty.recv, (UsbipPacketCounter{0, 0}));
   EXPECT_EQ(empty.send, (UsbipPacketCounter{0, 0}));
 
-  const auto full = UsbipDevicePerfReport::fromJsonMap(object(
+  const auto full = UsbipDevicePerfReport::fromJsonMap(jsonObject(
       R"({"busid":12,"tick":9.9,"recv.count":1,"recv.size":2,"send.count":3,"send.size":4})"));
   EXPECT_EQ(full.busid, u"12"_s);
   EXPECT_EQ(full.tick, 9);
   EXPECT_EQ(full.recv, (UsbipPacketCounter{1, 2}));
   EXPECT_EQ(full.send, (UsbipPacketCounter{3, 4}));
 
-  EXPECT_THROW(UsbipDevicePerfReport::fromJsonMap(object(R"({"recv.size":"2"})")), CoreDecodeError);
+  EXPECT_THROW(UsbipDevicePerfReport::fromJsonMap(jsonObject(R"({"recv.size":"2"})")), CoreDecodeError);
 }
 
 TEST(UsbipRecordsTest, StatusWireOrder) {

@@ -4,6 +4,8 @@
 
 #include "demo_tool_server_fixture.h"
 
+#include <string>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -176,9 +178,18 @@ TEST_F(DemoToolServerE2eTest, ConnectListsTheOpenedSessionAndDisconnectClosesIt)
       [&] { return curl(u"GET"_s, u"/api/v1/control/sessions"_s).body.value(u"data"_s).toObject().value(u"total"_s).toInt() == 0; },
       30000));
   EXPECT_EQ(closed.body.value(u"data"_s).toObject().value(u"session_id"_s).toString(), session);
-  // The connect request ends once its poll window has passed without the feature connecting.
+  // The connect request ends once its poll window has passed without the feature connecting, or,
+  // when its own poll of the window saw the password prompt before the disconnect, with the
+  // prompt's answer: on a loaded machine either can come first.
   ASSERT_TRUE(connecting.waitForFinished(180000));
   const QJsonObject connected = QJsonDocument::fromJson(connecting.readAllStandardOutput()).object();
-  EXPECT_EQ(connected.value(u"code"_s).toInt(), 111) << QJsonDocument(connected).toJson().toStdString();
-  EXPECT_EQ(connected.value(u"message"_s).toString(), u"connect plugin failed"_s);
+  const std::string shown = QJsonDocument(connected).toJson().toStdString();
+  if (connected.value(u"code"_s).toInt() == 1103) {
+    EXPECT_EQ(connected.value(u"message"_s).toString(), u"Please input verify code, call pluginstate again"_s);
+    EXPECT_EQ(connected.value(u"data"_s).toObject().value(u"state"_s).toString(), u"waitingInputVisitPassword"_s)
+        << shown;
+  } else {
+    EXPECT_EQ(connected.value(u"code"_s).toInt(), 111) << shown;
+    EXPECT_EQ(connected.value(u"message"_s).toString(), u"connect plugin failed"_s);
+  }
 }

@@ -1,6 +1,7 @@
 #include "test_units.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ TEST_F(RegisteredTable, SelectsTheTestsOfTheUnitsFilesThroughTheFilter) {
 
     const vn::test::UnitSelection all = vn::test::selectUnitTests(tests, "mine", "*");
     ASSERT_TRUE(all.ok) << all.error;
-    EXPECT_EQ(all.selected.size(), 6u);
+    EXPECT_EQ(all.selected.size(), 7u);
 
     const vn::test::UnitSelection some = vn::test::selectUnitTests(tests, "mine", "TestUnits.*-*Filter*");
     ASSERT_TRUE(some.ok);
@@ -135,6 +136,45 @@ TEST(TestUnits, SiblingProgramListsOnlyItsOwnTests) {
     EXPECT_EQ(filtered.exitCode(), 0);
     const QString run = QString::fromUtf8(filtered.readAllStandardOutput());
     EXPECT_TRUE(run.contains(QStringLiteral("1 test from 1 test suite ran"))) << run.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+struct SkipProbeCase {
+    const char* filter;
+    int exitCode;
+    bool skippedLine;  // "[  SKIPPED ]", which ctest takes for a skipped test whatever the exit code
+    bool failedLine;
+};
+
+// A test that skips itself is skipped; the tests of a suite whose set-up failed fail, and print no
+// line that ctest would count as a skip.
+TEST(TestMain, ATestOfAFailedSuiteSetUpFailsAndOnlyASkippedTestIsSkipped) {
+    const SkipProbeCase cases[] = {
+        {"SkipProbe.SkipsItself", 0, true, false},
+        {"SkipProbe.Passes", 0, false, false},
+        {"SkipProbeFailedSetUp.NeverRuns", 1, false, true},
+        {"SkipProbeFailedSetUp.*:SkipProbe.Passes", 1, false, true},
+    };
+    for (const SkipProbeCase& probe : cases) {
+        QProcess program;
+        program.start(QStringLiteral(VN_SKIP_PROBE_PROGRAM),
+                      {QStringLiteral("--gtest_filter=") + QString::fromLatin1(probe.filter)});
+        ASSERT_TRUE(program.waitForFinished(30000)) << probe.filter;
+        const QString output = QString::fromUtf8(program.readAllStandardOutput());
+        EXPECT_EQ(program.exitCode(), probe.exitCode) << probe.filter << "\n" << output.toStdString();
+        EXPECT_EQ(output.contains(QStringLiteral("[  SKIPPED ]")), probe.skippedLine)
+            << probe.filter << "\n" << output.toStdString();
+        EXPECT_EQ(output.contains(QStringLiteral("[  FAILED  ] SkipProbeFailedSetUp.NeverRuns")), probe.failedLine)
+            << probe.filter << "\n" << output.toStdString();
+    }
+    QProcess failed;
+    failed.start(QStringLiteral(VN_SKIP_PROBE_PROGRAM), {QStringLiteral("--gtest_filter=SkipProbeFailedSetUp.*")});
+    ASSERT_TRUE(failed.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(failed.readAllStandardOutput())
+                    .contains(QStringLiteral("not run: the set-up of SkipProbeFailedSetUp failed")));
 }
 
 }  // namespace

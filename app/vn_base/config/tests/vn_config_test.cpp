@@ -19,7 +19,7 @@ namespace {
 
 using VNConfigTest = ConfigTest;
 
-class CountingListener final : public IVNConfigListener {
+class ConfigCountingListener final : public IVNConfigListener {
  public:
   void onVNConfigChanged() override { ++count; }
   int count = 0;
@@ -112,8 +112,8 @@ TEST_F(VNConfigTest, SavedSignInFlagDecidesAutoLoginBeforeTheStoredText) {
 }
 
 TEST_F(VNConfigTest, ListenersHearOnlyTheMarkedWritesAndGoneOnesAreDropped) {
-  auto listener = std::make_shared<CountingListener>();
-  auto gone = std::make_shared<CountingListener>();
+  auto listener = std::make_shared<ConfigCountingListener>();
+  auto gone = std::make_shared<ConfigCountingListener>();
   config().addListener(listener);
   config().addListener(gone);
   gone.reset();

@@ -24,7 +24,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr qint64 kNow = 1'700'000'000'000;
-const QString kPath = u"/eweihelpdesk/feedback/authorize"_s;
+const QString kDozePath = u"/eweihelpdesk/feedback/authorize"_s;
 
 class DozeMgrTest : public AccountServiceHttpTest {
  protected:
@@ -78,9 +78,9 @@ class DozeMgrTest : public AccountServiceHttpTest {
 };
 
 TEST_F(DozeMgrTest, ATokenIsFetchedOnceSealedInThePreferencesAndAskedForAgainWhenItExpires) {
-  answer(kPath, 200, QJsonObject{{u"token"_s, u"doze-300001-1"_s}, {u"expire_at"_s, kNow + 3'600'000}}, 1);
+  answer(kDozePath, 200, QJsonObject{{u"token"_s, u"doze-300001-1"_s}, {u"expire_at"_s, kNow + 3'600'000}}, 1);
   EXPECT_EQ(token(u"demo"_s), std::optional<QString>(u"doze-300001-1"_s));
-  EXPECT_EQ(callsTo(kPath).size(), 1);
+  EXPECT_EQ(callsTo(kDozePath).size(), 1);
   const QString kept = stored(u"demo"_s);
   EXPECT_TRUE(kept.startsWith(u"vnsec1:"_s)) << kept.toStdString();
   EXPECT_FALSE(kept.contains(u"doze-300001-1"_s));
@@ -90,18 +90,18 @@ TEST_F(DozeMgrTest, ATokenIsFetchedOnceSealedInThePreferencesAndAskedForAgainWhe
 
   // Still fresh: no request.
   EXPECT_EQ(token(u"demo"_s), std::optional<QString>(u"doze-300001-1"_s));
-  EXPECT_EQ(callsTo(kPath).size(), 1);
+  EXPECT_EQ(callsTo(kDozePath).size(), 1);
 
   // The exact millisecond of expiry is already too late.
   manual->advance(3'600'000);
-  answer(kPath, 200, QJsonObject{{u"token"_s, u"doze-300001-2"_s}, {u"expire_at"_s, kNow + 7'200'000}}, 1);
+  answer(kDozePath, 200, QJsonObject{{u"token"_s, u"doze-300001-2"_s}, {u"expire_at"_s, kNow + 7'200'000}}, 1);
   EXPECT_EQ(token(u"demo"_s), std::optional<QString>(u"doze-300001-2"_s));
-  EXPECT_EQ(callsTo(kPath).size(), 2);
+  EXPECT_EQ(callsTo(kDozePath).size(), 2);
 
   // Each account has its own entry.
-  answer(kPath, 200, QJsonObject{{u"token"_s, u"doze-300002-1"_s}, {u"expire_at"_s, kNow + 7'200'000}}, 1);
+  answer(kDozePath, 200, QJsonObject{{u"token"_s, u"doze-300002-1"_s}, {u"expire_at"_s, kNow + 7'200'000}}, 1);
   EXPECT_EQ(token(u"lin"_s), std::optional<QString>(u"doze-300002-1"_s));
-  EXPECT_EQ(callsTo(kPath).size(), 3);
+  EXPECT_EQ(callsTo(kDozePath).size(), 3);
 }
 
 TEST_F(DozeMgrTest, AFailedRequestCachesAnEmptyTokenThatIsAskedForAgainNextTime) {
@@ -114,16 +114,16 @@ TEST_F(DozeMgrTest, AFailedRequestCachesAnEmptyTokenThatIsAskedForAgainNextTime)
               {"a list", 200, QJsonArray{u"x"_s}}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const qsizetype before = callsTo(kPath).size();
-    answer(kPath, row.status, row.body, 1);
+    const qsizetype before = callsTo(kDozePath).size();
+    answer(kDozePath, row.status, row.body, 1);
     EXPECT_EQ(token(u"demo"_s), std::optional<QString>(QString()));
-    EXPECT_EQ(callsTo(kPath).size(), before + 1);
+    EXPECT_EQ(callsTo(kDozePath).size(), before + 1);
     const std::optional<QString> opened = SecretProtector::unprotect(stored(u"demo"_s));
     ASSERT_TRUE(opened.has_value());
     EXPECT_EQ(QJsonDocument::fromJson(opened->toUtf8()).object(),
               (QJsonObject{{u"token"_s, u""_s}, {u"expire_at"_s, 0}}));
   }
-  answer(kPath, 200, QJsonObject{{u"token"_s, u"doze-300001-9"_s}, {u"expire_at"_s, kNow + 60'000}}, 1);
+  answer(kDozePath, 200, QJsonObject{{u"token"_s, u"doze-300001-9"_s}, {u"expire_at"_s, kNow + 60'000}}, 1);
   EXPECT_EQ(token(u"demo"_s), std::optional<QString>(u"doze-300001-9"_s));
 }
 
@@ -132,12 +132,12 @@ TEST_F(DozeMgrTest, AClearEntryOfAnOlderBuildIsReadOnceAndRewrittenSealed) {
       QJsonDocument(QJsonObject{{u"token"_s, u"old-clear"_s}, {u"expire_at"_s, kNow + 60'000}}).toJson(QJsonDocument::Compact));
   ASSERT_TRUE(vn::test::awaitTask(SharedPreferencesUtils::setData(VNDozeMgr::cacheKey(u"demo"_s), clear)));
   EXPECT_EQ(token(u"demo"_s), std::optional<QString>(u"old-clear"_s));
-  EXPECT_TRUE(callsTo(kPath).isEmpty());
+  EXPECT_TRUE(callsTo(kDozePath).isEmpty());
   EXPECT_TRUE(stored(u"demo"_s).startsWith(u"vnsec1:"_s));
   EXPECT_FALSE(boxBytes().contains("old-clear"));
   // A broken entry is asked for anew.
   ASSERT_TRUE(vn::test::awaitTask(SharedPreferencesUtils::setData(VNDozeMgr::cacheKey(u"demo"_s), u"{broken"_s)));
-  answer(kPath, 200, QJsonObject{{u"token"_s, u"fresh"_s}, {u"expire_at"_s, kNow + 60'000}}, 1);
+  answer(kDozePath, 200, QJsonObject{{u"token"_s, u"fresh"_s}, {u"expire_at"_s, kNow + 60'000}}, 1);
   EXPECT_EQ(token(u"demo"_s), std::optional<QString>(u"fresh"_s));
 }
 

@@ -124,7 +124,7 @@ TEST(UsbipDeviceTest, PerfReportsAreOneTextInTheServicesKeys) {
   EXPECT_EQ(usbipPerfReportsJson({}), "[]");
 }
 
-class CountingListener final : public UsbipIpcClientListener {
+class UsbipCountingListener final : public UsbipIpcClientListener {
  public:
   std::function<void()> onMessage;
   QList<int> ids;
@@ -136,9 +136,9 @@ class CountingListener final : public UsbipIpcClientListener {
 
 TEST(UsbipIpcClientListenersTest, AListenerLeavingDuringTheHandOutDoesNotDisturbTheOthers) {
   UsbipIpcClient client;
-  auto first = std::make_shared<CountingListener>();
-  auto second = std::make_shared<CountingListener>();
-  auto third = std::make_shared<CountingListener>();
+  auto first = std::make_shared<UsbipCountingListener>();
+  auto second = std::make_shared<UsbipCountingListener>();
+  auto third = std::make_shared<UsbipCountingListener>();
   client.addListener(first);
   client.addListener(first);
   client.addListener(second);

@@ -22,7 +22,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kPath = u"/softwares/VORNIC_X_WINDOWS/publish"_s;
+const QString kPublishPath = u"/softwares/VORNIC_X_WINDOWS/publish"_s;
 
 class Listener final : public IUpgradeMgrStateListener {
  public:
@@ -61,7 +61,7 @@ class VNUpgradeMgrTest : public vn::test::StandinHttpTest {
             .language = []() -> QCoro::Task<QString> { co_return u"en"_s; }};
   }
   void answer(QJsonObject body, QString etag = {}) {
-    QJsonObject rule{{u"path"_s, kPath}, {u"body"_s, body}};
+    QJsonObject rule{{u"path"_s, kPublishPath}, {u"body"_s, body}};
     if (!etag.isEmpty()) rule.insert(u"etag"_s, etag);
     standin().script(rule);
   }
@@ -97,7 +97,7 @@ TEST_F(VNUpgradeMgrTest, TheQueryCarriesExactlyTheSixParametersInOrder) {
     EXPECT_TRUE(check(mgr, row.beta));
     const QJsonObject call = standin().calls().last();
     EXPECT_EQ(call.value(u"method"_s).toString(), u"GET"_s);
-    EXPECT_EQ(call.value(u"path"_s).toString(), kPath);
+    EXPECT_EQ(call.value(u"path"_s).toString(), kPublishPath);
     const QList<std::pair<QString, QString>> expected{
         {u"version"_s, u"5.1.0.12"_s},        {u"lang"_s, u"en"_s},           {u"versiontype"_s, row.versiontype},
         {u"account"_s, u"alice@example.com"_s}, {u"fastcode"_s, row.sentFastcode}, {u"client_id"_s, u"client-9"_s}};
@@ -123,7 +123,7 @@ TEST_F(VNUpgradeMgrTest, AFindingIsKeptAndToldAndAFailureKeepsIt) {
   EXPECT_EQ(mgr.appVersion().versionno, u"5.2.0"_s);
   EXPECT_EQ(mgr.appVersion().appLogs(), (QStringList{u"Faster start"_s, u"vista support"_s}));
 
-  standin().script({{u"path"_s, kPath}, {u"status"_s, 500}});
+  standin().script({{u"path"_s, kPublishPath}, {u"status"_s, 500}});
   EXPECT_FALSE(check(mgr));
   answer({{u"versionno"_s, u"5.3.0"_s}});
   EXPECT_FALSE(check(mgr)) << "an answer without a version";
@@ -139,7 +139,7 @@ TEST_F(VNUpgradeMgrTest, AFindingIsKeptAndToldAndAFailureKeepsIt) {
 
 TEST_F(VNUpgradeMgrTest, ASecondIdenticalCheckIsConditionalAndA304ActsAsThe200) {
   VNUpgradeMgr mgr(sources({}));
-  standin().script({{u"path"_s, kPath}, {u"body"_s, published(u"5.2.0"_s)}, {u"etag"_s, u"\"p1\""_s}, {u"times"_s, 2}});
+  standin().script({{u"path"_s, kPublishPath}, {u"body"_s, published(u"5.2.0"_s)}, {u"etag"_s, u"\"p1\""_s}, {u"times"_s, 2}});
   ASSERT_TRUE(check(mgr));
   mgr.reset();
   ASSERT_TRUE(check(mgr));

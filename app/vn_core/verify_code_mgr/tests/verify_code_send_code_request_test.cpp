@@ -11,7 +11,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using vn::verify_code::VerifySendCodeRequest;
 
 // Only the standard API host leads to the stand-in, so a request on another kind fails.
 class VerifyCodeSendCodeRequestTest : public vn::test::StandinHttpTest {
@@ -48,7 +47,7 @@ TEST_F(VerifyCodeSendCodeRequestTest, PostsTheClientTheMethodAndTheCountFlagToTh
     SCOPED_TRACE(c.byPhone);
     standin().clearLog();
     const PHttpResponse response = vn::test::awaitTask(
-        VNHttp::share().fire(std::make_shared<VerifySendCodeRequest>(u"client-7"_s, c.byPhone, c.withCount)));
+        VNHttp::share().fire(std::make_shared<vn::verify_code::VerifySendCodeRequest>(u"client-7"_s, c.byPhone, c.withCount)));
     EXPECT_EQ(response.statusCode, 200);
     const auto calls = standin().calls();
     ASSERT_EQ(calls.size(), 1);
@@ -69,7 +68,7 @@ TEST_F(VerifyCodeSendCodeRequestTest, ARefusedSendFailsWithTheServersAnswer) {
                     {u"body"_s, QJsonObject{{u"error"_s, u"api/request_frequent"_s}}}});
   try {
     vn::test::awaitTask(
-        VNHttp::share().fire(std::make_shared<VerifySendCodeRequest>(u"client-7"_s, true, false)));
+        VNHttp::share().fire(std::make_shared<vn::verify_code::VerifySendCodeRequest>(u"client-7"_s, true, false)));
     ADD_FAILURE() << "the call succeeded";
   } catch (const PHttpError& error) {
     EXPECT_EQ(error.code, 429);

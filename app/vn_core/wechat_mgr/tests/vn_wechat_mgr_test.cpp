@@ -9,7 +9,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kPath = u"/weixin-mp/has-bind-by-apptype"_s;
+const QString kBindStatePath = u"/weixin-mp/has-bind-by-apptype"_s;
 
 class VNWechatMgrTest : public AccountServiceHttpTest {
  protected:
@@ -23,7 +23,7 @@ class VNWechatMgrTest : public AccountServiceHttpTest {
 TEST_F(VNWechatMgrTest, TheBindingCheckAsksForTheAppTypeAndKeepsTheAnswer) {
   EXPECT_TRUE(check());
   EXPECT_FALSE(VNWechatMgr::share().isBound());
-  const QList<QJsonObject> calls = callsTo(kPath);
+  const QList<QJsonObject> calls = callsTo(kBindStatePath);
   ASSERT_EQ(calls.size(), 1);
   EXPECT_EQ(calls[0].value(u"method"_s).toString(), u"GET"_s);
   EXPECT_EQ(QUrlQuery(calls[0].value(u"query"_s).toString()).queryItemValue(u"app_type"_s), u"vornic"_s);
@@ -33,18 +33,18 @@ TEST_F(VNWechatMgrTest, TheBindingCheckAsksForTheAppTypeAndKeepsTheAnswer) {
   EXPECT_TRUE(VNWechatMgr::share().isBound());
 
   // A 200 with "false" clears the flag and still counts as a successful check.
-  answer(kPath, 200, u"false"_s);
+  answer(kBindStatePath, 200, u"false"_s);
   EXPECT_TRUE(check());
   EXPECT_FALSE(VNWechatMgr::share().isBound());
 }
 
 TEST_F(VNWechatMgrTest, FailedChecksLeaveTheFlag) {
-  answer(kPath, 200, u"true"_s, 1);
+  answer(kBindStatePath, 200, u"true"_s, 1);
   EXPECT_TRUE(check());
   ASSERT_TRUE(VNWechatMgr::share().isBound());
-  answer(kPath, 201, u"false"_s, 1);
+  answer(kBindStatePath, 201, u"false"_s, 1);
   EXPECT_FALSE(check());
-  answer(kPath, 500, u"false"_s, 1);
+  answer(kBindStatePath, 500, u"false"_s, 1);
   EXPECT_FALSE(check());
   pointStdApiNowhere();
   EXPECT_FALSE(check());

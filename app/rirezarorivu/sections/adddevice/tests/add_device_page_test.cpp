@@ -32,7 +32,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class RecordingServices final : public AddDeviceServices {
+class RecordingAddPageServices final : public AddDeviceServices {
  public:
   QCoro::Task<std::shared_ptr<VNHost>> addFastCode(QString fastCode, QString memo) override {
     calls << u"addFastCode "_s + fastCode + u" '"_s + memo + u'\'';
@@ -77,7 +77,7 @@ class AddDevicePageTest : public ::testing::Test {
 
   const LocalizationScope english{vn::l10n::Locale(u"en"_s)};
   std::unique_ptr<QWidget> window;
-  std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>();
+  std::shared_ptr<RecordingAddPageServices> services = std::make_shared<RecordingAddPageServices>();
 };
 
 TEST(AddDeviceComponentsTest, ConstraintsKeepTheBody600WideFrom900On) {

@@ -15,7 +15,7 @@ namespace {
 
 constexpr QRgb kGround = 0xFFF2F3F5;
 
-bool isInk(QRgb pixel) { return !vn::test::nearColor(pixel, kGround, 24); }
+bool isStatusBarInk(QRgb pixel) { return !vn::test::nearColor(pixel, kGround, 24); }
 bool isGreen(QRgb pixel) { return qGreen(pixel) > 140 && qRed(pixel) < 120 && qBlue(pixel) < 140; }
 bool isDark(QRgb pixel) { return qRed(pixel) < 110 && qGreen(pixel) < 110 && qBlue(pixel) < 110; }
 
@@ -54,10 +54,10 @@ TEST_F(CtrlStatusBarScreenTest, AHoveredRowShowsItsTextIconAndButtons) {
   EXPECT_GT(countPixels(shot.picture, isGreen, QRect(area.left(), area.top(), 48, area.height())), 20);
   EXPECT_GT(countPixels(shot.picture, isDark, QRect(area.left() + 40, area.top(), 200, area.height())), 100)
       << "no row text";
-  EXPECT_GT(countPixels(shot.picture, isInk, QRect(area.right() - 110, area.top() + 8, 110, 30)), 150)
+  EXPECT_GT(countPixels(shot.picture, isStatusBarInk, QRect(area.right() - 110, area.top() + 8, 110, 30)), 150)
       << "no buttons";
   const QRect close = vn::test::rectFromReport(row.value(u"closeRect"_s).toObject());
-  EXPECT_GT(countPixels(shot.picture, isInk, close), 20) << "the close button is not drawn";
+  EXPECT_GT(countPixels(shot.picture, isStatusBarInk, close), 20) << "the close button is not drawn";
 }
 
 TEST_F(CtrlStatusBarScreenTest, TwoRowsFoldOverTwoCardEdges) {

@@ -39,7 +39,7 @@ using vn::test::waitUntil;
 
 namespace {
 
-class QuietHomeServices final : public HomeServices {
+class VisitorQuietHomeServices final : public HomeServices {
  public:
   std::optional<QString> accountName() override { return std::nullopt; }
   void bindSuccess(const QString&) override {}
@@ -48,7 +48,7 @@ class QuietHomeServices final : public HomeServices {
   void showFirstCreditAppAuthDialog() override {}
 };
 
-class QuietRelayServices final : public HomeSubWindowServices {
+class VisitorQuietRelayServices final : public HomeSubWindowServices {
  public:
   void showRegisterGuide() override {}
 };
@@ -78,8 +78,8 @@ class CtrlStatusBarVisitorE2eTest : public ::testing::Test {
     UBBadgeCreateManager::share().setEnvironmentForTest([] { return 1.0; }, [] { return u"en"_s; });
     ExtensionHomeSubWindowViewModel::resetForTest();
     ControlUtils::resetForTest();
-    HomeServices::install(std::make_shared<QuietHomeServices>());
-    HomeSubWindowServices::install(std::make_shared<QuietRelayServices>());
+    HomeServices::install(std::make_shared<VisitorQuietHomeServices>());
+    HomeSubWindowServices::install(std::make_shared<VisitorQuietRelayServices>());
     CtrlStatusBarServices::install(std::make_shared<LinkedBarServices>());
     home = std::make_unique<HomeViewModel>();
     bar = std::make_unique<CtrlStatusBarList>(std::make_shared<UbwGroupItemList>());

@@ -13,20 +13,20 @@ using vn::test::nearColor;
 
 namespace {
 
-struct Shot {
+struct ToolShot {
   QJsonObject report;
   QImage picture;
   QStringList texts;
   QRect rect(const QString& name) const { return vn::test::rectFromReport(report.value(name).toObject()); }
 };
 
-bool isDark(QRgb pixel) { return qGray(pixel) < 110; }
+bool isToolInk(QRgb pixel) { return qGray(pixel) < 110; }
 
-Shot photograph(vn::test::VirtualDisplay& display, const QString& state) {
+ToolShot photographTools(vn::test::VirtualDisplay& display, const QString& state) {
   vn::test::SceneShot taken = vn::test::photographScene(
       display, QStringLiteral(VN_TOOL_SCENE_PATH), "VN_TOOL_SCENE_STATE", state, u"vn-tool-widgets-scene"_s,
-      [](const QImage& picture) { return countPixels(picture, isDark) > 50; }, u"ToolWidgetsScreenTest_"_s + state);
-  Shot shot{taken.report, taken.picture, {}};
+      [](const QImage& picture) { return countPixels(picture, isToolInk) > 50; }, u"ToolWidgetsScreenTest_"_s + state);
+  ToolShot shot{taken.report, taken.picture, {}};
   for (const QJsonValue& text : shot.report.value(u"texts"_s).toArray()) shot.texts << text.toString();
   return shot;
 }
@@ -40,7 +40,7 @@ class ToolWidgetsScreenTest : public ::testing::Test {
 
 TEST_F(ToolWidgetsScreenTest, ThePortForwardDialogShowsTitleHeaderRowsAndButtons) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(display, u"dialog"_s);
+  const ToolShot shot = photographTools(display, u"dialog"_s);
   ASSERT_EQ(shot.picture.size(), QSize(862, 492));
   for (const QString& text : {u"Port Forwarding Settings"_s, u"Local Port"_s, u"Target Host"_s, u"Remote Port"_s,
                               u"Enable（1）"_s, u"Action"_s, u"+  Add Rule"_s, u"Start"_s}) {
@@ -58,8 +58,8 @@ TEST_F(ToolWidgetsScreenTest, ThePortForwardDialogShowsTitleHeaderRowsAndButtons
   EXPECT_LE(start.bottom(), 492);
   EXPECT_GT(start.right(), 700) << "start sits at the right";
   EXPECT_LT(shot.rect(u"addPortForwardRule"_s).left(), 100) << "add sits at the left";
-  EXPECT_GT(countPixels(shot.picture, isDark, title), 60) << "the title is not drawn";
-  EXPECT_GT(countPixels(shot.picture, isDark, rows), 300) << "the rows are not drawn";
+  EXPECT_GT(countPixels(shot.picture, isToolInk, title), 60) << "the title is not drawn";
+  EXPECT_GT(countPixels(shot.picture, isToolInk, rows), 300) << "the rows are not drawn";
   // The start button is filled with the primary blue.
   EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return qBlue(p) > 180 && qRed(p) < 120; }, start),
             start.width() * start.height() / 2);
@@ -67,7 +67,7 @@ TEST_F(ToolWidgetsScreenTest, ThePortForwardDialogShowsTitleHeaderRowsAndButtons
 
 TEST_F(ToolWidgetsScreenTest, AnInvalidRemotePortShowsItsErrorAndTheDialogStays) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(display, u"dialog-errors"_s);
+  const ToolShot shot = photographTools(display, u"dialog-errors"_s);
   ASSERT_EQ(shot.picture.size(), QSize(862, 492));
   EXPECT_EQ(shot.texts.count(u"Invalid IP or port"_s), 1) << shot.texts.join(u" | "_s).toStdString();
   EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 110; }),
@@ -76,7 +76,7 @@ TEST_F(ToolWidgetsScreenTest, AnInvalidRemotePortShowsItsErrorAndTheDialogStays)
 
 TEST_F(ToolWidgetsScreenTest, TheFlashTransferBarCountsFailedFilesAsPendingOnItsGradient) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(display, u"bar"_s);
+  const ToolShot shot = photographTools(display, u"bar"_s);
   EXPECT_TRUE(shot.texts.contains(u"3 files pending"_s)) << shot.texts.join(u" | "_s).toStdString();
   EXPECT_TRUE(shot.texts.contains(u"No completed files"_s));
   const QRect bar = shot.rect(u"bar"_s);
@@ -92,7 +92,7 @@ TEST_F(ToolWidgetsScreenTest, TheFlashTransferBarCountsFailedFilesAsPendingOnIts
 
 TEST_F(ToolWidgetsScreenTest, TheCloseMenuStacksItsTwoItemsInABorderedBox) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(display, u"menu"_s);
+  const ToolShot shot = photographTools(display, u"menu"_s);
   EXPECT_TRUE(shot.texts.contains(u"Close once"_s)) << shot.texts.join(u" | "_s).toStdString();
   EXPECT_TRUE(shot.texts.contains(u"Do not show again"_s));
   const QJsonArray items = shot.report.value(u"items"_s).toArray();

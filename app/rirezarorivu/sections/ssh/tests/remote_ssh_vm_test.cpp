@@ -54,7 +54,7 @@ TEST(RemoteSSHVMTest, KeepsTheNewestLinesAndNumberingGoesOn) {
 }
 
 // Writes of the tool-server commands go to the page, and nowhere without one.
-class RecordingDelegate final : public QObject, public IRemoteSSHVMDelegate {
+class SshRecordingDelegate final : public QObject, public IRemoteSSHVMDelegate {
  public:
   void onPluginDisConnected() override { ++disconnects; }
   void initAddress(const QString& address) override { addresses << address; }
@@ -67,7 +67,7 @@ class RecordingDelegate final : public QObject, public IRemoteSSHVMDelegate {
 TEST(RemoteSSHVMTest, SendsGoThroughThePageAndEventsReachIt) {
   const auto vm = RemoteSSHVM::create(u"rid-send"_s);
   vm->sendString(u"lost"_s);
-  auto page = std::make_unique<RecordingDelegate>();
+  auto page = std::make_unique<SshRecordingDelegate>();
   vm->setDelegate(page.get(), page.get());
   vm->sendString(u"h\u00e9"_s);
   vm->sendReturn();

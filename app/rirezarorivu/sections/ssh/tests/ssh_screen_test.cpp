@@ -16,13 +16,13 @@ using vn::test::rectFromReport;
 
 namespace {
 
-constexpr QRgb kBackground = 0xFF1E1E1E;
+constexpr QRgb kSshBackground = 0xFF1E1E1E;
 constexpr QRgb kPanelText = 0xFFC9CDD4;
 constexpr QRgb kRowBackground = 0xFF2D2D2D;
 constexpr QRgb kToggleOn = 0xFF4A90D9;
 
 bool isPanelText(QRgb p) { return nearColor(p, kPanelText, 60); }
-bool isInk(QRgb p) { return !nearColor(p, kBackground, 30); }
+bool isInk(QRgb p) { return !nearColor(p, kSshBackground, 30); }
 
 class SshScreenTest : public ::testing::Test {
  protected:
@@ -36,7 +36,7 @@ class SshScreenTest : public ::testing::Test {
     ASSERT_EQ(shot.picture.size(), QSize(900, 600));
     const QRect terminal = rectFromReport(shot.report.value(u"terminal"_s).toObject());
     EXPECT_GE(terminal.width(), 880);
-    EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return nearColor(p, kBackground, 6); }, terminal),
+    EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return nearColor(p, kSshBackground, 6); }, terminal),
               terminal.width() * terminal.height() / 2)
         << "not the page's background";
     const QRect row = rectFromReport(shot.report.value(u"keyRow"_s).toObject());

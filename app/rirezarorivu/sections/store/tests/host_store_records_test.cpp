@@ -15,12 +15,12 @@ QStringList keysOf(const QCborMap& map) {
   return keys;
 }
 
-HostStoreModel record(const QByteArray& json) {
+HostStoreModel storeRecord(const QByteArray& json) {
   return HostStoreModel::fromJson(vn::tool::parseOrderedJson(json)->toMap());
 }
 
 TEST(HostStoreRecordsTest, AnEmptyObjectGivesTheDefaultsOfANewRecord) {
-  const HostStoreModel empty = record("{}");
+  const HostStoreModel empty = storeRecord("{}");
   EXPECT_EQ(empty.sysName(), u""_s);
   EXPECT_EQ(empty.creditPwd(), u""_s);
   EXPECT_FALSE(empty.hasPersonalCreditKey());
@@ -66,7 +66,7 @@ TEST(HostStoreRecordsTest, AnEmptyObjectGivesTheDefaultsOfANewRecord) {
 }
 
 TEST(HostStoreRecordsTest, ADesktopObjectTakesTheMissingKeyDefaults) {
-  const HostStoreDesktopModel desktop = record(R"({"desktop":{}})").desktop();
+  const HostStoreDesktopModel desktop = storeRecord(R"({"desktop":{}})").desktop();
   EXPECT_EQ(desktop.currentDesktopMode, DesktopMode::game);
   EXPECT_FALSE(desktop.currentSendClipboardContent);
   EXPECT_FALSE(desktop.currentAcceptClipboardContent);
@@ -75,7 +75,7 @@ TEST(HostStoreRecordsTest, ADesktopObjectTakesTheMissingKeyDefaults) {
   // Anything but an object is a missing desktop: a new record.
   for (const QByteArray& odd : {QByteArray(R"({"desktop":"abc"})"), QByteArray(R"({"desktop":[1]})"),
                                 QByteArray(R"({"desktop":null})")}) {
-    const HostStoreDesktopModel fresh = record(odd).desktop();
+    const HostStoreDesktopModel fresh = storeRecord(odd).desktop();
     EXPECT_EQ(fresh.currentDesktopMode, DesktopMode::intellect) << odd.constData();
     EXPECT_TRUE(fresh.currentSendClipboardContent);
   }
@@ -96,7 +96,7 @@ TEST(HostStoreRecordsTest, ValuesOfOtherKindsReadByTheTolerantRules) {
   };
   for (const auto& row : desktopRows) {
     SCOPED_TRACE(row.desktop.toStdString());
-    const HostStoreDesktopModel desktop = record(R"({"desktop":)" + row.desktop + "}").desktop();
+    const HostStoreDesktopModel desktop = storeRecord(R"({"desktop":)" + row.desktop + "}").desktop();
     EXPECT_EQ(desktop.fit, row.fit);
     EXPECT_EQ(desktop.currentDesktopMode, row.mode);
     EXPECT_EQ(desktop.currentRenderMode, row.render);
@@ -116,18 +116,18 @@ TEST(HostStoreRecordsTest, ValuesOfOtherKindsReadByTheTolerantRules) {
               {R"({"isRememberPwd":null})", true, 0}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.json.toStdString());
-    const HostStoreModel model = record(row.json);
+    const HostStoreModel model = storeRecord(row.json);
     EXPECT_EQ(model.isRememberPwd(), row.remember);
     EXPECT_EQ(model.visitType(), row.visitType);
   }
-  EXPECT_EQ(record(R"({"sysName":12})").sysName(), u"12"_s);
-  EXPECT_FALSE(record(R"({"remoteFile":{"historyRemotePath":"C:/x"}})").remoteFile().historyRemotePath.has_value());
-  EXPECT_EQ(record(R"({"remoteFile":{"historyRemotePath":["/a",2]}})").remoteFile().historyRemotePath,
+  EXPECT_EQ(storeRecord(R"({"sysName":12})").sysName(), u"12"_s);
+  EXPECT_FALSE(storeRecord(R"({"remoteFile":{"historyRemotePath":"C:/x"}})").remoteFile().historyRemotePath.has_value());
+  EXPECT_EQ(storeRecord(R"({"remoteFile":{"historyRemotePath":["/a",2]}})").remoteFile().historyRemotePath,
             (QStringList{u"/a"_s, u"2"_s}));
 }
 
 TEST(HostStoreRecordsTest, DisplaySettingAndToolbarPositionAreTextsReadOnlyWhenNotEmpty) {
-  EXPECT_FALSE(record(R"({"desktop":{"currentDisplaySetting":""}})").desktop().currentDisplaySetting.has_value());
+  EXPECT_FALSE(storeRecord(R"({"desktop":{"currentDisplaySetting":""}})").desktop().currentDisplaySetting.has_value());
   HostStoreDesktopModel desktop;
   desktop.currentDisplaySetting = RDisplaySettingItem{.width = 1920, .height = 1080, .color = 32, .screenIndex = 1, .channelId = 2, .origin = true};
   desktop.bubbleAnchorPointScale = BubbleAnchorPointScale{0.5, 0.25};
@@ -142,7 +142,7 @@ TEST(HostStoreRecordsTest, DisplaySettingAndToolbarPositionAreTextsReadOnlyWhenN
   EXPECT_EQ(back.bubbleAnchorPointScale, (BubbleAnchorPointScale{0.5, 0.25}));
   EXPECT_EQ(back.currentRemoteDesktopProperty, u"{\"p\":1}"_s);
   // A display text that is not an object still gives a setting: all zeros.
-  const auto odd = record(R"({"desktop":{"currentDisplaySetting":"abc"}})").desktop().currentDisplaySetting;
+  const auto odd = storeRecord(R"({"desktop":{"currentDisplaySetting":"abc"}})").desktop().currentDisplaySetting;
   ASSERT_TRUE(odd.has_value());
   EXPECT_EQ(odd->width, 0);
 }
@@ -150,7 +150,7 @@ TEST(HostStoreRecordsTest, DisplaySettingAndToolbarPositionAreTextsReadOnlyWhenN
 using HostStoreCipherTest = HostStoreTest;
 
 TEST_F(HostStoreCipherTest, SecretsAreKeptAsTheCoresCipherText) {
-  HostStoreModel model = record("{}");
+  HostStoreModel model = storeRecord("{}");
   model.setSysPwd(u"sys-secret"_s);
   model.setVisitPwd(u"visit-secret"_s);
   model.setVisitCode(u"123456"_s);
@@ -169,7 +169,7 @@ TEST_F(HostStoreCipherTest, SecretsAreKeptAsTheCoresCipherText) {
   EXPECT_EQ(model.toJson().value(u"visitPwd"_s).toString(), u""_s);
 
   // A stored text the core cannot decipher reads as nothing; a key is still known to be there.
-  const HostStoreModel undecipherable = record(R"({"sysPwd":"zz","personalCreditKey":"zz"})");
+  const HostStoreModel undecipherable = storeRecord(R"({"sysPwd":"zz","personalCreditKey":"zz"})");
   ASSERT_TRUE(scriptCore(u"Decrypt"_s, QJsonArray{QJsonValue(), QJsonValue()}));
   EXPECT_EQ(undecipherable.sysPwd(), u""_s);
   EXPECT_EQ(undecipherable.personalCreditKey(), u""_s);

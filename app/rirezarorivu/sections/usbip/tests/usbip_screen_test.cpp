@@ -16,8 +16,8 @@ using vn::test::rectFromReport;
 namespace {
 
 bool isInk(QRgb p) { return qGray(p) < 140; }
-bool isRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 120 && qBlue(p) < 120; }
-bool isBlue(QRgb p) { return qBlue(p) > 180 && qRed(p) < 120; }
+bool isUsbRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 120 && qBlue(p) < 120; }
+bool isUsbBlue(QRgb p) { return qBlue(p) > 180 && qRed(p) < 120; }
 
 class UsbipScreenTest : public ::testing::Test {
  protected:
@@ -74,7 +74,7 @@ TEST_F(UsbipScreenTest, IdleDevicesShowTheirNameAndASwitchOff) {
   EXPECT_GT(countPixels(shot.picture, isInk, QRect(first.x(), first.y(), 411, 60)), 60) << "no device name";
   const QRect toggle = part(shot, "switch");
   ASSERT_FALSE(toggle.isEmpty());
-  EXPECT_EQ(countPixels(shot.picture, isBlue, toggle), 0) << "the switch is on";
+  EXPECT_EQ(countPixels(shot.picture, isUsbBlue, toggle), 0) << "the switch is on";
 }
 
 TEST_F(UsbipScreenTest, AMappingShowsTheSpinner) {
@@ -84,7 +84,7 @@ TEST_F(UsbipScreenTest, AMappingShowsTheSpinner) {
   const QRect spinner = part(shot, "spinner");
   ASSERT_FALSE(spinner.isEmpty()) << "no spinner";
   EXPECT_TRUE(part(shot, "switch").isEmpty());
-  EXPECT_GT(countPixels(shot.picture, isBlue, spinner), 5) << "the spinner is not drawn";
+  EXPECT_GT(countPixels(shot.picture, isUsbBlue, spinner), 5) << "the spinner is not drawn";
 }
 
 TEST_F(UsbipScreenTest, AMappedDeviceShowsItsSpeedsAndTheSwitchOn) {
@@ -94,7 +94,7 @@ TEST_F(UsbipScreenTest, AMappedDeviceShowsItsSpeedsAndTheSwitchOn) {
   EXPECT_EQ(shot.report.value(u"upText"_s).toString(), u" 1.50 KB/s"_s);
   EXPECT_EQ(shot.report.value(u"downText"_s).toString(), u" 3072.00 KB/s"_s);
   EXPECT_GT(countPixels(shot.picture, isInk, part(shot, "up")), 30) << "the upload speed is not shown";
-  EXPECT_GT(countPixels(shot.picture, isBlue, part(shot, "switch")), 40) << "the switch is not on";
+  EXPECT_GT(countPixels(shot.picture, isUsbBlue, part(shot, "switch")), 40) << "the switch is not on";
 }
 
 TEST_F(UsbipScreenTest, AFailedRequestShowsTheRedRing) {
@@ -103,7 +103,7 @@ TEST_F(UsbipScreenTest, AFailedRequestShowsTheRedRing) {
   expectFrame(shot);
   const QRect ring = part(shot, "ring");
   ASSERT_FALSE(ring.isEmpty()) << "no error ring";
-  EXPECT_GT(countPixels(shot.picture, isRed, ring), 20) << "the ring is not red";
+  EXPECT_GT(countPixels(shot.picture, isUsbRed, ring), 20) << "the ring is not red";
   EXPECT_FALSE(part(shot, "switch").isEmpty());
 }
 

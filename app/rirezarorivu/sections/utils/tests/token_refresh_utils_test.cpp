@@ -15,7 +15,7 @@ namespace {
 
 using vn::test::awaitTask;
 
-class FakeAccount final : public ITokenAccountSource {
+class TokenFakeAccount final : public ITokenAccountSource {
  public:
   QString token = u"current"_s;
   QString next = u"fresh"_s;
@@ -54,7 +54,7 @@ class TokenRefreshUtilsTest : public ::testing::Test {
     TokenRefreshUtils::setAccountSource(nullptr);
     MainWindowLink::setMessenger(nullptr);
   }
-  FakeAccount account;
+  TokenFakeAccount account;
 };
 
 QCoro::Task<QStringList> refreshTwiceAtOnce() {

@@ -52,7 +52,7 @@ std::shared_ptr<router_test::ResultProbe> watchVoid(QCoro::Task<> task) {
   return probe;
 }
 
-QWidget* card(QWidget* context) {
+QWidget* kitCard(QWidget* context) {
   auto* label = new QLabel(u"dialog body"_s, context);
   label->setObjectName(u"card"_s);
   label->setFixedSize(200, 100);
@@ -246,7 +246,7 @@ TEST_F(RouterKitBridgeTest, PagesRemovedUnderAnOpenDialogResumeTheirCallersWithN
     passLock();
     QPointer<QWidget> detailLabel = root()->findChild<QLabel*>(u"/detail"_s);
     ASSERT_TRUE(detailLabel);
-    auto dialog = watch(RouterDialog::showDialog(&card, base));
+    auto dialog = watch(RouterDialog::showDialog(&kitCard, base));
     settle();
     ASSERT_NE(root()->findChild<QLabel*>(u"card"_s), nullptr);
 
@@ -276,10 +276,10 @@ TEST_F(RouterKitBridgeTest, KitDialogOptionsReachTheRouter) {
   int titleClicks = 0;
   QObject::connect(titleBar, &QPushButton::clicked, [&titleClicks] { ++titleClicks; });
 
-  auto result = watch(vn::kit::showKitDialog(&card, base, {.barrierTopInset = 32, .name = u"/named"_s}));
+  auto result = watch(vn::kit::showKitDialog(&kitCard, base, {.barrierTopInset = 32, .name = u"/named"_s}));
   settle();
   EXPECT_TRUE(PexaRouter::isContainsNamed(base, u"/named"_s));
-  auto second = watch(vn::kit::showKitDialog(&card, base));
+  auto second = watch(vn::kit::showKitDialog(&kitCard, base));
   EXPECT_TRUE(second->done) << "the kit's dialogs take the router's open lock";
   EXPECT_EQ(names(delegate->getPages()), (QStringList{u"/root"_s, u"/named"_s}));
 
@@ -294,7 +294,7 @@ TEST_F(RouterKitBridgeTest, KitDialogOptionsReachTheRouter) {
 
   // Not dismissible: the barrier keeps it; the kit's pop closes it.
   passLock();
-  auto kept = watch(vn::kit::showKitDialog(&card, base, {.barrierDismissible = false, .useLock = false}));
+  auto kept = watch(vn::kit::showKitDialog(&kitCard, base, {.barrierDismissible = false, .useLock = false}));
   settle();
   clickAt(QPoint(20, 300));
   EXPECT_FALSE(kept->done);
@@ -347,7 +347,7 @@ TEST_F(RouterKitBridgeTest, CallsFromOutsideEveryRouterDoNothing) {
   auto result = watch(vn::kit::showKitDialog(
       [&built](QWidget* context) {
         built = true;
-        return card(context);
+        return kitCard(context);
       },
       &lone));
   settle();

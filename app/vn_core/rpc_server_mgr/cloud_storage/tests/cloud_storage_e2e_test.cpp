@@ -21,7 +21,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 8000) {
+bool waitForCloud(const std::function<bool()>& done, int timeoutMs = 8000) {
   QElapsedTimer timer;
   timer.start();
   while (!done()) {
@@ -139,7 +139,7 @@ TEST_F(CloudStorageTest, SwitchingOnMountsThroughTheHelperAndOffTearsDown) {
   auto process = accountProcess();
   QList<bool> states;
   switchOn(process, &states);
-  ASSERT_TRUE(waitFor([&] { return helperCommands().size() >= 3 && process->mounted; }));
+  ASSERT_TRUE(waitForCloud([&] { return helperCommands().size() >= 3 && process->mounted; }));
   // The service executable of the edition, run in helper mode from the installation's parent.
   const QJsonObject started = helperLog().value(0);
   EXPECT_EQ(started.value(u"program"_s).toString(), vn::platform::installationParentDir() + u"/Tarvel"_s);
@@ -166,7 +166,7 @@ TEST_F(CloudStorageTest, SwitchingOnMountsThroughTheHelperAndOffTearsDown) {
   const QJsonObject token = QJsonDocument::fromJson(callsTo(u"/cloud-files/tmp-token"_s).value(0).value(u"body"_s).toString().toUtf8()).object();
   EXPECT_EQ(token.value(u"clientid"_s).toString(), u"cid-9"_s);
   EXPECT_TRUE(token.value(u"to_is_write"_s).toBool());
-  ASSERT_TRUE(waitFor([&] { return !callsTo(u"/cloud-files/bind-status"_s).isEmpty(); }));
+  ASSERT_TRUE(waitForCloud([&] { return !callsTo(u"/cloud-files/bind-status"_s).isEmpty(); }));
   const QJsonObject status = QJsonDocument::fromJson(callsTo(u"/cloud-files/bind-status"_s).last().value(u"body"_s).toString().toUtf8()).object();
   EXPECT_EQ(status.value(u"is_open"_s).toInt(), 1);
   EXPECT_EQ(status.value(u"config"_s).toObject().value(u"remoteid"_s).toString(), u"77"_s);
@@ -241,7 +241,7 @@ TEST_F(CloudStorageTest, ClientDisksFromTheService) {
   EXPECT_EQ(manager.currentKey(), u"client2"_s);
   auto process = manager.getProcess(u"client2"_s);
   // The helper logs what it read on its own time: wait for the line, not only the send.
-  ASSERT_TRUE(waitFor([&] { return process->mounted && helperCommands().size() >= 3; }));
+  ASSERT_TRUE(waitForCloud([&] { return process->mounted && helperCommands().size() >= 3; }));
   const QJsonObject mount = helperCommands().value(2);
   EXPECT_TRUE(mount.value(u"readOnly"_s).toBool());
   EXPECT_EQ(mount.value(u"diskSpaceTotalSize"_s).toInt(), 50);

@@ -39,7 +39,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class RecordingServices final : public ScanCodeServices {
+class ScanRecordingServices final : public ScanCodeServices {
  public:
   QCoro::Task<bool> postQrcodeId(QString id) override {
     calls << u"postQrcodeId "_s + id;
@@ -152,7 +152,7 @@ class ScanCodeWidgetTest : public vn::kit::test::KitTest {
   }
 
   const LocalizationScope english{vn::l10n::Locale(u"en"_s)};
-  std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>();
+  std::shared_ptr<ScanRecordingServices> services = std::make_shared<ScanRecordingServices>();
   PexaRouterDelegate* delegate = nullptr;
   std::optional<QCoro::Task<QVariant>> scanning;
 };

@@ -34,12 +34,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const bool kPrepared = [] {
+const bool kChartPrepared = [] {
   RireDedodir::prepareProcess();
   return true;
 }();
 
-constexpr int kPageWaitMs = 60000;
+constexpr int kChartPageWaitMs = 60000;
 const QString kUserId = u"500001"_s;
 
 class ChartPagesE2eTest : public ::testing::Test {
@@ -54,7 +54,7 @@ class ChartPagesE2eTest : public ::testing::Test {
     _dir.reset();
   }
   void SetUp() override {
-    ASSERT_TRUE(kPrepared);
+    ASSERT_TRUE(kChartPrepared);
     VnLogger::setImpl(&log);
     QFile ca(_standin->caPem());
     ASSERT_TRUE(ca.open(QIODevice::ReadOnly));
@@ -107,7 +107,7 @@ class ChartPagesE2eTest : public ::testing::Test {
     return found;
   }
   static bool waitForCalls(qsizetype count) {
-    return vn::test::waitUntil([count] { return chartCalls().size() >= count; }, kPageWaitMs);
+    return vn::test::waitUntil([count] { return chartCalls().size() >= count; }, kChartPageWaitMs);
   }
 
   static inline std::unique_ptr<QTemporaryDir> _dir;
@@ -131,7 +131,7 @@ TEST_F(ChartPagesE2eTest, TheWeeklyChartDrawsTheSocketAndTheSwitchToDarkReloadsT
   EXPECT_TRUE(location.contains(u"#/pdu/electric/?theme=light&lang="_s)) << location.toStdString();
   EXPECT_TRUE(location.contains(u"&sn=H4B2A0007001&token=sha256:"_s)) << location.toStdString();
   EXPECT_FALSE(location.contains(u"index="_s));
-  ASSERT_TRUE(vn::test::waitUntil([&] { return log.contains(u"chart page: week shown"_s); }, kPageWaitMs))
+  ASSERT_TRUE(vn::test::waitUntil([&] { return log.contains(u"chart page: week shown"_s); }, kChartPageWaitMs))
       << "the page's writeLog did not reach the app's log: " << log.lines().join(u'\n').right(3000).toStdString();
 
   // Once loaded, the page keeps Control and "+" (or "=", "-") from zooming and shows no menu of its
@@ -142,7 +142,7 @@ TEST_F(ChartPagesE2eTest, TheWeeklyChartDrawsTheSocketAndTheSwitchToDarkReloadsT
     return vn::test::awaitTask(controller->evaluate(script)).value_or(QString());
   };
   ASSERT_TRUE(vn::test::waitUntil([&] { return inPage(u"String(window.__vnZoomBlocker === true)"_s) == u"true"_s; },
-                                  kPageWaitMs))
+                                  kChartPageWaitMs))
       << "the zoom script did not run";
   const auto prevented = [&](const QString& event) {
     return inPage(u"(function () { var e = "_s + event + u"; document.body.dispatchEvent(e); return String(e.defaultPrevented); })()"_s);
@@ -166,7 +166,7 @@ TEST_F(ChartPagesE2eTest, TheWeeklyChartDrawsTheSocketAndTheSwitchToDarkReloadsT
         }
         return !second.isEmpty();
       },
-      kPageWaitMs))
+      kChartPageWaitMs))
       << "no reload for the dark theme";
   EXPECT_EQ(second.value(u"theme"_s).toString(), u"dark"_s);
   EXPECT_TRUE(second.value(u"location"_s).toString().contains(u"?theme=dark&"_s));
@@ -233,7 +233,7 @@ TEST_F(ChartPagesE2eTest, APageOfAnotherHostInTheChartViewOpensNothing) {
                                                  {u"text"_s, QString::fromUtf8(QJsonDocument(QJsonObject{
                                                      {u"event"_s, u"openUrl"_s},
                                                      {u"data"_s, QJsonObject{{u"url"_s, url}}}}).toJson(QJsonDocument::Compact))}}}});
-    return vn::test::waitUntil([&] { return ran(name); }, kPageWaitMs);
+    return vn::test::waitUntil([&] { return ran(name); }, kChartPageWaitMs);
   };
   ASSERT_TRUE(askToOpen(u"other"_s, u"stranger"_s, u"https://example.invalid/from-stranger"_s));
   QTest::qWait(800);

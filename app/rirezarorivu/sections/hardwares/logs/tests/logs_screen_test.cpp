@@ -17,7 +17,7 @@ using vn::test::rectFromReport;
 
 bool isGreen(QRgb p) { return qGreen(p) > 140 && qRed(p) < 60 && qBlue(p) < 90; }
 // The brand's blue of the bars and the voltage line, with the line's smoothed edges.
-bool isBrandBlue(QRgb p) { return qBlue(p) > 150 && qBlue(p) - qRed(p) > 70 && qBlue(p) - qGreen(p) > 40; }
+bool isLogsBrandBlue(QRgb p) { return qBlue(p) > 150 && qBlue(p) - qRed(p) > 70 && qBlue(p) - qGreen(p) > 40; }
 bool isDanger(QRgb p) { return qRed(p) > 190 && qGreen(p) < 90 && qBlue(p) > 60 && qBlue(p) < 130; }
 
 class LogsScreenTest : public vn::test::ThemedSceneTest {
@@ -28,7 +28,7 @@ class LogsScreenTest : public vn::test::ThemedSceneTest {
   static QList<qsizetype> chartInk(const vn::test::SceneShot& shot) {
     QList<qsizetype> ink;
     for (const QJsonValue& area : shot.report.value(u"charts"_s).toArray()) {
-      ink << countPixels(shot.picture, isBrandBlue, rectFromReport(area.toObject()));
+      ink << countPixels(shot.picture, isLogsBrandBlue, rectFromReport(area.toObject()));
     }
     return ink;
   }

@@ -21,7 +21,7 @@ namespace history = ExtensionHomeFcHistoryViewModel;
 
 namespace {
 
-class RecordingHistoryServices final : public HomeFcHistoryServices {
+class RecordingFcHistoryServices final : public HomeFcHistoryServices {
  public:
   bool connected = true;
   QString account = u"alice"_s;
@@ -86,7 +86,7 @@ class HomeFcHistoryTest : public ::testing::Test {
   vn::toolkit::ScopedTimeSource scopedClock{clock};
   vn::test::RecordingLogger log;
   std::shared_ptr<RecordingHomeServices> homeServices = std::make_shared<RecordingHomeServices>();
-  std::shared_ptr<RecordingHistoryServices> services = std::make_shared<RecordingHistoryServices>();
+  std::shared_ptr<RecordingFcHistoryServices> services = std::make_shared<RecordingFcHistoryServices>();
   std::unique_ptr<HomeViewModel> vm;
   QHash<QString, QString> config;
   QStringList reads;

@@ -53,7 +53,7 @@ class HandOverServices final : public HomeServices {
 };
 
 // The feature shown and this PC's name; where the PC is bound comes from the service.
-class ThisPcServices final : public HostListServices {
+class HandOverThisPcServices final : public HostListServices {
  public:
   bool showUnattendedFeature() override { return true; }
   std::optional<QString> accountLocalRemoteId() override { return std::nullopt; }
@@ -78,7 +78,7 @@ class HomeHandOverE2eTest : public ::testing::Test {
     VnPathProvider::install(std::make_shared<AppPathProvider>());
     VnLogger::setImpl(&log);
     account_mgr_seams::install();
-    HostListServices::install(std::make_shared<ThisPcServices>());
+    HostListServices::install(std::make_shared<HandOverThisPcServices>());
     HomeServices::install(services);
     scope = std::make_unique<ProviderScope>(QList<ProviderEntry>{ProviderEntry::of<HostManagerVm>(
         u"HostManagerVm"_s, true, [this] {

@@ -31,7 +31,7 @@ using vn::service_e2e::ServiceRun;
 
 namespace {
 
-class QuietHomeServices final : public HomeServices {
+class QuietRelayHomeServices final : public HomeServices {
  public:
   std::optional<QString> accountName() override { return std::nullopt; }
   void bindSuccess(const QString&) override {}
@@ -68,7 +68,7 @@ class HomeRelayServiceE2eTest : public ::testing::Test {
     AppWindowManager::share().init({});
     UBBadgeCreateManager::share().setMetricsProvider([](vn::toolkit::MonitorPlacement) { return QVariantMap(); });
     ExtensionHomeSubWindowViewModel::resetForTest();
-    HomeServices::install(std::make_shared<QuietHomeServices>());
+    HomeServices::install(std::make_shared<QuietRelayHomeServices>());
     HomeSubWindowServices::install(relay);
     AppMainWindowsListenerManager::share().addMethodListener(
         u"mainWindowShow"_s, syncWindowMethod([this](const QCborMap&) {

@@ -22,7 +22,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QVariant kHdr = qint64(0x3000);
+const QVariant kHintHdr = qint64(0x3000);
 
 class RpcStatusHintWidgetTest : public vn::kit::test::KitTest {
  protected:
@@ -82,9 +82,9 @@ TEST_F(RpcStatusHintWidgetTest, ServiceUpPushChannelDownWarnsWithUploadButNoReco
 }
 
 TEST_F(RpcStatusHintWidgetTest, CountdownFollowsEachRetryAndReconnectShowsConnecting) {
-  connect->callbackVNRPCMsgNotify(1045, {kHdr, u"12"_s, 0}, vn::core_link::VNMsgHeaderView(nullptr));
+  connect->callbackVNRPCMsgNotify(1045, {kHintHdr, u"12"_s, 0}, vn::core_link::VNMsgHeaderView(nullptr));
   EXPECT_EQ(shownText(), l10n().serviceDownReconnectingInSeconds(12));
-  connect->callbackVNRPCMsgNotify(1045, {kHdr, u"11"_s, 0}, vn::core_link::VNMsgHeaderView(nullptr));
+  connect->callbackVNRPCMsgNotify(1045, {kHintHdr, u"11"_s, 0}, vn::core_link::VNMsgHeaderView(nullptr));
   EXPECT_EQ(shownText(), l10n().serviceDownReconnectingInSeconds(11));
   ASSERT_NE(hint->reconnectButton(), nullptr);
   EXPECT_EQ(hint->reconnectButton()->options().text, l10n().reconnectNow());

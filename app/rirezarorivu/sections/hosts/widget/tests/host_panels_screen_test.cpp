@@ -17,7 +17,7 @@ namespace {
 bool ink(QRgb p) { return qGray(p) < 140; }
 bool green(QRgb p) { return qGreen(p) > 140 && qRed(p) < 60 && qBlue(p) < 90; }
 
-QStringList texts(const QJsonArray& items) {
+QStringList panelTexts(const QJsonArray& items) {
   QStringList list;
   for (const QJsonValue& item : items) list.append(item.toObject().value(u"text"_s).toString());
   return list;
@@ -60,8 +60,8 @@ TEST_F(HostPanelsScreenTest, TheWideW7PanelShowsOneOutputRow) {
   const QJsonObject heading = report.value(u"heading"_s).toObject();
   EXPECT_EQ(heading.value(u"text"_s).toString(), u"Connect to remote host and ensure correct connections"_s);
   EXPECT_EQ(heading.value(u"px"_s).toInt(), 14);
-  EXPECT_EQ(texts(report.value(u"hostSideRow"_s).toArray()), (QStringList{u"HDMI-IN"_s, u"USB-B"_s}));
-  EXPECT_EQ(texts(report.value(u"outputFirstRow"_s).toArray()),
+  EXPECT_EQ(panelTexts(report.value(u"hostSideRow"_s).toArray()), (QStringList{u"HDMI-IN"_s, u"USB-B"_s}));
+  EXPECT_EQ(panelTexts(report.value(u"outputFirstRow"_s).toArray()),
             (QStringList{u"HDMI-OUT"_s, u"USB-A1"_s, u"USB-A2"_s, u"USB-C"_s}));
   EXPECT_TRUE(report.value(u"outputSecondRow"_s).toArray().isEmpty());
   checkRow(shot.picture, report.value(u"hostSideRow"_s).toArray(), 124, 14);
@@ -81,8 +81,8 @@ TEST_F(HostPanelsScreenTest, TheCompactW7PanelMovesTwoOutputsToASecondRow) {
   ASSERT_FALSE(shot.picture.isNull());
   const QJsonObject& report = shot.report;
   EXPECT_EQ(report.value(u"heading"_s).toObject().value(u"px"_s).toInt(), 12);
-  EXPECT_EQ(texts(report.value(u"outputFirstRow"_s).toArray()), (QStringList{u"HDMI-OUT"_s, u"USB-A1"_s}));
-  EXPECT_EQ(texts(report.value(u"outputSecondRow"_s).toArray()), (QStringList{u"USB-A2"_s, u"USB-C"_s}));
+  EXPECT_EQ(panelTexts(report.value(u"outputFirstRow"_s).toArray()), (QStringList{u"HDMI-OUT"_s, u"USB-A1"_s}));
+  EXPECT_EQ(panelTexts(report.value(u"outputSecondRow"_s).toArray()), (QStringList{u"USB-A2"_s, u"USB-C"_s}));
   checkRow(shot.picture, report.value(u"outputFirstRow"_s).toArray(), 110, 12);
   checkRow(shot.picture, report.value(u"outputSecondRow"_s).toArray(), 110, 12);
   const QRect firstRow = rectFromReport(report.value(u"outputFirstRow"_s).toArray().first().toObject());
@@ -94,7 +94,7 @@ TEST_F(HostPanelsScreenTest, AW2OnTheOlderProtocolHasNoOutputBox) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const vn::test::SceneShot shot = shoot(u"cables-w2"_s);
   ASSERT_FALSE(shot.picture.isNull());
-  EXPECT_EQ(texts(shot.report.value(u"hostSideRow"_s).toArray()), (QStringList{u"HDMI-IN"_s, u"USB-C"_s}));
+  EXPECT_EQ(panelTexts(shot.report.value(u"hostSideRow"_s).toArray()), (QStringList{u"HDMI-IN"_s, u"USB-C"_s}));
   EXPECT_FALSE(shot.report.contains(u"outputSection"_s));
   checkRow(shot.picture, shot.report.value(u"hostSideRow"_s).toArray(), 124, 14);
 }
@@ -170,7 +170,7 @@ TEST_F(HostPanelsScreenTest, ThePowerOnControlsAndTheirPasswordDialog) {
   const QList<QStringList> tips{{u"Remote Power On"_s}, {u"Sending power on command,"_s, u"Device online in ~2 min..."_s}};
   for (int i = 0; i < 2; ++i) {
     const QJsonArray labels = controls.at(i).toObject().value(u"labels"_s).toArray();
-    EXPECT_EQ(texts(labels), tips.at(i)) << "preview " << i;
+    EXPECT_EQ(panelTexts(labels), tips.at(i)) << "preview " << i;
     for (const QJsonValue& label : labels) {
       EXPECT_EQ(label.toObject().value(u"px"_s).toInt(), 12);
       EXPECT_EQ(label.toObject().value(u"color"_s).toString(), u"#ffffffff"_s);
@@ -186,7 +186,7 @@ TEST_F(HostPanelsScreenTest, ThePowerOnControlsAndTheirPasswordDialog) {
   EXPECT_TRUE(QRect(QPoint(0, 0), shot.picture.size()).contains(card)) << "the dialog is cut";
   EXPECT_TRUE(card.contains(rectFromReport(dialog.value(u"field"_s).toObject())));
   const QJsonArray buttons = dialog.value(u"buttons"_s).toArray();
-  EXPECT_EQ(texts(buttons), (QStringList{u"Cancel"_s, u"Remote Power On"_s}));
+  EXPECT_EQ(panelTexts(buttons), (QStringList{u"Cancel"_s, u"Remote Power On"_s}));
   for (const QJsonValue& button : buttons) {
     const QRect area = rectFromReport(button.toObject());
     EXPECT_TRUE(card.contains(area));

@@ -15,7 +15,7 @@ using vn::test::awaitTask;
 
 namespace {
 
-class FakeServices final : public ChangeControlServices {
+class ChangeControlFakeServices final : public ChangeControlServices {
  public:
   bool isSubWindow() override { return sub; }
   QCoro::Task<QCborValue> sendToMain(QString method, QCborMap payload) override {
@@ -72,7 +72,7 @@ class ChangeControlConnectHelperTest : public ::testing::Test {
     ChangeControlServices::install(nullptr);
     VnLogger::setImpl(nullptr);
   }
-  std::shared_ptr<FakeServices> services = std::make_shared<FakeServices>();
+  std::shared_ptr<ChangeControlFakeServices> services = std::make_shared<ChangeControlFakeServices>();
   vn::test::RecordingLogger log;
 };
 
@@ -118,20 +118,20 @@ TEST_F(ChangeControlConnectHelperTest, TheMainWindowCarriesThePermissionSettingA
 TEST_F(ChangeControlConnectHelperTest, StopsWhereAnyCheckRefuses) {
   struct Row {
     const char* name;
-    std::function<void(FakeServices&)> arrange;
+    std::function<void(ChangeControlFakeServices&)> arrange;
     QString logged;
   };
   const Row rows[] = {
-      {"own partner id", [](FakeServices& s) { s.own = u"123456789"_s; }, {}},
-      {"no root screen", [](FakeServices& s) { s.hasContext = false; },
+      {"own partner id", [](ChangeControlFakeServices& s) { s.own = u"123456789"_s; }, {}},
+      {"no root screen", [](ChangeControlFakeServices& s) { s.hasContext = false; },
        u"[change_control_connect_helper] [_runFastcodeDesktopConnectOnMain] main context unavailable"_s},
-      {"single point", [](FakeServices& s) { s.singlePointOk = false; }, {}},
-      {"platform", [](FakeServices& s) { s.platformOk = false; }, {}},
-      {"feature", [](FakeServices& s) { s.desktopOk = false; }, {}},
+      {"single point", [](ChangeControlFakeServices& s) { s.singlePointOk = false; }, {}},
+      {"platform", [](ChangeControlFakeServices& s) { s.platformOk = false; }, {}},
+      {"feature", [](ChangeControlFakeServices& s) { s.desktopOk = false; }, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    services = std::make_shared<FakeServices>();
+    services = std::make_shared<ChangeControlFakeServices>();
     ChangeControlServices::install(services);
     row.arrange(*services);
     log.clear();
@@ -141,7 +141,7 @@ TEST_F(ChangeControlConnectHelperTest, StopsWhereAnyCheckRefuses) {
       EXPECT_TRUE(log.contains(row.logged));
     }
   }
-  services = std::make_shared<FakeServices>();
+  services = std::make_shared<ChangeControlFakeServices>();
   ChangeControlServices::install(services);
   services->own = u"123 456 789"_s;
   awaitTask(ChangeControlConnectHelper::_openFastcodeDesktopConnect(u"123456789"_s));

@@ -14,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 using vn::test::countPixels;
 using vn::test::rectFromReport;
 
-bool ink(QRgb p) { return qGray(p) < 120; }
+bool searchInk(QRgb p) { return qGray(p) < 120; }
 bool blue(QRgb p) { return qAbs(qRed(p) - 0x37) < 40 && qAbs(qGreen(p) - 0x73) < 40 && qAbs(qBlue(p) - 0xF5) < 40; }
 
 QStringList texts(const QJsonArray& items) {
@@ -27,7 +27,7 @@ class SearchScreenTest : public ::testing::Test {
  protected:
   vn::test::SceneShot shoot(const QString& state) {
     return vn::test::photographScene(display, QStringLiteral(VN_SEARCH_SCENE_PATH), "VN_SEARCH_STATE", state,
-                                     u"vn-search-scene"_s, [](const QImage& picture) { return countPixels(picture, ink) > 300; },
+                                     u"vn-search-scene"_s, [](const QImage& picture) { return countPixels(picture, searchInk) > 300; },
                                      u"SearchScreenTest_"_s + state);
   }
   // The panel: 532 wide, centred right of the expanded rail, 10 below the top, inside the window.
@@ -53,7 +53,7 @@ TEST_F(SearchScreenTest, RecentSearches) {
   for (const QJsonValue& row : rows) {
     const QRect box = rectFromReport(row.toObject());
     EXPECT_EQ(box.height(), 36);
-    EXPECT_GT(countPixels(shot.picture, ink, box), 20) << row.toObject().value(u"text"_s).toString().toStdString();
+    EXPECT_GT(countPixels(shot.picture, searchInk, box), 20) << row.toObject().value(u"text"_s).toString().toStdString();
   }
   // The empty field carries the search-bar ad at its right end, in the ad's orange.
   const QJsonObject ad = shot.report.value(u"fieldAd"_s).toObject();

@@ -50,18 +50,18 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kUserId = u"300011"_s;
+const QString kBleUserId = u"300011"_s;
 const QString kStandInName = u"J7-V2-J7AB00007201"_s;
 const QString kStandInSn = u"J7AB00007201"_s;
 const QString kStandInIccid = u"89860000000000007201"_s;
 
 // The real back-end owners; the SIM list opened from the page is the real page, run until it has
 // activated the card and loaded its records.
-class RouterRecorder final : public SmartAddServices {
+class BleRouterRecorder final : public SmartAddServices {
  public:
   QStringList calls;
   std::function<void()> afterSimList;
-  QString signedInUserId() override { return kUserId; }
+  QString signedInUserId() override { return kBleUserId; }
   QCoro::Task<> updateHardwareList() override {
     calls << u"refresh"_s;
     co_return;
@@ -104,7 +104,7 @@ class SimBleAddE2eTest : public ::testing::Test {
     backend->reset();
     backend->clearLog();
     backend->command({{u"cmd"_s, u"account.addUser"_s}, {u"name"_s, u"bleadd"_s}, {u"password"_s, u"pw-bleadd"_s},
-                      {u"userid"_s, kUserId}});
+                      {u"userid"_s, kBleUserId}});
     const QJsonObject issued = backend->command({{u"cmd"_s, u"account.issue"_s}, {u"name"_s, u"bleadd"_s}});
     QFile ca(backend->caPem());
     ASSERT_TRUE(ca.open(QIODevice::ReadOnly));
@@ -195,7 +195,7 @@ class SimBleAddE2eTest : public ::testing::Test {
   QProcess radio;
   vn::test::RecordingLogger log;
   LocalizationScope english{vn::l10n::Locale(u"en"_s)};
-  std::shared_ptr<RouterRecorder> services = std::make_shared<RouterRecorder>();
+  std::shared_ptr<BleRouterRecorder> services = std::make_shared<BleRouterRecorder>();
   std::unique_ptr<SimDeviceBleAddPage> page;
 };
 

@@ -19,15 +19,15 @@ using vn::test::rectFromReport;
 
 namespace {
 
-constexpr QRgb kBrand = 0xFF3773F5;
+constexpr QRgb kBleBrand = 0xFF3773F5;
 
-struct Look {
+struct BleLook {
   const char* suffix;
   bool dark;
 };
-const Look kLooks[] = {{"", false}, {"-dark", true}};
+const BleLook kBleLooks[] = {{"", false}, {"-dark", true}};
 
-struct Scene {
+struct BleScene {
   const char* state;
   QStringList texts;
   int brandPixels;  // the blue of a button or a link
@@ -47,7 +47,7 @@ class BleNetworkScreenTest : public ::testing::Test {
 
 TEST_F(BleNetworkScreenTest, EveryStateShowsItsTextsAndColoursInBothLooks) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Scene scenes[] = {
+  const BleScene scenes[] = {
       {"sim-loading", {u"Connect Device"_s, u"Obtaining hardware information"_s}, 0, false},
       {"sim-activate", {u"Connect Device"_s, u"activate the built-in SIM card"_s, u"Activate SIM Card"_s}, 2000, false},
       {"sim-network-error",
@@ -67,8 +67,8 @@ TEST_F(BleNetworkScreenTest, EveryStateShowsItsTextsAndColoursInBothLooks) {
         u"Press and hold the switch for 5s to restore factory settings"_s, u"Cancel"_s, u"Back"_s},
        300, true},
   };
-  for (const Look& look : kLooks) {
-    for (const Scene& scene : scenes) {
+  for (const BleLook& look : kBleLooks) {
+    for (const BleScene& scene : scenes) {
       const QString state = QString::fromLatin1(scene.state) + QString::fromLatin1(look.suffix);
       SCOPED_TRACE(state.toStdString());
       const vn::test::SceneShot shot = shoot(state);
@@ -90,7 +90,7 @@ TEST_F(BleNetworkScreenTest, EveryStateShowsItsTextsAndColoursInBothLooks) {
         EXPECT_GT(qGray(corner), 200);
       }
       if (scene.brandPixels > 0) {
-        EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return nearColor(p, kBrand, 40); }, page), scene.brandPixels);
+        EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return nearColor(p, kBleBrand, 40); }, page), scene.brandPixels);
       }
     }
   }

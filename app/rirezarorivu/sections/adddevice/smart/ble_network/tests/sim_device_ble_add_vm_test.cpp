@@ -21,8 +21,8 @@ using smart_add_test::RecordingServices;
 namespace {
 
 const QString kName = u"J7-V2-J7AB00007201"_s;
-const QString kSn = u"J7AB00007201"_s;
-const QString kIccid = u"89860000000000007201"_s;
+const QString kBleSn = u"J7AB00007201"_s;
+const QString kBleIccid = u"89860000000000007201"_s;
 
 class SimDeviceBleAddVMTest : public ::testing::Test {
  public:
@@ -59,7 +59,7 @@ class SimDeviceBleAddVMTest : public ::testing::Test {
   std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>();
   std::shared_ptr<FakeOps> ops = [this] {
     auto fake = std::make_shared<FakeOps>();
-    fake->info = [this] { return devInfo(kSn, u"J7"_s, kIccid, cellwork); };
+    fake->info = [this] { return devInfo(kBleSn, u"J7"_s, kBleIccid, cellwork); };
     return fake;
   }();
   std::unique_ptr<SimDeviceBleAddVM> vm;
@@ -79,7 +79,7 @@ TEST_F(SimDeviceBleAddVMTest, TheDeviceAnswerDecidesNetworkModuleAndButton) {
       {u"H6"_s, u"invalid"_s, u"invalid"_s, u"init"_s, false, true},
   };
   for (const Case& item : cases) {
-    ops->info = [item] { return devInfo(kSn, item.prodId, kIccid, item.cellwork, item.iccidStatus, item.etherwork); };
+    ops->info = [item] { return devInfo(kBleSn, item.prodId, kBleIccid, item.cellwork, item.iccidStatus, item.etherwork); };
     services->statuses.enqueue(status(false));
     open();
     SCOPED_TRACE(QString(item.prodId + u' ' + item.cellwork + u' ' + item.etherwork + u' ' + item.iccidStatus).toStdString());
@@ -104,8 +104,8 @@ TEST_F(SimDeviceBleAddVMTest, ACardNotActivatedIsActivatedThenCheckedThenBoundWi
   services->statuses.enqueue(status(false));
   open();
   EXPECT_EQ(ops->calls, (QStringList{u"get_dev_info"_s, u"get_usr_conf"_s}));
-  EXPECT_EQ(vm->sn(), kSn);
-  EXPECT_EQ(vm->iccid(), kIccid);
+  EXPECT_EQ(vm->sn(), kBleSn);
+  EXPECT_EQ(vm->iccid(), kBleIccid);
   EXPECT_EQ(vm->instructionUiMode(), SimDeviceInstructionUiMode::needActivateSim);
   EXPECT_TRUE(vm->primaryButtonEnabled());
   EXPECT_FALSE(vm->shouldCheckNetwork());
@@ -140,25 +140,25 @@ TEST_F(SimDeviceBleAddVMTest, ACardNotActivatedIsActivatedThenCheckedThenBoundWi
   const QString add = services->calls.filter(u"fire /smart-plug/add"_s).value(0);
   EXPECT_TRUE(add.contains(u"\"is_scan_code\":\"0\""_s)) << add.toStdString();
   EXPECT_TRUE(add.contains(u"\"name\":\""_s + kName + u'"')) << add.toStdString();
-  EXPECT_TRUE(add.contains(u"\"iccid\":\""_s + kIccid + u'"')) << add.toStdString();
+  EXPECT_TRUE(add.contains(u"\"iccid\":\""_s + kBleIccid + u'"')) << add.toStdString();
   ASSERT_EQ(ops->inits.size(), 1);
   EXPECT_EQ(ops->inits[0].server, u"127.0.0.1"_s);
   EXPECT_EQ(ops->inits[0].port, u"18443"_s);
-  EXPECT_EQ(ops->inits[0].username, kSn);
+  EXPECT_EQ(ops->inits[0].username, kBleSn);
   EXPECT_EQ(ops->inits[0].password, std::nullopt) << "a password that does not decrypt is not sent";
 }
 
 TEST_F(SimDeviceBleAddVMTest, ANewCardFromTheDeviceIsAskedAboutAgain) {
-  QString iccid = kIccid;
-  ops->info = [&iccid] { return devInfo(kSn, u"J7"_s, iccid, u"invalid"_s); };
+  QString iccid = kBleIccid;
+  ops->info = [&iccid] { return devInfo(kBleSn, u"J7"_s, iccid, u"invalid"_s); };
   services->statuses.enqueue(status(false));
   open();
-  EXPECT_EQ(vm->simActivationCheckedIccid(), kIccid);
+  EXPECT_EQ(vm->simActivationCheckedIccid(), kBleIccid);
   iccid = u"89860000000000009999"_s;
   services->statuses.enqueue(status(true));
   clock->advance(SimDeviceBleAddVM::kInstructionPollMs);
   EXPECT_EQ(services->calls.filter(u"simStatus"_s),
-            (QStringList{u"simStatus "_s + kIccid, u"simStatus 89860000000000009999"_s}));
+            (QStringList{u"simStatus "_s + kBleIccid, u"simStatus 89860000000000009999"_s}));
   EXPECT_TRUE(vm->simActivated());
   EXPECT_EQ(vm->simActivationCheckedIccid(), u"89860000000000009999"_s);
 }
@@ -200,7 +200,7 @@ TEST_F(SimDeviceBleAddVMTest, EveryFailureOfTheBindHasItsReason) {
   for (const Case& item : cases) {
     SCOPED_TRACE(item.what);
     cellwork = u"valid"_s;
-    ops->info = [this] { return devInfo(kSn, u"J7"_s, kIccid, cellwork); };
+    ops->info = [this] { return devInfo(kBleSn, u"J7"_s, kBleIccid, cellwork); };
     ops->initDelayMs = 0;
     ops->initError.reset();
     services->http.clear();

@@ -21,7 +21,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const SystemType kAllPlatforms[] = {SystemType::windows, SystemType::linux,   SystemType::macos, SystemType::ios,
+const SystemType kKeyboardPlatforms[] = {SystemType::windows, SystemType::linux,   SystemType::macos, SystemType::ios,
                                     SystemType::android, SystemType::harmony, SystemType::kvm,   SystemType::pexaw7};
 
 class RdKeyboardTableTest : public ::testing::Test {
@@ -88,7 +88,7 @@ TEST_F(RdKeyboardTableTest, CodesOutsideTheTableGetANewNamedButtonEachTime) {
 }
 
 TEST_F(RdKeyboardTableTest, ModifierLabelsAndGlyphsFollowTheHostPlatform) {
-  for (SystemType platform : kAllPlatforms) {
+  for (SystemType platform : kKeyboardPlatforms) {
     SCOPED_TRACE(toString(platform).toStdString());
     const bool mac = platform == SystemType::macos;
     for (qint64 alt : {18, 164, 165}) EXPECT_EQ(labelOf(alt, platform), mac ? u"Opt"_s : u"Alt"_s) << alt;

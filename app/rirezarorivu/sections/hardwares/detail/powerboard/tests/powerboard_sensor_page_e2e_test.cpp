@@ -39,18 +39,18 @@ using vn::test::waitUntil;
 
 namespace {
 
-const bool kPrepared = [] {
+const bool kPowerboardPrepared = [] {
   RireDedodir::prepareProcess();
   return true;
 }();
 
-constexpr int kPageWaitMs = 60000;
+constexpr int kPowerboardPageWaitMs = 60000;
 const QString kSn = u"J9PR00007003"_s;
 
 class PowerboardSensorPageE2eTest : public host_test::HostStandinTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(kPrepared);
+    ASSERT_TRUE(kPowerboardPrepared);
     HostStandinTest::SetUp();
     VNHttpConfig::setBaseUrl(HostType::vnApi, standin().authority(u"api"_s));
     PexaSslCert::setDeploymentRoots(testCaPem());
@@ -180,7 +180,7 @@ class PowerboardSensorPageE2eTest : public host_test::HostStandinTest {
           return entry->bodyState() == TemperatureHumidityEntryWidget::BodyState::page && controllerOf(entry) &&
                  reports().size() > reportsBefore;
         },
-        kPageWaitMs);
+        kPowerboardPageWaitMs);
   }
 
   LocalizationScope english{vn::l10n::Locale(u"en"_s)};
@@ -213,7 +213,7 @@ TEST_F(PowerboardSensorPageE2eTest, TheSensorTabOpensTheSettingsPageWithTheReadi
   EXPECT_EQ(shown(controller, u"title"_s), u"Temp/Humidity sensor settings"_s);
 
   // The device's readings, read by the page with that token; its report holds the token masked.
-  ASSERT_TRUE(waitUntil([&] { return shown(controller, u"temperature"_s) == u"24.5"_s; }, kPageWaitMs))
+  ASSERT_TRUE(waitUntil([&] { return shown(controller, u"temperature"_s) == u"24.5"_s; }, kPowerboardPageWaitMs))
       << shown(controller, u"error"_s).toStdString();
   EXPECT_EQ(shown(controller, u"humidity"_s), u"41"_s);
   EXPECT_EQ(shown(controller, u"sn"_s), kSn);
@@ -253,7 +253,7 @@ TEST_F(PowerboardSensorPageE2eTest, TheSensorTabOpensTheSettingsPageWithTheReadi
   EXPECT_EQ(page->tabController()->index(), 2);
   EXPECT_FALSE(page->shownStackPage().has_value());
   controller = controllerOf(entry);
-  ASSERT_TRUE(waitUntil([&] { return shown(controller, u"temperature"_s) == u"24.5"_s; }, kPageWaitMs));
+  ASSERT_TRUE(waitUntil([&] { return shown(controller, u"temperature"_s) == u"24.5"_s; }, kPowerboardPageWaitMs));
   EXPECT_EQ(reports().size(), 2);
 }
 
@@ -278,7 +278,7 @@ TEST_F(PowerboardSensorPageE2eTest, ThePushedPageClosesOnItsCloseAndAStrangersTo
   EXPECT_NE(entry->findChild<DetailNavWidget*>(), nullptr) << "a pushed page has its bar";
   ASSERT_TRUE(pageShows(entry, 0)) << calls().join(u'\n').toStdString();
   const std::shared_ptr<RireDedOdir2Controller> controller = controllerOf(entry);
-  ASSERT_TRUE(waitUntil([&] { return !shown(controller, u"error"_s).isEmpty(); }, kPageWaitMs));
+  ASSERT_TRUE(waitUntil([&] { return !shown(controller, u"error"_s).isEmpty(); }, kPowerboardPageWaitMs));
   EXPECT_EQ(shown(controller, u"error"_s), u"Device not available"_s);
   EXPECT_EQ(shown(controller, u"temperature"_s), u"--"_s);
   EXPECT_EQ(shown(controller, u"humidity"_s), u"--"_s);
@@ -290,7 +290,7 @@ TEST_F(PowerboardSensorPageE2eTest, ThePushedPageClosesOnItsCloseAndAStrangersTo
 
   const qsizetype readsBefore = calls().filter(u"get_plug_electric"_s).size();
   inPage(controller, u"document.getElementById('close').click(); 'clicked'"_s);
-  ASSERT_TRUE(waitUntil([&] { return !page->shownStackPage().has_value(); }, kPageWaitMs)) << "the page did not close";
+  ASSERT_TRUE(waitUntil([&] { return !page->shownStackPage().has_value(); }, kPowerboardPageWaitMs)) << "the page did not close";
   ASSERT_TRUE(waitUntil([&] { return calls().filter(u"get_plug_electric"_s).size() > readsBefore; }, 15000))
       << "no readings after the sensor page";
   QTest::qWait(300);
