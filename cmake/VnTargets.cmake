@@ -52,12 +52,12 @@ option(VN_TEST_LINK_DEBUG "Keep debug sections in linked test programs" ON)
 # program of their own. OWN_PROGRAM keeps a program out of its folder's shared one: for sources
 # that set process-wide state before main (a scale factor for every window, say), which would reach
 # every test of the shared program.
-# Most folders hold one or two test sources, so their shared programs are still small: those of
-# neighbouring folders (in the order the tree adds them) whose sources fit one unity source
-# together are joined into one, made at the end of the tree.
+# Most folders hold one or two test sources, so their shared programs are still small: at the end
+# of the tree each is joined, in the order the tree adds them, into the first joined program whose
+# sources it still fits in one unity source with.
 option(VN_TEST_BUNDLES "Build the test programs of one folder into one shared program" OFF)
 # Test sources are built with little optimization, so most of a unity source's time goes to reading
-# and instantiating what every test source uses again: two unity sources of sixteen cost a quarter
+# and instantiating what every test source uses again: two unity sources of sixteen cost a third
 # more than one of thirty-two. The shared test programs may take a larger batch than the product.
 set(VN_TEST_UNITY_BATCH "" CACHE STRING "Unity batch of the shared test programs (empty: the build's)")
 if(VN_TEST_UNITY_BATCH)

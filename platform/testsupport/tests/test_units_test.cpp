@@ -138,10 +138,6 @@ TEST(TestUnits, SiblingProgramListsOnlyItsOwnTests) {
     EXPECT_TRUE(run.contains(QStringLiteral("1 test from 1 test suite ran"))) << run.toStdString();
 }
 
-}  // namespace
-
-namespace {
-
 struct SkipProbeCase {
     const char* filter;
     int exitCode;
