@@ -59,6 +59,8 @@ option(VN_TEST_BUNDLES "Build the test programs of one folder into one shared pr
 # Test sources are built with little optimization, so most of a unity source's time goes to reading
 # and instantiating what every test source uses again: two unity sources of sixteen cost a third
 # more than one of thirty-two. The shared test programs may take a larger batch than the product.
+# Beyond thirty-two it stops paying: one of sixty-four took from 15% less to 11% more than its two
+# halves, as the compiler's later passes grow faster than the source.
 set(VN_TEST_UNITY_BATCH "" CACHE STRING "Unity batch of the shared test programs (empty: the build's)")
 if(VN_TEST_UNITY_BATCH)
   set(_vn_test_batch "${VN_TEST_UNITY_BATCH}")
@@ -237,7 +239,7 @@ endfunction()
 # Sets `out_var` to the number of sources of a folder's shared program that may join its
 # neighbours', or to an empty string: when it fills a unity source by itself, when a member sets a
 # smaller batch of its own, builds generated sources, or links a target that only its folder sees
-# (an imported target found there, other than the Qt modules that the joining finds again), which
+# (an imported target found there, other than the packages that the joining finds again), which
 # a program made at the end of the tree could not name.
 function(_vn_test_bundle_joinable bundle members out_var)
   set(${out_var} "" PARENT_SCOPE)
@@ -288,8 +290,10 @@ function(_vn_test_bundle_joinable bundle members out_var)
         get_target_property(global ${library} IMPORTED_GLOBAL)
         get_target_property(defined_in ${library} BINARY_DIR)
         string(REGEX REPLACE "^Qt6::" "" module "${library}")
+        string(REGEX REPLACE "::.*" "" package "${library}")
         if(NOT global AND NOT defined_in STREQUAL CMAKE_BINARY_DIR
-           AND NOT (library MATCHES "^Qt6::" AND module IN_LIST _vn_test_bundle_qt_modules))
+           AND NOT (library MATCHES "^Qt6::" AND module IN_LIST _vn_test_bundle_qt_modules)
+           AND NOT package IN_LIST _vn_test_bundle_packages)
           return()
         endif()
       endif()
@@ -322,6 +326,9 @@ function(_vn_test_bundle_include_dirs members out_var)
     endforeach()
     foreach(dir IN LISTS member_dirs)
       if(NOT dir MATCHES "^\\$<" AND IS_ABSOLUTE "${dir}")
+        # One folder reached through "..": spelt two ways it would clash with its own headers.
+        cmake_path(NORMAL_PATH dir)
+        string(REGEX REPLACE "(.)/$" "\\1" dir "${dir}")
         list(APPEND dirs "${dir}")
       endif()
     endforeach()
@@ -354,6 +361,9 @@ endfunction()
 # their whole program sets the directory property VN_TEST_BUNDLE_ALONE.
 set(_vn_test_bundle_qt_modules Core Network Widgets Test Concurrent DBus Gui Svg WebChannel
     WebEngineWidgets WebSockets Bluetooth Charts Multimedia)
+# Packages that folders find for themselves, found again by the joining; the pkg-config targets
+# that test programs link are made GLOBAL where they are found.
+set(_vn_test_bundle_packages OpenSSL ZXing SDL2)
 function(_vn_test_bundle_join)
   get_property(records GLOBAL PROPERTY VN_TEST_BUNDLE_RECORDS)
   if(NOT records)
@@ -361,6 +371,9 @@ function(_vn_test_bundle_join)
   endif()
   # Imported targets are seen only in the folder that found them.
   find_package(Qt6 QUIET OPTIONAL_COMPONENTS ${_vn_test_bundle_qt_modules})
+  foreach(package IN LISTS _vn_test_bundle_packages)
+    find_package(${package} QUIET)
+  endforeach()
   set(batch "${_vn_test_batch}")
 
   # Only the header names that two folders hold can clash.

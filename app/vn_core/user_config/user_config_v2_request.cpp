@@ -7,7 +7,7 @@
 #include <openssl/hmac.h>
 
 #include "install_settings.h"
-#include "ordered_json.h"
+#include "ordered_compact_json.h"
 #include "time_source.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -8,7 +8,7 @@
 
 #include "exception_text.h"
 #include "app_main_windows_listener_manager.h"
-#include "ordered_json.h"
+#include "ordered_compact_json.h"
 #include "vn_config_mgr.h"
 #include "vn_logger.h"
 

@@ -17,7 +17,7 @@ using vn::test::StandinHarness;
 
 namespace {
 
-QString digest(const QByteArray& secret) {
+QString secretDigest(const QByteArray& secret) {
   return u"sha256:"_s +
          QString::fromLatin1(QCryptographicHash::hash(secret, QCryptographicHash::Sha256).toHex());
 }
@@ -120,9 +120,9 @@ TEST_F(DesktopBindingTest, SecretsReachTheCoreAndTheLogHoldsOnlyTheirDigest) {
   binding.control_desktop_send_auto_unlock(5, u"pässword"_s, 8);
   binding.control_desktop_enable_clouddisk(5, 2, 9, u"dav://x"_s, u"user"_s, u"cloud-pw"_s, 1000);
   EXPECT_EQ(args(u"control_desktop_send_auto_unlock"_s).value(0),
-            (QJsonArray{5, digest(u"pässword"_s.toUtf8()), 8, 0}));
+            (QJsonArray{5, secretDigest(u"pässword"_s.toUtf8()), 8, 0}));
   EXPECT_EQ(args(u"control_desktop_enable_clouddisk"_s).value(0),
-            (QJsonArray{5, 2, 9, u"dav://x"_s, u"user"_s, digest("cloud-pw"), 1000}));
+            (QJsonArray{5, 2, 9, u"dav://x"_s, u"user"_s, secretDigest("cloud-pw"), 1000}));
 }
 
 TEST_F(DesktopBindingTest, IntegerResultsAreWidenedBySignedness) {

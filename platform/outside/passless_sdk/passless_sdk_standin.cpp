@@ -6,7 +6,7 @@
 // registered until another RegisterCallback, so a test can make a late callback on purpose.
 // Call log "vn-passless-sdk-standin.jsonl": configuration and payload texts only as digests.
 #include "local_auth_sdk.h"
-#include "standin_call_log.h"
+#include "standin_json_log.h"
 #include "standin_control_server.h"
 
 #include <QtCore/QJsonDocument>

@@ -32,7 +32,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+bool standinWaitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
   return vn::test::waitUntil(done, timeoutMs);
 }
 
@@ -84,7 +84,7 @@ class StandinLibraryTest : public ::testing::Test {
                   {u"--config"_s, configPath, u"--usbip-devices"_s, QString::fromUtf8(VN_USBIP_SEED)});
     ASSERT_TRUE(service.waitForStarted(5000));
     const QString ctl = vn::service_standin::runtimePath(u"service-ctl.sock"_s);
-    ASSERT_TRUE(waitUntil([&] { return (control = vn::service_standin::connectUnix(ctl)) >= 0; }));
+    ASSERT_TRUE(standinWaitUntil([&] { return (control = vn::service_standin::connectUnix(ctl)) >= 0; }));
     port.setHandler([this](const QVariantList& message) { received.append(QVariant(message)); });
     library.fn<intptr_t (*)(void*, int64_t)>("vn_rpc_client_init")(vn::toolkit::nativeApiData(),
                                                                    port.id());
@@ -177,7 +177,7 @@ TEST_F(StandinLibraryTest, RecordsTextsAndUnknownClients) {
 }
 
 TEST_F(StandinLibraryTest, ConnectionAndServiceMessagesArePostedWithAHeaderAddress) {
-  ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
+  ASSERT_TRUE(standinWaitUntil([&] { return !received.isEmpty(); }));
   const QVariantList status = received.at(0).toList();
   // Three items, so the app's status listeners take it for a well-formed message.
   ASSERT_EQ(status.size(), 3);
@@ -192,7 +192,7 @@ TEST_F(StandinLibraryTest, ConnectionAndServiceMessagesArePostedWithAHeaderAddre
                 .value("delivered"_L1)
                 .toInt(),
             1);
-  ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }));
+  ASSERT_TRUE(standinWaitUntil([&] { return received.size() == 2; }));
   const QVariantList message = received.at(1).toList();
   ASSERT_EQ(message.size(), 3);
   header = reinterpret_cast<const vn::service_standin::StandinMsgHeader*>(message.at(0).toLongLong());
@@ -202,7 +202,7 @@ TEST_F(StandinLibraryTest, ConnectionAndServiceMessagesArePostedWithAHeaderAddre
 
   // A lost connection is posted too.
   command({{u"cmd"_s, u"drop"_s}});
-  ASSERT_TRUE(waitUntil([&] { return received.size() >= 3; }));
+  ASSERT_TRUE(standinWaitUntil([&] { return received.size() >= 3; }));
   EXPECT_EQ(received.at(2).toList().at(1).toString(), u"0"_s);
 }
 
@@ -230,7 +230,7 @@ TEST_F(StandinLibraryTest, LogsShowSecretsOnlyAsDigests) {
                 .value("delivered"_L1)
                 .toInt(),
             1);
-  ASSERT_TRUE(waitUntil([&] { return received.size() > before; }));
+  ASSERT_TRUE(standinWaitUntil([&] { return received.size() > before; }));
   ASSERT_TRUE(serviceLog.open(QIODevice::ReadOnly));
   ASSERT_TRUE(clientLog.open(QIODevice::ReadOnly));
   for (const QByteArray& text : {serviceLog.readAll(), clientLog.readAll()}) {
@@ -263,7 +263,7 @@ QList<QVariantList> downloadResults(const QVariantList& received) {
 // A scripted call can leave a changed state behind before its posts: a bind's sign-in that
 // records the account and tells the client its new status; cleared, the call is plain again.
 TEST_F(StandinLibraryTest, AScriptedCallChangesTheStateBeforeItsPosts) {
-  ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
+  ASSERT_TRUE(standinWaitUntil([&] { return !received.isEmpty(); }));
   const auto loginWithConfig = library.fn<bool (*)(uint32_t)>("login_with_config");
   const auto loginInfo = [&] {
     char* text = library.fn<char* (*)(uint32_t, uint32_t)>("get_login_info")(client, 2000);
@@ -286,7 +286,7 @@ TEST_F(StandinLibraryTest, AScriptedCallChangesTheStateBeforeItsPosts) {
   EXPECT_EQ(loginInfo().value("account"_L1).toString(), u""_s);
   const qsizetype before = received.size();
   EXPECT_TRUE(loginWithConfig(client));
-  ASSERT_TRUE(waitUntil([&] { return received.size() == before + 1; }));
+  ASSERT_TRUE(standinWaitUntil([&] { return received.size() == before + 1; }));
   const QVariantList status = received.at(before).toList();
   ASSERT_EQ(status.size(), 3);
   EXPECT_EQ(static_cast<uint32_t>(
@@ -340,7 +340,7 @@ TEST_F(StandinLibraryTest, ADownloadCopiesTheStoredFileAndPostsItsOutcome) {
     control.insert(u"cmd"_s, u"binary"_s);
     ASSERT_TRUE(command(control).value("ok"_L1).toBool());
     download(client, "AuthLocalServerSDK.dll", "1.0.0", folder.toUtf8().constData(), false);
-    ASSERT_TRUE(waitUntil([&] { return downloadResults(received).size() == posted + 1; }));
+    ASSERT_TRUE(standinWaitUntil([&] { return downloadResults(received).size() == posted + 1; }));
     EXPECT_EQ(downloadResults(received).at(posted),
               (QVariantList{u"AuthLocalServerSDK.dll"_s, c.code, 8}));
     ++posted;
@@ -368,7 +368,7 @@ TEST_F(StandinLibraryTest, ARefreshedCastCodeWritesItsPictureAfterTheDelay) {
   if (clock.elapsed() < 400) {
     EXPECT_FALSE(QFileInfo::exists(path)) << "written before the delay";
   }
-  ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(path); }));
+  ASSERT_TRUE(standinWaitUntil([&] { return QFileInfo::exists(path); }));
   EXPECT_GE(clock.elapsed(), 550);
   QFile picture(path);
   ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
@@ -415,28 +415,28 @@ TEST_F(StandinLibraryTest, TheUsbEndpointKeepsTheDeviceTableAndAnnouncesItsChang
   };
   const auto changes = [&] { return heard(1259u); };
   // As it connected, the client heard that the service's USB side is up.
-  ASSERT_TRUE(waitUntil([&] { return heard(1261u) == 1; }));
+  ASSERT_TRUE(standinWaitUntil([&] { return heard(1261u) == 1; }));
   library.fn<void (*)(uint32_t, const char*, const char*)>("map_device")(usb, "9-1", "R1");
   EXPECT_EQ(device(u"9-1"_s).value(u"Status"_s).toInt(), 1);
   EXPECT_EQ(device(u"9-1"_s).value(u"RemoteId"_s).toString(), u"R1"_s);
-  ASSERT_TRUE(waitUntil([&] { return changes() == 1; }));
+  ASSERT_TRUE(standinWaitUntil([&] { return changes() == 1; }));
   library.fn<void (*)(uint32_t, const char*, int)>("update_dev_status")(usb, "9-1", 3);
   library.fn<void (*)(uint32_t, const char*, int)>("update_dev_owner_process_id")(usb, "9-1", 4242);
   const QJsonObject mapped = device(u"9-1"_s);
   EXPECT_EQ(mapped.value(u"Status"_s).toInt(), 3);
   EXPECT_TRUE(mapped.value(u"Connected"_s).toBool());
   EXPECT_EQ(mapped.value(u"OwerProcessId"_s).toInt(), 4242);
-  ASSERT_TRUE(waitUntil([&] { return changes() == 3; }));
+  ASSERT_TRUE(standinWaitUntil([&] { return changes() == 3; }));
   // Reading the table announces nothing.
   table();
-  EXPECT_FALSE(waitUntil([&] { return changes() > 3; }, 300));
+  EXPECT_FALSE(standinWaitUntil([&] { return changes() > 3; }, 300));
   // A test adds a device and tells the USB side lost: the client hears both.
   const QJsonObject added = command(
       {{u"cmd"_s, u"usbip"_s},
        {u"add"_s, QJsonObject{{u"Detail"_s, QJsonObject{{u"busid"_s, u"6-1"_s}, {u"name"_s, u"Pen"_s}}}, {u"Status"_s, 0}}},
        {u"state"_s, 0}});
   EXPECT_EQ(added.value("delivered"_L1).toInt(), 1) << QJsonDocument(added).toJson().toStdString();
-  ASSERT_TRUE(waitUntil([&] { return changes() == 4 && heard(1261u) == 2; }));
+  ASSERT_TRUE(standinWaitUntil([&] { return changes() == 4 && heard(1261u) == 2; }));
   EXPECT_EQ(device(u"6-1"_s).value(u"Detail"_s).toObject().value(u"name"_s).toString(), u"Pen"_s);
   EXPECT_TRUE(command({{u"cmd"_s, u"usbip"_s}, {u"remove"_s, u"7-7"_s}}).contains("error"_L1));
 }
@@ -446,13 +446,13 @@ namespace {
 // This PC's plug-ins tell the app of each change they make: message 1263 with the notification's
 // JSON text and an extra item behind the header.
 TEST_F(StandinLibraryTest, PlugInChangesArePostedAsProductNotifications) {
-  ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
+  ASSERT_TRUE(standinWaitUntil([&] { return !received.isEmpty(); }));
   const int before = received.size();
   const auto start = library.fn<char* (*)(uint32_t, const char*)>("plugin_start_qfl");
   char* reply = start(client, "{}");
   ASSERT_NE(reply, nullptr);
   release(reply);
-  ASSERT_TRUE(waitUntil([&] { return received.size() >= before + 2; }));
+  ASSERT_TRUE(standinWaitUntil([&] { return received.size() >= before + 2; }));
   QStringList notifications;
   for (int i = before; i < received.size(); ++i) {
     const QVariantList message = received.at(i).toList();

@@ -1,7 +1,7 @@
 #include "hid_api.h"
 
 #include "hid_device_table.h"
-#include "standin_call_log.h"
+#include "standin_json_log.h"
 
 #include <QtCore/QJsonArray>
 

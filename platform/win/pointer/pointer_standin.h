@@ -2,7 +2,7 @@
 
 #include "pointer_input.h"
 #include "pointer_window_filter.h"
-#include "standin_call_log.h"
+#include "standin_json_log.h"
 #include "standin_control_server.h"
 
 #include <QtCore/QByteArray>

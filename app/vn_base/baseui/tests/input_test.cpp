@@ -22,7 +22,7 @@ using vn::kit::test::KitTest;
 
 namespace {
 
-const QString kFamily = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_s;
+const QString kFamilyEmoji = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_s;
 
 class InputTest : public KitTest {
  protected:
@@ -150,10 +150,10 @@ TEST_F(InputTest, MaxLengthCountsCharactersRefusesTheNinthAndCutsAPaste) {
   // A family emoji of eight code units is one character.
   input->setValue({});
   type(input, u"abcdefg"_s);
-  paste(input, kFamily);
-  EXPECT_EQ(input->text(), u"abcdefg"_s + kFamily);
+  paste(input, kFamilyEmoji);
+  EXPECT_EQ(input->text(), u"abcdefg"_s + kFamilyEmoji);
   type(input, u"z"_s);
-  EXPECT_EQ(input->text(), u"abcdefg"_s + kFamily);
+  EXPECT_EQ(input->text(), u"abcdefg"_s + kFamilyEmoji);
 
   // The limit holds while an input method composes too.
   PexaInput* small = field({.maxLength = 3});

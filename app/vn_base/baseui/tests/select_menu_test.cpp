@@ -21,7 +21,7 @@ using vn::kit::test::KitTest;
 
 namespace {
 
-void settle() {
+void settleMenus() {
   for (int i = 0; i < 3; ++i) {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -140,7 +140,7 @@ TEST_F(PopupMenuTest, DismissAllClosesEveryShownMenuAndIsHarmlessWithNone) {
   EXPECT_FALSE(first->isShown());
   EXPECT_FALSE(second->isShown());
   EXPECT_TRUE(PexaPopupMenu::activeOverlays().isEmpty());
-  settle();
+  settleMenus();
   EXPECT_EQ(root()->findChildren<PexaPopupMenuBox*>().size(), 0) << "closed menus leave no widgets";
 }
 
@@ -165,7 +165,7 @@ TEST_F(PopupMenuTest, AMenuDestroyedWhileOpenLeavesTheListAndTheOverlay) {
   PexaPopupMenu* open = menu(u"a"_s, {20, 20});
   open->showOverlay();
   delete open;
-  settle();
+  settleMenus();
   EXPECT_TRUE(PexaPopupMenu::activeOverlays().isEmpty());
   EXPECT_EQ(root()->findChildren<PexaPopupMenuBox*>().size(), 0);
   PexaPopupMenu::dismissAllOverlays();
@@ -180,7 +180,7 @@ TEST_F(PopupMenuTest, AnOwnersMenuWidgetSurvivesEachClosing) {
     ASSERT_EQ(open->menuContent(), content);
     EXPECT_TRUE(content->isVisible());
     open->hideOverlay();
-    settle();
+    settleMenus();
     EXPECT_EQ(content->parentWidget(), open);
     EXPECT_FALSE(content->isVisible());
   }
@@ -324,7 +324,7 @@ TEST_F(SelectTest, TheFirstChoiceShowsItsLabelAndReportsOnce) {
     SCOPED_TRACE(c.name);
     heard.clear();
     PexaSelectInput* s = select({.options = c.options, .isTriggerOnChangedFirst = c.trigger});
-    settle();
+    settleMenus();
     EXPECT_EQ(s->field()->text(), c.label);
     EXPECT_EQ(heard, c.heard);
     delete s;
@@ -335,7 +335,7 @@ TEST_F(SelectTest, TheMenuIsAsWideAsTheFieldButNeverOver400) {
   for (int width : {300, 520}) {
     SCOPED_TRACE(width);
     PexaSelectInput* s = select({.options = resolutions()}, width);
-    settle();
+    settleMenus();
     tapAndWait(s->field());
     ASSERT_TRUE(s->menu()->isShown());
     EXPECT_TRUE(s->menuOpen());
@@ -356,7 +356,7 @@ TEST_F(SelectTest, TheMenuIsAsWideAsTheFieldButNeverOver400) {
 
 TEST_F(SelectTest, PickingSelectsReportsEvenTheSameOptionAndClosesTheMenu) {
   PexaSelectInput* s = select({.options = resolutions()});
-  settle();
+  settleMenus();
   heard.clear();
   tapAndWait(s->arrow());
   click(rows(s)[1]);
@@ -377,7 +377,7 @@ TEST_F(SelectTest, PickingSelectsReportsEvenTheSameOptionAndClosesTheMenu) {
 
 TEST_F(SelectTest, ASecondArrowTapClosesTheMenuAndTheArrowTurnsBack) {
   PexaSelectInput* s = select({.options = resolutions()});
-  settle();
+  settleMenus();
   auto* arrow = static_cast<SelectArrow*>(s->arrow());
   tapAndWait(arrow);
   ASSERT_TRUE(s->menuOpen());
@@ -394,7 +394,7 @@ TEST_F(SelectTest, ASecondArrowTapClosesTheMenuAndTheArrowTurnsBack) {
 
 TEST_F(SelectTest, TheDisabledLookOpensNoMenu) {
   PexaSelectInput* s = select({.options = resolutions(), .enabledStyle = true});
-  settle();
+  settleMenus();
   for (QWidget* target : {static_cast<QWidget*>(s->field()), s->arrow()}) {
     tapAndWait(target);
     EXPECT_FALSE(s->menu()->isShown());
@@ -405,7 +405,7 @@ TEST_F(SelectTest, TheDisabledLookOpensNoMenu) {
 
 TEST_F(SelectTest, NoOptionsNoArrowTheDefaultHintAndTapsCloseTheMenu) {
   PexaSelectInput* s = select({.options = resolutions()});
-  settle();
+  settleMenus();
   tapAndWait(s->arrow());
   ASSERT_TRUE(s->menu()->isShown());
   PexaSelectInput::Options none = s->options();
@@ -420,21 +420,21 @@ TEST_F(SelectTest, NoOptionsNoArrowTheDefaultHintAndTapsCloseTheMenu) {
   PexaSelectInput::Options back = s->options();
   back.options = resolutions();
   s->setOptions(back);
-  settle();
+  settleMenus();
   EXPECT_EQ(heard, QStringList{u"onChanged 720"_s});
   s->setOptions(back);
-  settle();
+  settleMenus();
   EXPECT_EQ(heard.size(), 1);
   EXPECT_NE(s->arrow(), nullptr);
 }
 
 TEST_F(SelectTest, EveryNewListRunsTheFirstChoiceAgainEvenWithEqualOptions) {
   PexaSelectInput* s = select({.options = resolutions()});
-  settle();
+  settleMenus();
   tapAndWait(s->arrow());
   ASSERT_EQ(rows(s).size(), 3);
   click(rows(s).at(1));
-  settle();
+  settleMenus();
   EXPECT_EQ(s->field()->text(), u"1920 x 1080"_s);
   heard.clear();
 
@@ -442,7 +442,7 @@ TEST_F(SelectTest, EveryNewListRunsTheFirstChoiceAgainEvenWithEqualOptions) {
   PexaSelectInput::Options hint = s->options();
   hint.placeholder = u"Resolution"_s;
   s->setOptions(hint);
-  settle();
+  settleMenus();
   EXPECT_TRUE(heard.isEmpty());
   EXPECT_EQ(s->field()->text(), u"1920 x 1080"_s);
 
@@ -450,7 +450,7 @@ TEST_F(SelectTest, EveryNewListRunsTheFirstChoiceAgainEvenWithEqualOptions) {
   PexaSelectInput::Options rebuilt = s->options();
   rebuilt.options = resolutions();
   s->setOptions(rebuilt);
-  settle();
+  settleMenus();
   EXPECT_EQ(heard, QStringList{u"onChanged 720"_s});
   EXPECT_EQ(s->field()->text(), u"1280 x 720"_s);
 }
@@ -469,7 +469,7 @@ TEST_F(SelectTest, RowsShowIconAndBadgeAndTheBadgeTakesItsTaps) {
     return badge;
   };
   PexaSelectInput* s = select({.options = options});
-  settle();
+  settleMenus();
   heard.clear();
   tapAndWait(s->arrow());
   auto* badge = s->menu()->menuPanel()->findChild<QLabel*>(u"badge"_s);

@@ -27,13 +27,13 @@ constexpr qint64 kMiB = 1024 * 1024;
 // socket or inflates a burst in one go misses it by seconds.
 constexpr qint64 kUiBoundMs = 1000;
 
-struct Outcome {
+struct HostileCallOutcome {
   std::optional<HttpEngineResponse> response;
   std::optional<HttpEngineException> error;
   bool done = false;
 };
 
-QCoro::Task<> runCall(HttpRequestOptions options, std::shared_ptr<Outcome> out) {
+QCoro::Task<> runCall(HttpRequestOptions options, std::shared_ptr<HostileCallOutcome> out) {
   try {
     auto call = HttpEngine::send(std::move(options));
     out->response = co_await std::move(call);
@@ -58,8 +58,8 @@ class HttpHostileAnswerTest : public ::testing::Test {
     return options;
   }
 
-  std::shared_ptr<Outcome> start(HttpRequestOptions options) {
-    auto out = std::make_shared<Outcome>();
+  std::shared_ptr<HostileCallOutcome> start(HttpRequestOptions options) {
+    auto out = std::make_shared<HostileCallOutcome>();
     runCall(std::move(options), out);
     return out;
   }

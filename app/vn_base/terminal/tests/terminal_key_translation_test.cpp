@@ -27,31 +27,31 @@ TEST_P(DefaultKeyTranslationTest, GivesTheXtermSequence) {
   EXPECT_EQ(handler->call(TerminalKeyEvent{c.key, c.modifiers, c.text}), c.expected) << c.name;
 }
 
-const Qt::KeyboardModifiers kNone = Qt::NoModifier;
+const Qt::KeyboardModifiers kNoMods = Qt::NoModifier;
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DefaultKeyTranslationTest,
     testing::Values(
-        KeyCase{"letter", Qt::Key_A, kNone, u"a"_s, u"a"_s},
+        KeyCase{"letter", Qt::Key_A, kNoMods, u"a"_s, u"a"_s},
         KeyCase{"shifted letter", Qt::Key_A, Qt::ShiftModifier, u"A"_s, u"A"_s},
-        KeyCase{"cjk text", 0, kNone, u"中"_s, u"中"_s},
-        KeyCase{"enter", Qt::Key_Return, kNone, u"\r"_s, u"\r"_s},
-        KeyCase{"keypad enter", Qt::Key_Enter, kNone, u"\r"_s, u"\r"_s},
-        KeyCase{"backspace", Qt::Key_Backspace, kNone, u"\x08"_s, u"\x7f"_s},
+        KeyCase{"cjk text", 0, kNoMods, u"中"_s, u"中"_s},
+        KeyCase{"enter", Qt::Key_Return, kNoMods, u"\r"_s, u"\r"_s},
+        KeyCase{"keypad enter", Qt::Key_Enter, kNoMods, u"\r"_s, u"\r"_s},
+        KeyCase{"backspace", Qt::Key_Backspace, kNoMods, u"\x08"_s, u"\x7f"_s},
         KeyCase{"ctrl backspace", Qt::Key_Backspace, Qt::ControlModifier, QString(), u"\x08"_s},
-        KeyCase{"tab", Qt::Key_Tab, kNone, u"\t"_s, u"\t"_s},
+        KeyCase{"tab", Qt::Key_Tab, kNoMods, u"\t"_s, u"\t"_s},
         KeyCase{"shift tab", Qt::Key_Backtab, Qt::ShiftModifier, QString(), u"\x1b[Z"_s},
-        KeyCase{"escape", Qt::Key_Escape, kNone, u"\x1b"_s, u"\x1b"_s},
-        KeyCase{"up", Qt::Key_Up, kNone, QString(), u"\x1b[A"_s},
-        KeyCase{"left", Qt::Key_Left, kNone, QString(), u"\x1b[D"_s},
+        KeyCase{"escape", Qt::Key_Escape, kNoMods, u"\x1b"_s, u"\x1b"_s},
+        KeyCase{"up", Qt::Key_Up, kNoMods, QString(), u"\x1b[A"_s},
+        KeyCase{"left", Qt::Key_Left, kNoMods, QString(), u"\x1b[D"_s},
         KeyCase{"ctrl right", Qt::Key_Right, Qt::ControlModifier, QString(), u"\x1b[1;5C"_s},
         KeyCase{"shift home", Qt::Key_Home, Qt::ShiftModifier, QString(), u"\x1b[1;2H"_s},
-        KeyCase{"end", Qt::Key_End, kNone, QString(), u"\x1b[F"_s},
-        KeyCase{"delete", Qt::Key_Delete, kNone, QString(), u"\x1b[3~"_s},
+        KeyCase{"end", Qt::Key_End, kNoMods, QString(), u"\x1b[F"_s},
+        KeyCase{"delete", Qt::Key_Delete, kNoMods, QString(), u"\x1b[3~"_s},
         KeyCase{"alt page up", Qt::Key_PageUp, Qt::AltModifier, QString(), u"\x1b[5;3~"_s},
-        KeyCase{"f1", Qt::Key_F1, kNone, QString(), u"\x1bOP"_s},
-        KeyCase{"f5", Qt::Key_F5, kNone, QString(), u"\x1b[15~"_s},
-        KeyCase{"f12", Qt::Key_F12, kNone, QString(), u"\x1b[24~"_s},
+        KeyCase{"f1", Qt::Key_F1, kNoMods, QString(), u"\x1bOP"_s},
+        KeyCase{"f5", Qt::Key_F5, kNoMods, QString(), u"\x1b[15~"_s},
+        KeyCase{"f12", Qt::Key_F12, kNoMods, QString(), u"\x1b[24~"_s},
         KeyCase{"ctrl c", Qt::Key_C, Qt::ControlModifier, u"\x03"_s, u"\x03"_s},
         KeyCase{"ctrl shift z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, u"\x1a"_s, u"\x1a"_s},
         KeyCase{"ctrl bracket", Qt::Key_BracketLeft, Qt::ControlModifier, QString(), u"\x1b"_s},
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"alt without text", Qt::Key_B, Qt::AltModifier, QString(), u"\x1b"_s + u"b"_s},
         KeyCase{"ctrl alt a", Qt::Key_A, Qt::ControlModifier | Qt::AltModifier, QString(), u"\x1b\x01"_s},
         KeyCase{"shift alone", Qt::Key_Shift, Qt::ShiftModifier, QString(), std::nullopt},
-        KeyCase{"control text of an unknown key", Qt::Key_unknown, kNone, u"\x05"_s, std::nullopt},
+        KeyCase{"control text of an unknown key", Qt::Key_unknown, kNoMods, u"\x05"_s, std::nullopt},
         KeyCase{"ctrl digit 9", Qt::Key_9, Qt::ControlModifier, u"9"_s, std::nullopt}),
     [](const testing::TestParamInfo<KeyCase>& info) {
       std::string name = info.param.name;

@@ -11,7 +11,7 @@ namespace {
 
 QJsonObject parseJson(const char* text) { return QJsonDocument::fromJson(text).object(); }
 
-ClientFeatures fullRecord() {
+ClientFeatures fullFeatures() {
   return ClientFeatures::fromJson(parseJson(R"({
     "sentry": {"url": "https://s", "samplerate": 0.25},
     "wx_guide_after_days": 7, "wx_guide_after_days_login": "3", "agent_max_cpu_limit": 80.9,
@@ -32,7 +32,7 @@ ClientFeatures fullRecord() {
 }  // namespace
 
 TEST(ClientFeaturesTest, ReadsEveryFieldWithTheTolerantConversions) {
-  const ClientFeatures record = fullRecord();
+  const ClientFeatures record = fullFeatures();
   ASSERT_TRUE(record.sentry);
   EXPECT_EQ(record.sentry->url, u"https://s"_s);
   EXPECT_DOUBLE_EQ(record.sentry->samplerate, 0.25);
@@ -54,7 +54,7 @@ TEST(ClientFeaturesTest, ReadsEveryFieldWithTheTolerantConversions) {
 }
 
 TEST(ClientFeaturesTest, ParsingTheJsonOfARecordGivesTheSameRecord) {
-  const QList<ClientFeatures> records{ClientFeatures::fromJson(QJsonObject()), fullRecord(),
+  const QList<ClientFeatures> records{ClientFeatures::fromJson(QJsonObject()), fullFeatures(),
                                       ClientFeatures::fromJson(parseJson(
                                           R"({"p2p": {}, "starnet": {"plugins": 3}, "sentry": null})"))};
   for (const ClientFeatures& record : records) {
@@ -103,8 +103,8 @@ TEST(ClientFeaturesTest, AWrongKindWhereNoDefaultAppliesFailsTheWholeParse) {
       R"({"starnet": {"plugins": {"x": 1}}, "tracksrv": "t"})",
   };
   for (const char* text : bad) {
-    ClientFeatures record = fullRecord();
+    ClientFeatures record = fullFeatures();
     EXPECT_THROW(record.updateFromJson(parseJson(text)), ClientFeaturesParseError) << text;
-    EXPECT_EQ(record, fullRecord()) << "a failed parse must leave the record as it was";
+    EXPECT_EQ(record, fullFeatures()) << "a failed parse must leave the record as it was";
   }
 }

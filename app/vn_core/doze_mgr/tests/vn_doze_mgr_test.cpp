@@ -23,7 +23,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr qint64 kNow = 1'700'000'000'000;
+constexpr qint64 kDozeNowMs = 1'700'000'000'000;
 const QString kDozePath = u"/eweihelpdesk/feedback/authorize"_s;
 
 class DozeMgrTest : public AccountServiceHttpTest {
@@ -32,7 +32,7 @@ class DozeMgrTest : public AccountServiceHttpTest {
     AccountServiceHttpTest::SetUp();
     // The token comes from the product API.
     VNHttpConfig::setBaseUrl(HostType::vnApi, standin().authority(u"api"_s));
-    manual = std::make_shared<vn::toolkit::ManualTimeSource>(kNow);
+    manual = std::make_shared<vn::toolkit::ManualTimeSource>(kDozeNowMs);
     scopedTime = std::make_unique<vn::toolkit::ScopedTimeSource>(manual);
     folder = QDir::tempPath() + u"/vn-doze-test-"_s + QString::number(QCoreApplication::applicationPid());
     QDir(folder).removeRecursively();
@@ -78,7 +78,7 @@ class DozeMgrTest : public AccountServiceHttpTest {
 };
 
 TEST_F(DozeMgrTest, ATokenIsFetchedOnceSealedInThePreferencesAndAskedForAgainWhenItExpires) {
-  answer(kDozePath, 200, QJsonObject{{u"token"_s, u"doze-300001-1"_s}, {u"expire_at"_s, kNow + 3'600'000}}, 1);
+  answer(kDozePath, 200, QJsonObject{{u"token"_s, u"doze-300001-1"_s}, {u"expire_at"_s, kDozeNowMs + 3'600'000}}, 1);
   EXPECT_EQ(token(u"demo"_s), std::optional<QString>(u"doze-300001-1"_s));
   EXPECT_EQ(callsTo(kDozePath).size(), 1);
   const QString kept = stored(u"demo"_s);
@@ -94,12 +94,12 @@ TEST_F(DozeMgrTest, ATokenIsFetchedOnceSealedInThePreferencesAndAskedForAgainWhe
 
   // The exact millisecond of expiry is already too late.
   manual->advance(3'600'000);
-  answer(kDozePath, 200, QJsonObject{{u"token"_s, u"doze-300001-2"_s}, {u"expire_at"_s, kNow + 7'200'000}}, 1);
+  answer(kDozePath, 200, QJsonObject{{u"token"_s, u"doze-300001-2"_s}, {u"expire_at"_s, kDozeNowMs + 7'200'000}}, 1);
   EXPECT_EQ(token(u"demo"_s), std::optional<QString>(u"doze-300001-2"_s));
   EXPECT_EQ(callsTo(kDozePath).size(), 2);
 
   // Each account has its own entry.
-  answer(kDozePath, 200, QJsonObject{{u"token"_s, u"doze-300002-1"_s}, {u"expire_at"_s, kNow + 7'200'000}}, 1);
+  answer(kDozePath, 200, QJsonObject{{u"token"_s, u"doze-300002-1"_s}, {u"expire_at"_s, kDozeNowMs + 7'200'000}}, 1);
   EXPECT_EQ(token(u"lin"_s), std::optional<QString>(u"doze-300002-1"_s));
   EXPECT_EQ(callsTo(kDozePath).size(), 3);
 }
@@ -123,13 +123,13 @@ TEST_F(DozeMgrTest, AFailedRequestCachesAnEmptyTokenThatIsAskedForAgainNextTime)
     EXPECT_EQ(QJsonDocument::fromJson(opened->toUtf8()).object(),
               (QJsonObject{{u"token"_s, u""_s}, {u"expire_at"_s, 0}}));
   }
-  answer(kDozePath, 200, QJsonObject{{u"token"_s, u"doze-300001-9"_s}, {u"expire_at"_s, kNow + 60'000}}, 1);
+  answer(kDozePath, 200, QJsonObject{{u"token"_s, u"doze-300001-9"_s}, {u"expire_at"_s, kDozeNowMs + 60'000}}, 1);
   EXPECT_EQ(token(u"demo"_s), std::optional<QString>(u"doze-300001-9"_s));
 }
 
 TEST_F(DozeMgrTest, AClearEntryOfAnOlderBuildIsReadOnceAndRewrittenSealed) {
   const QString clear = QString::fromUtf8(
-      QJsonDocument(QJsonObject{{u"token"_s, u"old-clear"_s}, {u"expire_at"_s, kNow + 60'000}}).toJson(QJsonDocument::Compact));
+      QJsonDocument(QJsonObject{{u"token"_s, u"old-clear"_s}, {u"expire_at"_s, kDozeNowMs + 60'000}}).toJson(QJsonDocument::Compact));
   ASSERT_TRUE(vn::test::awaitTask(SharedPreferencesUtils::setData(VNDozeMgr::cacheKey(u"demo"_s), clear)));
   EXPECT_EQ(token(u"demo"_s), std::optional<QString>(u"old-clear"_s));
   EXPECT_TRUE(callsTo(kDozePath).isEmpty());
@@ -137,7 +137,7 @@ TEST_F(DozeMgrTest, AClearEntryOfAnOlderBuildIsReadOnceAndRewrittenSealed) {
   EXPECT_FALSE(boxBytes().contains("old-clear"));
   // A broken entry is asked for anew.
   ASSERT_TRUE(vn::test::awaitTask(SharedPreferencesUtils::setData(VNDozeMgr::cacheKey(u"demo"_s), u"{broken"_s)));
-  answer(kDozePath, 200, QJsonObject{{u"token"_s, u"fresh"_s}, {u"expire_at"_s, kNow + 60'000}}, 1);
+  answer(kDozePath, 200, QJsonObject{{u"token"_s, u"fresh"_s}, {u"expire_at"_s, kDozeNowMs + 60'000}}, 1);
   EXPECT_EQ(token(u"demo"_s), std::optional<QString>(u"fresh"_s));
 }
 

@@ -17,7 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QCborValue cbor(const char* json) { return QCborValue::fromJsonValue(QJsonDocument::fromJson(json).object()); }
+QCborValue recordCbor(const char* json) { return QCborValue::fromJsonValue(QJsonDocument::fromJson(json).object()); }
 
 TEST(PlugUpgradeInfoTest, OnlyASuccessfulOfferWithAnAddressCanBeCarriedOut) {
   struct Case {
@@ -35,19 +35,19 @@ TEST(PlugUpgradeInfoTest, OnlyASuccessfulOfferWithAnAddressCanBeCarriedOut) {
       {R"({"code":0,"data":"x"})", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PlugUpgradeInfo::fromJson(cbor(c.json).toMap()).hasActionableFirmwareUpgrade(), c.actionable)
+    EXPECT_EQ(PlugUpgradeInfo::fromJson(recordCbor(c.json).toMap()).hasActionableFirmwareUpgrade(), c.actionable)
         << c.json;
   }
 }
 
 TEST(PlugUpgradeInfoTest, TheLatestVersionWinsAndFlagsReadTolerantly) {
-  const PlugUpgradeInfo info = PlugUpgradeInfo::fromJson(cbor(R"({"code":0,"data":{"latest":"2.0","version":"1.0",
+  const PlugUpgradeInfo info = PlugUpgradeInfo::fromJson(recordCbor(R"({"code":0,"data":{"latest":"2.0","version":"1.0",
     "isforce":1,"md5":"ab","description":"a\nb","next_ver_temperature_humidity_func":"true"}})").toMap());
   EXPECT_EQ(info.version, u"2.0"_s);
   EXPECT_TRUE(info.isForce);
   EXPECT_TRUE(info.nextVerTemperatureHumidityFunc);
   EXPECT_FALSE(info.curVerTemperatureHumidityFunc);
-  EXPECT_EQ(PlugUpgradeInfo::fromJson(cbor(R"({"data":{"version":"1.0"}})").toMap()).version, u"1.0"_s);
+  EXPECT_EQ(PlugUpgradeInfo::fromJson(recordCbor(R"({"data":{"version":"1.0"}})").toMap()).version, u"1.0"_s);
 }
 
 TEST(WakeupDeviceItemTest, ScalarsFollowTheTolerantRules) {
@@ -64,7 +64,7 @@ TEST(WakeupDeviceItemTest, ScalarsFollowTheTolerantRules) {
       {R"({"device_id":null,"isenable":0})", 0, false, QString()},
   };
   for (const Case& c : cases) {
-    const WakeupDeviceItem item = WakeupDeviceItem::fromJson(cbor(c.json));
+    const WakeupDeviceItem item = WakeupDeviceItem::fromJson(recordCbor(c.json));
     EXPECT_EQ(item.deviceId, c.deviceId) << c.json;
     EXPECT_EQ(item.isEnable, c.isEnable) << c.json;
     EXPECT_EQ(item.sn, c.sn) << c.json;
@@ -80,7 +80,7 @@ TEST(WakeupDeviceItemTest, ScalarsFollowTheTolerantRules) {
 }
 
 TEST(WakeupDeviceItemTest, SubListsAreReadDeduplicatedAndWithoutBadElements) {
-  const WakeupDeviceItem item = WakeupDeviceItem::fromJson(cbor(R"({
+  const WakeupDeviceItem item = WakeupDeviceItem::fromJson(recordCbor(R"({
     "model":"J5Pro","outletcount":"4","type":5,
     "remote_ids":[123,null,"A","A"],
     "memos":[{"number":1,"name":""},{"number":"2","name":"Printer"},7,{"number":2,"name":"Router"},
@@ -96,12 +96,12 @@ TEST(WakeupDeviceItemTest, SubListsAreReadDeduplicatedAndWithoutBadElements) {
   EXPECT_EQ(item.remotes, (QList<WakeupDeviceItemRemote>{{0, u"B"_s}, {1, u"C"_s}}));
   EXPECT_EQ(item.delays, (QList<WakeupDeviceItemDelay>{{45, 1}, {0, 2}}));
 
-  EXPECT_FALSE(WakeupDeviceItem::fromJson(cbor(R"({"memos":[{"number":1,"name":""}]})")).memos);
-  EXPECT_FALSE(WakeupDeviceItem::fromJson(cbor(R"({"memos":{"number":1,"name":"x"}})")).memos);
+  EXPECT_FALSE(WakeupDeviceItem::fromJson(recordCbor(R"({"memos":[{"number":1,"name":""}]})")).memos);
+  EXPECT_FALSE(WakeupDeviceItem::fromJson(recordCbor(R"({"memos":{"number":1,"name":"x"}})")).memos);
 }
 
 TEST(WakeupDeviceItemTest, AWrittenRecordReadsAsItself) {
-  const WakeupDeviceItem item = WakeupDeviceItem::fromJson(cbor(R"({
+  const WakeupDeviceItem item = WakeupDeviceItem::fromJson(recordCbor(R"({
     "device_id":7002,"device_type":"smart_plug","hardware_type":"J5Pro","isenable":true,"ispowerboard":true,
     "logo_x150":"https://img.test/a.png","mac":"m","model":"J5Pro","version":"1.6.3","name":"Strip",
     "description":"d","outletcount":4,"service_type":1,"sn":"J5PA00007002","type":5,
@@ -121,7 +121,7 @@ struct NoSource final : _IHardwareDataSource {
 
 TEST(WakeupDeviceListTest, ALaterDuplicateReplacesTheEarlierInItsPlace) {
   auto source = std::make_shared<NoSource>();
-  const WakeupDeviceList list = WakeupDeviceList::fromJson(cbor(R"({"devices":[
+  const WakeupDeviceList list = WakeupDeviceList::fromJson(recordCbor(R"({"devices":[
     {"device_id":1,"name":"first"},"junk",{"device_id":2,"name":"second"},42,null,[3],{"device_id":"1","name":"again"}]})"),
                                                            source);
   // Entries that are no record are left out: no empty device stands in for them.
@@ -131,11 +131,11 @@ TEST(WakeupDeviceListTest, ALaterDuplicateReplacesTheEarlierInItsPlace) {
   EXPECT_EQ(list.devices[0]->dataSource.lock(), source);
 
   EXPECT_TRUE(WakeupDeviceList::fromJson(QCborValue(QCborArray{1})).devices.isEmpty());
-  EXPECT_TRUE(WakeupDeviceList::fromJson(cbor(R"({"devices":{"device_id":1}})")).devices.isEmpty());
+  EXPECT_TRUE(WakeupDeviceList::fromJson(recordCbor(R"({"devices":{"device_id":1}})")).devices.isEmpty());
 }
 
 TEST(RemoteidWithWakeupDeviceTest, PerOutletHostsWinOverTheIdListAndTheLaterDeviceWins) {
-  const WakeupDeviceList list = WakeupDeviceList::fromJson(cbor(R"({"devices":[
+  const WakeupDeviceList list = WakeupDeviceList::fromJson(recordCbor(R"({"devices":[
     {"device_id":1,"remote_ids":["A","B"],"remotes":[{"number":0,"remote_id":"A"}]},
     {"device_id":2,"remote_ids":["C","D"]},
     {"device_id":3,"remotes":[{"number":3,"remote_id":"D"}]}]})"));
@@ -158,7 +158,7 @@ TEST(RemoteidWithWakeupDeviceTest, PerOutletHostsWinOverTheIdListAndTheLaterDevi
 }
 
 TEST(PlugStatusTest, OutletsTimersAndWriteBack) {
-  PlugStatus status = PlugStatus::fromJson(cbor(R"({"result":"0","led":1,"response":[
+  PlugStatus status = PlugStatus::fromJson(recordCbor(R"({"result":"0","led":1,"response":[
     {"index":0,"status":1,"power":"12","timer":[{"time":60,"repeat":127,"enable":0},{"time":90},3]},
     {"index":1,"status":0,"timer":"none"},"junk"]})"));
   ASSERT_EQ(status.response.size(), 2);
@@ -182,7 +182,7 @@ TEST(PlugStatusTest, OutletsTimersAndWriteBack) {
 }
 
 TEST(PlugStatusInfoTest, TheIndexMapKeepsTheLastOutletOfEachNumber) {
-  const _PlugStatusInfo info = _PlugStatusInfo::fromJson(cbor(R"({"result":0,"response":[
+  const _PlugStatusInfo info = _PlugStatusInfo::fromJson(recordCbor(R"({"result":0,"response":[
     {"index":0,"status":1},{"index":"0","status":0},"junk",{"index":2,"status":1,"timer":{"a":1}}]})"));
   EXPECT_EQ(info.response.size(), 4);
   EXPECT_EQ(info.plugIndexMap.keys(), (QStringList{u"0"_s, u"2"_s}));

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ordered_json.h"
+#include "ordered_compact_json.h"
 
 // A JSON object text as a map (its keys come out sorted: QJsonObject does not keep their order).
 inline QCborMap parseJsonMap(const char* json) {

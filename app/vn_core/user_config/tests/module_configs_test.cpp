@@ -7,7 +7,7 @@
 #include "common_module_config.h"
 #include "little_z_module_config.h"
 #include "json_test_helpers.h"
-#include "ordered_json.h"
+#include "ordered_compact_json.h"
 #include "remote_template_module_config.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -9,7 +9,7 @@
 #include "little_z_module_config.h"
 #include "module_name.h"
 #include "json_test_helpers.h"
-#include "ordered_json.h"
+#include "ordered_compact_json.h"
 #include "remote_template_module_config.h"
 #include "user_config_payload.h"
 

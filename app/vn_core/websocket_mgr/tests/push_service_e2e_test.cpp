@@ -54,7 +54,7 @@ const QString kServiceClientId = u"standin-client-id"_s;
 const QString kServiceSecret = u"standin-secret-id"_s;
 const QString kAuth = u"AUTH-E2E-7"_s;
 
-QString digest(const QString& secret) {
+QString secretDigest(const QString& secret) {
   return u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash(secret.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
@@ -69,9 +69,9 @@ void spin(int ms) {
 }
 
 // The stand-in service Tarvel in this test's runtime folder, and its control socket.
-class TarvelRun {
+class PushTarvelRun {
  public:
-  explicit TarvelRun(const QString& folder) : _configPath(folder + u"/config.ini"_s) {
+  explicit PushTarvelRun(const QString& folder) : _configPath(folder + u"/config.ini"_s) {
     {
       // Flushed before the service reads it.
       QFile config(_configPath);
@@ -80,7 +80,7 @@ class TarvelRun {
     _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     _process.start(QString::fromUtf8(VN_TARVEL_PATH), {u"--config"_s, _configPath});
   }
-  ~TarvelRun() {
+  ~PushTarvelRun() {
     _process.terminate();
     if (!_process.waitForFinished(3000)) {
       _process.kill();
@@ -143,7 +143,7 @@ class PushServiceE2eTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir = std::make_unique<QTemporaryDir>();
-    tarvel = std::make_unique<TarvelRun>(dir->path());
+    tarvel = std::make_unique<PushTarvelRun>(dir->path());
     ASSERT_TRUE(tarvel->ready());
     push = std::make_unique<vn::backend::PushStandinProcess>(QString::fromUtf8(VN_PUSH_STANDIN_PATH),
                                                              dir->path() + u"/push"_s);
@@ -258,7 +258,7 @@ class PushServiceE2eTest : public ::testing::Test {
   }
 
   static inline std::unique_ptr<QTemporaryDir> dir;
-  static inline std::unique_ptr<TarvelRun> tarvel;
+  static inline std::unique_ptr<PushTarvelRun> tarvel;
   static inline std::unique_ptr<vn::backend::BackendStandinProcess> backend;
   static inline std::unique_ptr<vn::backend::PushStandinProcess> push;
 
@@ -282,14 +282,14 @@ TEST_F(PushServiceE2eTest, SignInBindsAndConnectsWithTheServicesIdentity) {
   ASSERT_EQ(logins.size(), 1);
   const QJsonObject login = QJsonDocument::fromJson(logins[0].value(u"body"_s).toString().toUtf8()).object();
   EXPECT_EQ(login.value(u"client_id"_s).toString(), kServiceClientId);
-  EXPECT_EQ(login.value(u"secret"_s).toString(), digest(kServiceSecret));
+  EXPECT_EQ(login.value(u"secret"_s).toString(), secretDigest(kServiceSecret));
   EXPECT_EQ(login.value(u"login_target"_s).toString(), u"ws"_s);
 
   const auto upgrades = push->events(u"upgrade"_s);
   ASSERT_EQ(upgrades.size(), 1);
   const QJsonObject headers = upgrades[0].value(u"headers"_s).toObject();
   EXPECT_EQ(headers.value(u"EX-Clientid"_s).toString(), kServiceClientId);
-  EXPECT_EQ(headers.value(u"EX-Client-Auth"_s).toString(), digest(kAuth));
+  EXPECT_EQ(headers.value(u"EX-Client-Auth"_s).toString(), secretDigest(kAuth));
   EXPECT_EQ(headers.value(u"User-Agent"_s).toString(), u"VornicE2E/2.0"_s);
   EXPECT_EQ(headers.value(u"Sec-WebSocket-Version"_s).toString(), u"13"_s);
   EXPECT_EQ(headers.value(u"Sec-WebSocket-Extensions"_s).toString(), u"permessage-deflate; client_max_window_bits"_s);

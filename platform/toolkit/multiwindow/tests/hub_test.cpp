@@ -26,7 +26,7 @@ using vn::test::awaitTask;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+bool hubWaitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
   return vn::test::waitUntil(done, timeoutMs);
 }
 
@@ -56,7 +56,7 @@ class WindowHubTest : public ::testing::Test {
   }
   qint64 createConnected() {
     const qint64 id = awaitTask(hub.createWindow(u"{}"_s));
-    EXPECT_TRUE(waitUntil([&] { return connected.contains(id); }));
+    EXPECT_TRUE(hubWaitUntil([&] { return connected.contains(id); }));
     return id;
   }
   qint64 createSilent() {
@@ -68,7 +68,7 @@ class WindowHubTest : public ::testing::Test {
     qunsetenv("FAKE_ENGINE_MODE");
     environment.remove(u"FAKE_ENGINE_MODE"_s);
     hub.setChildEnvironment(environment);
-    EXPECT_TRUE(waitUntil([&] { return QFile::exists(dumpDir() + u"/launch-"_s + QString::number(id)); }));
+    EXPECT_TRUE(hubWaitUntil([&] { return QFile::exists(dumpDir() + u"/launch-"_s + QString::number(id)); }));
     return id;
   }
   SubWindowLaunch launchOf(qint64 id) {
@@ -79,10 +79,10 @@ class WindowHubTest : public ::testing::Test {
   // A raw peer: connects, sends `frames`, and reports whether the hub closed the connection.
   bool closedAfter(const QList<QByteArray>& frames, QLocalSocket& socket) {
     socket.connectToServer(hub.address());
-    if (!waitUntil([&] { return socket.state() == QLocalSocket::ConnectedState; })) return false;
+    if (!hubWaitUntil([&] { return socket.state() == QLocalSocket::ConnectedState; })) return false;
     for (const QByteArray& frame : frames) socket.write(frame);
     socket.flush();
-    return waitUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 3000);
+    return hubWaitUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 3000);
   }
 
   MultiWindowHub hub;
@@ -251,7 +251,7 @@ TEST_F(WindowHubTest, CallsAreNotSerialised) {
   // A quick call overtakes the slow one that is still running in the same engine.
   EXPECT_FALSE(awaitTask(hub.invokeMethod(id, u"echo"_s, QCborMap())).isNull());
   EXPECT_TRUE(slow.isEmpty());
-  EXPECT_TRUE(waitUntil([&] { return !slow.isEmpty(); }));
+  EXPECT_TRUE(hubWaitUntil([&] { return !slow.isEmpty(); }));
 }
 
 TEST_F(WindowHubTest, UndeliverableCallsFailInsteadOfHanging) {
@@ -260,7 +260,7 @@ TEST_F(WindowHubTest, UndeliverableCallsFailInsteadOfHanging) {
   EXPECT_THROW(awaitTask(hub.invokeMethod(silent, u"echo"_s, QCborMap())), MultiWindowError);
   const qint64 id = createConnected();
   EXPECT_THROW(awaitTask(hub.invokeMethod(id, u"exit"_s, QCborMap())), MultiWindowError);
-  EXPECT_TRUE(waitUntil([&] { return !hub.openWindowIds().contains(id); }));
+  EXPECT_TRUE(hubWaitUntil([&] { return !hub.openWindowIds().contains(id); }));
   EXPECT_THROW(awaitTask(hub.invokeMethod(id, u"echo"_s, QCborMap())), MultiWindowError);
 }
 
@@ -283,7 +283,7 @@ TEST_F(WindowHubTest, AWindowsOwnSizeAtItsStartIsNotUndoneByItsCreatorsEarlierFr
   ASSERT_FALSE(connected.contains(id));
   awaitTask(hub.windowOperation(id, u"setSize"_s, cborMap(u"w"_s, 150, u"h"_s, 90)));
   const QString ownSizeSet = u"ownSizeSet@"_s + QString::number(id);
-  ASSERT_TRUE(waitUntil([&] { return received.contains(ownSizeSet); }));
+  ASSERT_TRUE(hubWaitUntil([&] { return received.contains(ownSizeSet); }));
   const QCborMap frame = awaitTask(hub.windowOperation(id, u"frame"_s, {})).toMap();
   EXPECT_EQ(frame.value(u"width"_s).toDouble(), 222);
   EXPECT_EQ(frame.value(u"height"_s).toDouble(), 111);
@@ -300,7 +300,7 @@ TEST_F(WindowHubTest, VisibilityFollowsShowAndHide) {
 TEST_F(WindowHubTest, RequestedCloseIsAUserCloseOfThatEngine) {
   const qint64 id = createConnected();
   awaitTask(hub.windowOperation(id, u"requestClose"_s, {}));
-  ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
+  ASSERT_TRUE(hubWaitUntil([&] { return !received.isEmpty(); }));
   EXPECT_EQ(received, QStringList{u"closeRequested@"_s + QString::number(id)});
   EXPECT_TRUE(hub.openWindowIds().contains(id));  // the engine decides; nothing closed it
 }
@@ -336,9 +336,9 @@ TEST_F(WindowHubTest, PeersWithoutTheirOwnSecretAreDroppedBeforeAnyHandler) {
   // The right secret is still accepted afterwards, and the envelope's claimed sender is ignored.
   QLocalSocket good;
   good.connectToServer(hub.address());
-  ASSERT_TRUE(waitUntil([&] { return good.state() == QLocalSocket::ConnectedState; }));
+  ASSERT_TRUE(hubWaitUntil([&] { return good.state() == QLocalSocket::ConnectedState; }));
   good.write(hello(first, firstLaunch.secret) + call(77));
-  ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
+  ASSERT_TRUE(hubWaitUntil([&] { return !received.isEmpty(); }));
   EXPECT_EQ(received, QStringList{u"m@1"_s});
 }
 
@@ -374,7 +374,7 @@ TEST_F(WindowHubTest, StrangersGetSmallFramesAndFewPlaces) {
   for (int i = 0; i < 16; ++i) {
     auto socket = std::make_unique<QLocalSocket>();
     socket->connectToServer(hub.address());
-    ASSERT_TRUE(waitUntil([&] { return socket->state() == QLocalSocket::ConnectedState; }));
+    ASSERT_TRUE(hubWaitUntil([&] { return socket->state() == QLocalSocket::ConnectedState; }));
     waiting.push_back(std::move(socket));
   }
   QLocalSocket seventeenth;
@@ -391,9 +391,9 @@ TEST_F(WindowHubTest, StrangersGetSmallFramesAndFewPlaces) {
   for (int attempt = 0; attempt < 20 && !admitted; ++attempt) {
     good.abort();
     good.connectToServer(hub.address());
-    ASSERT_TRUE(waitUntil([&] { return good.state() == QLocalSocket::ConnectedState; }));
+    ASSERT_TRUE(hubWaitUntil([&] { return good.state() == QLocalSocket::ConnectedState; }));
     good.write(hello(id, launch.secret) + encodeCborFrame(big));
-    admitted = waitUntil([&] { return !received.isEmpty(); }, 500);
+    admitted = hubWaitUntil([&] { return !received.isEmpty(); }, 500);
   }
   ASSERT_TRUE(admitted);
   EXPECT_EQ(good.state(), QLocalSocket::ConnectedState);
@@ -409,7 +409,7 @@ TEST_F(WindowHubTest, AttachedWindowsStartBesideTheMainWindow) {
   options.height = 640;
   options.spacing = 8;
   const qint64 id = awaitTask(hub.createAttachedWindow(options));
-  ASSERT_TRUE(waitUntil([&] { return QFile::exists(dumpDir() + u"/launch-"_s + QString::number(id)); }));
+  ASSERT_TRUE(hubWaitUntil([&] { return QFile::exists(dumpDir() + u"/launch-"_s + QString::number(id)); }));
   const SubWindowLaunch launch = launchOf(id);
   EXPECT_EQ(launch.startJson, options.argumentsJson);
   const QRect frame = mainWindow.frameGeometry();
@@ -439,7 +439,7 @@ class ForgingWindowTest : public WindowHubTest {
     forger = createSilent();
     ASSERT_TRUE(targetWindow.connect(hub.address(), target, launchOf(target).secret));
     ASSERT_TRUE(forgerWindow.connect(hub.address(), forger, launchOf(forger).secret));
-    ASSERT_TRUE(waitUntil([&] { return connected.contains(target) && connected.contains(forger); }));
+    ASSERT_TRUE(hubWaitUntil([&] { return connected.contains(target) && connected.contains(forger); }));
   }
 
   WarningCapture warnings;
@@ -465,15 +465,15 @@ TEST_F(ForgingWindowTest, RepliesCountOnlyFromTheWindowTheCallWasSentTo) {
   }
   const QString dropped = u"dropping a reply from window "_s + QString::number(forger) +
                           u" to a call sent to window "_s + QString::number(target);
-  waitUntil([&] { return warnings.contains(dropped) || call->done; });
+  hubWaitUntil([&] { return warnings.contains(dropped) || call->done; });
   EXPECT_FALSE(call->done) << call->value.toString().toStdString();
   EXPECT_TRUE(warnings.contains(dropped)) << warnings.lines().join(u'\n').toStdString();
   for (const QString& line : warnings.lines()) EXPECT_FALSE(line.contains(u"forged"_s)) << line.toStdString();
 
   targetWindow.send(cborMap(u"k"_s, u"reply"_s, u"c"_s, callId, u"v"_s, u"true answer"_s));
-  ASSERT_TRUE(waitUntil([&] { return call->done; }));
+  ASSERT_TRUE(hubWaitUntil([&] { return call->done; }));
   EXPECT_EQ(call->value.toString().toStdString(), "true answer");
-  ASSERT_TRUE(waitUntil([&] { return slow->done; }));
+  ASSERT_TRUE(hubWaitUntil([&] { return slow->done; }));
   EXPECT_EQ(slow->value.toString().toStdString(), "slow done") << slow->error.toStdString();
 
   // The forger stays connected and the hub goes on.
@@ -486,7 +486,7 @@ TEST_F(ForgingWindowTest, RepliesCountOnlyFromTheWindowTheCallWasSentTo) {
   EXPECT_NE(nextId, callId + 1);
   EXPECT_GT(nextId, 0);
   targetWindow.send(cborMap(u"k"_s, u"reply"_s, u"c"_s, nextId, u"v"_s, 2));
-  EXPECT_TRUE(waitUntil([&] { return again->done; }));
+  EXPECT_TRUE(hubWaitUntil([&] { return again->done; }));
 }
 
 QByteArray frame(const QCborMap& envelope) { return encodeCborFrame(envelope); }
@@ -529,7 +529,7 @@ TEST_F(ForgingWindowTest, NumbersThatAreNoWholeNumberInRangeRefuseOnlyTheirFrame
   for (const Case& c : cases) {
     forgerWindow.sendBytes(c.bytes);
     ++expected;
-    EXPECT_TRUE(waitUntil([&] { return refusals() == expected; }, 3000))
+    EXPECT_TRUE(hubWaitUntil([&] { return refusals() == expected; }, 3000))
         << c.name << "\n" << warnings.lines().join(u'\n').toStdString();
   }
   EXPECT_FALSE(call->done);
@@ -542,7 +542,7 @@ TEST_F(ForgingWindowTest, NumbersThatAreNoWholeNumberInRangeRefuseOnlyTheirFrame
   EXPECT_EQ(listed.value(u"v"_s).toArray().size(), 3);
 
   targetWindow.send(cborMap(u"k"_s, u"reply"_s, u"c"_s, callId, u"v"_s, u"true answer"_s));
-  ASSERT_TRUE(waitUntil([&] { return call->done; }));
+  ASSERT_TRUE(hubWaitUntil([&] { return call->done; }));
   EXPECT_EQ(call->value.toString().toStdString(), "true answer");
 }
 

@@ -10,7 +10,7 @@
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
-using S = PersonalCreditControlStatus;
+using ControlStatus = PersonalCreditControlStatus;
 
 namespace {
 
@@ -24,16 +24,16 @@ class CreditStatusTest : public ::testing::Test {
 TEST_F(CreditStatusTest, ConnectErrorCodesGiveTheirStatusAndAnUnknownOneStartsOver) {
   const struct {
     qint64 code;
-    S status;
+    ControlStatus status;
     QString text;
   } cases[] = {
-      {134340609, S::personalCreditControlVerifyFailed, u"Credit verification failed - private key lost"_s},
-      {134340618, S::personalCreditControlNone, u"Credit login type error"_s},
-      {134340641, S::personalCreditControlVerifyFailed, u"Credit verification failed - validation error"_s},
-      {150716431, S::personalCreditControlNone, u"Credit apply is no record"_s},
-      {150724619, S::personalCreditControlBefore, u"Credit authorization not exists"_s},
-      {150724620, S::personalCreditControlFirst, u"Credit first device not set"_s},
-      {150724621, S::personalCreditControlReject, u"Credit request refused"_s},
+      {134340609, ControlStatus::personalCreditControlVerifyFailed, u"Credit verification failed - private key lost"_s},
+      {134340618, ControlStatus::personalCreditControlNone, u"Credit login type error"_s},
+      {134340641, ControlStatus::personalCreditControlVerifyFailed, u"Credit verification failed - validation error"_s},
+      {150716431, ControlStatus::personalCreditControlNone, u"Credit apply is no record"_s},
+      {150724619, ControlStatus::personalCreditControlBefore, u"Credit authorization not exists"_s},
+      {150724620, ControlStatus::personalCreditControlFirst, u"Credit first device not set"_s},
+      {150724621, ControlStatus::personalCreditControlReject, u"Credit request refused"_s},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
@@ -42,9 +42,9 @@ TEST_F(CreditStatusTest, ConnectErrorCodesGiveTheirStatusAndAnUnknownOneStartsOv
     EXPECT_TRUE(_log.contains(u"[getCreditConnectErrorStatus] Error: "_s + c.text));
   }
   _log.clear();
-  EXPECT_EQ(CreditAppAuthManager::getCreditConnectErrorStatus(0), S::personalCreditControlStart);
+  EXPECT_EQ(CreditAppAuthManager::getCreditConnectErrorStatus(0), ControlStatus::personalCreditControlStart);
   EXPECT_TRUE(_log.contains(u"warning:[credit_app_auth_manager] [getCreditConnectErrorStatus] Unknown error code: 0"_s));
-  EXPECT_EQ(toString(S::personalCreditControlVerifyPasswordFailed),
+  EXPECT_EQ(toString(ControlStatus::personalCreditControlVerifyPasswordFailed),
             u"PersonalCreditControlStatus.personalCreditControlVerifyPasswordFailed"_s);
 }
 
@@ -52,7 +52,7 @@ TEST_F(CreditStatusTest, ACountdownRunsOutOnItsThirdTickAndARestartReusesTheEntr
   auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
   vn::toolkit::ScopedTimeSource scoped(clock);
   CreditAppAuthTimerManager timers;
-  timers.setRemainSeconds(S::personalCreditControlNow, u"9"_s, 3);
+  timers.setRemainSeconds(ControlStatus::personalCreditControlNow, u"9"_s, 3);
   EXPECT_TRUE(_log.contains(u"info:[CreditAppAuthTimerManager] setRemainSeconds for 9: 3"_s));
   clock->advance(2000);
   ASSERT_TRUE(timers.getRemainSeconds(u"9"_s));
@@ -62,11 +62,11 @@ TEST_F(CreditStatusTest, ACountdownRunsOutOnItsThirdTickAndARestartReusesTheEntr
   EXPECT_EQ(clock->pendingTimerCount(), 0);
 
   // Zero seconds keeps the status without a timer; a new start counts on the same entry.
-  timers.setRemainSeconds(S::personalCreditControlBefore, u"9"_s, 0);
+  timers.setRemainSeconds(ControlStatus::personalCreditControlBefore, u"9"_s, 0);
   ASSERT_TRUE(timers.getRemainSeconds(u"9"_s));
-  EXPECT_EQ(timers.getRemainSeconds(u"9"_s)->status, S::personalCreditControlBefore);
+  EXPECT_EQ(timers.getRemainSeconds(u"9"_s)->status, ControlStatus::personalCreditControlBefore);
   EXPECT_EQ(clock->pendingTimerCount(), 0);
-  timers.setRemainSeconds(S::personalCreditControlNow, u"9"_s, 5);
+  timers.setRemainSeconds(ControlStatus::personalCreditControlNow, u"9"_s, 5);
   clock->advance(1000);
   EXPECT_EQ(timers.getRemainSeconds(u"9"_s)->remaining, 4);
   EXPECT_EQ(clock->pendingTimerCount(), 1) << "a restart left the old timer running";
@@ -76,12 +76,12 @@ TEST_F(CreditStatusTest, RemoveKeepsTheEntryStoppedAndClearDropsIt) {
   auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
   vn::toolkit::ScopedTimeSource scoped(clock);
   CreditAppAuthModel& model = CreditAppAuthModel::_instance();
-  model.setRemainSeconds(S::personalCreditControlNow, u"7"_s, 60);
+  model.setRemainSeconds(ControlStatus::personalCreditControlNow, u"7"_s, 60);
   model.removeRemainSeconds(u"7"_s);
   clock->advance(5000);
   ASSERT_TRUE(model.getRemainSeconds(u"7"_s));
   EXPECT_EQ(model.getRemainSeconds(u"7"_s)->remaining, 0);
-  EXPECT_EQ(model.getRemainSeconds(u"7"_s)->status, S::personalCreditControlNow);
+  EXPECT_EQ(model.getRemainSeconds(u"7"_s)->status, ControlStatus::personalCreditControlNow);
   model.clearRemainSeconds(u"7"_s);
   EXPECT_FALSE(model.getRemainSeconds(u"7"_s));
   model.clearRemainSeconds(u"absent"_s);  // nothing to clear is no error

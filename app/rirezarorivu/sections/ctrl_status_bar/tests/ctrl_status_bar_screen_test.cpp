@@ -17,7 +17,7 @@ constexpr QRgb kGround = 0xFFF2F3F5;
 
 bool isStatusBarInk(QRgb pixel) { return !vn::test::nearColor(pixel, kGround, 24); }
 bool isGreen(QRgb pixel) { return qGreen(pixel) > 140 && qRed(pixel) < 120 && qBlue(pixel) < 140; }
-bool isDark(QRgb pixel) { return qRed(pixel) < 110 && qGreen(pixel) < 110 && qBlue(pixel) < 110; }
+bool isStatusBarDark(QRgb pixel) { return qRed(pixel) < 110 && qGreen(pixel) < 110 && qBlue(pixel) < 110; }
 
 class CtrlStatusBarScreenTest : public ::testing::Test {
  protected:
@@ -27,7 +27,7 @@ class CtrlStatusBarScreenTest : public ::testing::Test {
     return vn::test::photographScene(
         display, QStringLiteral(VN_CTRL_BAR_SCENE_PATH), "VN_CTRL_BAR_SCENE_STATE", state, u"vn-ctrl-bar-scene"_s,
         [ready](const QImage& picture) {
-          return countPixels(picture, isGreen) > 20 && countPixels(picture, isDark) > 100 && (!ready || ready(picture));
+          return countPixels(picture, isGreen) > 20 && countPixels(picture, isStatusBarDark) > 100 && (!ready || ready(picture));
         },
         u"CtrlStatusBarScreenTest_"_s + state);
   }
@@ -52,7 +52,7 @@ TEST_F(CtrlStatusBarScreenTest, AHoveredRowShowsItsTextIconAndButtons) {
   EXPECT_LE(area.bottom(), 239) << "the row is cut";
   // The green platform icon at the left, the text, the three buttons at the right.
   EXPECT_GT(countPixels(shot.picture, isGreen, QRect(area.left(), area.top(), 48, area.height())), 20);
-  EXPECT_GT(countPixels(shot.picture, isDark, QRect(area.left() + 40, area.top(), 200, area.height())), 100)
+  EXPECT_GT(countPixels(shot.picture, isStatusBarDark, QRect(area.left() + 40, area.top(), 200, area.height())), 100)
       << "no row text";
   EXPECT_GT(countPixels(shot.picture, isStatusBarInk, QRect(area.right() - 110, area.top() + 8, 110, 30)), 150)
       << "no buttons";

@@ -18,7 +18,7 @@
 #include "rire_dedodir_controller.h"
 #include "rire_dedodir_webview.h"
 #include "theme_mode_value.h"
-#include "url_utils.h"
+#include "chart_url_utils.h"
 #include "wakeup_device_item.h"
 #include "web/web_view_controller.h"
 #include "web_channel_handle.h"

@@ -11,7 +11,7 @@
 #include "l10n.h"
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
-#include "url_utils.h"
+#include "chart_url_utils.h"
 #include "wakeup_device_item.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -19,14 +19,14 @@ namespace {
 constexpr QRgb kLightPage = 0xFFFFFFFF;
 constexpr QRgb kToastCard = 0xFF373739;
 
-bool isInk(QRgb pixel) { return !nearColor(pixel, kLightPage, 40); }
+bool isIndexInk(QRgb pixel) { return !nearColor(pixel, kLightPage, 40); }
 
 using Shot = vn::test::SceneShot;
 
-Shot photograph(vn::test::VirtualDisplay& display, const QString& state) {
+Shot photographIndex(vn::test::VirtualDisplay& display, const QString& state) {
   return vn::test::photographScene(
       display, QStringLiteral(VN_INDEX_SCENE_PATH), "VN_INDEX_SCENE_STATE", state, u"vn-index-scene"_s,
-      [](const QImage& picture) { return countPixels(picture, isInk) > 50; }, u"IndexScreenTest_"_s + state);
+      [](const QImage& picture) { return countPixels(picture, isIndexInk) > 50; }, u"IndexScreenTest_"_s + state);
 }
 
 class IndexScreenTest : public ::testing::Test {
@@ -36,31 +36,31 @@ class IndexScreenTest : public ::testing::Test {
 
 TEST_F(IndexScreenTest, TheStartShowsTheHomeDestinationOverTheWholePage) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(display, u"home"_s);
+  const Shot shot = photographIndex(display, u"home"_s);
   ASSERT_TRUE(shot.report.contains(u"title"_s)) << "no destination page was shown";
   ASSERT_EQ(shot.picture.size(), QSize(1000, 640));
   const QRect title = rectFromReport(shot.report.value(u"title"_s).toObject());
   EXPECT_EQ(title.topLeft(), QPoint(0, 0)) << "the home destination fills the page";
-  EXPECT_GT(countPixels(shot.picture, isInk, title), 40) << "the page's title text";
+  EXPECT_GT(countPixels(shot.picture, isIndexInk, title), 40) << "the page's title text";
   EXPECT_FALSE(shot.report.value(u"exception"_s).toObject().value(u"visible"_s).toBool());
   EXPECT_TRUE(nearColor(shot.picture.pixel(999, 639), kLightPage, 2));
 }
 
 TEST_F(IndexScreenTest, ANetworkFailureCoversThePages) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(display, u"exception"_s);
+  const Shot shot = photographIndex(display, u"exception"_s);
   const QJsonObject slot = shot.report.value(u"exception"_s).toObject();
   ASSERT_TRUE(slot.value(u"visible"_s).toBool()) << "the exception slot is not shown";
   EXPECT_EQ(rectFromReport(slot), QRect(0, 0, 1000, 640));
   // The page's title is covered; the exception view's text stands in the middle.
-  EXPECT_EQ(countPixels(shot.picture, isInk, QRect(0, 0, 300, 56)), 0);
+  EXPECT_EQ(countPixels(shot.picture, isIndexInk, QRect(0, 0, 300, 56)), 0);
   const QRect middle(300, 280, 400, 80);
-  EXPECT_GT(countPixels(shot.picture, isInk, middle), 40);
+  EXPECT_GT(countPixels(shot.picture, isIndexInk, middle), 40);
 }
 
 TEST_F(IndexScreenTest, OneBackPressShowsTheExitHint) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(display, u"toast"_s);
+  const Shot shot = photographIndex(display, u"toast"_s);
   ASSERT_TRUE(shot.report.contains(u"toast"_s)) << "no toast";
   EXPECT_EQ(shot.report.value(u"toastText"_s).toString(), u"再按一次退出"_s);
   const QJsonObject toast = shot.report.value(u"toast"_s).toObject();

@@ -11,11 +11,11 @@ namespace {
 TEST_F(InappWebLoginTest, LoginSuccessSignsInOnceWithRedirectAndStoresTheAutomaticChoice) {
   open();
   // No saved account yet: the page gets an empty list.
-  ASSERT_TRUE(vn::test::waitUntil([this] { return !reports(u"historyAccounts"_s).isEmpty(); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !reports(u"historyAccounts"_s).isEmpty(); }, login_web_test::kPageWaitMs));
   EXPECT_EQ(reports(u"historyAccounts"_s).first().value(u"accounts"_s).toArray(), QJsonArray());
 
   post(u"loginSuccess"_s, {{u"account"_s, u"a"_s}});
-  ASSERT_TRUE(vn::test::waitUntil([this] { return !handled.isEmpty(); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !handled.isEmpty(); }, login_web_test::kPageWaitMs));
   EXPECT_EQ(handled, QStringList{u"loginSuccess true"_s});
   EXPECT_TRUE(mgr().isLoginSuccess());
   EXPECT_TRUE(requested(u"console/me-extend"_s));
@@ -29,14 +29,14 @@ TEST_F(InappWebLoginTest, LoginSuccessSignsInOnceWithRedirectAndStoresTheAutomat
   pageLoads = 0;
   standin().clearLog();
   open();
-  ASSERT_TRUE(vn::test::waitUntil([this] { return !reports(u"historyAccounts"_s).isEmpty(); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !reports(u"historyAccounts"_s).isEmpty(); }, login_web_test::kPageWaitMs));
   EXPECT_EQ(reports(u"historyAccounts"_s).first().value(u"accounts"_s).toArray(), QJsonArray{u"a"_s});
 }
 
 TEST_F(InappWebLoginTest, GetClientIdIsAnsweredAndLoggedWithoutTheId) {
   open();
   post(u"getClientId"_s);
-  ASSERT_TRUE(vn::test::waitUntil([this] { return !reports(u"triggerEvent"_s).isEmpty(); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !reports(u"triggerEvent"_s).isEmpty(); }, login_web_test::kPageWaitMs));
   const QJsonObject answer = reports(u"triggerEvent"_s).first();
   EXPECT_EQ(answer.value(u"event"_s).toString(), u"getClientId"_s);
   EXPECT_EQ(answer.value(u"data"_s).toObject(), (QJsonObject{{u"clientid"_s, u"cid-web-1"_s}}));
@@ -48,7 +48,7 @@ TEST_F(InappWebLoginTest, GetClientIdIsAnsweredAndLoggedWithoutTheId) {
 TEST_F(InappWebLoginTest, CloseEventsRunTheCloseAndNeverReachTheDispatch) {
   open();
   post(u"xCLOSEy"_s);
-  ASSERT_TRUE(vn::test::waitUntil([this] { return page->isWebHidden(); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return page->isWebHidden(); }, login_web_test::kPageWaitMs));
   EXPECT_EQ(page->webview(), nullptr);
   EXPECT_FALSE(log.contains(u"event not available yet: xCLOSEy"_s));
 }
@@ -59,7 +59,7 @@ TEST_F(InappWebLoginTest, TheSameEventsFromAnotherOriginDoNothingButOneLine) {
   open(std::move(params), false);
   // The web view's host drops what a page off the bridge's list posts, before the page's own check.
   ASSERT_TRUE(vn::test::waitUntil(
-      [this] { return log.contains(u"[webview_bridge] dropped loginPageLoaded from "_s); }, kPageWaitMs));
+      [this] { return log.contains(u"[webview_bridge] dropped loginPageLoaded from "_s); }, login_web_test::kPageWaitMs));
   const QJsonObject onWeb2{{u"host"_s, u"web2"_s}};
   QJsonObject signIn = onWeb2;
   signIn.insert(u"account"_s, u"a"_s);
@@ -68,7 +68,7 @@ TEST_F(InappWebLoginTest, TheSameEventsFromAnotherOriginDoNothingButOneLine) {
   post(u"getHistoryAccounts"_s, onWeb2);
   post(u"closeWindow"_s, onWeb2);
   ASSERT_TRUE(vn::test::waitUntil(
-      [this] { return log.matching(u"[webview_bridge] dropped "_s).size() >= 5; }, kPageWaitMs));
+      [this] { return log.matching(u"[webview_bridge] dropped "_s).size() >= 5; }, login_web_test::kPageWaitMs));
   // Not even "loginPageLoaded" reached the host.
   EXPECT_EQ(pageLoads, 0);
   QCoreApplication::processEvents();
@@ -85,9 +85,9 @@ TEST_F(InappWebLoginTest, TheSameEventsFromAnotherOriginDoNothingButOneLine) {
 TEST_F(InappWebLoginTest, NoTokenOrFormPasswordReachesTheLog) {
   open();
   standin().command({{u"cmd"_s, u"authPage.xhr"_s}, {u"password"_s, u"Form-Pa55-Secret"_s}});
-  ASSERT_TRUE(vn::test::waitUntil([this] { return log.contains(u"/auth-page/form, statusCode: 200"_s); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return log.contains(u"/auth-page/form, statusCode: 200"_s); }, login_web_test::kPageWaitMs));
   post(u"loginSuccess"_s, {{u"account"_s, u"a"_s}});
-  ASSERT_TRUE(vn::test::waitUntil([this] { return !handled.isEmpty(); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !handled.isEmpty(); }, login_web_test::kPageWaitMs));
   ASSERT_TRUE(mgr().currentAccount() && mgr().currentAccount()->token());
   const QString access = mgr().currentAccount()->token()->accessToken();
   const QString refresh = mgr().currentAccount()->token()->refreshToken();
@@ -106,19 +106,19 @@ TEST_F(InappWebLoginTest, InTheSubWindowSignInsGoToTheMainWindowAndOnlyARedirect
   params.mode = LoginMode::attach;
   open(std::move(params));
   post(u"registerSuccess"_s, {{u"account"_s, u"a"_s}});
-  ASSERT_TRUE(vn::test::waitUntil([this] { return handled.size() == 1; }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return handled.size() == 1; }, login_web_test::kPageWaitMs));
   ASSERT_EQ(toMain.size(), 1);
   EXPECT_EQ(toMain.at(0).first, u"forceLoginAccount"_s);
   EXPECT_EQ(toMain.at(0).second.value(u"needRedirect"_s), QCborValue(false));
   EXPECT_FALSE(page->isClosing());
 
   post(u"addSuccess"_s, {{u"account"_s, u"a"_s}, {u"data"_s, QJsonObject{{u"isClose"_s, false}}}});
-  ASSERT_TRUE(vn::test::waitUntil([this] { return handled.size() == 2; }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return handled.size() == 2; }, login_web_test::kPageWaitMs));
   EXPECT_EQ(toMain.at(1).first, u"attachAccount"_s);
   EXPECT_FALSE(page->isClosing());
 
   post(u"loginSuccess"_s, {{u"account"_s, u"a"_s}});
-  ASSERT_TRUE(vn::test::waitUntil([this] { return handled.size() == 3; }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return handled.size() == 3; }, login_web_test::kPageWaitMs));
   EXPECT_EQ(toMain.at(2).first, u"forceLoginAccount"_s);
   EXPECT_EQ(toMain.at(2).second.value(u"needRedirect"_s), QCborValue(true));
   const QCborMap data = toMain.at(2).second.value(u"data"_s).toMap();
@@ -229,7 +229,7 @@ TEST_F(InappWebLoginTest, ThePageShowsTheAccountWebSitesForm) {
           shot = page->webview()->grab().toImage();
           return vn::test::countPixels(shot, blue) > 2000;
         },
-        kPageWaitMs);
+        login_web_test::kPageWaitMs);
     vn::test::saveScreen(shot, c.screen);
     ASSERT_TRUE(painted) << c.screen.toStdString();
     EXPECT_EQ(shot.width(), 872);

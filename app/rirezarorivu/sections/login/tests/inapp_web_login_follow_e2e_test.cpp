@@ -76,7 +76,7 @@ TEST_F(InappWebLoginFollowTest, TheFirstStartRecordsTheSignInPageWhileTheGuideIs
   {
     ProviderScope scope({ProviderEntry::of<ShowGuideNotifier>(u"ShowGuideNotifier"_s)});
     open({}, false);
-    EXPECT_TRUE(vn::test::waitUntil([&] { return recorded() == QVariant(true); }, kPageWaitMs));
+    EXPECT_TRUE(vn::test::waitUntil([&] { return recorded() == QVariant(true); }, login_web_test::kPageWaitMs));
     EXPECT_FALSE(vn::test::awaitTask(GuideHelper::checkNeedSwitchLoginPage()));
     EXPECT_TRUE(ProviderScope::read<ShowGuideNotifier>().needInstallGuide()) << "the guide itself is still due";
     page.reset();
@@ -91,7 +91,7 @@ TEST_F(InappWebLoginFollowTest, AThemeModeChangeLoadsTheAddressWithTheNewTheme) 
   open({}, true, themedHost());
   EXPECT_EQ(page->theme(), u"light"_s);
   theme->modeChangeNotifier().setValue(PexaThemeMode::dark);
-  ASSERT_TRUE(vn::test::waitUntil([this] { return shownUrl().contains(u"theme=dark"_s); }, kPageWaitMs))
+  ASSERT_TRUE(vn::test::waitUntil([this] { return shownUrl().contains(u"theme=dark"_s); }, login_web_test::kPageWaitMs))
       << shownUrl().toStdString();
   EXPECT_EQ(page->theme(), u"dark"_s);
   EXPECT_EQ(page->currentUrl(), shownUrl());
@@ -106,7 +106,7 @@ TEST_F(InappWebLoginFollowTest, InTheSubWindowTheMainWindowsThemeReachesThePage)
   params.mode = LoginMode::attach;
   open(std::move(params));
   ProviderScope::read<ThemeWebProvider>().setThemeModeName(u"dark"_s);
-  ASSERT_TRUE(vn::test::waitUntil([this] { return shownUrl().contains(u"theme=dark"_s); }, kPageWaitMs))
+  ASSERT_TRUE(vn::test::waitUntil([this] { return shownUrl().contains(u"theme=dark"_s); }, login_web_test::kPageWaitMs))
       << shownUrl().toStdString();
   EXPECT_TRUE(shownUrl().contains(u"isAddAccount=1"_s));
   page.reset();
@@ -133,7 +133,7 @@ TEST_F(InappWebLoginFollowTest, ALanguageChangeLoadsTheAddressInTheNewLanguage) 
   *language = u"ja"_s;
   QEvent change(QEvent::LanguageChange);
   QCoreApplication::sendEvent(page.get(), &change);
-  ASSERT_TRUE(vn::test::waitUntil([this] { return shownUrl().contains(u"lang=ja"_s); }, kPageWaitMs))
+  ASSERT_TRUE(vn::test::waitUntil([this] { return shownUrl().contains(u"lang=ja"_s); }, login_web_test::kPageWaitMs))
       << shownUrl().toStdString();
   EXPECT_FALSE(shownUrl().contains(u"lang=en"_s));
 }
@@ -145,7 +145,7 @@ TEST_F(InappWebLoginFollowTest, TheServicesKeyInitialisationReloadsOnlyWhileSign
   vNRpcClientEventDispatch(QVariant(factory.service(1561, {})));
   EXPECT_FALSE(reloadsWithin(1000));
   vNRpcClientEventDispatch(QVariant(factory.service(1562, {})));
-  ASSERT_TRUE(reloadsWithin(kPageWaitMs)) << "signed out and no stored identity: the page loads again";
+  ASSERT_TRUE(reloadsWithin(login_web_test::kPageWaitMs)) << "signed out and no stored identity: the page loads again";
   EXPECT_TRUE(log.contains(u"[inapp_web_login] [callbackVNRPCMsgNotify] service identity ready"_s));
 
   ASSERT_TRUE(vn::test::awaitTask(PStore::share().set(u"client_id_pcclient"_s, u"cid-stored"_s)));
@@ -154,7 +154,7 @@ TEST_F(InappWebLoginFollowTest, TheServicesKeyInitialisationReloadsOnlyWhileSign
 
   ASSERT_TRUE(vn::test::awaitTask(PStore::share().set(u"client_id_pcclient"_s, std::nullopt)));
   post(u"loginSuccess"_s, {{u"account"_s, u"a"_s}});
-  ASSERT_TRUE(vn::test::waitUntil([this] { return !handled.isEmpty(); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !handled.isEmpty(); }, login_web_test::kPageWaitMs));
   ASSERT_TRUE(mgr().isLoginSuccess());
   log.clear();
   vNRpcClientEventDispatch(QVariant(factory.service(1562, {})));
@@ -224,7 +224,7 @@ TEST_F(InappWebLoginFollowTest, TheMessengerEventStartsTheMessengersOwnSignIn) {
   post(u"wechatNativeLogin"_s);
   // No messenger app on this machine: the sign-in asks for it.
   EXPECT_TRUE(vn::test::waitUntil([this] { return log.contains(u"[wechat_native_login] WeChat not installed"_s); },
-                                  kPageWaitMs));
+                                  login_web_test::kPageWaitMs));
 }
 
 }  // namespace
@@ -238,7 +238,7 @@ TEST_F(InappWebLoginFollowTest, APageOfAnotherOriginGetsNoAccountsClientDataOrTo
     return vn::test::awaitTask(page->controller()->evaluate(u"typeof window.__HISTORY_ACCOUNTS__"_s))
         .value_or(u"none"_s);
   };
-  ASSERT_TRUE(vn::test::waitUntil([&] { return accountsType() == u"object"_s; }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return accountsType() == u"object"_s; }, login_web_test::kPageWaitMs));
 
   const QString foreign = standin().authority(u"web2"_s);
   // Page loads only: the page's own icon request may land at any time after it showed.
@@ -256,14 +256,14 @@ TEST_F(InappWebLoginFollowTest, APageOfAnotherOriginGetsNoAccountsClientDataOrTo
   ASSERT_NE(view, nullptr);
   view->load(QUrl(u"https://"_s + foreign + u"/auth.html#/"_s));
   ASSERT_TRUE(vn::test::waitUntil(
-      [this] { return log.contains(u"no accounts for a page of another origin"_s); }, kPageWaitMs))
+      [this] { return log.contains(u"no accounts for a page of another origin"_s); }, login_web_test::kPageWaitMs))
       << shownUrl().toStdString();
   EXPECT_EQ(accountsType(), u"undefined"_s);
 
   const int before = foreignCalls();
   ASSERT_GT(before, 0);
   theme->modeChangeNotifier().setValue(PexaThemeMode::dark);
-  ASSERT_TRUE(vn::test::waitUntil([this] { return shownUrl().contains(u"theme=dark"_s); }, kPageWaitMs))
+  ASSERT_TRUE(vn::test::waitUntil([this] { return shownUrl().contains(u"theme=dark"_s); }, login_web_test::kPageWaitMs))
       << shownUrl().toStdString();
   EXPECT_FALSE(shownUrl().contains(foreign)) << shownUrl().toStdString();
   reloadsWithin(500);

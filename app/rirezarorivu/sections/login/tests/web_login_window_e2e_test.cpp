@@ -18,7 +18,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kPageWaitMs = 60000;
+constexpr int kWindowPageWaitMs = 60000;
 
 class WebLoginWindowE2eTest : public WindowE2eTest {
  protected:
@@ -98,21 +98,21 @@ TEST_F(WebLoginWindowE2eTest, OnlyASignInWithRedirectEndsTheAddAccountWindowsPro
   const qint64 id = openAddAccountWindow();
   ASSERT_GT(id, 0);
   ASSERT_NE(waitForWindow(id), 0);
-  ASSERT_TRUE(waitUntil([this] { return pageReported(); }, kPageWaitMs)) << "the page did not load";
+  ASSERT_TRUE(waitUntil([this] { return pageReported(); }, kWindowPageWaitMs)) << "the page did not load";
 
   post(u"registerSuccess"_s);
-  ASSERT_TRUE(waitUntil([this] { return _toMain.size() == 1; }, kPageWaitMs));
+  ASSERT_TRUE(waitUntil([this] { return _toMain.size() == 1; }, kWindowPageWaitMs));
   EXPECT_EQ(_toMain.at(0).first, u"forceLoginAccount"_s);
   EXPECT_EQ(_toMain.at(0).second.value(u"needRedirect"_s), QCborValue(false));
   post(u"addSuccess"_s, {{u"data"_s, QJsonObject{{u"isClose"_s, false}}}});
-  ASSERT_TRUE(waitUntil([this] { return _toMain.size() == 2; }, kPageWaitMs));
+  ASSERT_TRUE(waitUntil([this] { return _toMain.size() == 2; }, kWindowPageWaitMs));
   EXPECT_EQ(_toMain.at(1).first, u"attachAccount"_s);
   // Neither closes the window.
   EXPECT_FALSE(waitUntil([this] { return !_exits.isEmpty(); }, 2000));
   EXPECT_EQ(childPids().size(), 1);
 
   post(u"loginSuccess"_s);
-  ASSERT_TRUE(waitUntil([this] { return _toMain.size() == 3; }, kPageWaitMs));
+  ASSERT_TRUE(waitUntil([this] { return _toMain.size() == 3; }, kWindowPageWaitMs));
   const QCborMap request = _toMain.at(2).second;
   EXPECT_EQ(_toMain.at(2).first, u"forceLoginAccount"_s);
   EXPECT_EQ(request.value(u"needRedirect"_s), QCborValue(true));

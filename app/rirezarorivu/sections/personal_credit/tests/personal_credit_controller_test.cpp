@@ -23,7 +23,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::awaitTask;
-using State = PersonalCreditRemoteState;
+using RemoteState = PersonalCreditRemoteState;
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST_F(PersonalCreditControllerTest, ASavedKeyStartsOneSignedConnectAndPreparing
   const QJsonObject params = QJsonDocument::fromJson(launched.first().toUtf8()).object();
   EXPECT_EQ(params.value(u"credit_version"_s).toString(), u"2"_s);
   EXPECT_EQ(params.value(u"credit_key"_s).toString(), u"saved-key"_s);
-  EXPECT_EQ(controller->state(), State::connectingWithCredential);
+  EXPECT_EQ(controller->state(), RemoteState::connectingWithCredential);
   ASSERT_TRUE(controller->currentAttempt());
   EXPECT_EQ(controller->currentAttempt()->attemptId, 1);
   EXPECT_EQ(controller->currentAttempt()->accountName, u"demo"_s);
@@ -123,7 +123,7 @@ TEST_F(PersonalCreditControllerTest, WithoutAKeyAnAccountOrAutoConnectItStaysRea
     awaitTask(controller->prepare(c.allowAutoConnect));
     EXPECT_EQ(repository->reads, c.reads);
     EXPECT_TRUE(launched.isEmpty());
-    EXPECT_EQ(controller->state(), State::canRequest);
+    EXPECT_EQ(controller->state(), RemoteState::canRequest);
     EXPECT_FALSE(controller->hasCurrentAttempt());
   }
 }
@@ -134,7 +134,7 @@ TEST_F(PersonalCreditControllerTest, WithoutASignatureTheConnectIsAbortedBeforeA
   auto controller = make();
   awaitTask(controller->prepare());
   EXPECT_TRUE(launched.isEmpty());
-  EXPECT_EQ(controller->state(), State::canRequest);
+  EXPECT_EQ(controller->state(), RemoteState::canRequest);
   EXPECT_TRUE(log.contains(u"warning:[personal_credit] connect aborted: signature unavailable"_s));
 }
 
@@ -143,7 +143,7 @@ TEST_F(PersonalCreditControllerTest, AFiledAnswerMovesOnAndAnotherAccountsAnswer
   auto controller = make();
   awaitTask(controller->prepare());
   awaitTask(controller->handleConnectSuccess({{u"42"_s, true, u"new"_s}}, u"new"_s));
-  EXPECT_EQ(controller->state(), State::connectionLoading);
+  EXPECT_EQ(controller->state(), RemoteState::connectionLoading);
   EXPECT_EQ(repository->writes, QStringList{u"all demo 1"_s});
   // The same attempt answers again after the account changed: dropped, cancelled, ready.
   account = u"other"_s;
@@ -163,7 +163,7 @@ TEST_F(PersonalCreditControllerTest, AnAnswerAfterCancelOrDuringACancelIsIgnored
   EXPECT_EQ(events, (QStringList{u"state 0"_s, u"cancel request"_s}));
   awaitTask(controller->handleConnectSuccess({{u"42"_s, true, u"new"_s}}, u"new"_s));
   EXPECT_TRUE(repository->writes.isEmpty());
-  EXPECT_EQ(controller->state(), State::canRequest);
+  EXPECT_EQ(controller->state(), RemoteState::canRequest);
 
   // A cancel while the keys are being stored: the stored keys stay, the state is left alone.
   auto second = make();
@@ -175,7 +175,7 @@ TEST_F(PersonalCreditControllerTest, AnAnswerAfterCancelOrDuringACancelIsIgnored
   repository->gate.open();
   awaitTask(std::move(handling));
   EXPECT_EQ(repository->writes, QStringList{u"all demo 1"_s});
-  EXPECT_EQ(second->state(), State::canRequest);
+  EXPECT_EQ(second->state(), RemoteState::canRequest);
   EXPECT_TRUE(events.isEmpty());
 }
 

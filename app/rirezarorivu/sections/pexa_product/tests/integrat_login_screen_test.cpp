@@ -22,7 +22,7 @@ struct Shot {
 
 bool isDark(QRgb pixel) { return qGray(pixel) < 110; }
 
-Shot photograph(vn::test::VirtualDisplay& display, const QString& state) {
+Shot photographIntegratLogin(vn::test::VirtualDisplay& display, const QString& state) {
   vn::test::SceneShot taken = vn::test::photographScene(
       display, QStringLiteral(VN_PEXA_SCENE_PATH), "VN_PEXA_SCENE_STATE", state, u"vn-pexa-login-scene"_s,
       [](const QImage& picture) { return countPixels(picture, isDark) > 200; }, u"IntegratLoginScreenTest_"_s + state);
@@ -40,7 +40,7 @@ class IntegratLoginScreenTest : public ::testing::Test {
 
 TEST_F(IntegratLoginScreenTest, PasswordTabShowsTheRejectedPasswordError) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(display, u"password-error"_s);
+  const Shot shot = photographIntegratLogin(display, u"password-error"_s);
   ASSERT_FALSE(shot.picture.isNull());
   EXPECT_EQ(shot.report.value(u"tab"_s).toInt(), 1);
   for (const QString& text : {u"Mobile authorization"_s, u"Password verification"_s, u"Incorrect access password"_s}) {
@@ -57,7 +57,7 @@ TEST_F(IntegratLoginScreenTest, PasswordTabShowsTheRejectedPasswordError) {
 
 TEST_F(IntegratLoginScreenTest, MobileTabIsSelectedForASavedAuthorisation) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(display, u"mobile"_s);
+  const Shot shot = photographIntegratLogin(display, u"mobile"_s);
   EXPECT_EQ(shot.report.value(u"tab"_s).toInt(), 0);
   EXPECT_FALSE(shot.texts.contains(u"Incorrect access password"_s));
   EXPECT_GT(countPixels(shot.picture, isDark, shot.rect(u"tabs"_s)), 300);
@@ -65,7 +65,7 @@ TEST_F(IntegratLoginScreenTest, MobileTabIsSelectedForASavedAuthorisation) {
 
 TEST_F(IntegratLoginScreenTest, BusyLayerCoversTheTabs) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(display, u"busy"_s);
+  const Shot shot = photographIntegratLogin(display, u"busy"_s);
   EXPECT_TRUE(shot.report.value(u"busy"_s).toBool());
   for (const QString& text : {u"Establishing remote connection..."_s, u"Cancel Connection"_s}) {
     EXPECT_TRUE(shot.texts.contains(text)) << text.toStdString() << " missing: " << shot.joined().toStdString();
@@ -75,13 +75,13 @@ TEST_F(IntegratLoginScreenTest, BusyLayerCoversTheTabs) {
 
 TEST_F(IntegratLoginScreenTest, UploadHintAndItsUploadedState) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot hint = photograph(display, u"hint"_s);
+  const Shot hint = photographIntegratLogin(display, u"hint"_s);
   EXPECT_TRUE(hint.report.value(u"hint"_s).toBool());
   EXPECT_TRUE(hint.texts.contains(u"Having issues? Submit logs to help us locate and fix"_s)) << hint.joined().toStdString();
   EXPECT_TRUE(hint.texts.contains(u"Upload Log"_s));
   EXPECT_GT(hint.rect(u"hintRow"_s).top(), hint.rect(u"tabs"_s).bottom() - 1) << "the hint sits under the tabs";
   EXPECT_GT(countPixels(hint.picture, isDark, hint.rect(u"hintRow"_s)), 20) << "the hint is not drawn";
-  const Shot uploaded = photograph(display, u"uploaded"_s);
+  const Shot uploaded = photographIntegratLogin(display, u"uploaded"_s);
   EXPECT_TRUE(uploaded.texts.contains(u"Uploaded"_s)) << uploaded.joined().toStdString();
   EXPECT_FALSE(uploaded.texts.contains(u"Upload Log"_s));
 }

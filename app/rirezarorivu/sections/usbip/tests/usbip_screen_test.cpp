@@ -15,7 +15,7 @@ using vn::test::rectFromReport;
 
 namespace {
 
-bool isInk(QRgb p) { return qGray(p) < 140; }
+bool isUsbInk(QRgb p) { return qGray(p) < 140; }
 bool isUsbRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 120 && qBlue(p) < 120; }
 bool isUsbBlue(QRgb p) { return qBlue(p) > 180 && qRed(p) < 120; }
 
@@ -24,7 +24,7 @@ class UsbipScreenTest : public ::testing::Test {
   vn::test::SceneShot photograph(const QString& state) {
     return vn::test::photographScene(
         display, QStringLiteral(VN_USBIP_SCENE_PATH), "VN_USBIP_SCENE_STATE", state, u"USBMapping PC-1"_s,
-        [](const QImage& picture) { return countPixels(picture, isInk) > 300; }, u"UsbipScreenTest_"_s + state);
+        [](const QImage& picture) { return countPixels(picture, isUsbInk) > 300; }, u"UsbipScreenTest_"_s + state);
   }
   // The title bar with its logo and title, the tip and the header, whatever the rows.
   void expectFrame(const vn::test::SceneShot& shot) {
@@ -38,12 +38,12 @@ class UsbipScreenTest : public ::testing::Test {
     const QRgb background = dominantColor(shot.picture, bar);
     EXPECT_GT(countPixels(shot.picture, [background](QRgb p) { return !nearColor(p, background, 30); }, logo), 100)
         << "no logo";
-    EXPECT_GT(countPixels(shot.picture, isInk, rectFromReport(shot.report.value(u"title"_s).toObject())), 40)
+    EXPECT_GT(countPixels(shot.picture, isUsbInk, rectFromReport(shot.report.value(u"title"_s).toObject())), 40)
         << "the title is not shown";
     const QRect tip = rectFromReport(shot.report.value(u"tip"_s).toObject());
-    EXPECT_GT(countPixels(shot.picture, isInk, tip), 80) << "the tip is not shown";
+    EXPECT_GT(countPixels(shot.picture, isUsbInk, tip), 80) << "the tip is not shown";
     const QRect header = rectFromReport(shot.report.value(u"header"_s).toObject());
-    EXPECT_GT(countPixels(shot.picture, isInk, header), 120) << "the column headers are not shown";
+    EXPECT_GT(countPixels(shot.picture, isUsbInk, header), 120) << "the column headers are not shown";
     EXPECT_GE(header.width(), 411 + 96 + 96 + 20 + 90);
   }
   QRect row(const vn::test::SceneShot& shot) { return rectFromReport(shot.report.value(u"row"_s).toObject()); }
@@ -71,7 +71,7 @@ TEST_F(UsbipScreenTest, IdleDevicesShowTheirNameAndASwitchOff) {
   EXPECT_EQ(shot.report.value(u"rows"_s).toInt(), 2);
   const QRect first = row(shot);
   EXPECT_EQ(first.height(), 60);
-  EXPECT_GT(countPixels(shot.picture, isInk, QRect(first.x(), first.y(), 411, 60)), 60) << "no device name";
+  EXPECT_GT(countPixels(shot.picture, isUsbInk, QRect(first.x(), first.y(), 411, 60)), 60) << "no device name";
   const QRect toggle = part(shot, "switch");
   ASSERT_FALSE(toggle.isEmpty());
   EXPECT_EQ(countPixels(shot.picture, isUsbBlue, toggle), 0) << "the switch is on";
@@ -93,7 +93,7 @@ TEST_F(UsbipScreenTest, AMappedDeviceShowsItsSpeedsAndTheSwitchOn) {
   expectFrame(shot);
   EXPECT_EQ(shot.report.value(u"upText"_s).toString(), u" 1.50 KB/s"_s);
   EXPECT_EQ(shot.report.value(u"downText"_s).toString(), u" 3072.00 KB/s"_s);
-  EXPECT_GT(countPixels(shot.picture, isInk, part(shot, "up")), 30) << "the upload speed is not shown";
+  EXPECT_GT(countPixels(shot.picture, isUsbInk, part(shot, "up")), 30) << "the upload speed is not shown";
   EXPECT_GT(countPixels(shot.picture, isUsbBlue, part(shot, "switch")), 40) << "the switch is not on";
 }
 
@@ -114,5 +114,5 @@ TEST_F(UsbipScreenTest, ADeviceMappedElsewhereSaysSo) {
   const QRect text = part(shot, "elsewhere");
   ASSERT_FALSE(text.isEmpty()) << "no text for a device mapped elsewhere";
   EXPECT_TRUE(part(shot, "switch").isEmpty());
-  EXPECT_GT(countPixels(shot.picture, isInk, text), 40) << "the text is not shown";
+  EXPECT_GT(countPixels(shot.picture, isUsbInk, text), 40) << "the text is not shown";
 }

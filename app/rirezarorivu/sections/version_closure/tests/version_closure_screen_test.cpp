@@ -18,13 +18,13 @@ constexpr QRgb kBehind = 0xFFC9CDD4;
 constexpr QRgb kCard = 0xFFFFFFFF;
 constexpr QRgb kAccent = 0xFF3773F5;
 
-bool isInk(QRgb pixel) { return qGray(pixel) < 160; }
+bool isClosureInk(QRgb pixel) { return qGray(pixel) < 160; }
 bool isAccent(QRgb pixel) { return nearColor(pixel, kAccent, 40); }
 
 vn::test::SceneShot photograph(vn::test::VirtualDisplay& display, const QString& state) {
   return vn::test::photographScene(
       display, QStringLiteral(VN_VERSION_CLOSURE_SCENE_PATH), "VN_VERSION_CLOSURE_SCENE_STATE", state,
-      u"vn-version-closure-scene"_s, [](const QImage& picture) { return countPixels(picture, isInk) > 200; },
+      u"vn-version-closure-scene"_s, [](const QImage& picture) { return countPixels(picture, isClosureInk) > 200; },
       u"VersionClosureScreenTest_"_s + state);
 }
 
@@ -50,7 +50,7 @@ TEST_F(VersionClosureScreenTest, TheFeedbackCardStandsCentredWithItsFieldsAndBut
   EXPECT_TRUE(nearColor(shot.picture.pixel(20, 20), kBehind, 6)) << "the window shows around the card";
   EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return nearColor(p, kCard, 3); }, card), card.width() * card.height() / 3);
   // Title at the top left, the close glyph at the top right.
-  EXPECT_GT(countPixels(shot.picture, isInk, QRect(card.left() + 20, card.top() + 10, 260, 30)), 150);
+  EXPECT_GT(countPixels(shot.picture, isClosureInk, QRect(card.left() + 20, card.top() + 10, 260, 30)), 150);
   const QRect close = rectFromReport(shot.report.value(u"close"_s).toObject());
   EXPECT_GT(close.left(), card.right() - 60);
   EXPECT_LT(close.bottom(), card.top() + 48);
@@ -60,7 +60,7 @@ TEST_F(VersionClosureScreenTest, TheFeedbackCardStandsCentredWithItsFieldsAndBut
   EXPECT_TRUE(card.contains(input));
   const QRect accept = rectFromReport(shot.report.value(u"accept"_s).toObject());
   EXPECT_GT(accept.top(), input.bottom());
-  EXPECT_GT(countPixels(shot.picture, isInk, accept), 100) << "the consent text";
+  EXPECT_GT(countPixels(shot.picture, isClosureInk, accept), 100) << "the consent text";
   // Cancel then the blue primary button, 44 high, at the bottom right.
   EXPECT_EQ(texts(shot.report.value(u"buttons"_s)), (QStringList{u"Cancel"_s, u"Restart and Switch"_s}));
   const QRect cancel = rectFromReport(shot.report.value(u"cancel"_s).toObject());
@@ -84,7 +84,7 @@ TEST_F(VersionClosureScreenTest, TheDownloadDialogShowsTheMarkAndTheProgress) {
   EXPECT_TRUE(dialog.contains(mark) && dialog.contains(progress));
   EXPECT_GT(countPixels(shot.picture, isAccent, mark), 500) << "the product mark";
   EXPECT_EQ(texts(shot.report.value(u"buttons"_s)), QStringList{u"Cancel"_s});
-  EXPECT_GT(countPixels(shot.picture, isInk, QRect(mark.right() + 8, mark.top(), 200, 24)), 80) << "Loading classic version";
+  EXPECT_GT(countPixels(shot.picture, isClosureInk, QRect(mark.right() + 8, mark.top(), 200, 24)), 80) << "Loading classic version";
 }
 
 TEST_F(VersionClosureScreenTest, TheClosureNoticeCoversTheWindowWithItsDialog) {
@@ -96,7 +96,7 @@ TEST_F(VersionClosureScreenTest, TheClosureNoticeCoversTheWindowWithItsDialog) {
   EXPECT_NEAR(dialog.center().x(), 500, 3);
   EXPECT_NEAR(dialog.center().y(), 320, 3);
   EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return nearColor(p, kCard, 3); }, dialog), dialog.width() * dialog.height() / 3);
-  EXPECT_GT(countPixels(shot.picture, isInk, dialog), 300) << "title and text";
+  EXPECT_GT(countPixels(shot.picture, isClosureInk, dialog), 300) << "title and text";
   EXPECT_EQ(texts(shot.report.value(u"buttons"_s)), QStringList{u"Update Now"_s});
 }
 

@@ -11,11 +11,15 @@
 #include "vn_unknown_page.h"
 
 using namespace Qt::Literals::StringLiterals;
-using namespace router_test;
+using router_test::names;
+using router_test::page;
+using router_test::ResultProbe;
+using router_test::settle;
+using router_test::watch;
 
 namespace {
 
-class RouterDelegateTest : public RouterTest {
+class RouterDelegateTest : public router_test::RouterTest {
  protected:
   void TearDown() override {
     PexaRoutersList::setRouters({});

@@ -11,7 +11,9 @@
 #include "router_test_support.h"
 
 using namespace Qt::Literals::StringLiterals;
-using namespace router_test;
+using router_test::names;
+using router_test::settle;
+using router_test::watch;
 
 namespace {
 
@@ -22,7 +24,7 @@ QWidget* card(QWidget* context, const QString& name = u"card"_s) {
   return label;
 }
 
-class RouterDialogTest : public RouterTest {
+class RouterDialogTest : public router_test::RouterTest {
  protected:
   void SetUp() override {
     RouterTest::SetUp();

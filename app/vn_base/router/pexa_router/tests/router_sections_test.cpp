@@ -8,11 +8,14 @@
 #include "router_test_support.h"
 
 using namespace Qt::Literals::StringLiterals;
-using namespace router_test;
+using router_test::names;
+using router_test::page;
+using router_test::settle;
+using router_test::watch;
 
 namespace {
 
-class RouterSectionsTest : public RouterTest {
+class RouterSectionsTest : public router_test::RouterTest {
  protected:
   // Registers the three kinds of callback of `name` for `state`, each writing to the log.
   void registerAll(const QString& name, const QObject* state, const QString& who) {

@@ -33,7 +33,7 @@ class RecordingSink final : public ILogger {
   QStringList lines;
 };
 
-constexpr qint64 kNowMs = 1'700'000'000'000;
+constexpr qint64 kLogNowMs = 1'700'000'000'000;
 
 QString jwtWithExp(qint64 exp) {
   const QByteArray payload = QJsonDocument(QJsonObject{{u"exp"_s, exp}, {u"isa"_s, u"u1"_s}})
@@ -44,7 +44,7 @@ QString jwtWithExp(qint64 exp) {
 
 AuthTokenSnapshot testToken() {
   AuthTokenSnapshot token;
-  token.accessToken = jwtWithExp(kNowMs / 1000 + 3600);
+  token.accessToken = jwtWithExp(kLogNowMs / 1000 + 3600);
   token.refreshToken = u"refresh-secret-0123456789"_s;
   token.refreshTtl = u"86400"_s;
   token.isa = u"u1"_s;
@@ -69,7 +69,7 @@ class AccountLogTest : public vn::test::TempDirTest {
 
   RecordingSink _sink;
   std::shared_ptr<vn::toolkit::ManualTimeSource> _clock =
-      std::make_shared<vn::toolkit::ManualTimeSource>(kNowMs);
+      std::make_shared<vn::toolkit::ManualTimeSource>(kLogNowMs);
   vn::toolkit::ScopedTimeSource _clockGuard{_clock};
 };
 
@@ -159,7 +159,7 @@ TEST_F(AccountLogTest, ATracedSignInNeverWritesATokenAndEndsItsTraceOnFailure) {
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     all += QString::fromUtf8(log.readAll());
   }
-  const QString expected = u"[auto_login_log] [checkPassed] traceId="_s + QString::number(kNowMs) +
+  const QString expected = u"[auto_login_log] [checkPassed] traceId="_s + QString::number(kLogNowMs) +
                            u" check passed finalName=ab***yz hasAuth=true accessToken(len="_s +
                            QString::number(token.accessToken.size()) + u", valid=true, exp="_s;
   EXPECT_TRUE(all.contains(expected)) << all.toStdString();

@@ -22,7 +22,7 @@ namespace {
 
 constexpr qint64 kMinute = 60'000;
 constexpr qint64 kHour = 60 * kMinute;
-constexpr qint64 kMiB = 1024 * 1024;
+constexpr qint64 kLogMiB = 1024 * 1024;
 
 // 2025-01-02 03:04:05 local time.
 const qint64 kNow = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)).toMSecsSinceEpoch();
@@ -155,9 +155,9 @@ TEST_F(LogPackingTest, NoRecentLogGivesAnEmptyArchive) {
 }
 
 TEST_F(LogPackingTest, ThreeTwentyMebibyteTextFilesAreAllPacked) {
-  addLog(u"a.log"_s, kHour, text(20 * kMiB));
-  addLog(u"b.log"_s, 2 * kHour, text(20 * kMiB));
-  addLog(u"c.log"_s, 3 * kHour, text(20 * kMiB));
+  addLog(u"a.log"_s, kHour, text(20 * kLogMiB));
+  addLog(u"b.log"_s, 2 * kHour, text(20 * kLogMiB));
+  addLog(u"c.log"_s, 3 * kHour, text(20 * kLogMiB));
   addLog(u"d.log"_s, 4 * kHour);  // after the limit was reached: left out
   const QString archive =
       vn::test::awaitTask(UploadLogFilesUtils::packageLogs(3), std::chrono::seconds(60));
@@ -167,15 +167,15 @@ TEST_F(LogPackingTest, ThreeTwentyMebibyteTextFilesAreAllPacked) {
 
 TEST_F(LogPackingTest, AnOversizedArchiveKeepsTheNewestOfEachPrefixThenNewestFirst) {
   // Newest first: big1, big2, the must-keep set (tarvel_service the oldest of all), big3, shell_old.
-  addLog(u"big1.log"_s, 1 * kMinute, noise(20 * kMiB));
-  addLog(u"big2.log"_s, 2 * kMinute, noise(20 * kMiB));
+  addLog(u"big1.log"_s, 1 * kMinute, noise(20 * kLogMiB));
+  addLog(u"big2.log"_s, 2 * kMinute, noise(20 * kLogMiB));
   addLog(u"shell_new.log"_s, 3 * kMinute, noise(64 * 1024));
   addLog(u"history.log"_s, 4 * kMinute);
   addLog(u"remote_file.log"_s, 5 * kMinute);
   addLog(u"dragserver.log"_s, 6 * kMinute);
   addLog(u"desktop.agent.log"_s, 7 * kMinute);
   addLog(u"checkupdate.log"_s, 8 * kMinute);
-  addLog(u"big3.log"_s, 9 * kMinute, noise(20 * kMiB));
+  addLog(u"big3.log"_s, 9 * kMinute, noise(20 * kLogMiB));
   addLog(u"shell_old.log"_s, 10 * kMinute);
   addLog(u"tarvel_service.log"_s, 11 * kMinute);
 

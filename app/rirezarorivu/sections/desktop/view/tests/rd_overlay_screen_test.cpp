@@ -24,7 +24,7 @@ using rd_scene_test::isStripedPicture;
 bool isBlueBorder(QRgb p) { return nearColor(p, 0xFF3773F5, 40); }
 bool isGreyBorder(QRgb p) { return nearColor(p, 0xFF484849, 12); }
 bool isEntryRed(QRgb p) { return nearColor(p, 0xFFDD3A5F, 60); }
-bool isLight(QRgb p) { return qRed(p) > 180 && qGreen(p) > 180 && qBlue(p) > 180; }
+bool isOverlayLight(QRgb p) { return qRed(p) > 180 && qGreen(p) > 180 && qBlue(p) > 180; }
 
 class RdOverlayScreenTest : public ::testing::Test {
  protected:
@@ -60,7 +60,7 @@ TEST_F(RdOverlayScreenTest, TheGuideDarkensTheWindowAndHighlightsTheCardUnderThe
   EXPECT_GT(countPixels(shot.picture, isBlueBorder, topEdge(split)), 200) << "the hovered card's border";
   EXPECT_LT(countPixels(shot.picture, isBlueBorder, topEdge(single)), 20);
   EXPECT_GT(countPixels(shot.picture, isGreyBorder, topEdge(single)), 200) << "the other card's border";
-  EXPECT_GT(countPixels(shot.picture, isLight, title), 50) << "the question";
+  EXPECT_GT(countPixels(shot.picture, isOverlayLight, title), 50) << "the question";
 }
 
 TEST_F(RdOverlayScreenTest, TheRestrictionDialogListsItsEntriesInOneRedRow) {
@@ -109,7 +109,7 @@ TEST_F(RdOverlayScreenTest, TheWaitingViewShowsTheSpinnerTheTextsAndTheGuideLink
   const QRect guide = part(shot, u"powerOnGuide"_s);
   ASSERT_FALSE(guide.isEmpty());
   EXPECT_GT(countPixels(shot.picture, isBlueBorder, guide), 10);
-  EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return !isLight(p); }, spinner), 100) << "the spinner's picture";
+  EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return !isOverlayLight(p); }, spinner), 100) << "the spinner's picture";
 }
 
 TEST_F(RdOverlayScreenTest, TheWhiteboardPanelIs348WideAt72Or36High) {

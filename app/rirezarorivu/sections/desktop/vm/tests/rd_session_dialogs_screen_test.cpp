@@ -18,7 +18,7 @@ namespace {
 
 using Shot = vn::test::SceneShot;
 
-bool isBody(QRgb p) { return qRed(p) < 0x30 && qGreen(p) > 0x38 && qGreen(p) < 0x48 && qBlue(p) > 0x78; }
+bool isSessionBody(QRgb p) { return qRed(p) < 0x30 && qGreen(p) > 0x38 && qGreen(p) < 0x48 && qBlue(p) > 0x78; }
 
 class RdSessionDialogsScreenTest : public ::testing::Test {
  protected:
@@ -27,7 +27,7 @@ class RdSessionDialogsScreenTest : public ::testing::Test {
         display, QStringLiteral(VN_RD_SESSION_DIALOGS_SCENE_PATH), "VN_RD_SESSION_DIALOGS_STATE", state,
         u"vn-rd-session-dialogs-scene"_s,
         [](const QImage& picture) {
-          const qsizetype body = countPixels(picture, isBody);
+          const qsizetype body = countPixels(picture, isSessionBody);
           return body > 100000 && body < qsizetype(picture.width()) * picture.height() * 99 / 100;
         },
         u"RdSessionDialogsScreenTest_"_s + state);
@@ -46,7 +46,7 @@ class RdSessionDialogsScreenTest : public ::testing::Test {
     EXPECT_FALSE(view.isEmpty());
     EXPECT_TRUE(shot.picture.rect().contains(view)) << "the view is cut";
     const QRect middle = view.adjusted(view.width() / 4, view.height() / 4, -view.width() / 4, -view.height() / 4);
-    EXPECT_EQ(countPixels(shot.picture, isBody, middle), 0);
+    EXPECT_EQ(countPixels(shot.picture, isSessionBody, middle), 0);
     return view;
   }
   static qsizetype near(const Shot& shot, QRgb colour, const QRect& area, int tolerance = 6) {

@@ -15,9 +15,9 @@ namespace {
 
 using Shot = vn::test::SceneShot;
 
-bool isRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
-bool isBlue(QRgb p) { return qBlue(p) > 200 && qGreen(p) < 60 && qRed(p) < 60; }
-bool isPicture(QRgb p) { return isRed(p) || isBlue(p); }
+bool isSurfaceRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
+bool isSurfaceBlue(QRgb p) { return qBlue(p) > 200 && qGreen(p) < 60 && qRed(p) < 60; }
+bool isSurfacePicture(QRgb p) { return isSurfaceRed(p) || isSurfaceBlue(p); }
 
 class RdSurfaceScreenTest : public ::testing::Test {
  protected:
@@ -25,7 +25,7 @@ class RdSurfaceScreenTest : public ::testing::Test {
     return vn::test::photographScene(
         display, QStringLiteral(VN_RD_SURFACE_SCENE_PATH), "VN_RD_SURFACE_SCENE_STATE", state, u"vn-rd-surface-scene"_s,
         [expectPicture](const QImage& picture) {
-          return !expectPicture || countPixels(picture, isPicture) > 10000;
+          return !expectPicture || countPixels(picture, isSurfacePicture) > 10000;
         },
         u"RdSurfaceScreenTest_"_s + state);
   }
@@ -33,10 +33,10 @@ class RdSurfaceScreenTest : public ::testing::Test {
   static void expectPictureIn(const Shot& shot, const QRect& visible, bool wholeWidth) {
     ASSERT_FALSE(visible.isEmpty());
     const QRect left(visible.left() + 4, visible.top() + 4, visible.width() / 2 - 8, visible.height() - 8);
-    EXPECT_GT(countPixels(shot.picture, isRed, left), left.width() * left.height() * 9 / 10) << "the red half";
+    EXPECT_GT(countPixels(shot.picture, isSurfaceRed, left), left.width() * left.height() * 9 / 10) << "the red half";
     if (wholeWidth) {
       const QRect right(visible.center().x() + 4, visible.top() + 4, visible.width() / 2 - 8, visible.height() - 8);
-      EXPECT_GT(countPixels(shot.picture, isBlue, right), right.width() * right.height() * 9 / 10) << "the blue half";
+      EXPECT_GT(countPixels(shot.picture, isSurfaceBlue, right), right.width() * right.height() * 9 / 10) << "the blue half";
     }
   }
 
@@ -54,7 +54,7 @@ TEST_F(RdSurfaceScreenTest, FitModeShowsTheWholePictureInTheWindow) {
   ASSERT_TRUE(QRect(0, 32, 1000, 608).contains(surface)) << "the picture is cut";
   expectPictureIn(shot, surface, true);
   // Nothing of the picture outside the surface.
-  EXPECT_EQ(countPixels(shot.picture, isPicture, QRect(0, 0, 1000, 32)), 0);
+  EXPECT_EQ(countPixels(shot.picture, isSurfacePicture, QRect(0, 0, 1000, 32)), 0);
 }
 
 TEST_F(RdSurfaceScreenTest, OriginalSizeOverflowsIntoTheScrollArea) {
@@ -88,7 +88,7 @@ TEST_F(RdSurfaceScreenTest, AfterReleaseTheSurfaceShowsNoPicture) {
   EXPECT_EQ(shot.report.value(u"textureId"_s).toInteger(), -1);
   EXPECT_EQ(shot.report.value(u"viewId"_s).toInteger(), -1);
   ASSERT_FALSE(shot.picture.isNull());
-  EXPECT_EQ(countPixels(shot.picture, isPicture), 0);
+  EXPECT_EQ(countPixels(shot.picture, isSurfacePicture), 0);
   // The released surface is painted black, the title bar stays.
   const QRect surface = rectFromReport(shot.report.value(u"surface"_s).toObject());
   EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return qGray(p) < 10; }, surface.intersected(QRect(0, 32, 1000, 608))),

@@ -9,12 +9,10 @@
 #include <functional>
 #include <memory>
 
+#include "multilingual.h"
 #include "vn_base_request.h"
 
 class PHttpResponse;
-
-// Where the about page is in an upgrade of the box's firmware.
-enum class UpgradeProcessType { upgradeUnStart, upgradeReadying, upgrading, upgradeSuccess, upgradeFailed };
 
 // The back end's release record of the box's firmware.
 struct W8UpgradeInfo {

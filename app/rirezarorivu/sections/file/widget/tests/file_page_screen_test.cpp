@@ -18,7 +18,7 @@ namespace {
 
 using Shot = vn::test::SceneShot;
 
-bool isInk(QRgb p) { return qRed(p) < 110 && qGreen(p) < 110 && qBlue(p) < 130; }
+bool isFilePageInk(QRgb p) { return qRed(p) < 110 && qGreen(p) < 110 && qBlue(p) < 130; }
 // The light brand blue behind selected rows.
 bool isSelectionBlue(QRgb p) { return qBlue(p) > 235 && qBlue(p) - qRed(p) > 15 && qRed(p) > 200; }
 bool isBrandBlue(QRgb p) { return std::abs(qRed(p) - 0x37) < 30 && std::abs(qGreen(p) - 0x73) < 30 && std::abs(qBlue(p) - 0xF5) < 30; }
@@ -28,7 +28,7 @@ class FilePageScreenTest : public ::testing::Test {
   Shot photograph(const QString& state) {
     return vn::test::photographScene(
         display, QStringLiteral(VN_FILE_PAGE_SCENE_PATH), "VN_FILE_PAGE_SCENE_STATE", state, u"vn-file-page-scene"_s,
-        [](const QImage& picture) { return countPixels(picture, isInk) > 2000; }, u"FilePageScreenTest_"_s + state);
+        [](const QImage& picture) { return countPixels(picture, isFilePageInk) > 2000; }, u"FilePageScreenTest_"_s + state);
   }
   static QRect part(const Shot& shot, const QString& name) {
     const QJsonObject object = shot.report.value(name).toObject();
@@ -47,8 +47,8 @@ class FilePageScreenTest : public ::testing::Test {
     EXPECT_EQ(local.width(), remote.width());
     EXPECT_EQ(remote.left() - local.right() - 1, 20);
     EXPECT_LE(title.bottom(), local.top());
-    EXPECT_GT(countPixels(shot.picture, isInk, local), 300) << "the local pane shows rows";
-    EXPECT_GT(countPixels(shot.picture, isInk, remote), 300) << "the remote pane shows rows";
+    EXPECT_GT(countPixels(shot.picture, isFilePageInk, local), 300) << "the local pane shows rows";
+    EXPECT_GT(countPixels(shot.picture, isFilePageInk, remote), 300) << "the remote pane shows rows";
   }
 
   vn::test::VirtualDisplay display;
@@ -84,7 +84,7 @@ TEST_F(FilePageScreenTest, TheTransferListWithARowInEachState) {
   EXPECT_EQ(list.bottom(), shot.picture.height() - 1) << "slid up to the bottom edge";
   EXPECT_EQ(list.height(), shot.picture.height() - 32);
   EXPECT_EQ(shot.report.value(u"rows"_s).toInt(), 6);
-  EXPECT_GT(countPixels(shot.picture, isInk, list), 3000) << "titles and rows";
+  EXPECT_GT(countPixels(shot.picture, isFilePageInk, list), 3000) << "titles and rows";
   EXPECT_GT(countPixels(shot.picture, isBrandBlue, list), 100) << "the running row's bar and speed";
 }
 
@@ -97,7 +97,7 @@ TEST_F(FilePageScreenTest, TheStatusBarTransferringPausedAndDone) {
     EXPECT_EQ(bar.height(), 48);
     EXPECT_EQ(bar.bottom(), shot.picture.height() - 16 - 1) << state.toStdString();
     EXPECT_EQ(part(shot, u"local"_s).bottom() + 16 + 1, bar.top()) << state.toStdString();
-    EXPECT_GT(countPixels(shot.picture, isInk, bar), 100) << state.toStdString();
+    EXPECT_GT(countPixels(shot.picture, isFilePageInk, bar), 100) << state.toStdString();
     const qsizetype blue = countPixels(shot.picture, isBrandBlue, bar);
     if (state == u"statusTransferring"_s) {
       EXPECT_GT(blue, 150) << "bar, glyph and speed in blue";
@@ -114,7 +114,7 @@ TEST_F(FilePageScreenTest, TheQuitAndTheFolderCreationFailureDialogs) {
   ASSERT_FALSE(dialog.isEmpty());
   EXPECT_TRUE(quit.picture.rect().contains(dialog));
   EXPECT_FALSE(quit.report.value(u"dialogText"_s).toString().isEmpty());
-  EXPECT_GT(countPixels(quit.picture, isInk, dialog), 500);
+  EXPECT_GT(countPixels(quit.picture, isFilePageInk, dialog), 500);
 
   const Shot failed = photograph(u"folderFailed"_s);
   ASSERT_FALSE(part(failed, u"dialog"_s).isEmpty());
@@ -135,7 +135,7 @@ TEST_F(FilePageScreenTest, TheDownloadsPageEmptyAndWithEntriesInSelectionMode) {
   const QRect bar = part(selecting, u"bottomBar"_s);
   ASSERT_FALSE(bar.isEmpty());
   EXPECT_EQ(bar.bottom(), selecting.picture.height() - 1);
-  EXPECT_GT(countPixels(selecting.picture, isInk, bar), 200) << "the three items";
+  EXPECT_GT(countPixels(selecting.picture, isFilePageInk, bar), 200) << "the three items";
   EXPECT_GT(countPixels(selecting.picture, isBrandBlue), 300) << "the filled check marks and the folder glyph";
 }
 

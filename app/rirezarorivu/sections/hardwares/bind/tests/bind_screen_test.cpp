@@ -14,8 +14,8 @@ using namespace Qt::Literals::StringLiterals;
 using vn::test::countPixels;
 using vn::test::rectFromReport;
 
-bool isBrandBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 110 && qGreen(p) > 90 && qGreen(p) < 150; }
-bool isDangerRed(QRgb p) { return qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 140; }
+bool isBindBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 110 && qGreen(p) > 90 && qGreen(p) < 150; }
+bool isBindRed(QRgb p) { return qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 140; }
 
 class BindScreenTest : public vn::test::ThemedSceneTest {
  protected:
@@ -54,12 +54,12 @@ TEST_P(BindScreenTest, TheBoundHostPage) {
       << "the online host's green glyph";
   const QRect button = rectFromReport(shot.report.value(u"unbind"_s).toObject());
   ASSERT_TRUE(button.isValid());
-  EXPECT_GT(countPixels(shot.picture, isDangerRed, button), button.width() * button.height() / 2);
-  EXPECT_GT(countPixels(shot.picture, isBrandBlue, rectFromReport(shot.report.value(u"guideRow"_s).toObject())), 20)
+  EXPECT_GT(countPixels(shot.picture, isBindRed, button), button.width() * button.height() / 2);
+  EXPECT_GT(countPixels(shot.picture, isBindBlue, rectFromReport(shot.report.value(u"guideRow"_s).toObject())), 20)
       << "View";
   const QRect picture = rectFromReport(shot.report.value(u"picture"_s).toObject());
   ASSERT_TRUE(picture.isValid());
-  EXPECT_GT(countPixels(shot.picture, isDangerRed, picture), 30) << "the power-off picture's red button";
+  EXPECT_GT(countPixels(shot.picture, isBindRed, picture), 30) << "the power-off picture's red button";
 }
 
 TEST_P(BindScreenTest, TheGuide) {
@@ -70,7 +70,7 @@ TEST_P(BindScreenTest, TheGuide) {
   EXPECT_TRUE(shot.report.value(u"completeDisabled"_s).toBool());
   const QRect picture = rectFromReport(shot.report.value(u"picture0"_s).toObject());
   ASSERT_TRUE(picture.isValid());
-  EXPECT_GT(countPixels(shot.picture, isBrandBlue, picture), 100) << "the blue plug and cable";
+  EXPECT_GT(countPixels(shot.picture, isBindBlue, picture), 100) << "the blue plug and cable";
   EXPECT_GT(ink(shot, "step0"), 200) << "the badge, the title and the picture";
   EXPECT_GT(ink(shot, "checkbox"), 30) << "Completed the above settings";
   EXPECT_GT(ink(shot, "complete") + countPixels(shot.picture, [](QRgb p) { return qBlue(p) > qRed(p) + 40; },

@@ -30,7 +30,7 @@
 #include "pexa_theme_mode.h"
 #include "rire_dedodir_controller.h"
 #include "rire_dedodir_webview.h"
-#include "url_utils.h"
+#include "chart_url_utils.h"
 #include "vn_hardware_mgr.h"
 #include "wakeup_device_item.h"
 #include "webview_option.h"

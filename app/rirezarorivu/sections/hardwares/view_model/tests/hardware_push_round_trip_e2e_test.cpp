@@ -61,9 +61,9 @@ constexpr auto kSocket = "H4B2A0007001";
 constexpr auto kStrip = "J5PA00007002";
 
 // The stand-in service in this test's runtime folder: the push channel signs in with its identity.
-class ServiceRun {
+class PushServiceRun {
  public:
-  explicit ServiceRun(const QString& folder) : _configPath(folder + u"/config.ini"_s) {
+  explicit PushServiceRun(const QString& folder) : _configPath(folder + u"/config.ini"_s) {
     {
       QFile config(_configPath);
       if (config.open(QIODevice::WriteOnly)) config.write("[base]\nmacaddress=00-11-22-33-44-57\n");
@@ -71,7 +71,7 @@ class ServiceRun {
     _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     _process.start(QString::fromUtf8(VN_TARVEL_PATH), {u"--config"_s, _configPath});
   }
-  ~ServiceRun() {
+  ~PushServiceRun() {
     _process.terminate();
     if (!_process.waitForFinished(3000)) {
       _process.kill();
@@ -98,7 +98,7 @@ class HardwarePushRoundTripTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir = std::make_unique<QTemporaryDir>();
-    service = std::make_unique<ServiceRun>(dir->path());
+    service = std::make_unique<PushServiceRun>(dir->path());
     ASSERT_TRUE(service->ready());
     push = std::make_unique<vn::backend::PushStandinProcess>(QString::fromUtf8(VN_PUSH_STANDIN_PATH),
                                                              dir->path() + u"/push"_s);
@@ -188,7 +188,7 @@ class HardwarePushRoundTripTest : public ::testing::Test {
   }
 
   static inline std::unique_ptr<QTemporaryDir> dir;
-  static inline std::unique_ptr<ServiceRun> service;
+  static inline std::unique_ptr<PushServiceRun> service;
   static inline std::unique_ptr<vn::backend::BackendStandinProcess> backend;
   static inline std::unique_ptr<vn::backend::PushStandinProcess> push;
 

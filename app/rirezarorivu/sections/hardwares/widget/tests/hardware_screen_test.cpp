@@ -13,7 +13,7 @@ using namespace Qt::Literals::StringLiterals;
 using vn::test::countPixels;
 using vn::test::rectFromReport;
 
-QStringList texts(const QJsonArray& items) {
+QStringList itemTexts(const QJsonArray& items) {
   QStringList list;
   for (const QJsonValue& item : items) list.append(item.toObject().value(u"text"_s).toString());
   return list;
@@ -43,11 +43,11 @@ TEST_P(HardwareScreenTest, TheGridWithTheBoxPanel) {
   const auto shot = shoot(u"grid"_s);
   ASSERT_FALSE(shot.picture.isNull());
   const QJsonArray cards = shot.report.value(u"cards"_s).toArray();
-  EXPECT_EQ(texts(cards), (QStringList{u"V4Uzi"_s, u"W2"_s}));
+  EXPECT_EQ(itemTexts(cards), (QStringList{u"V4Uzi"_s, u"W2"_s}));
   const QRect detail = rectFromReport(shot.report.value(u"detail"_s).toObject());
   EXPECT_EQ(detail.width(), 296);
   EXPECT_EQ(detail.right(), 1099);
-  EXPECT_TRUE(texts(shot.report.value(u"labels"_s).toArray()).contains(u"Render node 261"_s));
+  EXPECT_TRUE(itemTexts(shot.report.value(u"labels"_s).toArray()).contains(u"Render node 261"_s));
   for (const QJsonValue& card : cards) {
     const QRect box = rectFromReport(card.toObject());
     EXPECT_LT(box.right(), detail.left()) << "a card lies under the panel";
@@ -63,7 +63,7 @@ TEST_P(HardwareScreenTest, TheSlidInInformationPanel) {
   const QRect detail = rectFromReport(shot.report.value(u"detail"_s).toObject());
   EXPECT_TRUE(shot.report.value(u"info"_s).toObject().value(u"visible"_s).toBool());
   EXPECT_EQ(info.left(), detail.left()) << "the panel slid in fully";
-  const QStringList labels = texts(shot.report.value(u"labels"_s).toArray());
+  const QStringList labels = itemTexts(shot.report.value(u"labels"_s).toArray());
   for (const QString& text : {u"Hardware Details"_s, u"Service Type"_s, u"Exclusive"_s, u"V4UZ00007009"_s}) {
     EXPECT_TRUE(labels.contains(text)) << text.toStdString();
   }
@@ -97,7 +97,7 @@ TEST_P(HardwareScreenTest, TheEmptyState) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const auto shot = shoot(u"empty"_s);
   EXPECT_TRUE(shot.report.value(u"empty"_s).toBool());
-  const QStringList labels = texts(shot.report.value(u"labels"_s).toArray());
+  const QStringList labels = itemTexts(shot.report.value(u"labels"_s).toArray());
   EXPECT_TRUE(labels.contains(u"From power-on to control, seamless remote management"_s));
   EXPECT_TRUE(labels.contains(u"Smart Hardware"_s) || labels.contains(u"智能硬件"_s));
   const QJsonObject picture = shot.report.value(u"emptyPicture"_s).toObject();
@@ -111,7 +111,7 @@ TEST_P(HardwareScreenTest, TheEmptyState) {
 TEST_P(HardwareScreenTest, APowerStripDetail) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const auto shot = shoot(u"placeholder"_s);
-  const QStringList labels = texts(shot.report.value(u"labels"_s).toArray());
+  const QStringList labels = itemTexts(shot.report.value(u"labels"_s).toArray());
   EXPECT_FALSE(labels.contains(u"PowerboardDetailWidget"_s)) << "the page itself, not its placeholder";
   EXPECT_EQ(shot.report.value(u"outletCards"_s).toInt(), 4);
   EXPECT_GT(ink(shot.picture, rectFromReport(shot.report.value(u"detail"_s).toObject())), 60);

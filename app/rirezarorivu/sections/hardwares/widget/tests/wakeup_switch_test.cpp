@@ -28,7 +28,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Script {
+struct WakeupScript {
   QStringList calls;
   qint64 delayMs = 300;
   // 0 accepted, below 0 a broken connection, else the device's result code.
@@ -36,7 +36,7 @@ struct Script {
   QList<std::pair<std::shared_ptr<VNHost>, bool>> hostOpens;
 };
 
-QCoro::Task<void> answer(Script* script, qint64 delayMs, qint64 result) {
+QCoro::Task<void> wakeupAnswer(WakeupScript* script, qint64 delayMs, qint64 result) {
   co_await vn::toolkit::sleepFor(delayMs);
   if (result == 0) co_return;
   if (result < 0) throw std::runtime_error("connection reset");
@@ -48,11 +48,11 @@ QCoro::Task<void> answer(Script* script, qint64 delayMs, qint64 result) {
   _detailThrowIfPlugResultFailed(body, response);
 }
 
-WakeupSwitchWidget::Services scripted(Script* script) {
+WakeupSwitchWidget::Services wakeupScripted(WakeupScript* script) {
   return {.setPlugStatus =
               [script](QString sn, qint64 index, qint64 status) {
                 script->calls << u"set_plug_status %1 %2 %3"_s.arg(sn).arg(index).arg(status);
-                return answer(script, script->delayMs, script->result);
+                return wakeupAnswer(script, script->delayMs, script->result);
               },
           .openBoundHost = [script](QWidget*, std::shared_ptr<VNHost> host,
                                     bool isPortrait) { script->hostOpens.append({std::move(host), isPortrait}); }};
@@ -82,7 +82,7 @@ class WakeupSwitchTest : public RootDialogFixture {
     options.bindedHost = std::move(host);
     options.enabled = enabled;
     options.onChanged = [this](bool value) { changes << value; };
-    auto* power = new WakeupSwitchWidget(options, delegate->context(), scripted(&script));
+    auto* power = new WakeupSwitchWidget(options, delegate->context(), wakeupScripted(&script));
     power->move(40, 40);
     power->show();
     return power;
@@ -115,7 +115,7 @@ class WakeupSwitchTest : public RootDialogFixture {
     return texts;
   }
 
-  Script script;
+  WakeupScript script;
   QList<bool> changes;
 };
 
@@ -372,7 +372,7 @@ class WakeupSwitchHostRoadTest : public WakeupSwitchTest {
     options.bindedHost = host;
     options.isPortrait = portrait;
     auto services = WakeupSwitchWidget::defaultServices();
-    services.setPlugStatus = scripted(&script).setPlugStatus;
+    services.setPlugStatus = wakeupScripted(&script).setPlugStatus;
     auto* power = new WakeupSwitchWidget(options, delegate->context(), services);
     power->move(40, 40);
     power->show();

@@ -45,7 +45,7 @@ namespace {
 
 const QString kWeakPath = u"/fastcodes/hit-weak-code"_s;
 
-QString digest(const QString& secret) {
+QString fastcodeDigest(const QString& secret) {
   return u"sha256:"_s +
          QString::fromLatin1(QCryptographicHash::hash(secret.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
@@ -221,7 +221,7 @@ TEST_F(HomeFastcodeE2eTest, ACustomCodeIsCheckedOnTheBackEndAndHandedToTheServic
   // The rule passed, the back end accepts: the service gets the code, its log only the digest.
   submitCustom(panel, u"ab12"_s);
   ASSERT_TRUE(vn::test::waitUntil([&] { return !callsOf(u"refresh_identifycode"_s).isEmpty(); }));
-  EXPECT_EQ(callsOf(u"refresh_identifycode"_s), QList<QJsonArray>{QJsonArray{digest(u"ab12"_s)}});
+  EXPECT_EQ(callsOf(u"refresh_identifycode"_s), QList<QJsonArray>{QJsonArray{fastcodeDigest(u"ab12"_s)}});
   EXPECT_EQ(home->viCode, u"ab12"_s);
   EXPECT_FALSE(home->isEditVIcode);
   EXPECT_TRUE(panel->codeText()->isVisibleTo(window.get()));
@@ -241,7 +241,7 @@ TEST_F(HomeFastcodeE2eTest, UpdateCodeStoresARandomCodeWithoutAWeakCheck) {
   const QString code = home->viCode;
   EXPECT_EQ(code.size(), 6);
   EXPECT_NE(code, u"4829ab"_s);
-  EXPECT_EQ(callsOf(u"refresh_identifycode"_s), QList<QJsonArray>{QJsonArray{digest(code)}});
+  EXPECT_EQ(callsOf(u"refresh_identifycode"_s), QList<QJsonArray>{QJsonArray{fastcodeDigest(code)}});
   EXPECT_EQ(callsTo(kWeakPath).size(), checks);
   EXPECT_EQ(services->tracks.last(), std::make_pair(u"首页_本机识别码_验证码"_s, u"更新验证码"_s));
 }

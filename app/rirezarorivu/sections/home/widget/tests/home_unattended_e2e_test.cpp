@@ -28,21 +28,21 @@ using vn::service_e2e::ServiceRun;
 
 namespace {
 
-const QString kAccount = u"alice@example"_s;
+const QString kUnattendedAccount = u"alice@example"_s;
 
-class Account final : public IClientBindAccount, public IRcConfigAccount {
+class UnattendedAccount final : public IClientBindAccount, public IRcConfigAccount {
  public:
-  QString accountName() override { return kAccount; }
+  QString accountName() override { return kUnattendedAccount; }
   QString clientId() override { return u"cid-9"_s; }
   QMap<QString, QString> localRemoteIdMap() override { return map; }
   void setLocalRemoteIdMap(const QMap<QString, QString>& next) override { map = next; }
-  QString signedInAccountName() override { return kAccount; }
-  QString finalLoginAccountName() override { return kAccount; }
+  QString signedInAccountName() override { return kUnattendedAccount; }
+  QString finalLoginAccountName() override { return kUnattendedAccount; }
   QMap<QString, QString> map;
 };
 
 // The app's own binder: the settings facade hands a bind to ClientBind.
-class Binder final : public IClientBinder {
+class UnattendedBinder final : public IClientBinder {
  public:
   QCoro::Task<std::variant<int, bool>> clientBind(QString deviceName, QString macAddress, QString appVersion) override {
     auto bind = ClientBind::share().clientBind(std::move(deviceName), std::move(macAddress), std::move(appVersion));
@@ -80,7 +80,7 @@ class LinkedUnattendedServices final : public HomeUnattendedServices {
 };
 
 // The stand-in back end of the HTTP tests, brought up beside the widget fixture.
-class BackEnd final : public ClientMgrHttpTest {
+class UnattendedBackEnd final : public ClientMgrHttpTest {
  public:
   static void start() { SetUpTestSuite(); }
   static void stop() { TearDownTestSuite(); }
@@ -94,12 +94,12 @@ class BackEnd final : public ClientMgrHttpTest {
 class HomeUnattendedE2eTest : public RootDialogFixture {
  protected:
   static void SetUpTestSuite() {
-    BackEnd::start();
+    UnattendedBackEnd::start();
     service = vn::service_e2e::startServiceWithMainClient();
   }
   static void TearDownTestSuite() {
     vn::service_e2e::stopServiceWithMainClient(service);
-    BackEnd::stop();
+    UnattendedBackEnd::stop();
   }
   void SetUp() override {
     backEnd.begin();
@@ -109,7 +109,7 @@ class HomeUnattendedE2eTest : public RootDialogFixture {
     ClientBind::share().setService(makeRpcClientBindService());
     ClientBind::share().setAccount(account);
     rc_config_account::install(account);
-    VNRcConfigRpc::share().setClientBinder(std::make_shared<Binder>());
+    VNRcConfigRpc::share().setClientBinder(std::make_shared<UnattendedBinder>());
     HomeUnattendedServices::install(services);
     HomeUnattended::installSwitchHooks();
     backEnd.answer(u"/vornic/remote.add"_s, 200,
@@ -118,7 +118,7 @@ class HomeUnattendedE2eTest : public RootDialogFixture {
                    QJsonObject{{u"code"_s, 0}, {u"data"_s, QJsonObject{{u"license"_s, QJsonObject{{u"code"_s, u"LC"_s}}}}}});
     backEnd.answer(u"/remote/get-fastcode"_s, 200,
                    QJsonObject{{u"code"_s, 0}, {u"data"_s, QJsonObject{{u"fastcode"_s, u"123456789"_s}}}});
-    VNRpcclientMgr::share().setConfig(u"need_bind"_s, kAccount, u"0"_s);
+    VNRpcclientMgr::share().setConfig(u"need_bind"_s, kUnattendedAccount, u"0"_s);
     mark = service->requests().size();
   }
   void TearDown() override {
@@ -164,8 +164,8 @@ class HomeUnattendedE2eTest : public RootDialogFixture {
   }
 
   static inline ServiceRun* service = nullptr;
-  BackEnd backEnd;
-  std::shared_ptr<Account> account = std::make_shared<Account>();
+  UnattendedBackEnd backEnd;
+  std::shared_ptr<UnattendedAccount> account = std::make_shared<UnattendedAccount>();
   std::shared_ptr<LinkedUnattendedServices> services = std::make_shared<LinkedUnattendedServices>();
   qsizetype mark = 0;
 };
@@ -184,11 +184,11 @@ TEST_F(HomeUnattendedE2eTest, TheHomePanelBindsThroughTheServiceAndTheSettingsSw
   EXPECT_EQ(alertTitle(), u"Unattended mode is on"_s);
   const QStringList bound = served();
   EXPECT_TRUE(bound.contains(u"login_with_config"_s)) << bound.join(u", "_s).toStdString();
-  EXPECT_TRUE(bound.contains(u"set_config need_bind/"_s + kAccount)) << bound.join(u", "_s).toStdString();
+  EXPECT_TRUE(bound.contains(u"set_config need_bind/"_s + kUnattendedAccount)) << bound.join(u", "_s).toStdString();
   EXPECT_FALSE(bound.join(u' ').contains(u"unbind"_s));
   EXPECT_EQ(backEnd.callsTo(u"/vornic/remote.add"_s).size(), 1);
   EXPECT_TRUE(GeneralConfigRpc::getBindStatus()) << "the service does not hold the binding";
-  EXPECT_EQ(account->map.value(kAccount), u"77"_s);
+  EXPECT_EQ(account->map.value(kUnattendedAccount), u"77"_s);
   EXPECT_EQ(services->calls, (QStringList{u"needAutoBind on"_s, u"selectLocalHost"_s}));
   pressSure();
   EXPECT_TRUE(services->calls.contains(u"changeTab %1"_s.arg(static_cast<int>(DestinationHandlerType::setup))));
@@ -230,7 +230,7 @@ TEST_F(HomeUnattendedE2eTest, TheHomePanelBindsThroughTheServiceAndTheSettingsSw
   ASSERT_TRUE(waitFor([&] { return served().contains(u"unbind clear"_s); }))
       << served().join(u", "_s).toStdString();
   EXPECT_TRUE(waitFor([] { return !GeneralConfigRpc::getBindStatus(); })) << "the service still holds the binding";
-  EXPECT_TRUE(served().contains(u"set_config need_bind/"_s + kAccount)) << served().join(u", "_s).toStdString();
+  EXPECT_TRUE(served().contains(u"set_config need_bind/"_s + kUnattendedAccount)) << served().join(u", "_s).toStdString();
   EXPECT_TRUE(services->tracks.contains(u"设置_本机信息 | 无人值守模式 | 关闭"_s));
   EXPECT_FALSE(services->calls.join(u' ').contains(u"toast"_s));
   EXPECT_FALSE(row->value());

@@ -18,7 +18,7 @@ using vn::test::rectFromReport;
 
 namespace {
 
-bool isInk(QRgb pixel) { return qGray(pixel) < 160; }
+bool isLoginInk(QRgb pixel) { return qGray(pixel) < 160; }
 
 class LoginWindowScreenTest : public ::testing::Test {
  protected:
@@ -43,7 +43,7 @@ class LoginWindowScreenTest : public ::testing::Test {
         u"vn-login-window-scene"_s, [](const QImage& picture) {
           // The page's own content (web form or panel) is drawn, not only the window's frame.
           const QRect content(picture.width() * 3 / 5, 60, picture.width() * 2 / 5, picture.height() - 160);
-          return countPixels(picture, isInk, content) > 300;
+          return countPixels(picture, isLoginInk, content) > 300;
         }, name);
     qunsetenv("VN_INSTALL_SETTINGS");
     qunsetenv("VN_LOGIN_SCENE_CA");
@@ -78,7 +78,7 @@ TEST_F(LoginWindowScreenTest, WideWindowShowsTheIllustrationThePageAndTheContact
   EXPECT_EQ(shot.report.value(u"contactPoints"_s).toInt(), 14);
   // The illustration is painted, the page is not blank.
   EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return qBlue(p) > qRed(p) + 40; }, QRect(0, 0, 328, 800)), 2000);
-  EXPECT_GT(countPixels(shot.picture, isInk, QRect(328, 0, 872, 700)), 200) << "the web page's form";
+  EXPECT_GT(countPixels(shot.picture, isLoginInk, QRect(328, 0, 872, 700)), 200) << "the web page's form";
 }
 
 TEST_F(LoginWindowScreenTest, NarrowWindowsDropTheIllustrationAndThenTheLink) {
@@ -110,7 +110,7 @@ TEST_F(LoginWindowScreenTest, AddAccountShowsItsTitleBarOverAShorterPage) {
   EXPECT_TRUE(texts(shot.report).contains(u"Add Account"_s));
   EXPECT_EQ(rectFromReport(shot.report.value(u"web"_s).toObject()), QRect(328, 56, 872, 744));
   EXPECT_TRUE(fragment(shot.report).contains(u"isAddAccount=1"_s)) << shot.report.value(u"url"_s).toString().toStdString();
-  EXPECT_GT(countPixels(shot.picture, isInk, bar), 60) << "the title is inked";
+  EXPECT_GT(countPixels(shot.picture, isLoginInk, bar), 60) << "the title is inked";
 }
 
 TEST_F(LoginWindowScreenTest, ThePhoneMakersPanelShowsTheSwitcherAndItsMenu) {
@@ -125,7 +125,7 @@ TEST_F(LoginWindowScreenTest, ThePhoneMakersPanelShowsTheSwitcherAndItsMenu) {
   const QRect switcher = rectFromReport(shot.report.value(u"switcher"_s).toObject());
   ASSERT_FALSE(menu.isEmpty());
   EXPECT_LT(menu.bottom(), switcher.top()) << "the menu opens above the chips";
-  EXPECT_GT(countPixels(shot.picture, isInk, menu), 50);
+  EXPECT_GT(countPixels(shot.picture, isLoginInk, menu), 50);
 }
 
 TEST_F(LoginWindowScreenTest, AKindAskedForOnTheBusLoadsItsAddressInTheShownPage) {

@@ -14,23 +14,6 @@
 // The sensitive-process rule choices (`ProcessCheckRuleModel`) sit with `SafeSetupViewModel`, the
 // alert kinds with the sensitive-process view model.
 
-// One row of the hot-key list.
-struct HotKeysListItem {
-  bool isHeader = false;
-  bool enabled = false;
-  QString keyName;
-  QString keyDesc;
-  std::function<void()> onTap;
-  HotKeyType hotKeyType = HotKeyType::single;
-  QString hintText;
-};
-
-// One choice of the keyboard-mapping setting.
-struct KeyboardMapModel {
-  KeyboardMapType type = KeyboardMapType::command;
-  QString text;
-};
-
 // The blacklist page's parameters: its tab.
 struct SetupBlacklistParams {
   QString tab;

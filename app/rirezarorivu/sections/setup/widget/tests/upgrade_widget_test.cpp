@@ -54,7 +54,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QByteArray kPackage = QByteArray("package ").repeated(2048);
+const QByteArray kWidgetPackage = QByteArray("package ").repeated(2048);
 
 class UpgradeWidgetTest : public vn::test::StandinHttpTest {
  protected:
@@ -174,7 +174,7 @@ class UpgradeWidgetTest : public vn::test::StandinHttpTest {
   void publish() {
     standin().command({{u"cmd"_s, u"software"_s},
                        {u"key"_s, u"VORNIC_X_WINDOWS"_s},
-                       {u"content"_s, QString::fromLatin1(kPackage)},
+                       {u"content"_s, QString::fromLatin1(kWidgetPackage)},
                        {u"versionno"_s, u"5.2.0"_s},
                        {u"logs"_s, u"<ul><li>V5.2</li><li>Faster start</li><li>vista support</li></ul>"_s}});
   }

@@ -30,7 +30,7 @@ namespace {
 
 using Shot = vn::test::SceneShot;
 
-bool isPicture(QRgb p) { return nearColor(p, 0xFF306030, 6) || nearColor(p, 0xFF603030, 6); }
+bool isSessionPicture(QRgb p) { return nearColor(p, 0xFF306030, 6) || nearColor(p, 0xFF603030, 6); }
 bool isIconBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 90 && qGreen(p) < 150; }
 bool isPart(QRgb p) {
   const int low = std::min({qRed(p), qGreen(p), qBlue(p)});
@@ -38,7 +38,7 @@ bool isPart(QRgb p) {
   return low > 150 && high - low < 45 && high < 240;
 }
 bool isBadgeRed(QRgb p) { return qRed(p) > 190 && qGreen(p) < 110 && qBlue(p) < 120; }
-bool isWhite(QRgb p) { return qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235; }
+bool isMouseWhite(QRgb p) { return qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235; }
 // The translucent light ring over the picture: much lighter than the picture, not white.
 bool isRing(QRgb p) { return qGreen(p) > 120 && qGreen(p) < 220 && std::abs(qRed(p) - qBlue(p)) < 40; }
 
@@ -47,7 +47,7 @@ class VirtualMouseScreenTest : public ::testing::Test {
   Shot photograph(const QString& state) {
     return vn::test::photographScene(
         display, QStringLiteral(VN_VIRTUAL_MOUSE_SCENE_PATH), "VN_VIRTUAL_MOUSE_SCENE_STATE", state,
-        u"vn-virtual-mouse-scene"_s, [](const QImage& picture) { return countPixels(picture, isWhite) > 100; },
+        u"vn-virtual-mouse-scene"_s, [](const QImage& picture) { return countPixels(picture, isMouseWhite) > 100; },
         u"VirtualMouseScreenTest_"_s + state);
   }
   // The wheel in its square: ring all round, the knob at twelve o'clock, the picture outside.
@@ -59,18 +59,18 @@ class VirtualMouseScreenTest : public ::testing::Test {
       EXPECT_GT(countPixels(shot.picture, isRing, spot), 30) << onRing.x() << "," << onRing.y();
     }
     const QRect knob(c.x() - 6, c.y() - r - 6, 13, 13);
-    EXPECT_GT(countPixels(shot.picture, isWhite, knob), 100) << "the knob at the top";
+    EXPECT_GT(countPixels(shot.picture, isMouseWhite, knob), 100) << "the knob at the top";
     // The wheel's centre and the rest of the session show the picture through the layer.
-    EXPECT_GT(countPixels(shot.picture, isPicture, QRect(c - QPoint(5, 5), QSize(11, 11))), 100);
-    EXPECT_GT(countPixels(shot.picture, isPicture, QRect(0, 0, 200, 200)), 39000);
-    EXPECT_EQ(countPixels(shot.picture, isWhite, QRect(0, 0, wheel.left() - 1, shot.picture.height())), 0);
+    EXPECT_GT(countPixels(shot.picture, isSessionPicture, QRect(c - QPoint(5, 5), QSize(11, 11))), 100);
+    EXPECT_GT(countPixels(shot.picture, isSessionPicture, QRect(0, 0, 200, 200)), 39000);
+    EXPECT_EQ(countPixels(shot.picture, isMouseWhite, QRect(0, 0, wheel.left() - 1, shot.picture.height())), 0);
   }
 
   Shot photographCursor(const QString& state) {
     return vn::test::photographScene(
         display, QStringLiteral(VN_VIRTUAL_MOUSE_SCENE_PATH), "VN_VIRTUAL_MOUSE_SCENE_STATE", state,
         u"vn-virtual-mouse-scene"_s,
-        [](const QImage& picture) { return countPixels(picture, isPicture) > 1280 * 800 / 2; },
+        [](const QImage& picture) { return countPixels(picture, isSessionPicture) > 1280 * 800 / 2; },
         u"VirtualMouseScreenTest_"_s + state);
   }
   static QRect boxOf(const Shot& shot) {
@@ -87,7 +87,7 @@ class VirtualMouseScreenTest : public ::testing::Test {
     EXPECT_GT(countPixels(shot.picture, isIconBlue, box), 500);
     EXPECT_EQ(countPixels(shot.picture, isIconBlue), countPixels(shot.picture, isIconBlue, box));
     // The white mouse drawn on it.
-    EXPECT_GT(countPixels(shot.picture, isWhite, box.adjusted(12, 12, -12, -12)), 40);
+    EXPECT_GT(countPixels(shot.picture, isMouseWhite, box.adjusted(12, 12, -12, -12)), 40);
   }
   // The unfolded mouse at `box`: the pad, both side buttons, the top and bottom buttons in light
   // grey over the picture, the picture between them.
@@ -98,11 +98,11 @@ class VirtualMouseScreenTest : public ::testing::Test {
           << part.x() - box.x() << "," << part.y() - box.y();
     }
     // Between the left button's upper end and the top button the picture shows.
-  EXPECT_GT(countPixels(shot.picture, isPicture, QRect(c + QPoint(-32, -55), QSize(5, 5))), 20) << "between parts";
+  EXPECT_GT(countPixels(shot.picture, isSessionPicture, QRect(c + QPoint(-32, -55), QSize(5, 5))), 20) << "between parts";
     EXPECT_EQ(countPixels(shot.picture, isIconBlue), 0) << "no folded icon";
   }
   static qsizetype arrowWhite(const Shot& shot, const QRect& box) {
-    return countPixels(shot.picture, isWhite, QRect(box.topLeft() + QPoint(0, 0), QSize(10, 18)));
+    return countPixels(shot.picture, isMouseWhite, QRect(box.topLeft() + QPoint(0, 0), QSize(10, 18)));
   }
 
   vn::test::VirtualDisplay display;
@@ -175,7 +175,7 @@ TEST_F(VirtualMouseScreenTest, InItsWheelModeTheCursorIsARingWithTheKnobWhereThe
   const QPoint c = box.topLeft() + QPoint(80, 80);
   // The knob at 60 degrees on the ring of radius 61.
   const QPoint knob = c + QPoint(53, -31);
-  EXPECT_GT(countPixels(shot.picture, isWhite, QRect(knob - QPoint(6, 6), QSize(13, 13))), 100);
+  EXPECT_GT(countPixels(shot.picture, isMouseWhite, QRect(knob - QPoint(6, 6), QSize(13, 13))), 100);
   EXPECT_GT(countPixels(shot.picture, isRing, QRect(c + QPoint(-61, 0) - QPoint(3, 3), QSize(7, 7))), 30);
   EXPECT_EQ(arrowWhite(shot, box), 0) << "no arrow in the wheel mode";
 }
@@ -281,7 +281,7 @@ TEST_F(VirtualMouseScreenTest, TheGallerySceneShowsTheCursorsFourLooks) {
   EXPECT_EQ(countPixels(picture, isBadgeRed, QRect(corner(u"cursor-awake"_s), QSize(30, 30))), 0);
   EXPECT_GT(countPixels(picture, isBadgeRed, QRect(corner(u"cursor-latched"_s) + QPoint(7, 11), QSize(13, 13))), 30);
   const QPoint knob = corner(u"cursor-wheel"_s) + QPoint(80 + 53, 80 - 31);
-  EXPECT_GT(countPixels(picture, isWhite, QRect(knob - QPoint(6, 6), QSize(13, 13))), 100);
+  EXPECT_GT(countPixels(picture, isMouseWhite, QRect(knob - QPoint(6, 6), QSize(13, 13))), 100);
 }
 #endif
 

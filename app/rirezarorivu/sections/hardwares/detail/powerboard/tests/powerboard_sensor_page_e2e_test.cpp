@@ -45,7 +45,7 @@ const bool kPowerboardPrepared = [] {
 }();
 
 constexpr int kPowerboardPageWaitMs = 60000;
-const QString kSn = u"J9PR00007003"_s;
+const QString kPowerboardSn = u"J9PR00007003"_s;
 
 class PowerboardSensorPageE2eTest : public host_test::HostStandinTest {
  protected:
@@ -67,14 +67,14 @@ class PowerboardSensorPageE2eTest : public host_test::HostStandinTest {
     TemperatureHumidityServices::reset();
     useToken(token);
     standin().command({{u"cmd"_s, u"hardware.devices"_s}, {u"userid"_s, host_test::kUserId},
-                       {u"devices"_s, QJsonArray{QJsonObject{{u"device_id"_s, 7003}, {u"sn"_s, kSn},
+                       {u"devices"_s, QJsonArray{QJsonObject{{u"device_id"_s, 7003}, {u"sn"_s, kPowerboardSn},
                                                              {u"model"_s, u"J9Pro"_s}, {u"type"_s, 5},
                                                              {u"ispowerboard"_s, true}, {u"outletcount"_s, 8},
                                                              {u"version"_s, u"3.0.2"_s}, {u"isenable"_s, true},
                                                              {u"name"_s, u"Rack PDU"_s}}}}});
     pdu = std::make_shared<WakeupDeviceItem>();
     pdu->deviceId = 7003;
-    pdu->sn = kSn;
+    pdu->sn = kPowerboardSn;
     pdu->model = u"J9Pro"_s;
     pdu->type = 5;
     pdu->powerboardFlag = true;
@@ -209,14 +209,14 @@ TEST_F(PowerboardSensorPageE2eTest, TheSensorTabOpensTheSettingsPageWithTheReadi
   ASSERT_TRUE(location.fragment().startsWith(u"/setting?"_s)) << location.toString().toStdString();
   const QUrlQuery query(location.fragment().section(u'?', 1));
   EXPECT_EQ(query.queryItemValue(u"token"_s), token);
-  EXPECT_EQ(query.queryItemValue(u"sn"_s), kSn);
+  EXPECT_EQ(query.queryItemValue(u"sn"_s), kPowerboardSn);
   EXPECT_EQ(shown(controller, u"title"_s), u"Temp/Humidity sensor settings"_s);
 
   // The device's readings, read by the page with that token; its report holds the token masked.
   ASSERT_TRUE(waitUntil([&] { return shown(controller, u"temperature"_s) == u"24.5"_s; }, kPowerboardPageWaitMs))
       << shown(controller, u"error"_s).toStdString();
   EXPECT_EQ(shown(controller, u"humidity"_s), u"41"_s);
-  EXPECT_EQ(shown(controller, u"sn"_s), kSn);
+  EXPECT_EQ(shown(controller, u"sn"_s), kPowerboardSn);
   EXPECT_TRUE(shown(controller, u"error"_s).isEmpty());
   // Drawn: the page's dark text in the tab, no error in red.
   EXPECT_GT(photographedPixelsNear(entry, u"tab-light"_s, QColor(0x1d2129)), 400) << "the tab shows no page";
@@ -225,7 +225,7 @@ TEST_F(PowerboardSensorPageE2eTest, TheSensorTabOpensTheSettingsPageWithTheReadi
   ASSERT_EQ(reports().size(), 1);
   const QJsonObject first = reports().first();
   EXPECT_EQ(first.value(u"view"_s).toString(), u"setting"_s);
-  EXPECT_EQ(first.value(u"sn"_s).toString(), kSn);
+  EXPECT_EQ(first.value(u"sn"_s).toString(), kPowerboardSn);
   EXPECT_TRUE(first.value(u"readings"_s).toBool());
   const QString reported = first.value(u"location"_s).toString();
   EXPECT_TRUE(reported.contains(u"#/setting?"_s)) << reported.toStdString();

@@ -16,9 +16,9 @@ using namespace Qt::Literals::StringLiterals;
 using vn::test::countPixels;
 using vn::test::rectFromReport;
 
-bool isBrandBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 110 && qGreen(p) > 90 && qGreen(p) < 150; }
+bool isSocketBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 110 && qGreen(p) > 90 && qGreen(p) < 150; }
 bool isOrange(QRgb p) { return qRed(p) > 190 && qGreen(p) > 70 && qGreen(p) < 170 && qBlue(p) < 90; }
-bool isTipRed(QRgb p) { return qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 140; }
+bool isSocketTipRed(QRgb p) { return qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 140; }
 
 class SocketDetailScreenTest : public vn::test::ThemedSceneTest {
  protected:
@@ -44,7 +44,7 @@ TEST_P(SocketDetailScreenTest, TheSidePanelOnEachTab) {
     const QStringList shown = strings(shot.report.value(u"placeholders"_s));
     if (tab == 0) {
       const QRect button = rectFromReport(shot.report.value(u"button"_s).toObject());
-      EXPECT_GT(countPixels(shot.picture, isBrandBlue, button), button.width() * button.height() / 2)
+      EXPECT_GT(countPixels(shot.picture, isSocketBlue, button), button.width() * button.height() / 2)
           << "the switch is on, in blue";
       EXPECT_GT(ink(shot, "picture"), 30) << "the model picture";
     } else if (tab == 1) {
@@ -53,8 +53,8 @@ TEST_P(SocketDetailScreenTest, TheSidePanelOnEachTab) {
       ASSERT_TRUE(start.isValid());
       EXPECT_EQ(start.width(), 150);
       EXPECT_EQ(start.height(), 44);
-      EXPECT_GT(countPixels(shot.picture, isBrandBlue, start), start.width() * start.height() / 2);
-      EXPECT_GT(countPixels(shot.picture, isBrandBlue, rectFromReport(shot.report.value(u"countdownPicker"_s).toObject())), 30)
+      EXPECT_GT(countPixels(shot.picture, isSocketBlue, start), start.width() * start.height() / 2);
+      EXPECT_GT(countPixels(shot.picture, isSocketBlue, rectFromReport(shot.report.value(u"countdownPicker"_s).toObject())), 30)
           << "the selected 00 h and 00 min";
       EXPECT_TRUE(shown.isEmpty()) << shown.join(u',').toStdString();
     } else if (tab == 2) {
@@ -114,7 +114,7 @@ TEST_P(SocketDetailScreenTest, TheRippleMidSweepAndTheCountdownRing) {
   const QRect bottomLeft(around.left(), around.center().y() + 2, around.width() / 2 - 2, around.height() / 2 - 2);
   EXPECT_GT(countPixels(ring.picture, isOrange, topRight), 10) << "a quarter from the top, clockwise";
   EXPECT_EQ(countPixels(ring.picture, isOrange, bottomLeft), 0);
-  EXPECT_GT(countPixels(ring.picture, isTipRed, rectFromReport(ring.report.value(u"countdownTip"_s).toObject())), 20)
+  EXPECT_GT(countPixels(ring.picture, isSocketTipRed, rectFromReport(ring.report.value(u"countdownTip"_s).toObject())), 20)
       << "Turn on in 45min";
 }
 
@@ -123,7 +123,7 @@ TEST_P(SocketDetailScreenTest, OfflineLightOffAndTheSettingsPage) {
   const auto offline = shoot(u"offline"_s);
   EXPECT_FALSE(rectFromReport(offline.report.value(u"switch"_s).toObject()).isValid()) << "no switch";
   EXPECT_FALSE(rectFromReport(offline.report.value(u"tabBar"_s).toObject()).isValid()) << "no tabs";
-  EXPECT_GT(countPixels(offline.picture, isTipRed, rectFromReport(offline.report.value(u"offlineTip"_s).toObject())), 40)
+  EXPECT_GT(countPixels(offline.picture, isSocketTipRed, rectFromReport(offline.report.value(u"offlineTip"_s).toObject())), 40)
       << "Device Offline";
 
   const auto led = shoot(u"led"_s);

@@ -38,7 +38,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Script {
+struct SocketScript {
   QStringList calls;
   // What the device holds: the last countdown added and not deleted.
   std::optional<PlugCntDown> device;
@@ -136,7 +136,7 @@ class SocketDetailTest : public RootDialogFixture {
     passLock();
   }
 
-  Script script;
+  SocketScript script;
   std::unique_ptr<HardwareDetailViewModel> detail;
   QPointer<SocketDetailWidget> page;
   qint64 nextId = 7100;

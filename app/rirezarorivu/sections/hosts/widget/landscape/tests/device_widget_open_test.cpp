@@ -49,9 +49,9 @@ class RecordingOpenServices final : public DeviceOpenServices {
   QStringList console;
 };
 
-class FakePage final : public IDeviceOpenPage {
+class FakeOpenPage final : public IDeviceOpenPage {
  public:
-  explicit FakePage(HostManagerVm& vm) : vm(vm) {}
+  explicit FakeOpenPage(HostManagerVm& vm) : vm(vm) {}
   QWidget* pageContext() override { return nullptr; }
   HostManagerVm& hostManagerVm() override { return vm; }
   void showListExpandInfo(DrawerNames drawer) override {
@@ -91,7 +91,7 @@ class DeviceWidgetOpenTest : public hostlist_test::HostListStandinTest {
   VNHostMgr mgr;
   GroupViewModel groups{mgr};
   HostManagerVm vm{mgr, groups, [](const QString&, const QString&) {}};
-  FakePage page{vm};
+  FakeOpenPage page{vm};
   DeviceWidgetOpen dispatcher{page};
 };
 

@@ -80,46 +80,46 @@ TEST_P(SpanTableTest, RunsRead) {
 }
 
 using H = HitModel;
-using T = SearchHitType;
+using HitType = SearchHitType;
 using S = SearchSectionType;
 
 INSTANTIATE_TEST_SUITE_P(
     Hits, SpanTableTest,
     ::testing::Values(
-        SpanCase{"MarksEveryOccurrenceKeepingCase", u"ab"_s, {H{u"Abcab"_s, T::name}}, S::myDevice,
+        SpanCase{"MarksEveryOccurrenceKeepingCase", u"ab"_s, {H{u"Abcab"_s, HitType::name}}, S::myDevice,
                  {u"Ab|m"_s, u"c|p"_s, u"ab|m"_s}},
-        SpanCase{"UpperKeyword", u"AB"_s, {H{u"xaby"_s, T::name}}, S::myDevice, {u"x|p"_s, u"ab|m"_s, u"y|p"_s}},
-        SpanCase{"NineDigitsMiddle", u"45"_s, {H{u"123456789"_s, T::fastCode}}, S::fastCode,
+        SpanCase{"UpperKeyword", u"AB"_s, {H{u"xaby"_s, HitType::name}}, S::myDevice, {u"x|p"_s, u"ab|m"_s, u"y|p"_s}},
+        SpanCase{"NineDigitsMiddle", u"45"_s, {H{u"123456789"_s, HitType::fastCode}}, S::fastCode,
                  {u"123 |p"_s, u"45|m"_s, u"6 789|p"_s}},
-        SpanCase{"AcrossTheBlank", u"34"_s, {H{u"123456789"_s, T::fastCode}}, S::fastCode,
+        SpanCase{"AcrossTheBlank", u"34"_s, {H{u"123456789"_s, HitType::fastCode}}, S::fastCode,
                  {u"12|p"_s, u"3 4|m"_s, u"56 789|p"_s}},
-        SpanCase{"WholeTenDigits", u"1234567890"_s, {H{u"1234567890"_s, T::fastCode}}, S::fastCode,
+        SpanCase{"WholeTenDigits", u"1234567890"_s, {H{u"1234567890"_s, HitType::fastCode}}, S::fastCode,
                  {u"123 456 7890|m"_s}},
-        SpanCase{"WholeNineDigits", u"123456789"_s, {H{u"123456789"_s, T::fastCode}}, S::fastCode,
+        SpanCase{"WholeNineDigits", u"123456789"_s, {H{u"123456789"_s, HitType::fastCode}}, S::fastCode,
                  {u"123 456 789|m"_s}},
-        SpanCase{"GroupEndLeavesTheBlankPlain", u"456"_s, {H{u"123456789"_s, T::fastCode}}, S::fastCode,
+        SpanCase{"GroupEndLeavesTheBlankPlain", u"456"_s, {H{u"123456789"_s, HitType::fastCode}}, S::fastCode,
                  {u"123 |p"_s, u"456|m"_s, u" 789|p"_s}},
-        SpanCase{"TenDigitsUnmatchedTail", u"1"_s, {H{u"2100000001"_s, T::fastCode}}, S::fastCode,
+        SpanCase{"TenDigitsUnmatchedTail", u"1"_s, {H{u"2100000001"_s, HitType::fastCode}}, S::fastCode,
                  {u"2|p"_s, u"1|m"_s, u"0 000 000|p"_s, u"1|m"_s}},
-        SpanCase{"NoteFollows", u"lab"_s, {H{u"Lab pc"_s, T::name}, H{u"old lab"_s, T::description}}, S::myDevice,
+        SpanCase{"NoteFollows", u"lab"_s, {H{u"Lab pc"_s, HitType::name}, H{u"old lab"_s, HitType::description}}, S::myDevice,
                  {u"Lab|m"_s, u" pc|p"_s, u" (Note:old |s"_s, u"lab|S"_s, u")|s"_s}},
         SpanCase{"FurtherFieldWithoutKeywordLeftOut", u"lab"_s,
-                 {H{u"lab"_s, T::name}, H{u"10.0.0.1"_s, T::ip}, H{u"nothing"_s, T::description}}, S::myDevice,
+                 {H{u"lab"_s, HitType::name}, H{u"10.0.0.1"_s, HitType::ip}, H{u"nothing"_s, HitType::description}}, S::myDevice,
                  {u"lab|m"_s}},
-        SpanCase{"FurtherPartnerIdGrouped", u"222"_s, {H{u"pc"_s, T::name}, H{u"111222333"_s, T::fastCode}},
+        SpanCase{"FurtherPartnerIdGrouped", u"222"_s, {H{u"pc"_s, HitType::name}, H{u"111222333"_s, HitType::fastCode}},
                  S::myDevice, {u"pc|p"_s, u" (Device ID:111 |s"_s, u"222|S"_s, u" 333)|s"_s}},
-        SpanCase{"MacIpMainTextPlain", u"5b"_s, {H{u"5B box"_s, T::name}, H{u"00-5B"_s, T::mac}}, S::macip,
+        SpanCase{"MacIpMainTextPlain", u"5b"_s, {H{u"5B box"_s, HitType::name}, H{u"00-5B"_s, HitType::mac}}, S::macip,
                  {u"5B box|p"_s, u" (MAC:00-|s"_s, u"5B|S"_s, u")|s"_s}},
-        SpanCase{"IpLabel", u"10."_s, {H{u"pc"_s, T::name}, H{u"10.0.0.1"_s, T::ip}}, S::macip,
+        SpanCase{"IpLabel", u"10."_s, {H{u"pc"_s, HitType::name}, H{u"10.0.0.1"_s, HitType::ip}}, S::macip,
                  {u"pc|p"_s, u" (IP:|s"_s, u"10.|S"_s, u"0.0.1)|s"_s}},
-        SpanCase{"PatternCharactersArePlain", u"(+."_s, {H{u"a(+.b"_s, T::name}}, S::myDevice,
+        SpanCase{"PatternCharactersArePlain", u"(+."_s, {H{u"a(+.b"_s, HitType::name}}, S::myDevice,
                  {u"a|p"_s, u"(+.|m"_s, u"b|p"_s}},
-        SpanCase{"NoOverlap", u"aa"_s, {H{u"aaa"_s, T::name}}, S::myDevice, {u"aa|m"_s, u"a|p"_s}},
-        SpanCase{"EmptyKeyword", u""_s, {H{u"abc"_s, T::name}}, S::myDevice, {}}),
+        SpanCase{"NoOverlap", u"aa"_s, {H{u"aaa"_s, HitType::name}}, S::myDevice, {u"aa|m"_s, u"a|p"_s}},
+        SpanCase{"EmptyKeyword", u""_s, {H{u"abc"_s, HitType::name}}, S::myDevice, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextHighlightTest, StylesOfTheRuns) {
-  TextHighlight::Options given = options(u"lab"_s, {{u"lab x"_s, T::name}, {u"lab 2"_s, T::description}});
+  TextHighlight::Options given = options(u"lab"_s, {{u"lab x"_s, HitType::name}, {u"lab 2"_s, HitType::description}});
   const QList<HighlightSpan> spans = TextHighlight::buildSpans(given, english());
   ASSERT_EQ(describe(spans), (QStringList{u"lab|m"_s, u" x|p"_s, u" (|s"_s, u"Note:|s"_s, u"lab|S"_s, u" 2|s"_s,
                                           u")|s"_s}));
@@ -188,10 +188,10 @@ TEST(TextHighlightTest, RandomTextsRunAsThePlainReading) {
       text += letters.at(std::uniform_int_distribution<int>(0, int(letters.size()) - 1)(random));
     return text;
   };
-  const QList<SearchHitType> furtherTypes{T::ip, T::mac, T::description};
+  const QList<SearchHitType> furtherTypes{HitType::ip, HitType::mac, HitType::description};
   int marked = 0;
   for (int round = 0; round < 3000; ++round) {
-    QList<HitModel> hits{{pick(14), T::name}};
+    QList<HitModel> hits{{pick(14), HitType::name}};
     for (int f = std::uniform_int_distribution<int>(0, 3)(random); f > 0; --f)
       hits.append({pick(14), furtherTypes.at(std::uniform_int_distribution<int>(0, 2)(random))});
     // Mostly a piece of one of the texts, its case changed, so that most rounds mark something.
@@ -212,12 +212,12 @@ TEST(TextHighlightTest, RandomTextsRunAsThePlainReading) {
 }
 
 TEST(TextHighlightTest, KindLabels) {
-  EXPECT_EQ(TextHighlight::getHitTypeString(T::fastCode, english()), u"Device ID:"_s);
-  EXPECT_EQ(TextHighlight::getHitTypeString(T::ip, english()), u"IP:"_s);
-  EXPECT_EQ(TextHighlight::getHitTypeString(T::mac, english()), u"MAC:"_s);
-  EXPECT_EQ(TextHighlight::getHitTypeString(T::description, english()), u"Note:"_s);
-  EXPECT_EQ(TextHighlight::getHitTypeString(T::name, english()), QString());
-  EXPECT_EQ(TextHighlight::getHitTypeString(T::defual, english()), QString());
+  EXPECT_EQ(TextHighlight::getHitTypeString(HitType::fastCode, english()), u"Device ID:"_s);
+  EXPECT_EQ(TextHighlight::getHitTypeString(HitType::ip, english()), u"IP:"_s);
+  EXPECT_EQ(TextHighlight::getHitTypeString(HitType::mac, english()), u"MAC:"_s);
+  EXPECT_EQ(TextHighlight::getHitTypeString(HitType::description, english()), u"Note:"_s);
+  EXPECT_EQ(TextHighlight::getHitTypeString(HitType::name, english()), QString());
+  EXPECT_EQ(TextHighlight::getHitTypeString(HitType::defual, english()), QString());
 }
 
 // Rows as the all-results page shows them, in offscreen widgets, photographed.
@@ -235,10 +235,10 @@ TEST(TextHighlightWidgetTest, RowsShowTheirMarkedTextAndOpenOnClick) {
     rows << new TextHighlight(std::move(given), &page);
     layout->addWidget(rows.last());
   };
-  add(options(u"lab"_s, {{u"Lab pc"_s, T::name}, {u"old lab rack"_s, T::description}}));
-  add(options(u"45"_s, {{u"123456789"_s, T::fastCode}}, S::fastCode));
-  add(options(u"5b"_s, {{u"5B box"_s, T::name}, {u"00-5B-11"_s, T::mac}}, S::macip));
-  TextHighlight::Options group = options(u"team"_s, {{u"team a"_s, T::defual}}, S::group);
+  add(options(u"lab"_s, {{u"Lab pc"_s, HitType::name}, {u"old lab rack"_s, HitType::description}}));
+  add(options(u"45"_s, {{u"123456789"_s, HitType::fastCode}}, S::fastCode));
+  add(options(u"5b"_s, {{u"5B box"_s, HitType::name}, {u"00-5B-11"_s, HitType::mac}}, S::macip));
+  TextHighlight::Options group = options(u"team"_s, {{u"team a"_s, HitType::defual}}, S::group);
   group.hit->honverStyle = HonverStyle::allHand;
   add(group);
   page.show();
@@ -288,7 +288,7 @@ TEST(TextHighlightWidgetTest, RowMarkedAlikeKeepsItsTextAndOpensTheNewHit) {
   auto* layout = new QVBoxLayout(&page);
   SearchHostModelPtr openedHit;
   const auto given = [&](const QString& keyword) {
-    TextHighlight::Options o = options(keyword, {{u"Lab pc"_s, T::name}});
+    TextHighlight::Options o = options(keyword, {{u"Lab pc"_s, HitType::name}});
     o.onOpen = [&openedHit](const SearchHostModelPtr& hit) { openedHit = hit; };
     return o;
   };

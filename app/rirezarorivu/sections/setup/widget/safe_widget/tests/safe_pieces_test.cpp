@@ -58,7 +58,7 @@ using K = VNRcConfigKeys;
 
 namespace {
 
-std::unique_ptr<LocalizationScope> englishScope() {
+std::unique_ptr<LocalizationScope> englishSafePiecesScope() {
   LocaleSettingsController::instance();
   return std::make_unique<LocalizationScope>(vn::l10n::Locale(u"en"_s));
 }
@@ -164,7 +164,7 @@ class SafePiecesTest : public RcConfigStoreTest {
   static void tick(UnattendeSafedWidget* section) { QTest::mouseClick(section->checkbox()->checkbox(), Qt::LeftButton); }
 
   // After the locale controller, whose own scope would otherwise take over.
-  std::unique_ptr<LocalizationScope> english = englishScope();
+  std::unique_ptr<LocalizationScope> english = englishSafePiecesScope();
   std::shared_ptr<Calls> calls = std::make_shared<Calls>();
   bool signedIn = false;
   std::shared_ptr<VNRcConfig> config;
@@ -326,7 +326,7 @@ class BlacklistDialogTest : public router_test::RouterTest {
   }
 
   // After the locale controller, whose own scope would otherwise take over.
-  std::unique_ptr<LocalizationScope> english = englishScope();
+  std::unique_ptr<LocalizationScope> english = englishSafePiecesScope();
   PexaRouterDelegate* delegate = nullptr;
   BlacklistWebviewWidget::PageBuilder _productPage;
   QStringList tabs;

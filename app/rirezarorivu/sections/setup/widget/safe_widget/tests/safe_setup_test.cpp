@@ -77,7 +77,7 @@ struct SetupCalls {
   QStringList asked;
 };
 
-VNRcConfigModel::Hooks quietHooks() {
+VNRcConfigModel::Hooks quietSafeSetupHooks() {
   VNRcConfigModel::Hooks hooks;
   hooks.isBlockMarkingCampaign = []() -> QCoro::Task<std::optional<bool>> { co_return std::nullopt; };
   hooks.blockMarkingCampaign = [](bool) -> QCoro::Task<> { co_return; };
@@ -107,7 +107,7 @@ class SafeSetupTest : public RcConfigStoreTest {
     config = VNRcConfig::share();
     // As the engine's model does: the certificate setting reaches it directly.
     VNRcConfigRpc::share().setModel(config);
-    model = std::make_unique<VNRcConfigModel>(config, VNRcConfigRpc::share(), VNUserConfigMgr::share(), quietHooks());
+    model = std::make_unique<VNRcConfigModel>(config, VNRcConfigRpc::share(), VNUserConfigMgr::share(), quietSafeSetupHooks());
     SafePiecesServices& pieces = SafePiecesServices::current();
     pieces = SafePiecesServices::defaults();
     pieces.signedIn = [this] { return signedIn; };
@@ -242,7 +242,7 @@ TEST_F(SafeSetupTest, TwoFactorAndDailyRefreshWriteTheServiceAndAskForTheirReloa
 
 TEST_F(SafeSetupTest, TheRefreshRadioShowsNothingBeforeLoadingAndAfterEachControlWhenTheLoadedKeyIsMissing) {
   auto fresh = VNRcConfig::create(VNRcConfigRpc::share());
-  VNRcConfigModel unloaded(fresh, VNRcConfigRpc::share(), VNUserConfigMgr::share(), quietHooks());
+  VNRcConfigModel unloaded(fresh, VNRcConfigRpc::share(), VNUserConfigMgr::share(), quietSafeSetupHooks());
   auto* before = show(new VerifyCodeUpdateWidget(unloaded));
   EXPECT_EQ(before->group()->groupValue(), QString());
   load();

@@ -12,11 +12,11 @@ using vn::test::countPixels;
 
 namespace {
 
-QRect rectFrom(const QJsonObject& report, const QString& name) {
+QRect flashRectFrom(const QJsonObject& report, const QString& name) {
   return vn::test::rectFromReport(report.value(name).toObject());
 }
 
-bool isBlue(QRgb pixel) { return qBlue(pixel) > 180 && qRed(pixel) < 130 && qGreen(pixel) < 180; }
+bool isFlashBlue(QRgb pixel) { return qBlue(pixel) > 180 && qRed(pixel) < 130 && qGreen(pixel) < 180; }
 // Text and glyph ink on the window's light panel.
 bool isInk(QRgb pixel) { return qGray(pixel) < 170; }
 bool isPanel(QRgb pixel) { return qGray(pixel) > 235; }
@@ -38,11 +38,11 @@ Shot photograph(const vn::test::VirtualDisplay& display, const QString& state) {
 // The transfer layout's frame: title bar with the logo and name on top, the drop area below it,
 // the host picture and the info block inside the drop area, nothing cut at the window's edge.
 void expectTransferLayout(const Shot& shot, const QString& state) {
-  const QRect window = rectFrom(shot.report, u"window"_s);
-  const QRect title = rectFrom(shot.report, u"title"_s);
-  const QRect area = rectFrom(shot.report, u"dropArea"_s);
-  const QRect picture = rectFrom(shot.report, u"picture"_s);
-  const QRect info = rectFrom(shot.report, u"info"_s);
+  const QRect window = flashRectFrom(shot.report, u"window"_s);
+  const QRect title = flashRectFrom(shot.report, u"title"_s);
+  const QRect area = flashRectFrom(shot.report, u"dropArea"_s);
+  const QRect picture = flashRectFrom(shot.report, u"picture"_s);
+  const QRect info = flashRectFrom(shot.report, u"info"_s);
   ASSERT_FALSE(window.isEmpty()) << state.toStdString();
   EXPECT_EQ(title.height(), 48) << state.toStdString();
   EXPECT_EQ(area.left() - window.left(), 20) << state.toStdString();
@@ -52,10 +52,10 @@ void expectTransferLayout(const Shot& shot, const QString& state) {
   EXPECT_TRUE(area.contains(info)) << state.toStdString() << " the status is cut";
   EXPECT_LT(picture.bottom(), info.top()) << state.toStdString();
   // The logo is drawn (blue), the name and the host's texts too.
-  EXPECT_GT(countPixels(shot.picture, isBlue, title.adjusted(0, 0, -(title.width() - 60), 0)), 30)
+  EXPECT_GT(countPixels(shot.picture, isFlashBlue, title.adjusted(0, 0, -(title.width() - 60), 0)), 30)
       << state.toStdString() << " no logo in the title bar";
   EXPECT_GT(countPixels(shot.picture, isInk, title), 80) << state.toStdString() << " no title text";
-  EXPECT_GT(countPixels(shot.picture, isInk, picture) + countPixels(shot.picture, isBlue, picture), 200)
+  EXPECT_GT(countPixels(shot.picture, isInk, picture) + countPixels(shot.picture, isFlashBlue, picture), 200)
       << state.toStdString() << " no host picture";
   EXPECT_GT(countPixels(shot.picture, isInk, info), 150) << state.toStdString() << " no status texts";
 }
@@ -71,9 +71,9 @@ TEST_F(FlashWindowScreenTest, TheFloatStripShowsTheLogoAndTheDragTip) {
   ASSERT_EQ(shot.picture.size(), QSize(296, 56));
   EXPECT_EQ(shot.report.value(u"style"_s).toString(), u"float"_s);
   EXPECT_EQ(shot.report.value(u"floatTip"_s).toString(), u"Drag files here to transfer quickly"_s);
-  const QRect logo = rectFrom(shot.report, u"floatLogo"_s);
+  const QRect logo = flashRectFrom(shot.report, u"floatLogo"_s);
   EXPECT_EQ(logo.size(), QSize(20, 20));
-  EXPECT_GT(countPixels(shot.picture, isBlue, logo), 60) << "the logo is blank";
+  EXPECT_GT(countPixels(shot.picture, isFlashBlue, logo), 60) << "the logo is blank";
   EXPECT_GT(countPixels(shot.picture, isInk, QRect(logo.right() + 8, 8, 200, 40)), 150) << "no tip";
 }
 
@@ -99,8 +99,8 @@ TEST_P(FlashTransferLayoutScreenTest, ShowsTheHostAndTheStatusOfItsDetectorType)
   EXPECT_EQ(shot.report.value(u"hostTitle"_s).toString(), QString::fromUtf8(c.title)) << state.toStdString();
   EXPECT_EQ(shot.report.value(u"status"_s).toString(), QString::fromUtf8(c.status)) << state.toStdString();
   EXPECT_EQ(shot.report.value(u"badge"_s).toBool(), c.badge) << state.toStdString();
-  EXPECT_TRUE(rectFrom(shot.report, u"progress"_s).isEmpty()) << state.toStdString();
-  EXPECT_TRUE(rectFrom(shot.report, u"history"_s).isEmpty()) << state.toStdString();
+  EXPECT_TRUE(flashRectFrom(shot.report, u"progress"_s).isEmpty()) << state.toStdString();
+  EXPECT_TRUE(flashRectFrom(shot.report, u"history"_s).isEmpty()) << state.toStdString();
   expectTransferLayout(shot, state);
 }
 
@@ -125,13 +125,13 @@ TEST_F(FlashWindowScreenTest, ASingleTransferShowsTheMovingPictureAndTheProgress
   EXPECT_TRUE(shot.report.value(u"animated"_s).toBool());
   EXPECT_EQ(shot.report.value(u"progressStatus"_s).toString(), u"Transferring42%"_s);
   expectTransferLayout(shot, u"singleTransfer"_s);
-  const QRect progress = rectFrom(shot.report, u"progress"_s);
-  const QRect area = rectFrom(shot.report, u"dropArea"_s);
+  const QRect progress = flashRectFrom(shot.report, u"progress"_s);
+  const QRect area = flashRectFrom(shot.report, u"dropArea"_s);
   ASSERT_FALSE(progress.isEmpty());
   EXPECT_TRUE(area.contains(progress)) << "the progress line is cut";
   EXPECT_GT(countPixels(shot.picture, isInk, progress), 100) << "no file name or status";
-  EXPECT_GT(countPixels(shot.picture, isBlue, progress), 40) << "no progress bar";
-  EXPECT_GT(countPixels(shot.picture, isBlue, rectFrom(shot.report, u"picture"_s)), 300) << "no moving picture";
+  EXPECT_GT(countPixels(shot.picture, isFlashBlue, progress), 40) << "no progress bar";
+  EXPECT_GT(countPixels(shot.picture, isFlashBlue, flashRectFrom(shot.report, u"picture"_s)), 300) << "no moving picture";
 }
 
 TEST_F(FlashWindowScreenTest, AMultiTransferShowsTheHistoryBarAndItsWaitingList) {
@@ -140,9 +140,9 @@ TEST_F(FlashWindowScreenTest, AMultiTransferShowsTheHistoryBarAndItsWaitingList)
   ASSERT_EQ(shot.picture.size(), QSize(416, 382));
   EXPECT_EQ(shot.report.value(u"style"_s).toString(), u"multiTransfer"_s);
   EXPECT_EQ(shot.report.value(u"historyWaiting"_s).toString(), u"2 files pending"_s);
-  const QRect history = rectFrom(shot.report, u"history"_s);
-  const QRect list = rectFrom(shot.report, u"historyList"_s);
-  const QRect area = rectFrom(shot.report, u"dropArea"_s);
+  const QRect history = flashRectFrom(shot.report, u"history"_s);
+  const QRect list = flashRectFrom(shot.report, u"historyList"_s);
+  const QRect area = flashRectFrom(shot.report, u"dropArea"_s);
   ASSERT_FALSE(history.isEmpty());
   ASSERT_FALSE(list.isEmpty()) << "the waiting list did not open";
   EXPECT_EQ(history.bottom(), area.bottom()) << "the history bar is not on the drop area's bottom edge";
@@ -156,7 +156,7 @@ TEST_F(FlashWindowScreenTest, TheMinimisedBarReadsTransferringAndThePercentage) 
   const Shot shot = photograph(display, u"minimize"_s);
   ASSERT_EQ(shot.picture.size(), QSize(168, 56));
   EXPECT_EQ(shot.report.value(u"minimizeText"_s).toString(), u"Transferring42%"_s);
-  const QRect bar = rectFrom(shot.report, u"minimize"_s);
+  const QRect bar = flashRectFrom(shot.report, u"minimize"_s);
   EXPECT_EQ(bar.size(), QSize(152, 40));
   EXPECT_GT(countPixels(shot.picture, [](QRgb pixel) { return !isPanel(pixel); }, QRect(bar.left() + 8, bar.top() + 9, 22, 22)),
             80)
@@ -169,8 +169,8 @@ TEST_F(FlashWindowScreenTest, TheMinimisedBarReadsTransferringAndThePercentage) 
 TEST_F(FlashWindowScreenTest, TheCloseMenuHangsUnderTheCloseButton) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const Shot shot = photograph(display, u"closeMenu"_s);
-  const QRect menu = rectFrom(shot.report, u"closeMenu"_s);
-  const QRect title = rectFrom(shot.report, u"title"_s);
+  const QRect menu = flashRectFrom(shot.report, u"closeMenu"_s);
+  const QRect title = flashRectFrom(shot.report, u"title"_s);
   ASSERT_FALSE(menu.isEmpty()) << "the close menu did not open";
   EXPECT_GT(menu.center().x(), title.center().x()) << "the menu is not on the right";
   EXPECT_LT(menu.top(), title.bottom());
@@ -185,7 +185,7 @@ TEST_F(FlashWindowScreenTest, TheConflictDialogOpensOverTheWindow) {
   // confirm button filled blue on the right.
   const QRect card(48, 60, 320, 200);
   EXPECT_GT(countPixels(shot.picture, isInk, QRect(card.left(), card.top(), 320, 100)), 600) << "no title or content";
-  EXPECT_GT(countPixels(shot.picture, isBlue, QRect(208, 180, 160, 60)), 2000) << "no confirm button";
+  EXPECT_GT(countPixels(shot.picture, isFlashBlue, QRect(208, 180, 160, 60)), 2000) << "no confirm button";
   EXPECT_GT(countPixels(shot.picture, isInk, QRect(48, 180, 160, 60)), 100) << "no cancel button";
 }
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "await_task.h"
-#include "url_utils.h"
+#include "chart_url_utils.h"
 #include "web_page_services.h"
 #include "web_view_utils.h"
 

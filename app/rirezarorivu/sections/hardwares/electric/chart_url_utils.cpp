@@ -1,4 +1,4 @@
-#include "url_utils.h"
+#include "chart_url_utils.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QPointer>

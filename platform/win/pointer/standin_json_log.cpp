@@ -1,4 +1,4 @@
-#include "standin_call_log.h"
+#include "standin_json_log.h"
 
 #include "standin_control_server.h"
 #include "standin_secrets_qt.h"

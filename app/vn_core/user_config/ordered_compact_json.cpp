@@ -1,4 +1,4 @@
-#include "ordered_json.h"
+#include "ordered_compact_json.h"
 
 #include <QtCore/QCborArray>
 #include <QtCore/QCborMap>
