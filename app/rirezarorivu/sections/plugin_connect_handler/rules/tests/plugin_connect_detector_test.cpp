@@ -39,7 +39,7 @@ class FakeFacts final : public HostLoginFacts {
 };
 
 // A host of the account's list with the given platform text and status code.
-std::shared_ptr<VNHost> host(const QString& platform, std::optional<qint64> statusCode, bool shared = false) {
+std::shared_ptr<VNHost> detectorHost(const QString& platform, std::optional<qint64> statusCode, bool shared = false) {
   auto h = std::make_shared<VNHost>();
   h->_remoteId = u"77"_s;
   h->info = QCborMap{{u"os"_s, platform}};
@@ -85,7 +85,7 @@ TEST_F(PluginConnectDetectorTest, LoginKindsOfferedFollowPlatformAndStatusBits) 
       {u"pexaw7"_s, 0x10 | 0x40, false, false, true, false, false},
   };
   for (const Row& row : rows) {
-    const auto h = host(row.platform, row.code, row.shared);
+    const auto h = detectorHost(row.platform, row.code, row.shared);
     SCOPED_TRACE(row.platform.toStdString() + " " + std::to_string(row.code.value_or(-1)));
     EXPECT_FALSE(PluginConnectDetector::isSupportLoginType(*h, T::unknown));
     EXPECT_EQ(PluginConnectDetector::isSupportLoginType(*h, T::sysAccPwd), row.sys);
@@ -119,14 +119,14 @@ TEST_F(PluginConnectDetectorTest, VisitTypeKeepsAnOfferedSavedKindElseTakesTheFi
     SCOPED_TRACE(std::to_string(row.code) + " saved " + std::to_string(row.saved));
     facts->saved = row.saved;
     facts->usbIp = row.usbIp;
-    EXPECT_EQ(visitType(host(u"windows"_s, row.code)), row.expected);
+    EXPECT_EQ(visitType(detectorHost(u"windows"_s, row.code)), row.expected);
   }
   EXPECT_EQ(visitType(nullptr), 2);
 }
 
 TEST_F(PluginConnectDetectorTest, AFailingStoreReadStartsWithTheVisitPasswordAndSaysWhy) {
   facts->failVisitType = true;
-  EXPECT_EQ(visitType(host(u"windows"_s, 0x10 | 0x20000)), 2);
+  EXPECT_EQ(visitType(detectorHost(u"windows"_s, 0x10 | 0x20000)), 2);
   EXPECT_TRUE(log.contains(
       u"[plugin_connect_detector] [getVisitType] failed to get host visit type, error: store gone"_s));
 }
@@ -158,10 +158,10 @@ TEST_F(PluginConnectDetectorTest, AutoLoginNeedsTheSavedCredentialsOfTheStarting
     facts->password = row.password;
     facts->visit = row.visit;
     facts->credit = row.credit;
-    EXPECT_EQ(autoLogin(host(u"windows"_s, row.code)), row.expected);
+    EXPECT_EQ(autoLogin(detectorHost(u"windows"_s, row.code)), row.expected);
   }
   facts->reads.clear();
-  autoLogin(host(u"windows"_s, 0x10));
+  autoLogin(detectorHost(u"windows"_s, 0x10));
   EXPECT_EQ(facts->reads, (QStringList{u"remember"_s, u"name"_s, u"password"_s, u"visitPwd"_s, u"credit"_s,
                                        u"visitType"_s}));
 }
@@ -170,16 +170,16 @@ TEST_F(PluginConnectDetectorTest, TheUsbIpHelperUsesItsOwnAuthorisationValue) {
   facts->saved = 4;
   facts->credit = u"saved-key"_s;
   facts->usbIp = true;
-  EXPECT_FALSE(autoLogin(host(u"windows"_s, 0x20000)));
+  EXPECT_FALSE(autoLogin(detectorHost(u"windows"_s, 0x20000)));
   facts->usbIpCredit = u"helper-key"_s;
   facts->credit.clear();
-  EXPECT_TRUE(autoLogin(host(u"windows"_s, 0x20000)));
+  EXPECT_TRUE(autoLogin(detectorHost(u"windows"_s, 0x20000)));
 }
 
 TEST_F(PluginConnectDetectorTest, APasswordTabAskedForAuthorisationFallsBackWithoutSystemAccount) {
   using T = HostLoginType;
-  const auto withSys = host(u"windows"_s, 0x10 | 0x20000);
-  const auto withoutSys = host(u"windows"_s, 0x08 | 0x20000);
+  const auto withSys = detectorHost(u"windows"_s, 0x10 | 0x20000);
+  const auto withoutSys = detectorHost(u"windows"_s, 0x08 | 0x20000);
   EXPECT_EQ(PluginConnectDetector::resolvePasswordTabLoginType(withSys.get(), T::creditPwd), T::creditPwd);
   EXPECT_EQ(PluginConnectDetector::resolvePasswordTabLoginType(withoutSys.get(), T::creditPwd), T::visitPwd);
   EXPECT_EQ(PluginConnectDetector::resolvePasswordTabLoginType(withoutSys.get(), T::sysAccPwd), T::sysAccPwd);
