@@ -18,6 +18,16 @@ endif()
 
 add_compile_options(-Wall -Wextra)
 
+# GCC collects its garbage each time its heap has grown past 128 MB and then by its own size again;
+# most translation units here instantiate much of Qt and pass that several times, and collecting
+# took a tenth of a test source's compile and a fifteenth of a library's. With a gigabyte before
+# the first collection a compile holds about an eighth more memory on average (a fifth at the
+# largest) and generates the same code.
+add_compile_options($<$<COMPILE_LANG_AND_ID:CXX,GNU>:--param=ggc-min-expand=400>
+                    $<$<COMPILE_LANG_AND_ID:CXX,GNU>:--param=ggc-min-heapsize=1048576>
+                    $<$<COMPILE_LANG_AND_ID:C,GNU>:--param=ggc-min-expand=400>
+                    $<$<COMPILE_LANG_AND_ID:C,GNU>:--param=ggc-min-heapsize=1048576>)
+
 # Every function and datum in its own section, so that linking a program drops what it never
 # reaches. A test program pulls whole unity objects out of the product's libraries for the few
 # functions it calls; without this three quarters of its code is dead weight on the build folder.
