@@ -122,7 +122,7 @@ function(vn_test name)
   if(NOT VN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "NO_QT;OWN_PROGRAM" "LABEL;TIMEOUT;UNITY_BATCH;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_QT;OWN_PROGRAM" "LABEL;TIMEOUT;UNITY_BATCH;RESOURCE_LOCK;RESOURCE_SLOT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "vn_test(${name}): LABEL is required")
   endif()
@@ -152,10 +152,15 @@ function(vn_test name)
     endif()
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  # Tests naming one lock never run at the same time (two whole apps on one machine, say).
+  # Tests naming one lock never run at the same time (fixed ports, say). A slot names a kind of
+  # heavy test (a whole app on the demo stack) of which cmake/test-resources.json lets only so many
+  # run at once; ctest honours it through the presets, which name that file.
   set(lock_property)
   if(ARG_RESOURCE_LOCK)
     set(lock_property RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+  if(ARG_RESOURCE_SLOT)
+    list(APPEND lock_property RESOURCE_GROUPS "${ARG_RESOURCE_SLOT}:1")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

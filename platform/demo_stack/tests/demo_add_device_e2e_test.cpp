@@ -91,7 +91,7 @@ TEST_F(DemoAddDeviceE2eTest, AnIdTypedIntoTheAddDevicePageReachesTheAccount) {
   vn::test::saveScreen(mainWindow().second, u"DemoAddDeviceE2eTest_menu"_s);
   ASSERT_TRUE(item) << "the add menu did not open: " << joined(shownTexts()).toStdString();
   // The menu takes a press once the pointer has entered its row.
-  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, QString::number(mainWindow().first), QString::number(item->area.center().x()),
+  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, QString::number(mainWindowId()), QString::number(item->area.center().x()),
                      QString::number(item->area.center().y())}),
             0);
   QThread::msleep(300);

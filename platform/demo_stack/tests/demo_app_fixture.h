@@ -164,7 +164,7 @@ class DemoAppTest : public TempDirTest {
     // page, and the back end then refuses the name or password as typed; a user reads "Wrong
     // account or password" and types the form once more, over what is in the fields. The sign-in
     // counts once the app has it from the page; keys lost any other way fail it.
-    const QString mainId = QString::number(mainWindow().first);
+    const QString mainId = QString::number(mainWindowId());
     const auto appSignedIn = [&] { return consoleHas("\"event\":\"loginSuccess\""); };
     for (int attempt = 1;; ++attempt) {
       const qsizetype pagesBefore = backendCount(kSignInPageReported);
@@ -257,7 +257,7 @@ class DemoAppTest : public TempDirTest {
     saveScreen(page, suite + u"_devicePage"_s);
 
     // Its desktop opens on a double click of the row.
-    const QString mainId = QString::number(mainWindow().first);
+    const QString mainId = QString::number(mainWindowId());
     ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, mainId, QString::number(row->area.center().x()),
                        QString::number(row->area.center().y())}),
               0);
@@ -402,10 +402,17 @@ class DemoAppTest : public TempDirTest {
   // A click of the user's on the main window at `point` of its own pixels.
   void click(QPoint point) const {
     using namespace Qt::Literals::StringLiterals;
-    const QString id = QString::number(mainWindow().first);
+    const QString id = QString::number(mainWindowId());
     xdotool({u"windowfocus"_s, u"--sync"_s, id});
     xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(point.x()), QString::number(point.y()), u"click"_s,
              u"1"_s});
+  }
+  // The main window's id. A grab of it fails for a moment while it is repainted or remapped under
+  // load, so a few seconds pass before it counts as gone.
+  quint32 mainWindowId() const {
+    quint32 id = 0;
+    waitUntil([&] { return (id = mainWindow().first) != 0; }, 5000);
+    return id;
   }
   // The main window: the large one of the app's windows carrying its title in either language.
   std::pair<quint32, QImage> mainWindow() const {

@@ -59,7 +59,7 @@ class DemoCaptchaE2eTest : public vn::test::DemoAppTest {
         60000);
     EXPECT_TRUE(listed) << "no row of the live host: " << joined(shownTexts()).toStdString();
     if (!listed) return 0;
-    const QString mainId = QString::number(mainWindow().first);
+    const QString mainId = QString::number(mainWindowId());
     xdotool({u"mousemove"_s, u"--window"_s, mainId, QString::number(row->area.center().x()),
              QString::number(row->area.center().y())});
     const QString keyCode = u"remoteScreen?remoteId="_s + QString::fromUtf16(kLiveHostId) + u"&pluginType=0"_s;

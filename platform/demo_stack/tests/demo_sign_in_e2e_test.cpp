@@ -145,7 +145,7 @@ TEST_F(DemoSignInE2eTest, SignsInWithTheDemoAccountAndLeavesNothingBehind) {
            << " came up; " << describe().toStdString();
   }
   if (!onSignInPage) {
-    const QString mainId = QString::number(mainWindow().first);
+    const QString mainId = QString::number(mainWindowId());
     ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, mainId, QString::number(signInEntry->area.center().x()),
                        QString::number(signInEntry->area.center().y()), u"click"_s, u"1"_s}),
               0);
@@ -224,7 +224,7 @@ TEST_F(DemoSignInE2eTest, SignsInWithTheDemoAccountAndLeavesNothingBehind) {
     if (shown.text == u"Device"_s || shown.text == u"设备"_s) deviceEntry = shown;
   }
   const QPoint devicePoint = deviceEntry ? deviceEntry->area.center() : QPoint(62, 136);
-  const QString signedInId = QString::number(mainWindow().first);
+  const QString signedInId = QString::number(mainWindowId());
   ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, signedInId}), 0);
   ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, signedInId, QString::number(devicePoint.x()),
                      QString::number(devicePoint.y()), u"click"_s, u"1"_s}),
