@@ -154,7 +154,8 @@ function(vn_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   # Tests naming one lock never run at the same time (fixed ports, say). A slot names a kind of
   # heavy test (a whole app on the demo stack) of which cmake/test-resources.json lets only so many
-  # run at once; ctest honours it through the presets, which name that file.
+  # run at once; ctest honours it through the presets, which name that file (without one it
+  # allots nothing and the tests run side by side).
   set(lock_property)
   if(ARG_RESOURCE_LOCK)
     set(lock_property RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
