@@ -122,7 +122,7 @@ function(vn_test name)
   if(NOT VN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "NO_QT;OWN_PROGRAM" "LABEL;TIMEOUT;UNITY_BATCH;RESOURCE_LOCK;RESOURCE_SLOT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_QT;OWN_PROGRAM;RUN_SERIAL" "LABEL;TIMEOUT;UNITY_BATCH;RESOURCE_LOCK;RESOURCE_SLOT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "vn_test(${name}): LABEL is required")
   endif()
@@ -162,6 +162,11 @@ function(vn_test name)
   endif()
   if(ARG_RESOURCE_SLOT)
     list(APPEND lock_property RESOURCE_GROUPS "${ARG_RESOURCE_SLOT}:1")
+  endif()
+  # Tests that bound the memory or the UI stalls of a process flooded by a peer measure this
+  # process against the machine's other work; they run with no other test beside them.
+  if(ARG_RUN_SERIAL)
+    list(APPEND lock_property RUN_SERIAL ON)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -1,25 +1,15 @@
 #!/usr/bin/env python3
 """scripts/build-profile against small ninja logs written here."""
-import importlib.machinery
-import importlib.util
 import os
 import subprocess
 import sys
 import tempfile
 import unittest
 
-SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build-profile")
+from script_loader import load_script, script_path
 
-
-def load_script():
-    loader = importlib.machinery.SourceFileLoader("build_profile", SCRIPT)
-    spec = importlib.util.spec_from_loader("build_profile", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
-
-
-profile = load_script()
+SCRIPT = script_path("build-profile")
+profile = load_script("build-profile")
 
 # One clean build, then a second run that rebuilt one unity source. Ninja writes each output of an
 # edge on its own line, some both relative and absolute.

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <utility>
@@ -272,6 +273,38 @@ class DemoAppTest : public TempDirTest {
     ASSERT_NE(session, 0) << "no session window started; " << consoleTail().toStdString();
     connectLiveHost(hostName, hostId, session, live);
   }
+  // Types the host's access password into the password form of session window `session` (X
+  // window `sessionXid`), whose "remember" check box reads `rememberText`, as a user does: a click
+  // into the field above it, the password, Return. Done once `done` holds or the form is gone.
+  void typeAccessPassword(qint64 session, quint32 sessionXid, const QString& rememberText,
+                          const std::function<bool()>& done) {
+    using namespace Qt::Literals::StringLiterals;
+    const QString sessionId = QString::number(sessionXid);
+    // The form may have been read before its window was mapped, and a window being shown can still
+    // move its fields as it takes its size, so the field is placed from a read that holds still. A
+    // click that still missed leaves the form as it was: the user clicks and types again (the
+    // demo's hosts take any password, so text typed twice still opens them).
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      std::optional<ShownText> settled;
+      waitUntil(
+          [&] {
+            const std::optional<ShownText> now = find(shownTexts(session), rememberText);
+            const bool still = now && settled && now->area == settled->area;
+            settled = now;
+            return still;
+          },
+          10000);
+      if (!settled) return;  // the form is gone: the host is connecting
+      ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, sessionId}), 0);
+      ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, sessionId, QString::number(settled->area.left() + 150),
+                         QString::number(settled->area.top() - 38), u"click"_s, u"1"_s}),
+                0);
+      ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo-access"_s}), 0);
+      ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+      if (waitUntil([&] { return done() || !find(shownTexts(session), rememberText); }, 25000)) return;
+      std::cerr << "the password form still shows after typing (attempt " << attempt << "); typing it again\n";
+    }
+  }
   // The session window `session` of the live host connects as a user connects it: done once it
   // shows the remote screen. The window is titled `windowTitle`, the host's name when empty.
   void connectLiveHost(const QString& hostName, const QString& hostId, qint64 session, LiveHost& live,
@@ -300,24 +333,17 @@ class DemoAppTest : public TempDirTest {
     quint32 sessionXid = 0;
     waitUntil([&] { return (sessionXid = display.findWindows(title).value(0)) != 0; }, 30000);
     ASSERT_NE(sessionXid, 0u) << "no window titled " << title.toStdString();
+    std::optional<ShownText> screen;
+    const auto showsScreen = [&] {
+      screen = find(shownTexts(session), screenName);
+      return screen.has_value();
+    };
     if (remember) {
       saveScreen(display.grabWindow(sessionXid), suite + u"_password"_s);
-      const QString sessionId = QString::number(sessionXid);
-      ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, sessionId}), 0);
-      ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, sessionId, QString::number(remember->area.left() + 150),
-                         QString::number(remember->area.top() - 38), u"click"_s, u"1"_s}),
-                0);
-      ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo-access"_s}), 0);
-      ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+      ASSERT_NO_FATAL_FAILURE(typeAccessPassword(session, sessionXid, remember->text, showsScreen));
     }
 
-    std::optional<ShownText> screen;
-    const bool connected = waitUntil(
-        [&] {
-          screen = find(shownTexts(session), screenName);
-          return screen.has_value();
-        },
-        60000);
+    const bool connected = waitUntil(showsScreen, 60000);
     ASSERT_TRUE(connected) << "the session window shows no remote screen: " << joined(shownTexts(session)).toStdString()
                            << "\n" << consoleTail().toStdString();
     live.session = session;

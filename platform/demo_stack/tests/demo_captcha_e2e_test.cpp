@@ -107,13 +107,7 @@ TEST_F(DemoCaptchaE2eTest, TheSliderOfTheCheckPageLetsTheHeldConnectionLogInWith
   const QList<quint32> windows = display.findWindows(QString::fromUtf16(kLiveHostName));
   ASSERT_FALSE(windows.isEmpty());
   if (remember) {
-    const QString sessionId = QString::number(windows.first());
-    ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, sessionId}), 0);
-    ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, sessionId, QString::number(remember->area.left() + 150),
-                       QString::number(remember->area.top() - 38), u"click"_s, u"1"_s}),
-              0);
-    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo-access"_s}), 0);
-    ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+    ASSERT_NO_FATAL_FAILURE(typeAccessPassword(session, windows.first(), remember->text, checkShown));
   }
   ASSERT_TRUE(waitUntil(checkShown, 60000)) << joined(shownTexts(session)).toStdString();
   // The check page loads in the tab and gets the captcha interface.

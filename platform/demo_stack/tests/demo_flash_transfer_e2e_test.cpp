@@ -180,13 +180,7 @@ TEST_F(DemoFlashTransferTest, ADesktopDragShowsTheStripAndADroppedFileLandsInThe
   QList<quint32> sessionWindows = display.findWindows(u"远程文件 "_s + kFlashHostName);
   if (sessionWindows.isEmpty()) sessionWindows = display.findWindows(u"Remote File "_s + kFlashHostName);
   ASSERT_FALSE(sessionWindows.isEmpty()) << tool(u"xwininfo"_s, {u"-root"_s, u"-tree"_s}).out.toStdString();
-  const QString sessionXid = QString::number(sessionWindows.first());
-  ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, sessionXid}), 0);
-  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, sessionXid, QString::number(remember->area.left() + 150),
-                     QString::number(remember->area.top() - 38), u"click"_s, u"1"_s}),
-            0);
-  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo-access"_s}), 0);
-  ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+  ASSERT_NO_FATAL_FAILURE(typeAccessPassword(session, sessionWindows.first(), remember->text, [] { return false; }));
 
   const auto sent = [&](qint64 from, qint64 to, const QString& method) {
     for (const QJsonObject& line : windowCalls(method)) {

@@ -59,13 +59,7 @@ class DemoToolServerSessionsE2eTest : public vn::test::DemoToolServerTest {
       if (xid == 0 && shown.endsWith(u" "_s + title)) xid = display.findWindows(shown).value(0);
     }
     ASSERT_NE(xid, 0u) << "no window titled " << title.toStdString() << " among: " << windowTitles().toStdString();
-    const QString window = QString::number(xid);
-    ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, window}), 0);
-    ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, window, QString::number(remember->area.left() + 150),
-                       QString::number(remember->area.top() - 38), u"click"_s, u"1"_s}),
-              0);
-    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo-access"_s}), 0);
-    ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+    ASSERT_NO_FATAL_FAILURE(typeAccessPassword(session, xid, remember->text, [] { return false; }));
   }
 
   // A feature opened by the tool on a host without a kept password: the open answers that a code

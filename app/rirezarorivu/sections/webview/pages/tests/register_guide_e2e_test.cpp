@@ -5,6 +5,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QVBoxLayout>
@@ -152,10 +153,21 @@ TEST_F(RegisterGuideE2eTest, OneGuideOpensAtItsAddressAndFollowsTheTheme) {
   EXPECT_EQ(fronts, 2);
 
   const qsizetype before = loads().size();
+  const QPointer<QWidget> firstView(guide->webview());
   theme->setExplicitMode(PexaThemeMode::dark);
   ASSERT_TRUE(vn::test::waitUntil([&] { return loads().size() > before; }, kWaitMs)) << "no reload on the theme change";
   EXPECT_EQ(loads().last().value(u"values"_s).toObject().value(u"theme"_s).toString(), u"dark"_s);
   EXPECT_EQ(guide->builds(), 2);
+  // The replaced view goes with deleteLater, which a wait outside an event loop never delivers;
+  // left alive, its page goes on polling the stand-in under the same name and can take the post
+  // meant for the new one. The app's own event loop deletes it at once.
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return firstView.isNull();
+      },
+      kWaitMs))
+      << "the replaced web view was not deleted";
 
   post(u"closeWindow"_s);
   EXPECT_TRUE(vn::test::waitUntil([this] { return closedAndFree(); }, kWaitMs));

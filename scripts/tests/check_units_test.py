@@ -1,0 +1,243 @@
+#!/usr/bin/env python3
+"""scripts/check-units against a small build folder whose compilers are stand-ins written here."""
+import contextlib
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from script_loader import load_script
+
+check_units = load_script("check-units")
+REAL_CLANG = check_units.CLANG
+
+# The stand-ins log each call and judge a source by the words it holds. The clang stand-in fails
+# as clang-14 does on what GCC's options would wrongly hand it: an option it does not know, or a
+# header -include'd beside a .gch, which it would take for a clang precompiled header.
+GCC = """
+import os, sys
+source = sys.argv[-1]
+with open(os.environ["STANDIN_LOG"], "a") as log:
+    log.write("gcc " + os.path.basename(source) + "\\n")
+if "gcc-rejects" in open(source).read():
+    sys.exit(source + ": error: rejected by gcc")
+"""
+
+CLANG = """
+import os, sys
+args = sys.argv[1:]
+inputs = [a for a in args if a.endswith((".cpp", ".c", ".hxx"))]
+with open(os.environ["STANDIN_LOG"], "a") as log:
+    log.write("clang " + " ".join(os.path.basename(i) for i in inputs) + "\\n")
+for i, arg in enumerate(args):
+    if arg == "-fcoroutines" or arg.startswith("--param"):
+        sys.exit("clang: error: unknown argument: " + arg)
+    if arg == "-include" and os.path.exists(args[i + 1] + ".gch"):
+        sys.exit("error: input is not a PCH file")
+    if arg == "-include-pch" and not os.path.exists(args[i + 1]):
+        sys.exit("fatal error: no such file: " + args[i + 1])
+text = open(inputs[-1]).read()
+if "-x" in args:
+    if "clang-cannot-precompile" in text:
+        sys.exit("error: cannot precompile")
+    open(args[args.index("-o") + 1], "w").close()
+elif "clang-rejects" in text:
+    sys.exit(inputs[-1] + ": error: rejected by clang")
+"""
+
+GCC_ONLY_OPTIONS = ["-fcoroutines", "--param=ggc-min-expand=400", "-Wall", "-Werror",
+                    "-Wno-subobject-linkage"]
+
+
+class CheckUnitsTest(unittest.TestCase):
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.root = folder.name
+        self.build = os.path.join(self.root, "build")
+        self.log = os.path.join(self.root, "calls.log")
+        os.makedirs(os.path.join(self.build, "pch"))
+        os.makedirs(os.path.join(self.build, "t.dir", "Unity"))
+        os.makedirs(os.path.join(self.root, "bin"))
+        self.gcc = self.standin("g++", GCC)
+        self.cc = self.standin("gcc", GCC)
+        self.clang = self.standin("clang++-14", CLANG)
+        self.header = self.write("build/pch/cmake_pch.hxx", "")
+        self.write("build/pch/cmake_pch.hxx.gch", "")
+        self.database = [{
+            "directory": self.build,
+            "file": self.write("build/pch/cmake_pch.hxx.cxx", ""),
+            "command": f"{self.gcc} -DQ {' '.join(GCC_ONLY_OPTIONS)} -x c++-header "
+                       f"-include {self.header} -o pch/cmake_pch.hxx.gch "
+                       f"-c {self.build}/pch/cmake_pch.hxx.cxx",
+        }]
+        self.addCleanup(setattr, check_units, "CLANG", check_units.CLANG)
+        check_units.CLANG = self.clang
+        os.environ["STANDIN_LOG"] = self.log
+        self.addCleanup(os.environ.pop, "STANDIN_LOG")
+
+    def standin(self, name, body):
+        path = self.write(f"bin/{name}", f"#!{sys.executable}\n{body}")
+        os.chmod(path, 0o755)
+        return path
+
+    def write(self, relative, text):
+        path = os.path.join(self.root, relative)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return path
+
+    def batch(self, name, sources, driver, extension="cpp", precompiled=True):
+        """A unity batch of sources (name: text); the first is the one the build checked."""
+        paths = [self.write(f"{name}_{source}.{extension}", text) for source, text in sources]
+        unity_path = self.write(f"build/t.dir/Unity/unity_{name}.{extension}",
+                                "".join(f'#include "{path}"\n' for path in paths))
+        include = f"-include {self.header}" if precompiled else ""
+        self.database.append({
+            "directory": self.build,
+            "file": unity_path,
+            "command": f"{driver} -DQ {' '.join(GCC_ONLY_OPTIONS)} {include} -o u.o "
+                       f"-c {unity_path}",
+        })
+
+    def run_check(self, *args):
+        with open(os.path.join(self.build, "compile_commands.json"), "w") as f:
+            json.dump(self.database, f)
+        if os.path.exists(self.log):
+            os.remove(self.log)
+        out, err = io.StringIO(), io.StringIO()
+        with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
+            code = check_units.main(["--jobs", "2", *args, self.build])
+        calls = []
+        if os.path.exists(self.log):
+            with open(self.log) as log:
+                calls = log.read().splitlines()
+        return code, out.getvalue() + err.getvalue(), calls
+
+    def test_gcc_judges_every_unit_clang_rejects(self):
+        self.batch("a", [("first", "clang-rejects gcc-rejects"), ("fine", ""),
+                         ("strict", "clang-rejects"), ("broken", "clang-rejects gcc-rejects")],
+                   self.gcc)
+        self.batch("b", [("first", ""), ("alone", "")], self.gcc, precompiled=False)
+        code, output, calls = self.run_check("--keep-going")
+        self.assertEqual(1, code)
+        self.assertIn("a_broken.cpp does not compile on its own", output)
+        self.assertIn("rejected by gcc", output)
+        self.assertNotIn("rejected by clang", output)
+        self.assertNotIn("a_strict.cpp does not", output)
+        self.assertIn("clang settled 1, GCC 3", output)
+        # Without a precompiled header to save, a unit goes to GCC alone.
+        self.assertEqual(["gcc a_broken.cpp", "gcc a_strict.cpp", "gcc b_alone.cpp"],
+                         sorted(c for c in calls if c.startswith("gcc")))
+        self.assertNotIn("clang b_alone.cpp", calls)
+        # One clang header for the batch that has one, built once.
+        self.assertEqual(1, calls.count("clang cmake_pch.hxx"))
+
+    def test_units_go_to_gcc_alone(self):
+        # (case, arrangement, options, the units clang checks first, the summary)
+        cases = [
+            ("--gcc-only", lambda: None, ["--gcc-only"], [], "clang settled 0, GCC 4"),
+            ("clang missing", lambda: setattr(check_units, "CLANG", "clang++-14-not-here"), [],
+             [], "clang settled 0, GCC 4"),
+            ("clang cannot precompile the header",
+             lambda: self.write("build/pch/cmake_pch.hxx", "clang-cannot-precompile"), [], [],
+             "clang settled 0, GCC 4"),
+            ("a C batch beside a C++ batch", lambda: None, [], ["cxx_x.cpp", "cxx_y.cpp"],
+             "clang settled 1, GCC 3"),
+        ]
+        for name, arrange, args, clang_units, summary in cases:
+            with self.subTest(name):
+                self.database = self.database[:1]
+                sources = [("first", ""), ("x", ""), ("y", "clang-rejects gcc-rejects")]
+                self.batch("cxx", sources, self.gcc)
+                self.batch("c", sources, self.cc, extension="c")
+                self.write("build/pch/cmake_pch.hxx", "")
+                check_units.CLANG = self.clang
+                arrange()
+                code, output, calls = self.run_check("--keep-going", *args)
+                self.assertEqual(1, code)
+                self.assertIn(summary, output)
+                self.assertEqual(clang_units, sorted(c.split()[1] for c in calls
+                                                     if c.startswith("clang ") and ".hxx" not in c))
+                self.assertIn("c_y.c does not compile on its own", output)
+                self.assertIn("cxx_y.cpp does not compile on its own", output)
+
+    def test_first_failure_stops_without_keep_going(self):
+        sources = [("first", "")] + [(f"s{i}", "clang-rejects gcc-rejects") for i in range(6)]
+        self.batch("a", sources, self.gcc)
+        code, output, _ = self.run_check("--jobs", "1")
+        self.assertEqual(1, code)
+        self.assertIn("1 source(s) compile only inside a unity batch", output)
+
+    def test_bad_build_folder_gets_a_clear_message(self):
+        cases = [
+            ("no compile database", None, "cannot read the compile database"),
+            ("not JSON", "[{", "cannot read the compile database"),
+            ("no unity batches", [], "has no unity batches"),
+        ]
+        for name, database, message in cases:
+            with self.subTest(name):
+                path = os.path.join(self.build, "compile_commands.json")
+                if database is None:
+                    if os.path.exists(path):
+                        os.remove(path)
+                else:
+                    with open(path, "w") as f:
+                        f.write(database if isinstance(database, str) else json.dumps(database))
+                err = io.StringIO()
+                with contextlib.redirect_stderr(err):
+                    code = check_units.main([self.build])
+                self.assertEqual(2, code)
+                self.assertIn(message, err.getvalue())
+
+    def test_clang_options(self):
+        header = "/b/pch/cmake_pch.hxx"
+        warnings = check_units.CLANG_WARNINGS
+        cases = [
+            ("GCC's own options go, its warnings with them",
+             ["g++", "-DA=1", "-Isrc", "-fcoroutines", "--param=ggc-min-expand=400", "--param",
+              "ggc-min-heapsize=1", "-Wall", "-Werror", "-Wno-maybe-uninitialized", "-std=c++20",
+              "-fsyntax-only", "a.cpp"],
+             None, None,
+             ["-DA=1", "-Isrc", "-std=c++20", "-fsyntax-only", "a.cpp", *warnings]),
+            ("clang's header in GCC's, other forced includes stay, pass-through options stay",
+             ["g++", "-include", "/b/force.h", "-include", header, "-Wp,-DB", "-Wl,-z,defs",
+              "a.cpp"],
+             header, "/t/0.pch",
+             ["-include", "/b/force.h", "-include-pch", "/t/0.pch", "-Wp,-DB", "-Wl,-z,defs",
+              "a.cpp", *warnings]),
+            ("precompiling the header leaves its -include out",
+             ["g++", "-x", "c++-header", "-include", header],
+             header, None,
+             ["-x", "c++-header", *warnings]),
+        ]
+        for name, gcc_options, gcc_header, clang_header, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(expected, check_units.clang_options(gcc_options, gcc_header,
+                                                                     clang_header))
+
+    @unittest.skipUnless(shutil.which(REAL_CLANG), "clang is not installed")
+    def test_clang_rejects_a_unit_that_borrows_from_a_neighbour(self):
+        cases = [
+            ("an undeclared name", "int f() { return g(); }", False),
+            ("a static function defined elsewhere", "static int g(); int f() { return g(); }",
+             False),
+            ("an inline function defined elsewhere", "inline int g(); int f() { return g(); }",
+             False),
+            ("a mere warning", "static int g() { int unused; return 0; }", True),
+        ]
+        for name, text, accepted in cases:
+            with self.subTest(name):
+                source = self.write("unit.cpp", text + "\n")
+                options = check_units.clang_options(["g++", "-std=c++20", "-fsyntax-only", source],
+                                                    None, None)
+                proc = subprocess.run([REAL_CLANG] + options, capture_output=True)
+                self.assertEqual(accepted, proc.returncode == 0, proc.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
