@@ -156,23 +156,23 @@ function(vn_test name)
   # heavy test (a whole app on the demo stack) of which cmake/test-resources.json lets only so many
   # run at once; ctest honours it through the presets, which name that file (without one it
   # allots nothing and the tests run side by side).
-  set(lock_property)
+  set(test_properties)
   if(ARG_RESOURCE_LOCK)
-    set(lock_property RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    set(test_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
   if(ARG_RESOURCE_SLOT)
-    list(APPEND lock_property RESOURCE_GROUPS "${ARG_RESOURCE_SLOT}:1")
+    list(APPEND test_properties RESOURCE_GROUPS "${ARG_RESOURCE_SLOT}:1")
   endif()
   # Tests that bound the memory or the UI stalls of a process flooded by a peer measure this
   # process against the machine's other work; they run with no other test beside them.
   if(ARG_RUN_SERIAL)
-    list(APPEND lock_property RUN_SERIAL ON)
+    list(APPEND test_properties RUN_SERIAL ON)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock_property})
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${test_properties})
 endfunction()
 
 # The value of a target property as a list, empty when unset.

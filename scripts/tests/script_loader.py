@@ -1,7 +1,7 @@
 """Loads one of scripts/'s programs, which have no .py name, as a module its tests can call."""
 import importlib.machinery
-import importlib.util
 import os
+import types
 
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 
@@ -11,9 +11,9 @@ def script_path(name):
 
 
 def load_script(name):
-    module_name = name.replace("-", "_")
-    loader = importlib.machinery.SourceFileLoader(module_name, script_path(name))
-    spec = importlib.util.spec_from_loader(module_name, loader)
-    module = importlib.util.module_from_spec(spec)
+    path = script_path(name)
+    loader = importlib.machinery.SourceFileLoader(name.replace("-", "_"), path)
+    module = types.ModuleType(loader.name)
+    module.__file__ = path
     loader.exec_module(module)
     return module
