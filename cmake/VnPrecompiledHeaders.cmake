@@ -3,7 +3,9 @@
 # Building one precompiled header per target cost about a third of a cold build, so targets that
 # compile against the same Qt modules share one: vn_pch_join(target) enters a target, and once every
 # target of the tree exists each one is given to the group of the modules it sees (Core, Network,
-# Widgets, GoogleTest, QtTest), built once by a small owner target of that group (vn_pch_<group>).
+# Widgets, GoogleTest, QtTest) and of its kind of code (the product's, or test code built with the
+# test programs' own optimization), built once by a small owner target of that group
+# (vn_pch_<group>).
 # Targets made without vn_pch_join join on their own where they can share a header unchanged.
 #
 # GCC uses a precompiled header only when the macros it saw are defined the same way in the user and
@@ -93,6 +95,12 @@ function(_vn_pch_group_of target out_var)
   if("Qt6::Test" IN_LIST closure)
     list(APPEND group qttest)
   endif()
+  # GCC takes a header only at the optimization it was made with (__OPTIMIZE__ and the like), and
+  # test code is compiled at its own (VN_TEST_OPTIMIZE).
+  get_target_property(test_code ${target} VN_TEST_CODE)
+  if(test_code)
+    list(APPEND group tests)
+  endif()
   set(${out_var} "${group}" PARENT_SCOPE)
 endfunction()
 
@@ -117,15 +125,13 @@ endfunction()
 
 # Warning switches change neither the generated code nor whether GCC accepts a header, so a target
 # that only silences or raises a warning still shares its group's header. -Wa,/-Wl,/-Wp, pass
-# options on to other tools and stay. So does an optimization level that defines __OPTIMIZE__ as the
-# header's -O2 does (test programs at -Og): the level applies to the code the user compiles, and GCC
-# refuses the header itself where a level changes what it checks (-O0, under -Winvalid-pch). And so
-# does -g0 (test programs whose links drop debug information): GCC uses a header built with debug
-# information in a compile that makes none.
+# options on to other tools and stay. So does an optimization level and -g0: test code, the one
+# kind compiled at a level of its own, is grouped apart (above), and GCC refuses a header where a
+# level changes what it checks (-O0 against -O2, under -Winvalid-pch).
 function(_vn_pch_without_warnings list_var)
   set(kept "")
   foreach(option IN LISTS ${list_var})
-    if(NOT option MATCHES "^(\\$<.*:)?-W([^alp]|[alp][^,])" AND NOT option MATCHES "^-O[123gsz]?$"
+    if(NOT option MATCHES "^(\\$<.*:)?-W([^alp]|[alp][^,])" AND NOT option MATCHES "^-O[0123gsz]?$"
        AND NOT option STREQUAL "-g0")
       list(APPEND kept "${option}")
     endif()
@@ -173,6 +179,9 @@ function(_vn_pch_owner group out_var)
         target_compile_options(${owner} PRIVATE ${_vn_pch_${facet}_options})
       endif()
     endforeach()
+    if("tests" IN_LIST group)
+      _vn_test_code_options(${owner})
+    endif()
     _vn_pch_headers("${group}" headers)
     target_precompile_headers(${owner} PRIVATE ${headers})
   endif()

@@ -3,6 +3,9 @@
 # The shared test programs of small folders are made at the end of the tree (below), before the
 # passes that read every target: precompiled headers, moc, the test folders' options.
 cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _vn_test_bundle_join)
+# The test folders' other code takes the test programs' options before the precompiled headers are
+# grouped, as test code shares a header only with test code.
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _vn_test_folders_code)
 
 include(VnTreeTargets)
 include(VnPrecompiledHeaders)
@@ -31,8 +34,10 @@ endfunction()
 
 # The optimization of test programs' own code, after the build type's (last -O wins). At -O2 three
 # quarters of a test source's compile time goes to optimizing the test code, which only calls the
-# product and compares what it gives; -DVN_TEST_OPTIMIZE=-Og keeps the product at the build type's
-# level and nearly halves a test source's compile.
+# product and compares what it gives; -DVN_TEST_OPTIMIZE=-O0 keeps the product at the build type's
+# level. -Og nearly halves a test source's compile; -O0 takes a sixth to a half off that again, as
+# -Og's passes still run over every Qt and GoogleTest function the tests instantiate. Test code
+# then shares precompiled headers made at its own level (VnPrecompiledHeaders).
 set(VN_TEST_OPTIMIZE "" CACHE STRING "Optimization option for test programs' own sources (empty: the build type's)")
 
 # Test programs link in most of the product, so with debug sections each one carries its own copy
@@ -74,6 +79,9 @@ endif()
 
 # What vn_test gives a test program's own code, for other code built only for the tests.
 function(_vn_test_code_options target)
+  if(VN_TEST_OPTIMIZE OR NOT VN_TEST_LINK_DEBUG)
+    set_property(TARGET ${target} PROPERTY VN_TEST_CODE ON)
+  endif()
   if(VN_TEST_OPTIMIZE)
     target_compile_options(${target} PRIVATE ${VN_TEST_OPTIMIZE})
     # At -Og GCC follows fewer values through inlined std::optional and QString copies and takes
@@ -113,7 +121,6 @@ function(_vn_test_folders_code)
     endif()
   endforeach()
 endfunction()
-cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _vn_test_folders_code)
 
 # vn_test(name LABEL unit|widget|e2e|native SOURCES ... LIBS ... [TIMEOUT s] [NO_QT] [OWN_PROGRAM]
 #         [UNITY_BATCH n])
@@ -559,6 +566,12 @@ const bool kRegistered = vn::test::registerTestUnits(kUnits, sizeof kUnits / siz
 
   add_executable(${bundle} ${sources} "${units_source}")
   set_property(GLOBAL APPEND PROPERTY VN_TEST_TARGETS ${bundle})
+  # The members' options, merged below, are the test code's; so is the header it may share.
+  list(GET members 0 first)
+  get_target_property(test_code ${first} VN_TEST_CODE)
+  if(test_code)
+    set_property(TARGET ${bundle} PROPERTY VN_TEST_CODE ON)
+  endif()
   target_compile_definitions(${bundle} PRIVATE ${definitions})
   foreach(property IN LISTS properties)
     list(REMOVE_DUPLICATES merged_${property})
