@@ -123,13 +123,13 @@ function(_vn_test_folders_code)
 endfunction()
 
 # vn_test(name LABEL unit|widget|e2e|native SOURCES ... LIBS ... [TIMEOUT s] [NO_QT] [OWN_PROGRAM]
-#         [UNITY_BATCH n])
+#         [UNITY_BATCH n] [RESOURCE_LOCK name] [RESOURCE_SLOT name [MOSTLY_WAITING]] [RUN_SERIAL])
 # Every case of a GoogleTest binary becomes its own ctest test, so ctest -j spreads them.
 function(vn_test name)
   if(NOT VN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "NO_QT;OWN_PROGRAM;RUN_SERIAL" "LABEL;TIMEOUT;UNITY_BATCH;RESOURCE_LOCK;RESOURCE_SLOT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_QT;OWN_PROGRAM;RUN_SERIAL;MOSTLY_WAITING" "LABEL;TIMEOUT;UNITY_BATCH;RESOURCE_LOCK;RESOURCE_SLOT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "vn_test(${name}): LABEL is required")
   endif()
@@ -162,13 +162,22 @@ function(vn_test name)
   # Tests naming one lock never run at the same time (fixed ports, say). A slot names a kind of
   # heavy test (a whole app on the demo stack) of which cmake/test-resources.json lets only so many
   # run at once; ctest honours it through the presets, which name that file (without one it
-  # allots nothing and the tests run side by side).
+  # allots nothing and the tests run side by side). The file gives a slot three units and a test
+  # takes two, so two busy ones never meet; a MOSTLY_WAITING test (its app sits for most of the
+  # run on a timer of its own, a poll window of a minute and a half, say) takes one, and runs
+  # beside one busy test or other waiting ones.
   set(test_properties)
   if(ARG_RESOURCE_LOCK)
     set(test_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
   if(ARG_RESOURCE_SLOT)
-    list(APPEND test_properties RESOURCE_GROUPS "${ARG_RESOURCE_SLOT}:1")
+    if(ARG_MOSTLY_WAITING)
+      list(APPEND test_properties RESOURCE_GROUPS "${ARG_RESOURCE_SLOT}:1")
+    else()
+      list(APPEND test_properties RESOURCE_GROUPS "${ARG_RESOURCE_SLOT}:2")
+    endif()
+  elseif(ARG_MOSTLY_WAITING)
+    message(FATAL_ERROR "vn_test(${name}): MOSTLY_WAITING shares a RESOURCE_SLOT, and names none")
   endif()
   # Tests that bound the memory or the UI stalls of a process flooded by a peer measure this
   # process against the machine's other work; they run with no other test beside them.

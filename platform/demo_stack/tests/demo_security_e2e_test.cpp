@@ -94,10 +94,13 @@ class DemoSecurityE2eTest : public vn::test::DemoAppTest {
         << joined(shownTexts()).toStdString();
     click(entry->area.center());
   }
-  // The text scrolled into the page's view with the mouse wheel, as a user scrolls to it.
+  // The text scrolled into the page's view with the mouse wheel, as a user scrolls to it. A page
+  // scrolled to its end leaves the text where it is, and the user stops there as well: without
+  // that stop a text in the page's last rows cost every remaining turn its whole wait.
   std::optional<ShownText> scrolledTo(const QString& zh, const QString& en, int bottomMargin = 80) {
     std::optional<ShownText> shown;
-    for (int turn = 0; turn < 40; ++turn) {
+    int stillTurns = 0;
+    for (int turn = 0; turn < 40 && stillTurns < 2; ++turn) {
       shown.reset();
       waitUntil(
           [&] {
@@ -113,12 +116,13 @@ class DemoSecurityE2eTest : public vn::test::DemoAppTest {
       xdotool({u"mousemove"_s, u"--window"_s, id, u"800"_s, QString::number(height / 2), u"click"_s, u"--repeat"_s,
                u"2"_s, QString::number(button)});
       const int before = shown->area.top();
-      waitUntil(
+      const bool moved = waitUntil(
           [&] {
             const std::optional<ShownText> now = findExactly(shownTexts(), zh, en);
             return !now || now->area.top() != before;
           },
           3000);
+      stillTurns = moved ? 0 : stillTurns + 1;
     }
     return shown;
   }
