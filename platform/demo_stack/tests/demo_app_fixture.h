@@ -163,8 +163,10 @@ class DemoAppTest : public TempDirTest {
     // an empty form and reports the saved accounts once more as it finishes, and a user fills that
     // form in again. Under a heavily loaded machine a key can still be lost on its way to the
     // page, and the back end then refuses the name or password as typed; a user reads "Wrong
-    // account or password" and types the form once more, over what is in the fields. The sign-in
-    // counts once the app has it from the page; keys lost any other way fail it.
+    // account or password" and types the form once more, over what is in the fields. A press that
+    // missed the page leaves the focus in its first field and the keys land one field late: the
+    // form stays up with nothing sent, and a user types it again too. The sign-in counts once the
+    // app has it from the page; three tries that all fail fail it.
     const QString mainId = QString::number(mainWindowId());
     const auto appSignedIn = [&] { return consoleHas("\"event\":\"loginSuccess\""); };
     for (int attempt = 1;; ++attempt) {
@@ -192,14 +194,18 @@ class DemoAppTest : public TempDirTest {
           },
           30000);
       if (appSignedIn()) break;
-      ASSERT_TRUE((loadedAgain || refused) && attempt < 3)
+      // The back end took the sign-in and the app is still on its way: nothing to type again.
+      const bool accepted = backendLogged("\"accepted\":true,\"login\":\"" + account.toUtf8() + '"');
+      if (accepted && waitUntil(appSignedIn, 30000)) break;
+      ASSERT_TRUE(!accepted && attempt < 3)
           << "the form's sign-in did not reach the app (the window as it was: "
           << saveScreen(mainWindow().second, QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + u"_signInNotSent"_s).toStdString()
           << "; the input focus was on window " << focused.toStdString() << " of main window "
           << mainId.toStdString() << "; the back end "
-          << (backendLogged("\"accepted\":true,\"login\":\"" + account.toUtf8() + '"') ? "accepted" : "had no")
-          << " sign-in); " << consoleTail().toStdString();
-      std::cerr << (refused ? "the back end refused the form as typed" : "the sign-in page was loaded again under the typing")
+          << (accepted ? "accepted" : "had no") << " sign-in); " << consoleTail().toStdString();
+      std::cerr << (refused        ? "the back end refused the form as typed"
+                    : loadedAgain ? "the sign-in page was loaded again under the typing"
+                                  : "the form is still up with nothing sent")
                 << " (attempt " << attempt << "); typing its form again\n";
     }
     // A sign-in ends with binding this PC to the account; a user goes on once it has settled.

@@ -9,6 +9,7 @@
 #include <QtCore/QUrl>
 #include <QtGui/QTextDocumentFragment>
 #include <QtTest/QSignalSpy>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -69,6 +70,20 @@ class ControlSetupWidgetTest : public ControlSetupTest {
     ASSERT_TRUE(vn::test::waitUntil([&] { return edit(row(HotKey::switchScreenKey))->isEnabled(); }, 3000));
   }
   QString stored(HotKey key) { return preference(hot_key::storageKey(key)).toString(); }
+  // What a missing warning depends on: which row holds the focus and warns, and what is stored.
+  std::string hotKeyState() {
+    QStringList state;
+    const QWidget* focused = QApplication::focusWidget();
+    for (const HotKey key : hot_key::all()) {
+      HotKeysListItem* item = row(key);
+      if (item == nullptr) continue;
+      if (item->warning()->isVisible()) state << u"warns: "_s + item->name();
+      if (focused != nullptr && focused == edit(item)) state << u"focus: "_s + item->name();
+    }
+    state << u"active window: "_s + (QApplication::activeWindow() == root() ? u"the page's"_s : u"another or none"_s);
+    state << u"stored full screen: "_s + stored(HotKey::fullScreenKey) + u", recording: "_s + stored(HotKey::videoKey);
+    return state.join(u"; "_s).toStdString();
+  }
 };
 
 // --- the page
@@ -228,7 +243,8 @@ TEST_F(ControlSetupWidgetTest, ATakenCombinationWarnsBesideItsRowAndLeavingTheRo
   HotKeysListItem* video = row(HotKey::videoKey);
   press(video, Qt::Key_Z, Qt::ShiftModifier | Qt::AltModifier);
   press(row(HotKey::fullScreenKey), Qt::Key_Z, Qt::AltModifier | Qt::ShiftModifier);
-  ASSERT_TRUE(vn::test::waitUntil([&] { return row(HotKey::fullScreenKey)->warning()->isVisible(); }, 2000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return row(HotKey::fullScreenKey)->warning()->isVisible(); }, 2000))
+      << hotKeyState();
 
   // Restoring rewrites all sixteen and keeps the switch.
   relayed.clear();
