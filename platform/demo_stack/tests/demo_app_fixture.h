@@ -155,6 +155,21 @@ class DemoAppTest : public TempDirTest {
     // is up; a sign-in before that is refused, so a user here waits for the service as well.
     ASSERT_TRUE(waitUntil([&] { return consoleHas("native-rpcclient clientstatus 1"); }, 60000))
         << "the service link did not come up; " << consoleTail().toStdString();
+    ASSERT_NO_FATAL_FAILURE(typeSignInForm(password, account));
+    // A sign-in ends with binding this PC to the account; a user goes on once it has settled.
+    ASSERT_TRUE(waitUntil([&] { return consoleHas("[client_bind] [clientBind] bound"); }, 30000))
+        << "this PC was not bound to the account; " << consoleTail().toStdString();
+    // The owner's phone and the stack reach the app through its push channel, which the app
+    // opens only once its terminal is bound, after the sign-in; a push sent before that finds no
+    // app and is lost. The stack's push server greets every channel it takes with a session, and
+    // the app that logs the greeting hears what is pushed next.
+    ASSERT_TRUE(waitUntil([&] { return pushGreetings() > greetedBefore; }, 60000))
+        << "the app's push channel did not come up; " << consoleTail().toStdString();
+  }
+  // The sign-in page's form typed until the app has the sign-in from it, on a page already loaded
+  // with the service link up.
+  void typeSignInForm(const QString& password, const QString& account = QStringLiteral("demo")) {
+    using namespace Qt::Literals::StringLiterals;
     // A press on the page's empty part below the form, then the fields in their order, typed as a
     // keyboard types (to the focused window: events sent to a window are ignored as synthetic).
     // The app loads the page again when the network turns normal before the page has reported
@@ -169,9 +184,11 @@ class DemoAppTest : public TempDirTest {
     // app has it from the page; three tries that all fail fail it.
     const QString mainId = QString::number(mainWindowId());
     const auto appSignedIn = [&] { return consoleHas("\"event\":\"loginSuccess\""); };
+    const QByteArray acceptance = "\"accepted\":true,\"login\":\"" + account.toUtf8() + '"';
     for (int attempt = 1;; ++attempt) {
       const qsizetype pagesBefore = backendCount(kSignInPageReported);
       const qsizetype refusalsBefore = backendCount(kSignInRefused);
+      const qsizetype acceptancesBefore = backendCount(acceptance);
       click(QPoint(590, 610));
       ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
       ASSERT_EQ(xdotool({u"key"_s, u"ctrl+a"_s}), 0);
@@ -194,10 +211,21 @@ class DemoAppTest : public TempDirTest {
           },
           30000);
       if (appSignedIn()) break;
-      // The back end took the sign-in and the app is still on its way: nothing to type again.
-      const bool accepted = backendLogged("\"accepted\":true,\"login\":\"" + account.toUtf8() + '"');
-      if (accepted && waitUntil(appSignedIn, 30000)) break;
-      ASSERT_TRUE(!accepted && attempt < 3)
+      // The back end took this form's sign-in and its page is still up, on its way to the app:
+      // nothing to type again. A page loaded again after the back end took it has lost it, and
+      // shows an empty form.
+      const bool accepted = backendCount(acceptance) > acceptancesBefore;
+      if (accepted && !loadedAgain) {
+        waitUntil(
+            [&] {
+              if (appSignedIn()) return true;
+              loadedAgain = backendCount(kSignInPageReported) > pagesBefore;
+              return loadedAgain;
+            },
+            30000);
+        if (appSignedIn()) break;
+      }
+      ASSERT_TRUE((loadedAgain || refused || !accepted) && attempt < 3)
           << "the form's sign-in did not reach the app (the window as it was: "
           << saveScreen(mainWindow().second, QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + u"_signInNotSent"_s).toStdString()
           << "; the input focus was on window " << focused.toStdString() << " of main window "
@@ -208,15 +236,6 @@ class DemoAppTest : public TempDirTest {
                                   : "the form is still up with nothing sent")
                 << " (attempt " << attempt << "); typing its form again\n";
     }
-    // A sign-in ends with binding this PC to the account; a user goes on once it has settled.
-    ASSERT_TRUE(waitUntil([&] { return consoleHas("[client_bind] [clientBind] bound"); }, 30000))
-        << "this PC was not bound to the account; " << consoleTail().toStdString();
-    // The owner's phone and the stack reach the app through its push channel, which the app
-    // opens only once its terminal is bound, after the sign-in; a push sent before that finds no
-    // app and is lost. The stack's push server greets every channel it takes with a session, and
-    // the app that logs the greeting hears what is pushed next.
-    ASSERT_TRUE(waitUntil([&] { return pushGreetings() > greetedBefore; }, 60000))
-        << "the app's push channel did not come up; " << consoleTail().toStdString();
   }
 
   // The window the main window's registry holds for the session under `keyCode` (0: none yet).

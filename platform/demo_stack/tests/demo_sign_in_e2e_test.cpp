@@ -159,24 +159,13 @@ TEST_F(DemoSignInE2eTest, SignsInWithTheDemoAccountAndLeavesNothingBehind) {
   auto [window, signInPicture] = mainWindow();
   ASSERT_NE(window, 0u);
   vn::test::saveScreen(signInPicture, u"DemoSignInE2eTest_signIn"_s);
-  // A press on the page's empty part below the form, then the fields in their order, typed as a
-  // keyboard types (to the focused window: events sent to a window are ignored as synthetic).
-  const QString id = QString::number(window);
   // The sign-in needs this device's client id, which the local service hands over once its link
   // is up; a sign-in before that is refused, so a user here waits for the service as well.
   ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("native-rpcclient clientstatus 1"); }, 60000))
       << "the service link did not come up; " << consoleTail().toStdString();
-  ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, id}), 0);
-  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, id, u"590"_s, u"610"_s, u"click"_s, u"1"_s}), 0);
-  ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
-  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo"_s}), 0);
-  ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
-  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, password}), 0);
-  ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
-  if (!vn::test::waitUntil([&] { return backendLogged("\"accepted\":true,\"login\":\"demo\""); }, 30000)) {
-    vn::test::saveScreen(mainWindow().second, u"DemoSignInE2eTest_typed"_s);
-    FAIL() << "the form's sign-in did not reach the back end";
-  }
+  // The form typed as a keyboard types it, and again while it is still up (the fixture says when).
+  ASSERT_NO_FATAL_FAILURE(typeSignInForm(password));
+  EXPECT_TRUE(backendLogged("\"accepted\":true,\"login\":\"demo\"")) << "the form's sign-in did not reach the back end";
 
   // Signed in: the account's name is shown.
   std::optional<ShownText> name;
