@@ -1,15 +1,24 @@
 #include "secret_protector.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLockFile>
 #include <QtCore/QMutex>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QThread>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <sys/stat.h>
+
+#include <stdexcept>
+
+#include "store_damage_notice.h"
+#include "store_file_io.h"
+#include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,41 +38,98 @@ QString& keyPathOverride() {
   return path;
 }
 
-// Reads the key, making it first when there is none.
+enum class KeyRead { good, missing, damaged };
+
+// What lies at the key's path: the key, nothing, or something that cannot be the key (a file of
+// another size, an empty one, a folder). `why` says which, for the log.
+KeyRead readKey(const QString& path, QByteArray* key, QString* why) {
+  const QFileInfo info(path);
+  if (!info.exists() && !info.isSymLink()) return KeyRead::missing;
+  if (!info.isFile()) {
+    *why = u"not a file"_s;
+    return KeyRead::damaged;
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *why = u"unreadable: "_s + file.errorString();
+    return KeyRead::damaged;
+  }
+  *key = file.read(kKeyBytes + 1);
+  if (key->size() == kKeyBytes) return KeyRead::good;
+  *why = key->isEmpty() ? u"an empty file"_s : QString::number(file.size()) + u" bytes instead of "_s + QString::number(kKeyBytes);
+  return KeyRead::damaged;
+}
+
+// The user hears once that what the key sealed (the saved sign-in among it) is gone; the notice
+// belongs to the UI thread, and the key may be read on any.
+void tellKeyDamage() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || QThread::currentThread() == app->thread()) {
+    StoreDamageNotice::report(u"push-secret.key"_s);
+    return;
+  }
+  QMetaObject::invokeMethod(app, [] { StoreDamageNotice::report(u"push-secret.key"_s); }, Qt::QueuedConnection);
+}
+
+// Writes a new key where none is; never over a file that is there (another engine's new key, or
+// a damaged one that must be kept).
+std::optional<QByteArray> writeNewKey(const QString& path) {
+  QByteArray key(kKeyBytes, '\0');
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), kKeyBytes) != 1) return QByteArray();
+  const mode_t old = ::umask(0077);
+  QFile out(path);
+  const bool opened = out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+  const bool ok = opened && out.write(key) == kKeyBytes && out.flush();
+  out.close();
+  ::umask(old);
+  if (!opened) return std::nullopt;
+  if (!ok) {
+    QFile::remove(path);
+    return QByteArray();
+  }
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  return key;
+}
+
+// Reads the key, making it first when there is none. A damaged key file is set aside beside the
+// key's path (what it sealed may still be recovered by hand from it) before a new key takes its
+// place; one that cannot be set aside is left as it is and no key is given.
 QByteArray loadKey() {
   QMutexLocker lock(&keyMutex());
   const QString path = SecretProtector::keyFilePath();
-  QFile file(path);
-  if (file.open(QIODevice::ReadOnly)) {
-    const QByteArray key = file.readAll();
-    if (key.size() == kKeyBytes) return key;
-    file.close();
-  }
+  QByteArray key;
+  QString why;
+  if (readKey(path, &key, &why) == KeyRead::good) return key;
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QByteArray key(kKeyBytes, '\0');
-  if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), kKeyBytes) != 1) return {};
-  const mode_t old = ::umask(0077);
-  QFile out(path);
-  // Two engines starting at once must not each write a key of their own: the second one takes
-  // the first one's. Only a damaged key file is replaced.
-  bool ok = out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-  if (!ok && out.exists()) {
-    QFile again(path);
-    if (again.open(QIODevice::ReadOnly)) {
-      const QByteArray existing = again.readAll();
-      if (existing.size() == kKeyBytes) {
-        ::umask(old);
-        return existing;
-      }
-    }
-    ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  // Another engine may be mending the same file: one at a time, and each looks again once it
+  // holds the lock, so none sets aside the new key another has just written.
+  QLockFile mending(path + u".lock"_s);
+  if (!mending.tryLock(5000)) {
+    VnLogger::error(u"[secret_protector] [loadKey] the key file's lock could not be taken; the key file is left as it is"_s);
+    return {};
   }
-  ok = ok && out.write(key) == kKeyBytes;
-  out.close();
-  ::umask(old);
-  if (!ok) return {};
-  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  return key;
+  key.clear();
+  why.clear();
+  const KeyRead found = readKey(path, &key, &why);
+  if (found == KeyRead::good) return key;
+  if (found == KeyRead::damaged) {
+    const QString keptAs = store_file_io::setAside(path);
+    if (keptAs.isEmpty()) {
+      VnLogger::error(u"[secret_protector] [loadKey] the key file is "_s + why +
+                      u" and could not be set aside; it is left as it is and no secret can be sealed or read"_s);
+      tellKeyDamage();
+      return {};
+    }
+    VnLogger::error(u"[secret_protector] [loadKey] the key file is "_s + why + u", kept it as "_s +
+                    QFileInfo(keptAs).fileName() + u" and made a new key; what the old one sealed is unreadable"_s);
+    tellKeyDamage();
+  }
+  // With the lock held nothing else writes here; a file that appeared all the same is not ours to
+  // replace.
+  const std::optional<QByteArray> made = writeNewKey(path);
+  if (made) return *made;
+  key.clear();
+  return readKey(path, &key, &why) == KeyRead::good ? key : QByteArray();
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 #include "hive_key_store_impl.h"
 
-#include <QtCore/QDateTime>
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QFuture>
+
+#include <qcoro/qcorofuture.h>
+
+#include <utility>
 
 #include "box_store.h"
 #include "box_store_error.h"
 #include "key_value_box.h"
+#include "store_damage_notice.h"
 #include "store_file_io.h"
+#include "store_io_queue.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -22,6 +28,21 @@ QString HiveKeyStoreImpl::boxName() { return u"app_prefs"_s; }
 
 QString HiveKeyStoreImpl::setAside(const QString& path) { return store_file_io::setAside(path); }
 
+namespace {
+
+// The user hears once of every store set aside in a run; the log says which and why.
+void reportSetAside(const QString& keptAs, const QString& why) {
+  if (keptAs.isEmpty()) {
+    VnLogger::error(u"[hive_key_store_impl] [init] app_prefs is damaged and could not be set aside: "_s + why);
+  } else {
+    VnLogger::error(u"[hive_key_store_impl] [init] app_prefs could not be opened, kept it as "_s +
+                    QFileInfo(keptAs).fileName() + u" and started empty preferences: "_s + why);
+  }
+  StoreDamageNotice::report(HiveKeyStoreImpl::boxName());
+}
+
+}  // namespace
+
 QCoro::Task<> HiveKeyStoreImpl::init() {
   if (_box && _box->isOpen()) {
     co_return;
@@ -30,6 +51,17 @@ QCoro::Task<> HiveKeyStoreImpl::init() {
   if (std::shared_ptr<KeyValueBox> open = boxes.box(boxName())) {
     _box = std::move(open);
     co_return;
+  }
+  // An empty box file or a folder in its place is damage as much as one that does not read: the
+  // first opens as empty preferences with no word, the second never opens.
+  if (!boxes.isBoxKnown(boxName()) && !boxes.baseFolder().isEmpty()) {
+    const QString path = boxes.boxPath(boxName());
+    const QFuture<std::pair<QString, QString>> checking = StoreIoQueue::share().run([path] {
+      const QString damage = store_file_io::damageOf(path);
+      return std::pair(damage, damage.isEmpty() ? QString() : setAside(path));
+    });
+    const auto [damage, keptAs] = co_await checking;
+    if (!damage.isEmpty()) reportSetAside(keptAs, u"the box is "_s + damage);
   }
   QString failure;
   try {
@@ -46,12 +78,10 @@ QCoro::Task<> HiveKeyStoreImpl::init() {
     co_return;
   }
   // Kept rather than deleted: the preferences may still be recovered by hand.
-  const QString keptAs = setAside(boxes.boxPath(boxName()));
-  if (!keptAs.isEmpty()) {
-    VnLogger::warning(u"[hive_key_store_impl] [init] app_prefs could not be opened, kept it as "_s +
-                      QFileInfo(keptAs).fileName() + u" and started empty preferences: "_s +
-                      failure);
-  }
+  const QString path = boxes.boxPath(boxName());
+  const QFuture<QString> settingAside = StoreIoQueue::share().run([path] { return setAside(path); });
+  const QString keptAs = co_await settingAside;
+  if (!keptAs.isEmpty()) reportSetAside(keptAs, failure);
   _box = co_await boxes.openBox(boxName());
 }
 

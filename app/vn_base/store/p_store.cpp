@@ -1,7 +1,13 @@
 #include "p_store.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QFuture>
+
+#include <qcoro/qcorofuture.h>
+
+#include <utility>
 
 #include "box_store.h"
 #include "box_store_error.h"
@@ -10,6 +16,7 @@
 #include "store_damage_notice.h"
 #include "store_file_io.h"
 #include "store_folder_provider.h"
+#include "store_io_queue.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,6 +40,21 @@ QString PStore::describe() const {
   return _customName.isEmpty() ? u"PStore"_s : u"PStore("_s + _customName + u')';
 }
 
+namespace {
+
+// The user hears once of every store set aside in a run; the log says which and why.
+void reportSetAside(const QString& store, const QString& box, const QString& keptAs, const QString& why) {
+  if (keptAs.isEmpty()) {
+    VnLogger::error(u"[p_store] [init] "_s + store + u" found its box damaged and could not set it aside: "_s + why);
+  } else {
+    VnLogger::error(u"[p_store] [init] "_s + store + u" could not open its box, kept it as "_s +
+                    QFileInfo(keptAs).fileName() + u" and started an empty one: "_s + why);
+  }
+  StoreDamageNotice::report(box);
+}
+
+}  // namespace
+
 QCoro::Task<std::shared_ptr<IPexaStore>> PStore::init() {
   // Returned as copies: QCoro 0.8's co_return moves from a member named in it.
   if (!_enabled || _store) {
@@ -45,6 +67,20 @@ QCoro::Task<std::shared_ptr<IPexaStore>> PStore::init() {
   }
   std::shared_ptr<IPexaStore> created;
   QString failure;
+  const QString boxFile = QDir(dir).filePath(boxName());
+  // An empty box file or a folder in its place opens as a new empty box or not at all, and either
+  // way the user is signed out with no word: it is damage as much as a file that does not read.
+  // Not while the box is open or being opened, whose file is in use.
+  if (!BoxStore::share().isBoxKnown(boxName())) {
+    const QFuture<std::pair<QString, QString>> checking = StoreIoQueue::share().run([boxFile] {
+      const QString damage = store_file_io::damageOf(boxFile);
+      return std::pair(damage, damage.isEmpty() ? QString() : store_file_io::setAside(boxFile));
+    });
+    const auto [damage, keptAs] = co_await checking;
+    if (!damage.isEmpty()) {
+      reportSetAside(describe(), boxName(), keptAs, u"the box is "_s + damage);
+    }
+  }
   try {
     created = co_await PHiveStore::create(dir, boxName());
   } catch (const BoxStoreError& error) {
@@ -54,13 +90,11 @@ QCoro::Task<std::shared_ptr<IPexaStore>> PStore::init() {
   // the preferences' box is, and a new empty box takes its place. Left where it is, it would fail
   // every start the same way and only the fallback file, which holds none of its keys, would
   // remain (for the sign-in store: the user signed out at every start without a word).
-  const QString boxFile = BoxStore::share().boxPath(boxName());
-  if (!created && !BoxStore::share().isBoxKnown(boxName()) && QFileInfo(boxFile).isFile()) {
-    const QString keptAs = store_file_io::setAside(boxFile);
+  if (!created && !BoxStore::share().isBoxKnown(boxName())) {
+    const QFuture<QString> settingAside = StoreIoQueue::share().run([boxFile] { return store_file_io::setAside(boxFile); });
+    const QString keptAs = co_await settingAside;
     if (!keptAs.isEmpty()) {
-      VnLogger::error(u"[p_store] [init] "_s + describe() + u" could not open its box, kept it as "_s +
-                      QFileInfo(keptAs).fileName() + u" and started an empty one: "_s + failure);
-      StoreDamageNotice::report(boxName());
+      reportSetAside(describe(), boxName(), keptAs, failure);
       try {
         created = co_await PHiveStore::create(dir, boxName());
       } catch (const BoxStoreError& error) {

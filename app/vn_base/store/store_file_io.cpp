@@ -60,4 +60,15 @@ QString setAside(const QString& path) {
   return target;
 }
 
+QString damageOf(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) {
+    return {};
+  }
+  if (!info.isFile()) {
+    return u"not a file"_s;
+  }
+  return info.size() == 0 ? u"an empty file"_s : QString();
+}
+
 }  // namespace store_file_io

@@ -17,4 +17,10 @@ QString saveReplacing(const QString& path, const QByteArray& content);
 // empty text when there was no file or it could not be moved.
 QString setAside(const QString& path);
 
+// Why what lies at a store's `path` cannot be the store it was written as, judged before anything
+// opens it: "an empty file" (a database file is never empty once written, and an empty one would
+// open as a new, empty store) or "not a file" (a folder, say). The empty text when nothing is
+// there or it is a file with content; whether that content reads is the opener's to find out.
+QString damageOf(const QString& path);
+
 }  // namespace store_file_io

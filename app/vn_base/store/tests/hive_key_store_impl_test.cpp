@@ -127,7 +127,7 @@ TEST_F(PreferencesTest, AnUnreadableBoxIsSetAsideNotDeleted) {
   EXPECT_TRUE(QRegularExpression(u"^app_prefs\\.broken-\\d{8}-\\d{6}$"_s).match(broken.at(0)).hasMatch())
       << broken.at(0).toStdString();
   EXPECT_EQ(readFile(broken.at(0)), garbage);
-  EXPECT_TRUE(log.contains(u"warning:[hive_key_store_impl] [init] app_prefs could not be opened, kept it as "_s +
+  EXPECT_TRUE(log.contains(u"error:[hive_key_store_impl] [init] app_prefs could not be opened, kept it as "_s +
                            broken.at(0)));
 }
 
