@@ -2,7 +2,9 @@
 // a virtual display, the rail's MCP entry opens the web console's MCP page (the stand-in back end's
 // "/ai.html"), which reads the app's MCP state from its address; the page's "toggleMcpServer" is
 // stored, starts the local tool server, which a local client then calls with the demo account's
-// API token, and is answered; once the page has gone to another origin its requests are ignored.
+// API token, and is answered; on streamable HTTP the page shows the MCP address, the user copies
+// the assistant's configuration, and only a client with its bearer secret is answered; once the
+// page has gone to another origin its requests are ignored.
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -11,6 +13,8 @@
 #include <QtCore/QProcess>
 #include <QtGui/QImage>
 #include <QtNetwork/QTcpSocket>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -163,24 +167,70 @@ TEST_F(DemoMcpE2eTest, TheRailsMcpPageShowsTheStoredStateAndItsToggleIsStoredAnd
       << QJsonDocument(streamable).toJson().toStdString() << consoleTail().toStdString();
   const int mcpPort = streamable.value(u"mcpServerPort"_s).toInt();
   ASSERT_GE(mcpPort, 8080);
+  // The page shows where the program listens, never its secret; the copy button puts the
+  // assistant's configuration on the clipboard.
+  const QString address = u"http://127.0.0.1:"_s + QString::number(mcpPort) + u"/mcp"_s;
+  std::optional<ShownText> shownAddress;
+  std::optional<ShownText> copyButton;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> texts = shownTexts();
+        shownAddress.reset();
+        for (const ShownText& shown : texts) {
+          if (shown.text.contains(address)) shownAddress = shown;
+        }
+        copyButton = find(texts, u"复制"_s);
+        if (!copyButton) copyButton = find(texts, u"Copy"_s);
+        return shownAddress.has_value() && copyButton.has_value();
+      },
+      30000))
+      << joined(shownTexts()).toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoMcpE2eTest_address"_s);
+  click(copyButton->area.center());
+  QJsonObject configuration;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        QProcess xclip;
+        xclip.setProcessEnvironment(withDisplay);
+        xclip.start(u"xclip"_s, {u"-selection"_s, u"clipboard"_s, u"-o"_s});
+        xclip.waitForFinished(5000);
+        configuration = QJsonDocument::fromJson(xclip.readAllStandardOutput()).object();
+        return !configuration.isEmpty();
+      },
+      20000))
+      << "nothing was copied";
+  EXPECT_EQ(configuration.value(u"url"_s).toString(), address);
+  const QString authorization = configuration.value(u"headers"_s).toObject().value(u"Authorization"_s).toString();
+  ASSERT_TRUE(authorization.startsWith(u"Bearer "_s)) << authorization.toStdString();
+  EXPECT_FALSE(shownAddress->text.contains(authorization.mid(7)));
+  EXPECT_FALSE(consoleHas(authorization.mid(7).toUtf8().constData())) << "the secret was logged";
+
   const QByteArray initialize = R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-03-26"}})";
+  auto post = [&](const QByteArray& header) {
+    QTcpSocket mcp;
+    mcp.connectToHost(u"127.0.0.1"_s, static_cast<quint16>(mcpPort));
+    if (!mcp.waitForConnected(2000)) return QByteArray();
+    mcp.write("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(mcpPort) +
+              "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(initialize.size()) +
+              "\r\nConnection: close\r\n" + header + "\r\n" + initialize);
+    QByteArray raw;
+    while (mcp.state() == QAbstractSocket::ConnectedState && mcp.waitForReadyRead(5000)) raw += mcp.readAll();
+    raw += mcp.readAll();
+    return raw;
+  };
   QByteArray mcpRaw;
   ASSERT_TRUE(vn::test::waitUntil(
       [&] {
-        QTcpSocket mcp;
-        mcp.connectToHost(u"127.0.0.1"_s, static_cast<quint16>(mcpPort));
-        if (!mcp.waitForConnected(2000)) return false;
-        mcp.write("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(mcpPort) +
-                  "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(initialize.size()) +
-                  "\r\nConnection: close\r\n\r\n" + initialize);
-        mcpRaw.clear();
-        while (mcp.state() == QAbstractSocket::ConnectedState && mcp.waitForReadyRead(5000)) mcpRaw += mcp.readAll();
-        mcpRaw += mcp.readAll();
+        mcpRaw = post("Authorization: " + authorization.toUtf8() + "\r\n");
         return mcpRaw.startsWith("HTTP/1.1 200");
       },
       30000))
       << mcpRaw.toStdString();
   EXPECT_TRUE(mcpRaw.contains("\"capabilities\"")) << mcpRaw.toStdString();
+  // Without the copied secret the same request is refused.
+  const QByteArray refused = post({});
+  EXPECT_TRUE(refused.startsWith("HTTP/1.1 401")) << refused.toStdString();
+  EXPECT_TRUE(refused.contains("WWW-Authenticate: Bearer")) << refused.toStdString();
 
   // Switched off: both servers stop and the MCP port is free again.
   postToPage({{u"cmd"_s, u"mcpPage.post"_s},

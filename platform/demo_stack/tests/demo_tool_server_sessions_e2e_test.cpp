@@ -6,6 +6,8 @@
 // power actions, sign in without asking.
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 
@@ -116,8 +118,15 @@ class DemoToolServerSessionsE2eTest : public vn::test::DemoToolServerTest {
     if (pageReports(u"reply"_s).size() <= before) return 0;
     return pageReports(u"reply"_s).last().value(u"reply"_s).toObject().value(u"mcpServerPort"_s).toInt();
   }
-  // One tool call of the official MCP client; the text it was answered.
-  static QString mcpCall(int mcpPort, const QString& tool, const QJsonObject& arguments) {
+  // The bearer secret the app handed its running MCP program, as a user copies it.
+  QString mcpSecret() const {
+    QDirIterator files(dirPath(), {u"mcp_bearer_token"_s}, QDir::Files, QDirIterator::Subdirectories);
+    if (!files.hasNext()) return {};
+    QFile file(files.next());
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+  }
+  // One tool call of the official MCP client with the app's bearer secret; the text it was answered.
+  QString mcpCall(int mcpPort, const QString& tool, const QJsonObject& arguments) const {
     const QString cache = qEnvironmentVariable("XDG_CACHE_HOME", qEnvironmentVariable("HOME") + u"/.cache"_s);
     const QString interop = qEnvironmentVariable("VN_MCP_INTEROP_DIR", cache + u"/vornic/mcp-interop"_s);
     EXPECT_TRUE(QFileInfo::exists(interop + u"/node_modules/@modelcontextprotocol/sdk"_s))
@@ -129,6 +138,7 @@ class DemoToolServerSessionsE2eTest : public vn::test::DemoToolServerTest {
           QProcess client;
           QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
           environment.insert(u"VN_MCP_INTEROP_DIR"_s, interop);
+          environment.insert(u"VN_MCP_BEARER"_s, mcpSecret());
           client.setProcessEnvironment(environment);
           client.start(u"node"_s, {QString::fromUtf8(VN_MCP_INTEROP_CLIENT),
                                    u"http://127.0.0.1:"_s + QString::number(mcpPort) + u"/mcp"_s, tool,

@@ -1,10 +1,16 @@
 // vn-mcp stand-in, installed as "tarvel-mcp-server.exe": the MCP server program the app keeps and
-// starts. It takes the app's arguments ("-transport=streamable_http|stdio", "-host=", "-port="),
-// serves MCP (initialize, tools/list, tools/call) over streamable HTTP on 127.0.0.1 (foreign Host
-// and any Origin refused) or over stdio, and offers one tool per tool-server route. It finds the
-// tool server by probing 8908..9008 with GET "/hello" and the "api_token" of "http_server.json"
-// (VN_MCP_TOOL_CONFIG names another file). It ends on SIGTERM unless VN_MCP_IGNORE_SIGTERM=1, and
-// logs each call as a JSON line to VN_MCP_CALL_LOG (tokens never).
+// starts. It takes the app's arguments ("-transport=streamable_http|stdio", "-host=", "-port=",
+// "-auth-token-file=", "-tool-port="), serves MCP (initialize, tools/list, tools/call) over
+// streamable HTTP on 127.0.0.1 or over stdio, and offers one tool per tool-server route.
+// Over HTTP every request must carry "Authorization: Bearer <secret>", the secret being the
+// content of the file "-auth-token-file=" names (without one it does not start); any other request
+// is answered 401 with a "WWW-Authenticate: Bearer" challenge before anything else is looked at.
+// Then a foreign Host and any Origin are refused. It calls the tool server on the port
+// "-tool-port=" gives, with the "api_token" of "http_server.json" (VN_MCP_TOOL_CONFIG names
+// another file); without that port (stdio, started by an assistant) it looks on 8908..9008 for a
+// "/hello" that answers, but only on ports whose listening socket is this user's, so the token
+// never goes to another user's server. It ends on SIGTERM unless VN_MCP_IGNORE_SIGTERM=1, and logs
+// each call as a JSON line to VN_MCP_CALL_LOG (tokens and secrets never).
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -12,10 +18,13 @@
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
 #include <QtCore/QJsonObject>
+#include <QtCore/QSet>
 #include <QtCore/QTextStream>
 #include <QtCore/QUuid>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
+
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -139,10 +148,28 @@ std::optional<quint16>& toolPort() {
   return port;
 }
 
+// The IPv4 loopback ports listening under this user's uid, from the kernel's socket table.
+QSet<quint16> ownLoopbackListeners() {
+  QSet<quint16> ports;
+  QFile table(u"/proc/net/tcp"_s);
+  if (!table.open(QIODevice::ReadOnly)) return ports;
+  const QByteArray me = QByteArray::number(::getuid());
+  const QList<QByteArray> lines = table.readAll().split('\n');
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    // "sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid ..."
+    const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
+    if (fields.size() < 8 || fields.at(3) != "0A" || fields.at(7) != me) continue;
+    const QList<QByteArray> local = fields.at(1).split(':');
+    if (local.size() == 2 && local.at(0) == "0100007F") ports.insert(static_cast<quint16>(local.at(1).toUInt(nullptr, 16)));
+  }
+  return ports;
+}
+
 std::optional<quint16> findToolServer(const QString& token) {
   if (toolPort()) return toolPort();
+  const QSet<quint16> own = ownLoopbackListeners();
   for (quint16 port = 8908; port <= 9008; ++port) {
-    if (askToolServer(port, "GET", "/hello", token).status == 200) {
+    if (own.contains(port) && askToolServer(port, "GET", "/hello", token).status == 200) {
       toolPort() = port;
       return port;
     }
@@ -204,6 +231,32 @@ std::optional<QJsonObject> handleRpc(const QJsonObject& message) {
   return rpcError(id, -32601, u"Method not found: "_s + method);
 }
 
+QByteArray& bearerSecret() {
+  static QByteArray secret;
+  return secret;
+}
+
+// Compared over the whole of both, so the time taken tells nothing of where they differ.
+bool sameSecret(const QByteArray& given, const QByteArray& expected) {
+  unsigned difference = static_cast<unsigned>(given.size() ^ expected.size());
+  const qsizetype longer = qMax(given.size(), expected.size());
+  for (qsizetype i = 0; i < longer; ++i) {
+    const unsigned a = i < given.size() ? static_cast<unsigned char>(given.at(i)) : 0;
+    const unsigned b = i < expected.size() ? static_cast<unsigned char>(expected.at(i)) : 0;
+    difference |= a ^ b;
+  }
+  return difference == 0 && !expected.isEmpty();
+}
+
+// The challenge of a refused request (RFC 6750, section 3), or empty when the bearer is right.
+QByteArray bearerChallenge(const QByteArray& authorization) {
+  if (authorization.isEmpty()) return R"(WWW-Authenticate: Bearer realm="tarvel-mcp")" "\r\n";
+  const qsizetype blank = authorization.indexOf(' ');
+  const bool bearer = blank > 0 && authorization.left(blank).compare("Bearer", Qt::CaseInsensitive) == 0;
+  if (bearer && sameSecret(authorization.mid(blank + 1).trimmed(), bearerSecret())) return {};
+  return R"(WWW-Authenticate: Bearer realm="tarvel-mcp", error="invalid_token")" "\r\n";
+}
+
 QByteArray httpAnswer(int status, const QByteArray& reason, const QByteArray& body, const QByteArray& extra = {}) {
   return "HTTP/1.1 " + QByteArray::number(status) + " " + reason + "\r\nContent-Type: application/json\r\nContent-Length: " +
          QByteArray::number(body.size()) + "\r\nConnection: close\r\n" + extra + "\r\n" + body;
@@ -225,6 +278,14 @@ void serveConnection(QTcpSocket* socket, quint16 port) {
     for (qsizetype i = 1; i < lines.size(); ++i) {
       const qsizetype colon = lines.at(i).indexOf(':');
       if (colon > 0) headers.insert(lines.at(i).left(colon).trimmed().toLower(), lines.at(i).mid(colon + 1).trimmed());
+    }
+    // No credential, no further look at the request: not even its body is waited for.
+    const QByteArray challenge = bearerChallenge(headers.value("authorization"));
+    if (!challenge.isEmpty()) {
+      logCall({{u"method"_s, u"refused"_s}, {u"status"_s, 401}});
+      socket->write(httpAnswer(401, "Unauthorized", R"({"error":"Unauthorized"})", challenge));
+      socket->disconnectFromHost();
+      return;
     }
     const qint64 length = headers.value("content-length", "0").toLongLong();
     if (length < 0 || length > 1024 * 1024) {
@@ -283,20 +344,34 @@ int main(int argc, char** argv) {
   QString transport = u"stdio"_s;
   QString host = u"127.0.0.1"_s;
   int port = 8080;
+  QString secretFile;
   for (const QString& argument : app.arguments().mid(1)) {
     if (argument == u"--help"_s) {
-      std::printf("tarvel-mcp-server -transport=streamable_http|stdio [-host=127.0.0.1] [-port=N]\n");
+      std::printf("tarvel-mcp-server -transport=streamable_http|stdio [-host=127.0.0.1] [-port=N] "
+                  "[-auth-token-file=PATH] [-tool-port=N]\n");
       return 0;
     }
     if (argument.startsWith(u"-transport="_s)) transport = argument.mid(11).toLower();
     if (argument.startsWith(u"-host="_s)) host = argument.mid(6);
     if (argument.startsWith(u"-port="_s)) port = argument.mid(6).toInt();
+    if (argument.startsWith(u"-auth-token-file="_s)) secretFile = argument.mid(17);
+    if (argument.startsWith(u"-tool-port="_s)) {
+      bool number = false;
+      const uint given = argument.mid(11).toUInt(&number);
+      if (number && given > 0 && given <= 65535) toolPort() = static_cast<quint16>(given);
+    }
   }
   if (qEnvironmentVariable("VN_MCP_IGNORE_SIGTERM") == u"1"_s) std::signal(SIGTERM, SIG_IGN);
   logCall({{u"method"_s, u"start"_s}, {u"transport"_s, transport}, {u"host"_s, host}, {u"port"_s, port}});
   if (transport == u"stdio"_s) return runStdio();
   if (transport != u"streamable_http"_s || host != u"127.0.0.1"_s || port <= 0 || port > 65535) {
     std::fprintf(stderr, "tarvel-mcp-server: unsupported transport, host or port\n");
+    return 2;
+  }
+  QFile secret(secretFile);
+  if (!secretFile.isEmpty() && secret.open(QIODevice::ReadOnly)) bearerSecret() = secret.read(4096).trimmed();
+  if (bearerSecret().isEmpty()) {
+    std::fprintf(stderr, "tarvel-mcp-server: streamable_http needs -auth-token-file= naming a file with the secret\n");
     return 2;
   }
   QTcpServer server;

@@ -52,6 +52,7 @@ ServerManager::~ServerManager() {
     _mcpProcess->waitForFinished(1000);
     delete _mcpProcess.data();
   }
+  forgetSecret();
 }
 
 std::shared_ptr<ServerManager> ServerManager::share() {

@@ -49,16 +49,33 @@ class ServerManager final : public McpServerManager, public std::enable_shared_f
   QCoro::Task<int> startMcpServer(bool stdio, int port) override;
   QCoro::Task<int> stopMcpServer(bool stdio) override;
   QString getMcpFullPath() override;
-  // Ends this user's copies of the program serving "streamable_http", with their children.
+  std::optional<McpEndpoint> mcpEndpoint() override;
+  // Ends the program this manager started, with its children, when it still runs; no other
+  // process of that name, which may be another app's or an assistant's.
   void _killMcpByName();
 
   std::optional<int> mcpPort() const { return _mcpPort; }
   bool hasMcpProcess() const { return _mcpProcess != nullptr; }
+  // The file the running program's bearer secret is handed over in (owner-only, in the program
+  // folder); it exists only while a program started by this manager may run.
+  QString mcpSecretPath();
 
  private:
+  // The program this manager started: its pid and its start time in clock ticks since boot,
+  // which tells it from a later process that got the same pid.
+  struct StartedProgram {
+    qint64 pid = 0;
+    quint64 startTicks = 0;
+  };
+
   void registerExitHandler();
+  bool writeSecret(const QString& path, const QByteArray& secret);
+  void forgetSecret();
 
   Options _options;
   QPointer<QProcess> _mcpProcess;
   std::optional<int> _mcpPort;
+  std::optional<StartedProgram> _started;
+  QByteArray _mcpSecret;
+  QString _mcpSecretFile;
 };

@@ -1,22 +1,26 @@
-// The MCP server program's side of ServerManager: install, start, stop and the sweep of copies
-// left by earlier runs.
+// The MCP server program's side of ServerManager: install, start with a fresh bearer secret,
+// stop, and the end of the copy this manager started.
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QList>
 #include <QtCore/QMap>
+#include <QtCore/QRandomGenerator>
 
 #include <qcoro/qcorotimer.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 
+#include "http_service.h"
 #include "pexa_path_define.h"
 #include "server_manager.h"
 #include "vn_logger.h"
@@ -26,25 +30,29 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kStreamableArgument = u"-transport=streamable_http"_s;
+// What the program is handed besides the three start arguments: the file holding the bearer
+// secret its HTTP transport demands (a path, so the secret never shows in the process list), and
+// the port the tool server really listens on, so it never has to look for one.
+const QString kSecretFileArgument = u"-auth-token-file="_s;
+const QString kToolPortArgument = u"-tool-port="_s;
+const QString kSecretFileName = u"mcp_bearer_token"_s;
+constexpr int kSecretBytes = 32;
 
-QList<QByteArray> commandLineOf(const QString& procDir) {
-  QFile file(procDir + u"/cmdline"_s);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QByteArray text = file.read(64 * 1024);
-  if (text.endsWith('\0')) text.chop(1);
-  return text.split('\0');
-}
-
-qint64 parentOf(const QString& procDir) {
+// The fields of "/proc/<pid>/stat" after the command name, from the state on (field 3).
+QList<QByteArray> statFieldsOf(const QString& procDir) {
   QFile file(procDir + u"/stat"_s);
-  if (!file.open(QIODevice::ReadOnly)) return -1;
+  if (!file.open(QIODevice::ReadOnly)) return {};
   const QByteArray stat = file.read(4096);
   // "pid (comm) state ppid ...": the name may hold blanks and brackets, so read after the last ")".
   const qsizetype close = stat.lastIndexOf(')');
-  if (close < 0) return -1;
-  const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-  return fields.size() > 1 ? fields.at(1).toLongLong() : -1;
+  if (close < 0) return {};
+  return stat.mid(close + 2).split(' ');
 }
+
+qint64 parentOf(const QString& procDir) { return statFieldsOf(procDir).value(1, "-1").toLongLong(); }
+
+// Field 22, the start time in clock ticks after boot; 0 when the process is gone.
+quint64 startTicksOf(const QString& procDir) { return statFieldsOf(procDir).value(19).toULongLong(); }
 
 // Whether the process ended within `limit`; the finished signal may already have gone out.
 QCoro::Task<bool> waitForExit(QPointer<QProcess> process, std::chrono::milliseconds limit) {
@@ -58,11 +66,57 @@ QCoro::Task<bool> waitForExit(QPointer<QProcess> process, std::chrono::milliseco
   co_return true;
 }
 
+QByteArray freshSecret() {
+  std::array<quint32, kSecretBytes / 4> words{};
+  QRandomGenerator::system()->fillRange(words.data(), static_cast<qsizetype>(words.size()));
+  const QByteArray raw(reinterpret_cast<const char*>(words.data()), kSecretBytes);
+  return raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
 }  // namespace
+
+QString ServerManager::mcpSecretPath() { return QDir(_options.programFolder()).filePath(kSecretFileName); }
+
+std::optional<McpServerManager::McpEndpoint> ServerManager::mcpEndpoint() {
+  if (!_mcpProcess || !_mcpPort || _mcpSecret.isEmpty()) return std::nullopt;
+  return McpEndpoint{u"http://127.0.0.1:"_s + QString::number(*_mcpPort) + u"/mcp"_s, _mcpSecret};
+}
+
+bool ServerManager::writeSecret(const QString& path, const QByteArray& secret) {
+  const QByteArray name = QFile::encodeName(path);
+  // A fresh owner-only file: whatever stood at the path (a link included) is replaced, never
+  // followed, and no other user ever sees the secret, whatever the umask.
+  if (::unlink(name.constData()) != 0 && errno != ENOENT) return false;
+  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool written = ::fchmod(fd, 0600) == 0;
+  qsizetype done = 0;
+  while (written && done < secret.size()) {
+    const ssize_t n = ::write(fd, secret.constData() + done, static_cast<size_t>(secret.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) done += n;
+  }
+  written = ::close(fd) == 0 && written;
+  if (!written) {
+    const int failure = errno;
+    ::unlink(name.constData());
+    errno = failure;
+  }
+  return written;
+}
+
+void ServerManager::forgetSecret() {
+  _mcpSecret.clear();
+  if (!_mcpSecretFile.isEmpty()) QFile::remove(_mcpSecretFile);
+  _mcpSecretFile.clear();
+}
 
 QString ServerManager::getMcpFullPath() {
   const QString folder = _options.programFolder();
   QDir().mkpath(folder);
+  // The folder holds the running program's secret: this user's alone.
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   return QDir(folder).filePath(kMcpExecutable);
 }
 
@@ -104,12 +158,27 @@ QCoro::Task<int> ServerManager::startMcpServer(bool stdio, int port) {
     _mcpPort.reset();
   }
 
+  const QByteArray secret = freshSecret();
+  const QString secretPath = mcpSecretPath();
+  _mcpSecretFile = secretPath;
+  if (!writeSecret(secretPath, secret)) {
+    VnLogger::error(u"ServerManager: Failed to launch MCP server at "_s + PPathDefine::maskedPath(path) +
+                    u", error: the secret file cannot be written: "_s + QString::fromLocal8Bit(std::strerror(errno)));
+    co_return 5002;
+  }
+  QStringList arguments{kStreamableArgument, u"-host=127.0.0.1"_s, u"-port="_s + QString::number(port),
+                        kSecretFileArgument + secretPath};
+  if (const std::optional<quint16> toolPort = HttpService::share().port()) {
+    arguments << kToolPortArgument + QString::number(*toolPort);
+  }
   auto* process = new QProcess;
   process->setProgram(path);
-  process->setArguments({kStreamableArgument, u"-host=127.0.0.1"_s, u"-port="_s + QString::number(port)});
+  process->setArguments(arguments);
   // The program's output is not used.
   process->setStandardOutputFile(QProcess::nullDevice());
   process->setStandardErrorFile(QProcess::nullDevice());
+  // Ends with this app, crashed or not, so no copy outlives the app that holds its secret.
+  process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   process->start();
   // The start itself waits for the program's exec; this only reads its outcome.
   const bool started = process->waitForStarted(10'000);
@@ -117,8 +186,12 @@ QCoro::Task<int> ServerManager::startMcpServer(bool stdio, int port) {
     VnLogger::error(u"ServerManager: Failed to launch MCP server at "_s + PPathDefine::maskedPath(path) +
                     u", error: "_s + process->errorString());
     process->deleteLater();
+    forgetSecret();
     co_return 5002;
   }
+  _mcpSecret = secret;
+  const qint64 pid = process->processId();
+  _started = StartedProgram{pid, startTicksOf(_options.procRoot + u"/"_s + QString::number(pid))};
   _mcpProcess = process;
   _mcpPort = port;
   std::weak_ptr<ServerManager> weak = weak_from_this();
@@ -128,6 +201,7 @@ QCoro::Task<int> ServerManager::startMcpServer(bool stdio, int port) {
       if (self->_mcpProcess == process && self->_mcpPort == port) {
         self->_mcpProcess.clear();
         self->_mcpPort.reset();
+        self->forgetSecret();
       }
     }
     process->deleteLater();
@@ -156,6 +230,7 @@ QCoro::Task<int> ServerManager::stopMcpServer(bool stdio) {
       }
     }
     _killMcpByName();
+    forgetSecret();
   } catch (const std::exception& error) {
     VnLogger::error(u"ServerManager: stopMcpServer failed: "_s + QString::fromUtf8(error.what()));
     co_return 5003;
@@ -165,29 +240,24 @@ QCoro::Task<int> ServerManager::stopMcpServer(bool stdio) {
 
 void ServerManager::_killMcpByName() {
   try {
-    const uid_t me = ::getuid();
-    const qint64 self = ::getpid();
-    QMap<qint64, qint64> parents;
-    QList<qint64> matches;
+    if (!_started) return;
+    const StartedProgram started = *_started;
+    _started.reset();
     const QDir proc(_options.procRoot);
+    const QString dir = proc.filePath(QString::number(started.pid));
+    // Still the very process this manager started: this user's, with the same start time. A pid
+    // taken over by another process meanwhile is left alone.
+    struct stat info {};
+    if (::stat(QFile::encodeName(dir).constData(), &info) != 0 || info.st_uid != ::getuid()) return;
+    if (started.startTicks == 0 || startTicksOf(dir) != started.startTicks) return;
+    // With its children, by force.
+    QMap<qint64, qint64> parents;
     for (const QString& name : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
       bool numeric = false;
       const qint64 pid = name.toLongLong(&numeric);
-      if (!numeric || pid == self) continue;
-      const QString dir = proc.filePath(name);
-      struct stat info {};
-      if (::stat(QFile::encodeName(dir).constData(), &info) != 0 || info.st_uid != me) continue;
-      parents.insert(pid, parentOf(dir));
-      const QList<QByteArray> argv = commandLineOf(dir);
-      // The program itself, or an interpreter running it (a script copy of it).
-      const bool named = (!argv.isEmpty() && QFileInfo(QString::fromLocal8Bit(argv.at(0))).fileName() == kMcpExecutable) ||
-                         (argv.size() > 1 && QFileInfo(QString::fromLocal8Bit(argv.at(1))).fileName() == kMcpExecutable);
-      bool streamable = false;
-      for (const QByteArray& argument : argv) streamable = streamable || argument.contains(kStreamableArgument.toUtf8());
-      if (named && streamable) matches << pid;
+      if (numeric) parents.insert(pid, parentOf(proc.filePath(name)));
     }
-    // Each match with its children, by force.
-    QList<qint64> doomed = matches;
+    QList<qint64> doomed{started.pid};
     for (qsizetype i = 0; i < doomed.size(); ++i) {
       for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
         if (it.value() == doomed.at(i) && !doomed.contains(it.key())) doomed << it.key();

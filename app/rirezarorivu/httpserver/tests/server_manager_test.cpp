@@ -6,17 +6,21 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <future>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 #include "app_main_windows_listener_manager.h"
@@ -63,6 +67,33 @@ class PortHolder {
 
  private:
   int _fd = -1;
+};
+
+// A local account of its own for the test's run, made only when the test runs as root; removed again.
+class OtherLocalUser {
+ public:
+  OtherLocalUser() {
+    if (::geteuid() != 0) return;
+    name = u"vnmcp"_s + QString::number(::getpid());
+    made = QProcess::execute(u"useradd"_s, {u"--system"_s, u"--no-create-home"_s, u"--shell"_s,
+                                            u"/usr/sbin/nologin"_s, name}) == 0;
+  }
+  ~OtherLocalUser() {
+    if (made) QProcess::execute(u"userdel"_s, {name});
+  }
+  OtherLocalUser(const OtherLocalUser&) = delete;
+  OtherLocalUser& operator=(const OtherLocalUser&) = delete;
+
+  // Runs `program` as this account; its exit code and standard output.
+  std::pair<int, QByteArray> run(const QString& program, const QStringList& arguments) const {
+    QProcess process;
+    process.start(u"runuser"_s, QStringList{u"-u"_s, name, u"--"_s, program} + arguments);
+    if (!process.waitForFinished(30000)) return {-1, {}};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput()};
+  }
+
+  QString name;
+  bool made = false;
 };
 
 QString md5Of(const QByteArray& bytes) {
@@ -133,15 +164,61 @@ class ServerManagerTest : public vn::test::TempDirTest {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("#!/bin/sh\n");
     if (ignoreTerm) {
-      // The same process goes on under a command line of its own: every app of this user sweeps
-      // the program's copies by name when it starts or stops one (a demo run beside this test
-      // does), and such a sweep would end this copy before the manager's SIGTERM could time out.
+      // The same process goes on under a command line of its own, so that it ignores the
+      // manager's SIGTERM for certain.
       file.write("exec /bin/sh -c 'trap \"\" TERM; echo \"$2\" > \"$1/args.txt\"; while :; do sleep 0.05; done' "
                  "term-ignoring-copy \"$(dirname \"$0\")\" \"$*\"\n");
     }
     file.write("echo \"$@\" > \"$(dirname \"$0\")/args.txt\"\nwhile :; do sleep 0.05; done\n");
     file.close();
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  // The MCP stand-in installed as the program and started by initServers on streamable HTTP, with
+  // the tool server checking "t1" locally; the MCP port.
+  quint16 startStandinProgram() {
+    const QString config = PPathDefine::getUserAppSupport() + u"/http_server.json"_s;
+    QFile file(config);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"api_token":"t1","is_local_auth":true})");
+    file.close();
+    QDir().mkpath(filePath(u"mcp"_s));
+    const QString program = filePath(u"mcp/"_s + ServerManager::kMcpExecutable);
+    EXPECT_TRUE(QFile::copy(QString::fromUtf8(VN_MCP_STANDIN_PATH), program));
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("VN_MCP_TOOL_CONFIG", config.toUtf8());
+    qputenv("VN_MCP_CALL_LOG", filePath(u"mcp-calls.jsonl"_s).toUtf8());
+    HttpService::share()._resetConfigForTest();
+    configure(true, u"streamable_http"_s);
+    const int result = awaitTask(manager->initServers());
+    qunsetenv("VN_MCP_TOOL_CONFIG");
+    qunsetenv("VN_MCP_CALL_LOG");
+    EXPECT_TRUE(result == 0 || result == 5001) << result;
+    if (!manager->mcpPort()) return 0;
+    const quint16 port = static_cast<quint16>(*manager->mcpPort());
+    // The program may still be opening its port.
+    vn::test::waitUntil([port] { return !ServerManager::isPortAvailable(port); });
+    return port;
+  }
+  // The bearer secret as a user copies it from the file the app handed the program.
+  QByteArray secretFromFile() {
+    QFile file(manager->mcpSecretPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  // One exchange with a server on this machine, run off this thread so its event loop (the tool
+  // server's main side) keeps turning.
+  static vn::test::RawReply exchange(quint16 port, const QByteArray& bytes) {
+    auto future = std::async(std::launch::async, [port, bytes] { return vn::test::rawExchange(port, bytes); });
+    vn::test::waitUntil([&future] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                        30000);
+    return vn::test::parseReply(future.get());
+  }
+  static vn::test::RawReply mcpRequest(quint16 port, const QByteArray& method, const QByteArray& authorization,
+                                       const QJsonObject& message = {}) {
+    QMap<QByteArray, QByteArray> headers{{"Content-Type", "application/json"},
+                                         {"Accept", "application/json, text/event-stream"}};
+    if (!authorization.isEmpty()) headers.insert("Authorization", authorization);
+    const QByteArray body = message.isEmpty() ? QByteArray() : QJsonDocument(message).toJson(QJsonDocument::Compact);
+    return exchange(port, vn::test::rawRequest(port, method, "/mcp", headers, body));
   }
   static int firstFree(int from) {
     for (int port = from; port <= 9008; ++port) {
@@ -226,10 +303,35 @@ TEST_F(ServerManagerTest, StreamableHttpRunsTheProgramOnItsPort) {
   ASSERT_TRUE(vn::test::waitUntil([&args] { return QFileInfo(args).size() > 0; }));
   QFile file(args);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll().trimmed(), "-transport=streamable_http -host=127.0.0.1 -port=" + QByteArray::number(port));
+  // The secret goes over in a file, never on the command line that every user can read.
+  const QString secretPath = manager->mcpSecretPath();
+  EXPECT_EQ(file.readAll().trimmed(), "-transport=streamable_http -host=127.0.0.1 -port=" + QByteArray::number(port) +
+                                          " -auth-token-file=" + secretPath.toUtf8());
+  struct stat secretInfo {};
+  ASSERT_EQ(::stat(QFile::encodeName(secretPath).constData(), &secretInfo), 0);
+  EXPECT_EQ(secretInfo.st_mode & 0777, 0600u);
+  struct stat folderInfo {};
+  ASSERT_EQ(::stat(QFile::encodeName(filePath(u"mcp"_s)).constData(), &folderInfo), 0);
+  EXPECT_EQ(folderInfo.st_mode & 0777, 0700u);
+  const QByteArray first = secretFromFile();
+  EXPECT_GE(first.size(), 43) << "at least 256 random bits";
+  ASSERT_TRUE(manager->mcpEndpoint().has_value());
+  EXPECT_EQ(manager->mcpEndpoint()->secret, first);
+  EXPECT_EQ(manager->mcpEndpoint()->address, u"http://127.0.0.1:"_s + QString::number(port) + u"/mcp"_s);
+
+  // Each start makes a secret of its own; the stop takes it away.
+  ASSERT_EQ(awaitTask(manager->startMcpServer(false, port)), 0);
+  const QByteArray second = secretFromFile();
+  EXPECT_FALSE(second.isEmpty());
+  EXPECT_NE(second, first);
   EXPECT_EQ(awaitTask(manager->stopMcpServer(false)), 0);
   EXPECT_FALSE(manager->hasMcpProcess());
+  EXPECT_FALSE(manager->mcpEndpoint().has_value());
+  EXPECT_FALSE(QFile::exists(secretPath));
   EXPECT_FALSE(log.contains(u"SIGTERM timeout"_s));
+  for (const QString& line : log.lines()) {
+    EXPECT_FALSE(line.contains(QString::fromLatin1(first)) || line.contains(QString::fromLatin1(second))) << line.toStdString();
+  }
 }
 
 TEST_F(ServerManagerTest, AProgramIgnoringTerminateIsKilled) {
@@ -237,7 +339,7 @@ TEST_F(ServerManagerTest, AProgramIgnoringTerminateIsKilled) {
   ASSERT_EQ(awaitTask(manager->startMcpServer(false, firstFree(8100))), 0);
   // Give the shell the moment it needs to install its trap.
   ASSERT_TRUE(vn::test::waitUntil([this] { return QFile::exists(filePath(u"mcp/args.txt"_s)); }));
-  // Another app's sweep, as a demo run beside this one makes, leaves the running copy to its
+  // Another app's stop, as a demo run beside this one makes, leaves the running copy to its
   // manager.
   ServerManager other(options);
   other._killMcpByName();
@@ -245,20 +347,40 @@ TEST_F(ServerManagerTest, AProgramIgnoringTerminateIsKilled) {
   EXPECT_TRUE(log.contains(u"ServerManager: SIGTERM timeout, sending SIGKILL"_s));
 }
 
-TEST_F(ServerManagerTest, SweepEndsACopyStartedByHand) {
+// Copies of the program that this app did not start (another app's, an assistant's, one started by
+// hand) are not this app's to end; the stop and the sweep end only the one it started.
+TEST_F(ServerManagerTest, TheStopEndsOnlyTheProgramThisAppStarted) {
   installProgram();
+  const QString program = filePath(u"mcp/"_s + ServerManager::kMcpExecutable);
   QProcess copy;
-  copy.start(filePath(u"mcp/"_s + ServerManager::kMcpExecutable), {u"-transport=streamable_http"_s, u"-port=1"_s});
+  copy.start(program, {u"-transport=streamable_http"_s, u"-port=1"_s});
   ASSERT_TRUE(copy.waitForStarted());
   QProcess stdioCopy;
-  stdioCopy.start(filePath(u"mcp/"_s + ServerManager::kMcpExecutable), {u"-transport=stdio"_s});
+  stdioCopy.start(program, {u"-transport=stdio"_s});
   ASSERT_TRUE(stdioCopy.waitForStarted());
+
+  ASSERT_EQ(awaitTask(manager->startMcpServer(false, firstFree(8100))), 0);
+  ASSERT_TRUE(manager->hasMcpProcess());
+  EXPECT_EQ(awaitTask(manager->stopMcpServer(false)), 0);
+  EXPECT_FALSE(manager->hasMcpProcess());
+  // A stop without a program of its own ends nothing either.
+  EXPECT_EQ(awaitTask(manager->stopMcpServer(false)), 0);
   manager->_killMcpByName();
-  EXPECT_TRUE(copy.waitForFinished(5000));
-  EXPECT_EQ(copy.exitStatus(), QProcess::CrashExit);
-  // A stdio copy belongs to an AI client, not to an app: it stays.
-  EXPECT_FALSE(stdioCopy.waitForFinished(200));
+  EXPECT_FALSE(copy.waitForFinished(300)) << "a copy this app did not start was ended";
+  EXPECT_FALSE(stdioCopy.waitForFinished(10));
+
+  // The sweep itself ends the one it started, by force, with what it started in turn.
+  installProgram(true);
+  ASSERT_EQ(awaitTask(manager->startMcpServer(false, firstFree(8100))), 0);
+  ASSERT_TRUE(vn::test::waitUntil([this] { return QFile::exists(filePath(u"mcp/args.txt"_s)); }));
+  manager->_killMcpByName();
+  EXPECT_EQ(awaitTask(manager->stopMcpServer(false)), 0);
+  EXPECT_FALSE(log.contains(u"SIGTERM timeout"_s)) << "the sweep had ended it before the stop";
+  EXPECT_EQ(copy.state(), QProcess::Running);
+  EXPECT_EQ(stdioCopy.state(), QProcess::Running);
+  copy.kill();
   stdioCopy.kill();
+  copy.waitForFinished();
   stdioCopy.waitForFinished();
 }
 
@@ -361,50 +483,59 @@ TEST_F(ServerManagerTest, ALocalClientReachesTheServerThatInitServersStarted) {
 }
 
 // The MCP road: initServers starts the MCP server stand-in as the installed program; an MCP client
-// lists its tools and calls the one for GET "/hello" on the tool server.
+// with the app's bearer secret lists its tools and calls the one for GET "/hello" on the tool
+// server the app runs, even with another server answering "/hello" on a lower port of the range
+// (another user's app); without the secret every request is refused.
 TEST_F(ServerManagerTest, McpProgramStartedByTheAppCallsTheToolServer) {
-  const QString config = PPathDefine::getUserAppSupport() + u"/http_server.json"_s;
-  QFile file(config);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(R"({"api_token":"t1","is_local_auth":true})");
-  file.close();
-  QDir().mkpath(filePath(u"mcp"_s));
-  const QString program = filePath(u"mcp/"_s + ServerManager::kMcpExecutable);
-  ASSERT_TRUE(QFile::copy(QString::fromUtf8(VN_MCP_STANDIN_PATH), program));
-  QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  qputenv("VN_MCP_TOOL_CONFIG", config.toUtf8());
-  qputenv("VN_MCP_CALL_LOG", filePath(u"mcp-calls.jsonl"_s).toUtf8());
-  HttpService::share()._resetConfigForTest();
-  configure(true, u"streamable_http"_s);
-  const int result = awaitTask(manager->initServers());
-  qunsetenv("VN_MCP_TOOL_CONFIG");
-  qunsetenv("VN_MCP_CALL_LOG");
-  ASSERT_TRUE(result == 0 || result == 5001) << result;
-  ASSERT_TRUE(manager->mcpPort().has_value());
-  const quint16 mcpPort = static_cast<quint16>(*manager->mcpPort());
+  // The decoy takes the first free port of the tool server's range, so the app's comes after it.
+  QTcpServer decoy;
+  ASSERT_TRUE(decoy.listen(QHostAddress::LocalHost, static_cast<quint16>(firstFree(8908))));
+  QByteArray decoyHeard;
+  QObject::connect(&decoy, &QTcpServer::newConnection, &decoy, [&decoy, &decoyHeard] {
+    while (QTcpSocket* socket = decoy.nextPendingConnection()) {
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &decoyHeard] {
+        decoyHeard += socket->readAll();
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\ndecoy");
+        socket->disconnectFromHost();
+      });
+      QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+  });
+  const quint16 mcpPort = startStandinProgram();
+  ASSERT_NE(mcpPort, 0);
   EXPECT_EQ(awaitTask(VNConfig::share().getMcpPort()), mcpPort);
+  ASSERT_NE(HttpService::share().port().value_or(0), decoy.serverPort());
+  const QByteArray secret = secretFromFile();
+  ASSERT_FALSE(secret.isEmpty());
+  const QByteArray bearer = "Bearer " + secret;
 
-  auto rpc = [mcpPort](const QJsonObject& message) {
-    const QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
-    const QByteArray bytes = vn::test::rawRequest(mcpPort, "POST", "/mcp",
-                                                  {{"Content-Type", "application/json"},
-                                                   {"Accept", "application/json, text/event-stream"}},
-                                                  body);
-    QByteArray raw;
-    // The program may still be opening its port.
-    vn::test::waitUntil([&] {
-      auto future = std::async(std::launch::async, [mcpPort, bytes] { return vn::test::rawExchange(mcpPort, bytes); });
-      vn::test::waitUntil([&future] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                          30000);
-      raw = future.get();
-      return !raw.isEmpty();
-    });
-    return QJsonDocument::fromJson(vn::test::parseReply(raw).body).object();
+  // Every MCP request without the secret, or with a wrong one, is refused with a Bearer challenge.
+  const QJsonObject initialize{{u"jsonrpc"_s, u"2.0"_s}, {u"id"_s, 1}, {u"method"_s, u"initialize"_s},
+                               {u"params"_s, QJsonObject{{u"protocolVersion"_s, u"2025-03-26"_s}}}};
+  const QJsonObject listing{{u"jsonrpc"_s, u"2.0"_s}, {u"id"_s, 2}, {u"method"_s, u"tools/list"_s}};
+  const QJsonObject calling{{u"jsonrpc"_s, u"2.0"_s}, {u"id"_s, 3}, {u"method"_s, u"tools/call"_s},
+                            {u"params"_s, QJsonObject{{u"name"_s, u"list_devices"_s}}}};
+  const struct {
+    QByteArray method;
+    QJsonObject message;
+  } requests[] = {{"POST", initialize}, {"POST", listing}, {"POST", calling}, {"GET", {}}, {"DELETE", {}}};
+  const QByteArray wrong[] = {"", "Bearer " + secret.left(secret.size() - 1), "Bearer " + secret + "x", "Basic " + secret,
+                              secret, "Bearer"};
+  for (const auto& r : requests) {
+    for (const QByteArray& authorization : wrong) {
+      const vn::test::RawReply reply = mcpRequest(mcpPort, r.method, authorization, r.message);
+      EXPECT_EQ(reply.status, 401) << r.method.toStdString() << " with \"" << authorization.toStdString() << "\"";
+      EXPECT_TRUE(reply.headers.value(u"www-authenticate"_s).startsWith(u"Bearer"_s)) << reply.headers.value(u"www-authenticate"_s).toStdString();
+      EXPECT_FALSE(reply.body.contains("tools")) << reply.body.toStdString();
+    }
+  }
+
+  auto rpc = [mcpPort, bearer](const QJsonObject& message) {
+    return QJsonDocument::fromJson(mcpRequest(mcpPort, "POST", bearer, message).body).object();
   };
-  const QJsonObject init = rpc({{u"jsonrpc"_s, u"2.0"_s}, {u"id"_s, 1}, {u"method"_s, u"initialize"_s},
-                                {u"params"_s, QJsonObject{{u"protocolVersion"_s, u"2025-03-26"_s}}}});
+  const QJsonObject init = rpc(initialize);
   EXPECT_TRUE(init.value(u"result"_s).toObject().contains(u"capabilities"_s));
-  const QJsonObject list = rpc({{u"jsonrpc"_s, u"2.0"_s}, {u"id"_s, 2}, {u"method"_s, u"tools/list"_s}});
+  const QJsonObject list = rpc(listing);
   EXPECT_EQ(list.value(u"result"_s).toObject().value(u"tools"_s).toArray().first().toObject().value(u"name"_s).toString(),
             u"hello"_s);
   const QJsonObject called = rpc({{u"jsonrpc"_s, u"2.0"_s}, {u"id"_s, 3}, {u"method"_s, u"tools/call"_s},
@@ -413,6 +544,8 @@ TEST_F(ServerManagerTest, McpProgramStartedByTheAppCallsTheToolServer) {
       called.value(u"result"_s).toObject().value(u"content"_s).toArray().first().toObject().value(u"text"_s).toString();
   EXPECT_TRUE(text.contains(u"Hello from Modular Controller!"_s)) << text.toStdString();
   EXPECT_GE(list.value(u"result"_s).toObject().value(u"tools"_s).toArray().size(), 36);
+  // The tool-server token never went to the other server.
+  EXPECT_FALSE(decoyHeard.contains("t1")) << decoyHeard.toStdString();
 
   // The session routes' tools carry their arguments: as the query of a GET, the body of a POST.
   const struct {
@@ -431,49 +564,101 @@ TEST_F(ServerManagerTest, McpProgramStartedByTheAppCallsTheToolServer) {
     EXPECT_TRUE(said.contains(r.answer)) << r.tool.toStdString() << ": " << said.toStdString();
   }
 
-  // Stopping ends the program; its port is free again.
+  // Stopping ends the program and takes its secret away; its port is free again.
   awaitTask(manager->uninitServers());
   EXPECT_FALSE(manager->hasMcpProcess());
+  EXPECT_FALSE(QFile::exists(manager->mcpSecretPath()));
   EXPECT_TRUE(vn::test::waitUntil([mcpPort] { return ServerManager::isPortAvailable(mcpPort); }));
   HttpService::share()._resetConfigForTest();
 }
 
+// Another local user reaches the same loopback ports: the MCP endpoint refuses it whatever it
+// sends, it cannot read the secret the app handed over, and the tool server refuses it too.
+TEST_F(ServerManagerTest, AnotherLocalUserIsRefusedByTheMcpEndpointAndCannotReadItsSecret) {
+  const OtherLocalUser other;
+  if (::geteuid() != 0) GTEST_SKIP() << "making a second local user needs root";
+  ASSERT_TRUE(other.made) << "useradd failed";
+  const quint16 mcpPort = startStandinProgram();
+  ASSERT_NE(mcpPort, 0);
+  const QString toolPort = QString::number(HttpService::share().port().value_or(0));
+  const QString mcp = u"http://127.0.0.1:"_s + QString::number(mcpPort) + u"/mcp"_s;
+  const QString initialize = uR"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-03-26"}})"_s;
+  const QString list = uR"({"jsonrpc":"2.0","id":2,"method":"tools/list"})"_s;
+  const QString call = uR"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"list_devices"}})"_s;
+  const QStringList postJson{u"-X"_s, u"POST"_s, u"-H"_s, u"Content-Type: application/json"_s,
+                             u"-H"_s, u"Accept: application/json, text/event-stream"_s};
+  const struct {
+    QString what;
+    QStringList arguments;
+  } attempts[] = {
+      {u"initialize"_s, postJson + QStringList{u"--data"_s, initialize, mcp}},
+      {u"tools/list"_s, postJson + QStringList{u"--data"_s, list, mcp}},
+      {u"tools/call"_s, postJson + QStringList{u"--data"_s, call, mcp}},
+      {u"a wrong bearer"_s, postJson + QStringList{u"-H"_s, u"Authorization: Bearer not-the-secret"_s, u"--data"_s, call, mcp}},
+      {u"GET"_s, {mcp}},
+      {u"the tool server without its token"_s, {u"http://127.0.0.1:"_s + toolPort + u"/api/v1/device/list"_s}},
+  };
+  auto asOther = [&other](const QStringList& arguments) {
+    const QStringList common{u"-s"_s, u"-o"_s, u"/dev/null"_s, u"-w"_s, u"%{http_code}"_s, u"--max-time"_s, u"20"_s};
+    // Off this thread: the tool server's main side answers on this thread's loop.
+    auto future = std::async(std::launch::async, [&other, arguments, common] { return other.run(u"curl"_s, common + arguments); });
+    vn::test::waitUntil([&future] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                        40000);
+    return future.get();
+  };
+  for (const auto& attempt : attempts) {
+    EXPECT_EQ(asOther(attempt.arguments).second, "401") << attempt.what.toStdString();
+  }
+  const auto [code, text] = other.run(u"cat"_s, {manager->mcpSecretPath()});
+  EXPECT_NE(code, 0);
+  EXPECT_TRUE(text.isEmpty());
+  // Not even with the folders on the way open to it: the file itself is this user's alone.
+  QFile::setPermissions(dirPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                       QFileDevice::ExeOther);
+  QFile::setPermissions(filePath(u"mcp"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                QFileDevice::ExeOther);
+  EXPECT_NE(other.run(u"cat"_s, {manager->mcpSecretPath()}).first, 0);
+  // The owner, with the secret, is answered.
+  const vn::test::RawReply own =
+      mcpRequest(mcpPort, "POST", "Bearer " + secretFromFile(), QJsonDocument::fromJson(initialize.toUtf8()).object());
+  EXPECT_EQ(own.status, 200);
+  awaitTask(manager->uninitServers());
+  HttpService::share()._resetConfigForTest();
+}
+
 // The official MCP client (npm, pinned; installed by scripts/install-deps outside the clone)
-// connects to the program the app started, lists its tools and calls the one for GET "/hello".
+// connects to the program the app started with the secret a user copies into its configuration,
+// lists its tools and calls the one for GET "/hello"; without the secret it does not get in.
 TEST_F(ServerManagerTest, OfficialMcpClientTalksToTheProgramTheAppStarted) {
   const QString home = qEnvironmentVariable("HOME");
   const QString cache = qEnvironmentVariable("XDG_CACHE_HOME", home + u"/.cache"_s);
   const QString interop = qEnvironmentVariable("VN_MCP_INTEROP_DIR", cache + u"/vornic/mcp-interop"_s);
   ASSERT_TRUE(QFileInfo::exists(interop + u"/node_modules/@modelcontextprotocol/sdk"_s))
       << "the MCP client is not installed in " << interop.toStdString() << ": run scripts/install-deps";
-  const QString config = PPathDefine::getUserAppSupport() + u"/http_server.json"_s;
-  QFile file(config);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(R"({"api_token":"t1","is_local_auth":true})");
-  file.close();
-  QDir().mkpath(filePath(u"mcp"_s));
-  const QString program = filePath(u"mcp/"_s + ServerManager::kMcpExecutable);
-  ASSERT_TRUE(QFile::copy(QString::fromUtf8(VN_MCP_STANDIN_PATH), program));
-  QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  qputenv("VN_MCP_TOOL_CONFIG", config.toUtf8());
-  HttpService::share()._resetConfigForTest();
-  configure(true, u"streamable_http"_s);
-  const int result = awaitTask(manager->initServers());
-  qunsetenv("VN_MCP_TOOL_CONFIG");
-  ASSERT_TRUE(result == 0 || result == 5001) << result;
-  ASSERT_TRUE(manager->mcpPort().has_value());
+  const quint16 mcpPort = startStandinProgram();
+  ASSERT_NE(mcpPort, 0);
 
-  QProcess client;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(u"VN_MCP_INTEROP_DIR"_s, interop);
-  client.setProcessEnvironment(environment);
-  client.start(u"node"_s, {QString::fromUtf8(VN_MCP_INTEROP_CLIENT),
-                           u"http://127.0.0.1:"_s + QString::number(*manager->mcpPort()) + u"/mcp"_s, u"hello"_s});
-  ASSERT_TRUE(client.waitForStarted(10000));
-  // The tool call reaches this process's tool server: keep its event loop running meanwhile.
-  ASSERT_TRUE(vn::test::waitUntil([&client] { return client.state() == QProcess::NotRunning; }, 60000));
-  const QByteArray out = client.readAllStandardOutput();
-  EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  auto runClient = [&](const QByteArray& bearer) {
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"VN_MCP_INTEROP_DIR"_s, interop);
+    if (!bearer.isEmpty()) environment.insert(u"VN_MCP_BEARER"_s, QString::fromLatin1(bearer));
+    client.setProcessEnvironment(environment);
+    client.start(u"node"_s, {QString::fromUtf8(VN_MCP_INTEROP_CLIENT),
+                             u"http://127.0.0.1:"_s + QString::number(mcpPort) + u"/mcp"_s, u"hello"_s});
+    EXPECT_TRUE(client.waitForStarted(10000));
+    // The tool call reaches this process's tool server: keep its event loop running meanwhile.
+    EXPECT_TRUE(vn::test::waitUntil([&client] { return client.state() == QProcess::NotRunning; }, 60000));
+    return std::tuple<int, QByteArray, QByteArray>{client.exitCode(), client.readAllStandardOutput(),
+                                                   client.readAllStandardError()};
+  };
+  const auto [refusedCode, refusedOut, refusedErr] = runClient({});
+  EXPECT_NE(refusedCode, 0) << refusedOut.toStdString();
+  EXPECT_TRUE(refusedErr.contains("401")) << refusedErr.toStdString();
+  EXPECT_NE(std::get<0>(runClient("not-the-secret")), 0);
+
+  const auto [code, out, err] = runClient(secretFromFile());
+  EXPECT_EQ(code, 0) << err.toStdString();
   const QJsonObject answer = QJsonDocument::fromJson(out.trimmed().split('\n').last()).object();
   EXPECT_TRUE(answer.value(u"tools"_s).toArray().contains(u"hello"_s)) << out.toStdString();
   EXPECT_TRUE(answer.value(u"text"_s).toString().contains(u"Hello from Modular Controller!"_s)) << out.toStdString();

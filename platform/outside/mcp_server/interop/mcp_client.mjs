@@ -1,7 +1,8 @@
 // The official MCP client against a running MCP server program: connects over streamable HTTP,
 // lists the tools and calls one; prints {"tools": [...names], "text": "..."} as one JSON line.
 // Usage: node mcp_client.mjs <url> <tool> [<arguments as a JSON object>]. The SDK is installed
-// (npm ci) into the folder VN_MCP_INTEROP_DIR names, outside the clone.
+// (npm ci) into the folder VN_MCP_INTEROP_DIR names, outside the clone. VN_MCP_BEARER, when set,
+// is sent as "Authorization: Bearer <it>" with every request, as an assistant's configuration does.
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -17,7 +18,9 @@ const { Client } = await import(sdk('client/index.js'));
 const { StreamableHTTPClientTransport } = await import(sdk('client/streamableHttp.js'));
 
 const client = new Client({ name: 'vornic-interop', version: '1.0.0' });
-await client.connect(new StreamableHTTPClientTransport(new URL(url)));
+const bearer = process.env.VN_MCP_BEARER;
+const requestInit = bearer ? { headers: { Authorization: `Bearer ${bearer}` } } : undefined;
+await client.connect(new StreamableHTTPClientTransport(new URL(url), { requestInit }));
 const listed = await client.listTools();
 const called = await client.callTool({ name: tool, arguments: toolArguments });
 const text = (called.content ?? []).filter((part) => part.type === 'text').map((part) => part.text).join('\n');

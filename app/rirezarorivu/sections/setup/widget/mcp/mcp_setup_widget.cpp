@@ -3,11 +3,18 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTimer>
 #include <QtCore/QUrlQuery>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedLayout>
 
 #include "app_http_utils.h"
+#include "app_localizations.h"
 #include "base_state.h"
 #include "install_settings.h"
+#include "l10n.h"
 #include "mcp_server_manager.h"
 #include "rire_dedodir_webview.h"
 #include "setup_sections.h"
@@ -32,9 +39,28 @@ QString encoded(const QString& text) { return QString::fromLatin1(QUrl::toPercen
 McpSetupWidget::McpSetupWidget(QWidget* parent) : QWidget(parent) {
   setObjectName(u"mcpSetupWidget"_s);
   _base = new BaseState(u"mcp_setup_widget"_s, this);
-  _layout = new QStackedLayout(this);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  _endpointBar = new QWidget(this);
+  _endpointBar->setObjectName(u"mcpEndpointBar"_s);
+  auto* bar = new QHBoxLayout(_endpointBar);
+  bar->setContentsMargins(16, 8, 16, 8);
+  _endpointAddress = new QLabel(_endpointBar);
+  _endpointAddress->setObjectName(u"mcpEndpointAddress"_s);
+  _endpointAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  bar->addWidget(_endpointAddress, 1);
+  _copyButton = new QPushButton(getLocalizations(this).copy(), _endpointBar);
+  _copyButton->setObjectName(u"mcpCopyConfiguration"_s);
+  bar->addWidget(_copyButton);
+  QObject::connect(_copyButton, &QPushButton::clicked, this, &McpSetupWidget::_copyConfiguration);
+  _endpointBar->hide();
+  column->addWidget(_endpointBar);
+  auto* pages = new QWidget(this);
+  _layout = new QStackedLayout(pages);
   _layout->setContentsMargins(0, 0, 0, 0);
-  _layout->addWidget(new QWidget(this));
+  _layout->addWidget(new QWidget(pages));
+  column->addWidget(pages, 1);
   _base->start(isVisible());
   // Load requests from the navigation, "vncc://mcp" links and the settings' MCP entry.
   QPointer<McpSetupWidget> self(this);
@@ -62,6 +88,35 @@ QCoro::Task<> McpSetupWidget::_loadUrl() {
   const QString url = co_await std::move(building);
   if (!self || !_base->controller()) co_return;
   _base->controller()->loadUrl(url);
+}
+
+QString McpSetupWidget::assistantConfiguration(const McpServerManager::McpEndpoint& endpoint) {
+  const QJsonObject configuration{
+      {u"url"_s, endpoint.address},
+      {u"headers"_s, QJsonObject{{u"Authorization"_s, QString(u"Bearer "_s + QString::fromLatin1(endpoint.secret))}}}};
+  return QString::fromUtf8(QJsonDocument(configuration).toJson(QJsonDocument::Compact));
+}
+
+void McpSetupWidget::refreshEndpoint() {
+  const std::optional<McpServerManager::McpEndpoint> endpoint = McpServerManager::current().mcpEndpoint();
+  _endpointBar->setVisible(endpoint.has_value());
+  if (!endpoint) return;
+  // The secret itself stays off the screen; only the copy carries it.
+  _endpointAddress->setText(u"MCP  "_s + endpoint->address + u"    Authorization: Bearer \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"_s);
+}
+
+void McpSetupWidget::_copyConfiguration() {
+  const std::optional<McpServerManager::McpEndpoint> endpoint = McpServerManager::current().mcpEndpoint();
+  if (!endpoint) {
+    refreshEndpoint();
+    return;
+  }
+  QGuiApplication::clipboard()->setText(assistantConfiguration(*endpoint));
+  _copyButton->setText(getLocalizations(this).copySuccess());
+  QPointer<McpSetupWidget> self(this);
+  QTimer::singleShot(2000, this, [self] {
+    if (self) self->_copyButton->setText(getLocalizations(self).copy());
+  });
 }
 
 QString McpSetupWidget::consoleHost() { return vn::platform::installSetting(u"web_console"_s, u"host"_s); }
@@ -142,6 +197,7 @@ QCoro::Task<QString> McpSetupWidget::currentUrl() {
 
 void McpSetupWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  refreshEndpoint();
   if (_base->webview() != nullptr || _building) return;
   QCoro::Task<> creating = _createView();
   Q_UNUSED(creating)
@@ -245,6 +301,7 @@ QCoro::Task<> McpSetupWidget::_reply(QString event, int code, QString transport)
                           {u"mcpServerPort"_s, mcp},
                           {u"httpServerPort"_s, http}};
   const QString json = QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+  refreshEndpoint();
   if (_replySink) {
     _replySink(event, json);
   } else {

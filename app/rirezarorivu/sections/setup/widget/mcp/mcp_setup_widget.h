@@ -10,13 +10,19 @@
 #include <functional>
 #include <memory>
 
+#include "mcp_server_manager.h"
+
 class BaseState;
 class VNEventSubscription;
+class QLabel;
+class QPushButton;
 class QStackedLayout;
 
 // The MCP page at "/tarvelMCP": the web console's MCP page in a web view, given the current MCP
 // state in its address, and the two actions it asks for carried out through the server manager.
-// The actions are taken only from a page on the web console's own origin.
+// The actions are taken only from a page on the web console's own origin. While the app runs the
+// program on streamable HTTP, a bar above the page shows its address and copies the assistant's
+// configuration with the bearer secret; the secret never goes into the web page or on screen.
 class McpSetupWidget final : public QWidget {
   Q_OBJECT
 
@@ -57,6 +63,12 @@ class McpSetupWidget final : public QWidget {
   void setReplySink(std::function<void(QString event, QString json)> sink) { _replySink = std::move(sink); }
   QCoro::Task<QString> currentUrl();
 
+  // What an assistant's configuration needs: {"url": address, "headers": {"Authorization":
+  // "Bearer <secret>"}}, as compact JSON.
+  static QString assistantConfiguration(const McpServerManager::McpEndpoint& endpoint);
+  // Shows or hides the address bar after the running program.
+  void refreshEndpoint();
+
  protected:
   // QWidget
   void showEvent(QShowEvent* event) override;
@@ -68,8 +80,13 @@ class McpSetupWidget final : public QWidget {
   QCoro::Task<> _createView();
   QCoro::Task<> _loadUrl();
 
+  void _copyConfiguration();
+
   BaseState* _base = nullptr;
   QStackedLayout* _layout = nullptr;
+  QWidget* _endpointBar = nullptr;
+  QLabel* _endpointAddress = nullptr;
+  QPushButton* _copyButton = nullptr;
   std::function<void(QString event, QString json)> _replySink;
   bool _building = false;
   std::shared_ptr<VNEventSubscription> _loadSubscription;

@@ -4,6 +4,10 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrlQuery>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -50,8 +54,10 @@ class RecordingManager final : public McpServerManager {
     co_return 0;
   }
   QString getMcpFullPath() override { return u"/opt/vornic/mcp/tarvel-mcp-server"_s; }
+  std::optional<McpEndpoint> mcpEndpoint() override { return endpoint; }
 
   QStringList calls;
+  std::optional<McpEndpoint> endpoint;
   int initAnswer = 0;
   int stopAnswer = 0;
   std::optional<int> reassignTo;
@@ -177,6 +183,39 @@ TEST_F(McpSetupWidgetTest, ThePageListensForLoadRequestsWhileItExists) {
   EXPECT_EQ(VNEventBus::subscriptionCount(key), before);
   VNEventBus::publish(WebMcpEvent());
   QCoreApplication::processEvents();
+}
+
+// While the app runs the program on streamable HTTP the page shows where an assistant reaches it
+// and copies the configuration with the bearer secret; the secret never goes on screen or into
+// the web page's address.
+TEST_F(McpSetupWidgetTest, TheAddressBarCopiesTheAssistantsConfigurationWithTheSecret) {
+  auto* bar = page->findChild<QWidget*>(u"mcpEndpointBar"_s);
+  auto* address = page->findChild<QLabel*>(u"mcpEndpointAddress"_s);
+  auto* copy = page->findChild<QPushButton*>(u"mcpCopyConfiguration"_s);
+  ASSERT_TRUE(bar && address && copy);
+  page->refreshEndpoint();
+  EXPECT_TRUE(bar->isHidden()) << "no program runs";
+
+  const QByteArray secret = "s3cr3t-Of-This-Start_0123456789abcdefghijklmn";
+  manager->endpoint = McpServerManager::McpEndpoint{u"http://127.0.0.1:8081/mcp"_s, secret};
+  // The answer to the page's switch brings the bar up.
+  send(u"toggleMcpServer"_s, {{u"enable"_s, true}, {u"mcpServerTransport"_s, u"streamable_http"_s}});
+  EXPECT_FALSE(bar->isHidden());
+  EXPECT_TRUE(address->text().contains(u"http://127.0.0.1:8081/mcp"_s)) << address->text().toStdString();
+  EXPECT_FALSE(address->text().contains(QString::fromLatin1(secret)));
+  EXPECT_FALSE(vn::test::awaitTask(page->currentUrl()).contains(QString::fromLatin1(secret)));
+  EXPECT_FALSE(QJsonDocument(replies.last().second).toJson().contains(secret));
+
+  QGuiApplication::clipboard()->clear();
+  copy->click();
+  const QJsonObject copied = QJsonDocument::fromJson(QGuiApplication::clipboard()->text().toUtf8()).object();
+  EXPECT_EQ(copied, (QJsonObject{{u"url"_s, u"http://127.0.0.1:8081/mcp"_s},
+                                 {u"headers"_s, QJsonObject{{u"Authorization"_s, QString(u"Bearer "_s + QString::fromLatin1(secret))}}}}));
+  for (const QString& line : log.lines()) EXPECT_FALSE(line.contains(QString::fromLatin1(secret))) << line.toStdString();
+
+  manager->endpoint.reset();
+  send(u"toggleMcpServer"_s, {{u"enable"_s, false}});
+  EXPECT_TRUE(bar->isHidden());
 }
 
 TEST(McpSetupWidgetRules, BooleansAndMessages) {
