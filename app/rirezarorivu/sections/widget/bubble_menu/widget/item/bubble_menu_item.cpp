@@ -49,6 +49,28 @@ QLabel* bubbleItemText(const QString& text, int size, const QColor& color, QWidg
 }
 
 // A box that paints a fill and a rounded corner and reports its clicks.
+// The divider between groups of a menu: a line half a logical pixel high, which a widget's whole
+// pixels cannot size, so a one-pixel strip paints it at its top.
+class BubbleDividerLine final : public QWidget {
+ public:
+  static constexpr double kThickness = 0.5;
+
+  BubbleDividerLine(QColor color, QWidget* parent) : QWidget(parent), _color(color) {
+    setObjectName(u"bubbleMenuDivider"_s);
+    setFixedHeight(1);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(QRectF(0, 0, width(), kThickness), _color);
+  }
+
+ private:
+  QColor _color;
+};
+
 class BubbleItemCell final : public QWidget {
  public:
   BubbleItemCell(QColor fill, QColor hoverFill, double radius, std::function<void()> onTap, QWidget* parent)
@@ -455,9 +477,7 @@ QWidget* BubbleMenuItem::_buildMenuItem() {
       auto* box = new QWidget;
       auto* v = new QVBoxLayout(box);
       v->setContentsMargins(0, 8, 0, 8);
-      auto* line = new BubbleItemCell(vn::kit::theme(this).border2, {}, 0, {}, box);
-      line->setCursor(Qt::ArrowCursor);
-      line->setFixedHeight(1);
+      auto* line = new BubbleDividerLine(vn::kit::theme(this).border2, box);
       v->addWidget(line);
       return box;
     }

@@ -121,6 +121,27 @@ class ItemKindsTest : public ::testing::Test {
   int presses = 0;
 };
 
+// ---- divider ----
+
+// The divider is half a logical pixel: one device row on a screen of scale 2, where a whole-pixel
+// line would take two; 8 of space stays above and below it.
+TEST_F(ItemKindsTest, ADividerIsHalfALogicalPixelBetweenItsGaps) {
+  BubbleMenuItem& divider = make({.type = BubbleMenuType::divider});
+  divider.resize(160, divider.sizeHint().height());
+  QCoreApplication::processEvents();
+  QImage picture(divider.size() * 2, QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(2);
+  picture.fill(Qt::transparent);
+  divider.render(&picture);
+  // The rows that differ from the item's own background, which its first row shows.
+  const QRgb background = picture.pixel(picture.width() / 2, 0);
+  QList<int> painted;
+  for (int y = 0; y < picture.height(); ++y) {
+    if (picture.pixel(picture.width() / 2, y) != background) painted << y;
+  }
+  EXPECT_EQ(painted, QList<int>{16}) << "device rows painted, of " << picture.height();
+}
+
 // ---- segment ----
 
 TEST_F(ItemKindsTest, ASegmentLaysOptionsSideBySideUpToItsCountAndScrollsBeyond) {
