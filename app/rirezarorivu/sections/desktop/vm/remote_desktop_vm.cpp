@@ -201,7 +201,8 @@ void RemoteDesktopVM::_onTabNotifier() {
   releasePressedKey();
   extraStates.insert(u"isCanCheckCombinationsKey"_s, true);
   releaseGameMouseLockIfNeeded();
-  if (connector && !isHarmonyOS()) connector->_enableCapture(channelId, 0);
+  // A running recording films the remote screen whether its tab shows or not.
+  if (connector && !isRecording && !isHarmonyOS()) connector->_enableCapture(channelId, 0);
 }
 
 void RemoteDesktopVM::dispose() {

@@ -226,4 +226,30 @@ TEST_F(SurfaceTest, TheShownTabCapturesAndAHiddenOneStops) {
   EXPECT_EQ(harness().argsOf(mark, u"control_desktop_enable_capture"_s).size(), 2);
 }
 
+// A recording goes on filming the remote screen while its tab is in the background: hiding the
+// tab leaves the capture on, and it stops once the tab is hidden with nothing recording.
+TEST_F(SurfaceTest, AHiddenTabKeepsCapturingWhileItsSessionRecords) {
+  auto connector = connectDesktop(u"T2"_s);
+  const qint64 pid = *connector->_pluginId();
+  TabVisibilityNotifier notifier;
+  RemoteDesktopVM::Arguments arguments;
+  arguments.context = window.get();
+  arguments.remoteId = u"T2"_s;
+  arguments.multipleTabController = tabs;
+  arguments.tabVisibilityNotifier = &notifier;
+  auto vm = RemoteDesktopVM::create(arguments);
+  made.push_back(vm);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return vm->isStartupDone; }));
+  const qint64 mark = harness().mark();
+  vm->isRecording = true;
+  notifier.onTabShow();
+  notifier.onTabHide();
+  EXPECT_EQ(harness().argsOf(mark, u"control_desktop_enable_capture"_s), (QList<QJsonArray>{QJsonArray{pid, 1, 0}}));
+  vm->isRecording = false;
+  notifier.onTabShow();
+  notifier.onTabHide();
+  EXPECT_EQ(harness().argsOf(mark, u"control_desktop_enable_capture"_s),
+            (QList<QJsonArray>{QJsonArray{pid, 1, 0}, QJsonArray{pid, 1, 0}, QJsonArray{pid, 0, 0}}));
+}
+
 }  // namespace
