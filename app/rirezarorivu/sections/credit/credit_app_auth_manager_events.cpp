@@ -171,7 +171,7 @@ void CreditAppAuthManager::handleQrcodeScanSuccess(const std::optional<CreditSet
   }
   try {
     CreditAppAuthModel& model = CreditAppAuthModel::_instance();
-    if (!model.dialogShowing) model.tracking().send(u"开启免密远控_扫码成功"_s, QString());
+    if (!model.dialogShowing) model.tracking().sendOnPage(u"个人授信"_s, u"开启免密远控_扫码成功"_s, QString());
     model.authorisedByScan = true;
     if (model.dialogShowing) {
       model.overlayController().setAuthorizedDeviceName(info->remoteName);

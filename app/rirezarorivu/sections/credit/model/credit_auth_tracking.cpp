@@ -13,9 +13,13 @@ void CreditAuthTracking::send(const QString& action, const QString& value) {
   } else if (_bindAction == PersonalCreditBindAction::personalCreditBindSetting) {
     page = u"设置_安全_修改验证方式"_s;
   }
+  sendOnPage(page, action, value);
+}
+
+void CreditAuthTracking::sendOnPage(const QString& clientPage, const QString& action, const QString& value) {
   if (!_sender) return;
   try {
-    _sender(page, action, value);
+    _sender(clientPage, action, value);
   } catch (const std::exception& error) {
     VnLogger::error(u"[credit_auth_tracking] reporting failed: "_s + QString::fromUtf8(error.what()), error);
   }

@@ -17,6 +17,8 @@ class CreditAuthTracking final {
   void setBindAction(std::optional<PersonalCreditBindAction> action) { _bindAction = action; }
   std::optional<PersonalCreditBindAction> bindAction() const { return _bindAction; }
   void send(const QString& action, const QString& value);
+  // An event of a page of its own, whichever page opened the binding.
+  void sendOnPage(const QString& clientPage, const QString& action, const QString& value);
   void toggle(const QString& action, bool on);
 
  private:

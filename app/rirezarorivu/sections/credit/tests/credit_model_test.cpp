@@ -202,6 +202,34 @@ TEST_F(CreditManagerEventsTest, KeysPushesAreKeptPerHostAndCloseDropsOneHost) {
   EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [handleClose] Close info is null"_s));
 }
 
+// A code scanned on the phone is the personal-credit page's event, whatever page opened the binding;
+// while the dialog shows, the dialog's overlay tells of it instead.
+TEST_F(CreditManagerEventsTest, AScannedCodeIsReportedOnThePersonalCreditPageOnlyWithoutTheDialog) {
+  QStringList events;
+  const CreditAuthTracking kept = model().tracking();
+  model().tracking() = CreditAuthTracking([&events](const QString& page, const QString& action, const QString& value) {
+    events << page + u" / "_s + action + u" / "_s + value;
+  });
+  const bool wasShowing = model().dialogShowing;
+  const std::optional<bool> wasScanned = model().authorisedByScan;
+  CreditSettingDispatchInfo scanned;
+  scanned.qrcodeStatus = u"Success"_s;
+  scanned.remoteName = u"phone"_s;
+  for (const std::optional<PersonalCreditBindAction> opener :
+       {std::optional<PersonalCreditBindAction>(), std::optional(PersonalCreditBindAction::personalCreditBindSetting)}) {
+    model().tracking().setBindAction(opener);
+    model().dialogShowing = false;
+    manager().handleQrcodeScanSuccess(scanned);
+  }
+  scanned.qrcodeStatus = u"expired"_s;
+  manager().handleQrcodeScanSuccess(scanned);
+  EXPECT_EQ(events, QStringList(2, u"个人授信 / 开启免密远控_扫码成功 / "_s));
+  EXPECT_EQ(model().authorisedByScan, std::optional<bool>(true));
+  model().tracking() = kept;
+  model().dialogShowing = wasShowing;
+  model().authorisedByScan = wasScanned;
+}
+
 TEST_F(CreditManagerEventsTest, ARequestOpensOneWindowAndRefreshesItAfterwards) {
   save({{u"77"_s, u"key-77"_s}});
   manager().handleApply(info(12345678));
