@@ -183,11 +183,15 @@ void RemoteDesktopWidgetSurfaceViewPc::onSurfaceSizeMaybeChanged() {
   const QSize whole(int(std::floor(size.width())), int(std::floor(size.height())));
   _holder->setFixedSize(whole);
   _inputArea->setGeometry(QRect(QPoint(0, 0), whole));
+  // The point under the middle of what shows moved with the picture's size.
+  vm.setMousePSIfNeed();
 }
 
 void RemoteDesktopWidgetSurfaceViewPc::setViewPortByScroll() {
   resetScrollController();
   QCoro::Task<> updating = _viewModel->updateNativeViewSize();
+  // The remote mouse moves relative to the point under the middle of what shows.
+  _viewModel->setMousePSIfNeed();
 }
 
 void RemoteDesktopWidgetSurfaceViewPc::resetScrollController() {

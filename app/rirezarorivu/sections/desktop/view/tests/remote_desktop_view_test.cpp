@@ -382,6 +382,47 @@ TEST_F(ViewTest, FitModeReturnsPositiveOffsetsToZero) {
   EXPECT_EQ(view.content()->horizontalScrollBar()->value(), 50);
 }
 
+// The remote mouse moves relative to the remote point under the middle of what the view shows, so
+// scrolling the picture or resizing it tells the core the new point; without the remote mouse the
+// core hears nothing.
+TEST_F(ViewTest, ScrollingOrResizingThePictureRecentresTheRemoteMouse) {
+  auto vm = session(u"SM"_s);
+  vm->propertyData.currentFitMode = DesktopResolutionType::origin;
+  RemoteDesktopWidgetSurfaceViewPc view(vm, window.get());
+  view.resize(400, 300);
+  vm->surfaceViewSize = QSizeF(1600, 1200);
+  vm->surfaceOverflow = true;
+  vm->_notifyListeners();
+  window->show();
+  QCoreApplication::processEvents();
+  vm->originViewBox = view.findChild<RdPanZoomWidget*>();
+  ASSERT_NE(vm->originViewBox, nullptr);
+  const auto points = [this] {
+    QList<QPoint> sent;
+    for (const QJsonArray& call : args(u"control_desktop_mouseps_relative"_s)) sent << QPoint(call.at(2).toInt(), call.at(3).toInt());
+    return sent;
+  };
+  QScrollBar* across = view.content()->horizontalScrollBar();
+  ASSERT_GT(across->maximum(), 200);
+  across->setValue(100);
+  EXPECT_TRUE(points().isEmpty()) << "the remote mouse is off";
+
+  vm->initRemoteMouse(true);
+  across->setValue(200);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(points().size(), 1);
+  const QPoint scrolled = points().last();
+  across->setValue(0);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(points().size(), 2);
+  EXPECT_LT(points().last().x(), scrolled.x()) << "the middle moved left with the picture";
+
+  vm->surfaceViewSize = QSizeF(800, 600);
+  vm->_notifyListeners();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(points().size(), 3);
+}
+
 TEST_F(ViewTest, TheSurfaceMovesTheNativeViewOncePerFrameAndOnlyOnChange) {
   auto vm = session(u"SF"_s);
   RDesktopSurfaceWidget surface(vm, window.get());
