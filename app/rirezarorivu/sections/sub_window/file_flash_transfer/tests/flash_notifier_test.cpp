@@ -323,4 +323,20 @@ TEST_F(FlashNotifierTest, AnEqualStyleOrScaleSendsAndNotifiesNothing) {
   EXPECT_EQ(sent, QStringList{u"setFileFlashTransferType transfer 2"_s});
 }
 
+// A window dragged to a screen of another scale is not rebuilt: the style change that follows
+// carries the scale of the screen it is on then, not the one stored at the last rebuild.
+TEST_F(FlashNotifierTest, AStyleChangeCarriesTheScaleOfTheScreenTheWindowIsOnNow) {
+  double ratio = 1;
+  notifier->setScreenRatioSource([&ratio] { return ratio; });
+  notifier->setWindowStyle(Style::transfer);
+  ratio = 1.5;
+  notifier->setWindowStyle(Style::minimize);
+  EXPECT_DOUBLE_EQ(notifier->dpi(), 1.5);
+  // A screen that tells no scale keeps the last one known.
+  ratio = 0;
+  notifier->setWindowStyle(Style::float_);
+  EXPECT_EQ(sent, (QStringList{u"setFileFlashTransferType transfer 1"_s, u"setFileFlashTransferType minimize 1.5"_s,
+                               u"setFileFlashTransferType float 1.5"_s}));
+}
+
 }  // namespace

@@ -138,6 +138,11 @@ void FileFlashTransferNotifier::setDetectorType(FileFlashTransferDetectorType ty
 void FileFlashTransferNotifier::setWindowStyle(FileFlashTransferWindowStyle style) {
   if (style == _windowStyle) return;
   _windowStyle = style;
+  if (_screenRatio) {
+    // Stored without a notification of its own: the one below covers both changes.
+    const double ratio = _screenRatio();
+    if (ratio > 0) _dpi = ratio;
+  }
   if (_port.setWindowType) _port.setWindowType(FileFlashTransferWindowStyles::windowType(style), _dpi);
   notify();
 }

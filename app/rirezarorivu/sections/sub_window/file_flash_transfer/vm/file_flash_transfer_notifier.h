@@ -49,6 +49,10 @@ class FileFlashTransferNotifier final : public QObject {
   // Fields.
   double dpi() const { return _dpi; }
   void setDpi(double dpi);
+  // The scale of the screen the window is on now. A window moved to a screen of another scale is
+  // not rebuilt, so each style change reads it afresh before telling the main window; none keeps
+  // the stored `dpi`.
+  void setScreenRatioSource(std::function<double()> source) { _screenRatio = std::move(source); }
   const std::shared_ptr<VNHost>& host() const { return _host; }
   void setHost(std::shared_ptr<VNHost> host);
   bool isConnected() const { return _isConnected; }
@@ -109,6 +113,7 @@ class FileFlashTransferNotifier final : public QObject {
 
   MainWindowPort _port;
   double _dpi = 1;
+  std::function<double()> _screenRatio;
   std::unique_ptr<PexaTimer> _timer;
   std::shared_ptr<VNHost> _host;
   bool _isConnected = false;

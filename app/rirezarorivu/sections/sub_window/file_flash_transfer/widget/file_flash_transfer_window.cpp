@@ -236,6 +236,7 @@ FileFlashTransferWindow::FileFlashTransferWindow(FileFlashTransferNotifier* noti
     });
   }
   connect(_notifier, &FileFlashTransferNotifier::changed, this, &FileFlashTransferWindow::refresh);
+  _notifier->setScreenRatioSource([this] { return devicePixelRatioF(); });
   if (_startHost) {
     // The host goes in once the first frame is drawn, as the main window expects it then.
     const QPointer<FileFlashTransferWindow> self(this);
@@ -248,7 +249,10 @@ FileFlashTransferWindow::FileFlashTransferWindow(FileFlashTransferNotifier* noti
 
 FileFlashTransferWindow::~FileFlashTransferWindow() {
   if (_port.unregisterDropTarget) _port.unregisterDropTarget();
-  if (_notifier != nullptr) disconnect(_notifier, nullptr, this, nullptr);
+  if (_notifier != nullptr) {
+    disconnect(_notifier, nullptr, this, nullptr);
+    _notifier->setScreenRatioSource({});
+  }
 }
 
 void FileFlashTransferWindow::build() {
