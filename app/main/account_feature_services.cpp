@@ -228,6 +228,12 @@ void installExtendScreenSteps() {
 }
 
 void installAccountFeatureServices() {
+  // A sign-in of another account, an account switch and a sign-out read the remote-control
+  // settings again, so the per-account ones (shared folders, device-list binding, app lock) are
+  // the new account's before a page shows or stores them.
+  AccountServices::hooks().reloadRcConfig = [] {
+    detach(VNRcConfig::share()->loadVnrcConfig(true), u"reloadRcConfig"_s);
+  };
   installExtendScreenSteps();
   installSinglePoint();
   installSignOutSteps();

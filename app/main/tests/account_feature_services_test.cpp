@@ -22,6 +22,13 @@
 #include "provider_scope.h"
 #include "shell_events.h"
 #include "vn_host_mgr.h"
+#include "account_request.h"
+#include "path_setting_widgets.h"
+#include "rc_config_env_fixture.h"
+#include "vn_rc_config.h"
+#include "vn_user_config_mgr.h"
+#include "vnrc_config_model.h"
+#include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -53,6 +60,44 @@ class NetworkFaultPanelsTest : public ::testing::Test {
   GroupViewModel groups{mgr};
   std::unique_ptr<ProviderScope> scope;
 };
+
+// The control page's shared folders belong to the signed-in account: once another account is
+// signed in, the box shows that account's folders, and the engine's settings hold its list, which
+// the next add or delete extends and stores.
+class AccountSettingsReloadTest : public RcConfigEnvTest {
+ protected:
+  void SetUp() override {
+    RcConfigEnvTest::SetUp();
+    AccountServices::reset();
+    vn::app::installAccountFeatureServices();
+  }
+  void TearDown() override {
+    AccountServices::reset();
+    RcConfigEnvTest::TearDown();
+  }
+};
+
+TEST_F(AccountSettingsReloadTest, AnotherAccountsSignInShowsThatAccountsSharedFolders) {
+  port->set(u"alice"_s, u"filepath0"_s, u"/srv/alice"_s);
+  port->set(u"bob"_s, u"filepath0"_s, u"/srv/bob"_s);
+  port->set(u"bob"_s, u"filepath2"_s, u"/srv/bob-2"_s);
+  account->signedIn = u"alice"_s;
+  const std::shared_ptr<VNRcConfig> config = VNRcConfig::share();
+  vn::test::awaitTask(config->loadVnrcConfig(true));
+  VNRcConfigModel model(config, VNRcConfigRpc::share(), VNUserConfigMgr::share());
+  FolderPathEditor folders(model);
+  folders.show();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return folders.folders() == QStringList{u"/srv/alice"_s}; }, 3000))
+      << folders.folders().join(u", "_s).toStdString();
+
+  // What the sign-in (and an account switch) runs once the new account is the signed-in one.
+  account->signedIn = u"bob"_s;
+  initAppData(nullptr);
+  const QStringList bobs{u"/srv/bob"_s, u"/srv/bob-2"_s};
+  EXPECT_TRUE(vn::test::waitUntil([&] { return folders.folders() == bobs; }, 5000))
+      << folders.folders().join(u", "_s).toStdString();
+  EXPECT_EQ(config->folderSharePath(), bobs);
+}
 
 // Another account's sign-in leaves nothing of the previous one's casting on the casting page.
 TEST(AccountResetTest, TheCastingPageForgetsThePreviousAccount) {
