@@ -5,10 +5,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QFuture>
 #include <QtCore/QHash>
 #include <QtGui/QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtWidgets/QWidget>
 
+#include <qcoro/qcorofuture.h>
 #include <qrencode.h>
 
 #include <chrono>
@@ -41,6 +44,66 @@ void removeQuietly(const QString& path) {
   if (!path.isEmpty() && QFileInfo::exists(path)) QFile::remove(path);
 }
 
+// What the worker reports: the written path, or "" with what went wrong (logged by the caller).
+struct QrFileResult {
+  QString path;
+  QString warning;
+  QString error;
+
+  static QrFileResult written(const QString& path) {
+    QrFileResult result;
+    result.path = path;
+    return result;
+  }
+  static QrFileResult warned(const QString& text) {
+    QrFileResult result;
+    result.warning = text;
+    return result;
+  }
+  static QrFileResult failed(const QString& text) {
+    QrFileResult result;
+    result.error = text;
+    return result;
+  }
+};
+
+// The picture written through a temporary file in the same folder and a rename, so readers never
+// see half a picture; no temporary file stays after a failure. Any thread.
+QrFileResult writeQrPictureFile(const QString& content, const QString& imagePath) {
+  QString tempPath;
+  try {
+    QByteArray png;
+    {
+      const QImage image = QrcodeUtils::renderQrImage(content);
+      if (image.isNull()) throw std::runtime_error("the text cannot be encoded as a QR code");
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      image.save(&buffer, "PNG");
+    }
+    if (png.isEmpty()) return QrFileResult::warned(u"pngByteData is null"_s);
+    const QFileInfo target(imagePath);
+    if (!QDir().mkpath(target.absolutePath())) {
+      throw std::runtime_error(QString(u"cannot create folder "_s + target.absolutePath()).toStdString());
+    }
+    tempPath = imagePath + u"."_s + QString::number(microsecondsSinceEpoch()) + u".tmp"_s;
+    QFile temp(tempPath);
+    if (!temp.open(QIODevice::WriteOnly | QIODevice::Truncate) || temp.write(png) != png.size() || !temp.flush()) {
+      throw std::runtime_error(QString(u"cannot write "_s + tempPath + u": "_s + temp.errorString()).toStdString());
+    }
+    temp.close();
+    if (QFileInfo::exists(imagePath) && !QFile::remove(imagePath)) {
+      throw std::runtime_error(QString(u"cannot remove "_s + imagePath).toStdString());
+    }
+    if (!QFile::rename(tempPath, imagePath)) {
+      throw std::runtime_error(QString(u"cannot rename "_s + tempPath + u" to "_s + imagePath).toStdString());
+    }
+    return QrFileResult::written(imagePath);
+  } catch (const std::exception& error) {
+    removeQuietly(tempPath);
+    return QrFileResult::failed(QString::fromUtf8(error.what()));
+  }
+}
+
 }  // namespace
 
 QImage QrcodeUtils::renderQrImage(const QString& content, int size) {
@@ -71,42 +134,19 @@ QCoro::Task<QString> QrcodeUtils::generateExtendScreenQrCodeImageFile(QString co
     VnLogger::warning(u"[QrcodeUtils] generateExtendScreenQrCodeImageFile failed, qrCodeImagePath is empty"_s);
     co_return QString();
   }
-  QString tempPath;
-  try {
-    QByteArray png;
-    {
-      const QImage image = renderQrImage(content);
-      if (image.isNull()) throw std::runtime_error("the text cannot be encoded as a QR code");
-      QBuffer buffer(&png);
-      buffer.open(QIODevice::WriteOnly);
-      image.save(&buffer, "PNG");
-    }
-    if (png.isEmpty()) {
-      VnLogger::warning(u"[QrcodeUtils] generateExtendScreenQrCodeImageFile failed, pngByteData is null"_s);
-      co_return QString();
-    }
-    const QFileInfo target(imagePath);
-    if (!QDir().mkpath(target.absolutePath())) {
-      throw std::runtime_error(QString(u"cannot create folder "_s + target.absolutePath()).toStdString());
-    }
-    tempPath = imagePath + u"."_s + QString::number(microsecondsSinceEpoch()) + u".tmp"_s;
-    QFile temp(tempPath);
-    if (!temp.open(QIODevice::WriteOnly | QIODevice::Truncate) || temp.write(png) != png.size() || !temp.flush()) {
-      throw std::runtime_error(QString(u"cannot write "_s + tempPath + u": "_s + temp.errorString()).toStdString());
-    }
-    temp.close();
-    if (QFileInfo::exists(imagePath) && !QFile::remove(imagePath)) {
-      throw std::runtime_error(QString(u"cannot remove "_s + imagePath).toStdString());
-    }
-    if (!QFile::rename(tempPath, imagePath)) {
-      throw std::runtime_error(QString(u"cannot rename "_s + tempPath + u" to "_s + imagePath).toStdString());
-    }
-    co_return imagePath;
-  } catch (const std::exception& error) {
-    removeQuietly(tempPath);
-    VnLogger::error(u"[QrcodeUtils] generateExtendScreenQrCodeImageFile error: "_s + QString::fromUtf8(error.what()));
+  // Drawing, encoding and writing the picture take long enough to stall the window at every
+  // renewal: they run on a worker, which shares nothing and only reports back.
+  QFuture<QrFileResult> writing =
+      QtConcurrent::run([content, imagePath] { return writeQrPictureFile(content, imagePath); });
+  const QrFileResult result = co_await writing;
+  if (!result.warning.isEmpty()) {
+    VnLogger::warning(u"[QrcodeUtils] generateExtendScreenQrCodeImageFile failed, "_s + result.warning);
   }
-  co_return QString();
+  if (!result.error.isEmpty()) {
+    VnLogger::error(u"[QrcodeUtils] generateExtendScreenQrCodeImageFile error: "_s + result.error);
+  }
+  const QString written = result.path;
+  co_return written;
 }
 
 QString QrcodeUtils::getQrCodeImagePath(const QString& fileName, const std::optional<QString>& qrCodeBmpFilePath) {

@@ -1,5 +1,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
 #include <QtWidgets/QLabel>
@@ -58,6 +59,19 @@ TEST_F(QrcodeUtilsTest, WritesADecodablePictureAndReplacesTheOldOne) {
     EXPECT_EQ(decode(picture), content);
     EXPECT_EQ(entries(filePath(u"image"_s)), QStringList{u"ExtendScreenQrCode.png"_s});
   }
+}
+
+// The picture is drawn, encoded and written away from the UI thread: the call comes back at once,
+// the window's loop runs meanwhile, and the picture is there when the task ends.
+TEST_F(QrcodeUtilsTest, WritingThePictureLeavesTheUiThreadFree) {
+  const QString path = filePath(u"image/ExtendScreenQrCode.png"_s);
+  QCoro::Task<QString> writing = QrcodeUtils::generateExtendScreenQrCodeImageFile(u"https://example.com/x"_s, path);
+  EXPECT_FALSE(writing.isReady()) << "the UI thread waited for the picture";
+  bool loopRan = false;
+  QTimer::singleShot(0, [&loopRan] { loopRan = true; });
+  EXPECT_EQ(vn::test::awaitTask(std::move(writing)), path);
+  EXPECT_TRUE(loopRan);
+  EXPECT_EQ(decode(QImage(path)), u"https://example.com/x"_s);
 }
 
 TEST_F(QrcodeUtilsTest, FailuresGiveTheEmptyTextAndLeaveNoTemporaryFile) {
