@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
-
-class QObject;
 
 // How this host verifies an incoming controller, as the remote-access authorisation pages read
 // and change it: by a custom access password or by the Windows user's password.
@@ -16,9 +16,9 @@ class CreditVerifyConfig {
   virtual bool useCustomPassword() const = 0;
   virtual bool useSystemUser() const = 0;
   virtual bool curUserHavePwd() const = 0;
-  // What a draft listens to: an object with a `changed()` signal, emitted after every change;
-  // none when the settings cannot tell of changes.
-  virtual QObject* listenable() const = 0;
+  // Calls `onChange` in `receiver`'s life after every change; an empty connection when the
+  // settings cannot tell of changes.
+  virtual QMetaObject::Connection watchChanges(QObject* receiver, std::function<void()> onChange) const = 0;
 
   // Both setters throw CreditVerifyConfigUnavailable, and change nothing, while the settings
   // cannot be written.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include <functional>
 #include <optional>
 
 // What the verification settings need of the remote-control settings view model
@@ -22,4 +24,9 @@ class IVNRcConfigModel {
   virtual void setUseCustomPassword(const std::optional<QString>& password,
                                     const QString& tips) = 0;
   virtual void setUseSystemUser(bool on) = 0;
+  // Calls `onChange` in `receiver`'s life after every change of the model; a model that tells
+  // of no changes answers an empty connection.
+  virtual QMetaObject::Connection watchChanges(QObject* /*receiver*/, std::function<void()> /*onChange*/) {
+    return {};
+  }
 };

@@ -2,6 +2,8 @@
 
 #include <QtCore/QObject>
 
+#include <utility>
+
 #include "credit_verify_config.h"
 
 // Verification settings that live only in memory: what the authorisation dialog edits when no
@@ -16,7 +18,9 @@ class InMemoryVerifyConfig final : public QObject, public CreditVerifyConfig {
   bool useCustomPassword() const override { return _useCustomPassword; }
   bool useSystemUser() const override { return _useSystemUser; }
   bool curUserHavePwd() const override { return _curUserHavePwd; }
-  QObject* listenable() const override { return const_cast<InMemoryVerifyConfig*>(this); }
+  QMetaObject::Connection watchChanges(QObject* receiver, std::function<void()> onChange) const override {
+    return connect(this, &InMemoryVerifyConfig::changed, receiver, std::move(onChange));
+  }
   void setUseCustomPassword(const std::optional<QString>& password, const QString& tips = QString()) override;
   void setUseSystemUser(bool on) override;
 

@@ -2,6 +2,8 @@
 
 #include <QtCore/QObject>
 
+#include <utility>
+
 #include "i_vn_rc_config_model.h"
 #include "vn_rpcclient_mgr.h"
 
@@ -23,7 +25,9 @@ bool VnrcVerifyConfig::useSystemUser() const { return _model.useSystemUser(); }
 
 bool VnrcVerifyConfig::curUserHavePwd() const { return _model.curUserHavePwd(); }
 
-QObject* VnrcVerifyConfig::listenable() const { return dynamic_cast<QObject*>(&_model); }
+QMetaObject::Connection VnrcVerifyConfig::watchChanges(QObject* receiver, std::function<void()> onChange) const {
+  return _model.watchChanges(receiver, std::move(onChange));
+}
 
 void VnrcVerifyConfig::setUseCustomPassword(const std::optional<QString>& password,
                                             const QString& tips) {

@@ -21,8 +21,8 @@ class VnrcVerifyConfig final : public CreditVerifyConfig {
   bool useCustomPassword() const override;
   bool useSystemUser() const override;
   bool curUserHavePwd() const override;
-  // The settings view model itself when it is a QObject.
-  QObject* listenable() const override;
+  // The settings view model's own changes.
+  QMetaObject::Connection watchChanges(QObject* receiver, std::function<void()> onChange) const override;
   void setUseCustomPassword(const std::optional<QString>& password,
                             const QString& tips = QString()) override;
   void setUseSystemUser(bool on) override;

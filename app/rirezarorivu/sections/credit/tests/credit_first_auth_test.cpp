@@ -53,7 +53,9 @@ class RecordingConfig final : public QObject, public CreditVerifyConfig {
   bool useCustomPassword() const override { return custom; }
   bool useSystemUser() const override { return system; }
   bool curUserHavePwd() const override { return havePwd; }
-  QObject* listenable() const override { return const_cast<RecordingConfig*>(this); }
+  QMetaObject::Connection watchChanges(QObject* receiver, std::function<void()> onChange) const override {
+    return connect(this, &RecordingConfig::changed, receiver, std::move(onChange));
+  }
   void setUseCustomPassword(const std::optional<QString>& password, const QString& tips) override {
     if (refuse) throw CreditVerifyConfigUnavailable("Controlled configuration service is unavailable");
     custom = password.has_value();
@@ -209,6 +211,27 @@ TEST(InMemoryVerifyConfigTest, StartsWithTheWindowsPasswordAndTellsEachChange) {
   config.setUseSystemUser(false);
   EXPECT_FALSE(config.useSystemUser());
   EXPECT_EQ(changes, 3);
+}
+
+// A draft redraws whenever the settings change under it, through either kind of settings, and
+// stops listening when it goes.
+TEST(InMemoryVerifyConfigTest, ADraftTellsOfEveryChangeOfItsSettingsWhileItLives) {
+  InMemoryVerifyConfig config;
+  auto draft = std::make_unique<CreditVerifyDraftVM>(config, false);
+  int redraws = 0;
+  QObject::connect(draft.get(), &CreditVerifyDraftVM::changed, [&redraws] { ++redraws; });
+  config.setUseSystemUser(false);
+  config.setUseCustomPassword(u"abc123"_s);
+  EXPECT_EQ(redraws, 2);
+  draft.reset();
+  config.setUseSystemUser(true);
+
+  RecordingConfig recording;
+  CreditVerifyDraftVM other(recording, false);
+  int otherRedraws = 0;
+  QObject::connect(&other, &CreditVerifyDraftVM::changed, [&otherRedraws] { ++otherRedraws; });
+  recording.setUseSystemUser(true);
+  EXPECT_EQ(otherRedraws, 1);
 }
 
 // --- the dialog

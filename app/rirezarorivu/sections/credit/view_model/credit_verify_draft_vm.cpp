@@ -13,7 +13,6 @@ CreditVerifyDraftVM::CreditVerifyDraftVM(CreditVerifyConfig& config, bool initia
                                          CreditAuthTracking* tracking, QObject* parent)
     : QObject(parent),
       _config(config),
-      _listenable(config.listenable()),
       _tracking(tracking),
       _showIdentifier(showIdentifier),
       _systemAvailable(config.curUserHavePwd()),
@@ -23,16 +22,10 @@ CreditVerifyDraftVM::CreditVerifyDraftVM(CreditVerifyConfig& config, bool initia
       _system(_systemAtOpen),
       _identifier(initialIdentifier),
       _access(_accessAtOpen) {
-  // Old-style connection: the settings view model and the in-memory settings share only the
-  // signal's name, not a base class.
-  if (_listenable) connect(_listenable.data(), SIGNAL(changed()), this, SLOT(onConfigChanged()));
+  _configWatch = config.watchChanges(this, [this] { Q_EMIT changed(); });
 }
 
-CreditVerifyDraftVM::~CreditVerifyDraftVM() {
-  if (_listenable) disconnect(_listenable.data(), nullptr, this, nullptr);
-}
-
-void CreditVerifyDraftVM::onConfigChanged() { Q_EMIT changed(); }
+CreditVerifyDraftVM::~CreditVerifyDraftVM() { disconnect(_configWatch); }
 
 bool CreditVerifyDraftVM::canSavePassword() const {
   if (!_access || !_passwordEditing) return false;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <functional>
@@ -58,14 +57,11 @@ class CreditVerifyDraftVM final : public QObject {
  Q_SIGNALS:
   void changed();
 
- private Q_SLOTS:
-  void onConfigChanged();
-
  private:
   bool _save(const FailureHandler& onFailure, const std::function<void()>& write);
 
   CreditVerifyConfig& _config;
-  QPointer<QObject> _listenable;
+  QMetaObject::Connection _configWatch;
   CreditAuthTracking* _tracking;
   bool _showIdentifier;
   bool _systemAvailable;

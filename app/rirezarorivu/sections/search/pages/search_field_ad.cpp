@@ -14,9 +14,7 @@ SearchFieldAd::SearchFieldAd(QWidget* parent)
   setObjectName(u"searchFieldAd"_s);
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
   const SearchPageServices& s = SearchPageServices::hooks();
-  if (QObject* notifier = s.searchAdNotifier ? s.searchAdNotifier() : nullptr) {
-    connect(notifier, SIGNAL(changed()), this, SLOT(rebuild()));
-  }
+  if (s.watchSearchAd) s.watchSearchAd(this, [this] { rebuild(); });
   rebuild();
 }
 

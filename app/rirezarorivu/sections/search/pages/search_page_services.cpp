@@ -2,6 +2,8 @@
 
 #include <QtWidgets/QWidget>
 
+#include <utility>
+
 #include "app_account.h"
 #include "app_config_provider.h"
 #include "control_tip_widget.h"
@@ -91,7 +93,11 @@ SearchPageServices defaults() {
     auto* topBar = ProviderScope::maybeRead<TopBarViewModel>();
     return topBar != nullptr ? topBar->searchAdInfo() : std::nullopt;
   };
-  s.searchAdNotifier = []() -> QObject* { return ProviderScope::maybeRead<TopBarViewModel>(); };
+  s.watchSearchAd = [](QObject* receiver, std::function<void()> onChange) -> QMetaObject::Connection {
+    auto* topBar = ProviderScope::maybeRead<TopBarViewModel>();
+    if (topBar == nullptr) return {};
+    return QObject::connect(topBar, &TopBarViewModel::changed, receiver, std::move(onChange));
+  };
   // Unset (the settings not loaded yet) counts as off, as in the top bar.
   s.advertMessage = [] { return VNRcConfig::share()->boolField(VNRcConfigKeys::advertMessage).value_or(false); };
   s.isSearchAdClosed = [] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QObject>
 #include <QtCore/QString>
 
 #include <functional>
@@ -62,10 +63,11 @@ struct SearchPageServices {
   std::function<QWidget*(bool onlyHelpLink, QWidget* parent)> controlTip;
   // Starts the top bar's scheduled loading of the search-bar ad again (after the panel's first frame).
   std::function<void()> reloadSearchAd;
-  // The search-bar ad the top bar holds (none: no ad), the object whose changed() signal tells of
-  // a new one, the advertising-message setting, and whether the user closed the ad this run.
+  // The search-bar ad the top bar holds (none: no ad), the watch that calls `onChange` in
+  // `receiver`'s life whenever the top bar's ad or its close mark changes (an empty connection
+  // without a top bar), the advertising-message setting, and whether the user closed the ad this run.
   std::function<std::optional<AdvertisementInfo>()> searchAdInfo;
-  std::function<QObject*()> searchAdNotifier;
+  std::function<QMetaObject::Connection(QObject* receiver, std::function<void()> onChange)> watchSearchAd;
   std::function<bool()> advertMessage;
   std::function<bool()> isSearchAdClosed;
   // After a click on the ad: the next one from the cache. The ad's close mark.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 
 #include "config_rpc/security_config_rpc.h"
@@ -61,6 +62,9 @@ class VNRcConfigModel final : public QObject, public IVNRcConfigModel {
   // Leaves the settings model's and the user configuration's listeners.
   void dispose();
   void notifyListeners() { Q_EMIT changed(); }
+  QMetaObject::Connection watchChanges(QObject* receiver, std::function<void()> onChange) override {
+    return connect(this, &VNRcConfigModel::changed, receiver, std::move(onChange));
+  }
 
   // --- paths
   QString logPath() const;

@@ -16,6 +16,14 @@ using Body = DeviceSearchListWidget::Body;
 
 using SearchPanelTest = SearchPagesTest;
 
+// Stands for the top bar's view model: an object that tells of a change.
+class NotifyingObject final : public QObject {
+  Q_OBJECT
+
+ Q_SIGNALS:
+  void changed();
+};
+
 TEST_F(SearchPanelTest, SignedOutAnyTextShowsTheSignInCardWhoseTapClosesAndAsksForSignIn) {
   signedIn = false;
   openPanel();
@@ -115,7 +123,7 @@ TEST_F(SearchPanelTest, TheFieldShowsTheSearchBarAdWhileEmptyAndEnterOpensIt) {
   int nextAds = 0;
   auto& s = SearchPageServices::hooks();
   s.searchAdInfo = [&ad] { return ad; };
-  s.searchAdNotifier = [] { return nullptr; };
+  s.watchSearchAd = [](QObject*, std::function<void()>) { return QMetaObject::Connection(); };
   s.advertMessage = [] { return true; };
   s.isSearchAdClosed = [&closed] { return closed; };
   s.takeNextSearchAd = [&nextAds] { ++nextAds; };
@@ -155,6 +163,53 @@ TEST_F(SearchPanelTest, TheFieldShowsTheSearchBarAdWhileEmptyAndEnterOpensIt) {
   QTest::keyClick(panel->field()->lineEdit(), Qt::Key_Return);
   settle();
   EXPECT_EQ(CountingAdView::clicks, 1) << "no ad shown: Enter opens nothing";
+  AdWidget::installMaker({});
+}
+
+// The top bar's ad may come, change or be closed while the panel is open: the field follows it
+// through the top bar's change signal, and a field that is gone hears nothing more.
+TEST_F(SearchPanelTest, TheFieldFollowsAnAdThatArrivesOrClosesWhileThePanelIsOpen) {
+  CountingAdView::clicks = 0;
+  AdWidget::installMaker([](AdWidget::Options options, QWidget* parent) -> QWidget* {
+    return new CountingAdView(std::move(options), parent);
+  });
+  std::optional<AdvertisementInfo> ad;
+  bool closed = false;
+  NotifyingObject topBar;
+  auto& s = SearchPageServices::hooks();
+  s.searchAdInfo = [&ad] { return ad; };
+  s.watchSearchAd = [&topBar](QObject* receiver, std::function<void()> onChange) {
+    return QObject::connect(&topBar, &NotifyingObject::changed, receiver, std::move(onChange));
+  };
+  s.advertMessage = [] { return true; };
+  s.isSearchAdClosed = [&closed] { return closed; };
+
+  openPanel();
+  SearchFieldAd* slot = panel->fieldAd();
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->adView(), nullptr) << "no ad held yet";
+
+  ad = AdvertisementInfo{.advertisementId = 2, .title = u"Late offer"_s};
+  Q_EMIT topBar.changed();
+  settle();
+  ASSERT_NE(slot->adView(), nullptr) << "the ad that arrived after the panel opened";
+  EXPECT_TRUE(slot->isVisibleTo(window.get()));
+  panel->field()->editor()->setFocus();
+  settle();
+  QTest::keyClick(panel->field()->lineEdit(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(CountingAdView::clicks, 1) << "Enter opens it";
+
+  closed = true;
+  Q_EMIT topBar.changed();
+  settle();
+  EXPECT_EQ(slot->adView(), nullptr) << "closed in the top bar, gone from the field";
+  EXPECT_FALSE(slot->isVisibleTo(window.get()));
+
+  closePanel();
+  closed = false;
+  Q_EMIT topBar.changed();
+  settle();
   AdWidget::installMaker({});
 }
 
@@ -282,3 +337,5 @@ TEST_F(SearchPagesTest, WithTheAlignmentFlagThePanelKeepsTheTopBarsRowAndMovesAs
 }
 
 }  // namespace
+
+#include "search_panel_test.moc"

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     return view;
   });
   s.searchAdInfo = [] { return std::optional(AdvertisementInfo{.advertisementId = 1, .title = u"Spring offer"_s}); };
-  s.searchAdNotifier = [] { return nullptr; };
+  s.watchSearchAd = [](QObject*, std::function<void()>) { return QMetaObject::Connection(); };
   s.advertMessage = [] { return true; };
   s.isSearchAdClosed = [] { return false; };
 
