@@ -4,11 +4,13 @@
 
 #include <optional>
 
-// The enums of the transfer feature. The indexes of the first three are written to the records
-// and compared, so their order is fixed.
+// FileTransferState, by whose index the queue sorts (transferring first): the kit's transfer
+// glyphs show it too and the kit may not reach up here, so its one definition is the kit's.
+#include "hover/file_transfer_state.h"
+
+// The enums of the transfer feature. The indexes of FileTransferType, FileTransferState and
+// FileTransferSourceType are written to the records and compared, so their order is fixed.
 enum class FileTransferType { upload = 0, download = 1 };
-// The queue sorts by this index.
-enum class FileTransferState { transferring = 0, waiting = 1, paused = 2, transferred = 3, canceled = 4, failed = 5 };
 enum class FileTransferSourceType {
   remoteFile = 0,
   flashTransfer = 1,
