@@ -13,6 +13,7 @@
 #include <QtGui/QImage>
 
 #include "demo_app_fixture.h"
+#include "window_manager_session.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::jsonLines;
@@ -43,6 +44,21 @@ class DemoControllersE2eTest : public vn::test::DemoAppTest {
       if (display.grabWindow(xid).size() == size) return xid;
     }
     return 0;
+  }
+  // The X window's WM_STATE as the window manager set it ("Normal", "Iconic"; empty when none).
+  QString wmState(quint32 xid) const {
+    QProcess prop;
+    prop.setProcessEnvironment(withDisplay);
+    prop.start(u"xprop"_s, {u"-id"_s, QString::number(xid), u"WM_STATE"_s});
+    prop.waitForFinished(10000);
+    static const QRegularExpression state(u"window state: (\\w+)"_s);
+    return state.match(QString::fromUtf8(prop.readAllStandardOutput())).captured(1);
+  }
+  // Whether the main window shows the app's exit question, in either language of the demo: its
+  // question is painted, not a label, so its option for a signed-in account tells it.
+  bool asksToExit() const {
+    const QList<ShownText> texts = shownTexts();
+    return find(texts, u"取消该账号的自动登录"_s) || find(texts, u"Cancel automatic login for this account"_s);
   }
   void clickIn(quint32 xid, QPoint point) const {
     const QString id = QString::number(xid);
@@ -275,6 +291,57 @@ TEST_F(DemoControllersE2eTest, AVisitorIsListedInTheBarAndTheGroupWindowAndEnded
                       call.value(u"method"_s).toString() == u"changeControlOpenFastcodeDesktop"_s);
   }
   EXPECT_TRUE(handOverAsked) << "the window asks the main window for the hand-over connection";
+}
+
+// A controller connecting is not the user closing the window: without a notification area the main
+// window only minimises, under a window manager, so the user can bring it back from the task bar;
+// no exit question is asked and the app keeps running through the session.
+TEST_F(DemoControllersE2eTest, AVisitorMinimisesTheWindowWithoutAskingToExit) {
+  vn::test::WindowManagerSession windowManager(display);
+  ASSERT_TRUE(windowManager.ready());
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  ASSERT_NO_FATAL_FAILURE(openApp());
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_TRUE(waitUntil([&] { return consoleHas("native-rpcclient clientstatus 1"); }, 60000));
+  const quint32 window = mainWindowId();
+  ASSERT_NE(window, 0u);
+  ASSERT_EQ(wmState(window), u"Normal"_s);
+
+  qint64 index = 0;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const ScriptRun connected = script(u"demo-stack"_s, {u"visitor"_s, u"connect"_s, u"--peer"_s, u"Ann"_s,
+                                                             u"--plugin"_s, u"desktop"_s});
+        const QJsonObject answer = QJsonDocument::fromJson(connected.out.toUtf8()).object();
+        index = answer.value(u"index"_s).toInteger();
+        if (connected.code == 0 && answer.value(u"delivered"_s).toInt() > 0) return true;
+        if (index > 0) script(u"demo-stack"_s, {u"visitor"_s, u"leave"_s, QString::number(index)});
+        return waitUntil([] { return false; }, 1000);
+      },
+      30000));
+  ASSERT_GT(index, 0);
+  ASSERT_TRUE(waitUntil([&] { return find(shownTexts(), u"Ann"_s).has_value(); }, 30000))
+      << joined(shownTexts()).toStdString() << "\n" << consoleTail(60).toStdString();
+
+  // The window goes to the task bar, and stays there with no question over it.
+  ASSERT_TRUE(waitUntil([&] { return wmState(window) == u"Iconic"_s; }, 20000))
+      << "window state " << wmState(window).toStdString() << "; " << joined(shownTexts()).toStdString();
+  EXPECT_FALSE(waitUntil([&] { return asksToExit() || wmState(window) != u"Iconic"_s; }, 5000))
+      << joined(shownTexts()).toStdString();
+  EXPECT_EQ(app.state(), QProcess::Running);
+
+  // The user brings it back from the task bar: the home page with the visitor, no exit question.
+  xdotool({u"windowactivate"_s, QString::number(window)});
+  ASSERT_TRUE(waitUntil([&] { return wmState(window) == u"Normal"_s && mainWindow().first == window; }, 20000))
+      << "window state " << wmState(window).toStdString();
+  QImage picture;
+  ASSERT_TRUE(waitUntil([&] { return !(picture = mainWindow().second).isNull(); }, 10000));
+  vn::test::saveScreen(picture, u"DemoControllersE2eTest_back_from_task_bar"_s);
+  EXPECT_TRUE(find(shownTexts(), u"Ann"_s).has_value()) << joined(shownTexts()).toStdString();
+  EXPECT_FALSE(asksToExit()) << joined(shownTexts()).toStdString();
+  EXPECT_EQ(app.state(), QProcess::Running);
+  EXPECT_EQ(script(u"demo-stack"_s, {u"visitor"_s, u"leave"_s, QString::number(index)}).code, 0);
 }
 
 }  // namespace

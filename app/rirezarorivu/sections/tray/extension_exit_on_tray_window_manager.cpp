@@ -141,6 +141,20 @@ void TrayWindowManager::onWindowClose() {
   }
 }
 
+// A controller's session starting is not the user closing the window: the lock still closes over
+// the window as on a close, but without a notification area to come back from the window only
+// minimises, and no exit question is ever asked.
+void TrayWindowManager::_hideForControl() {
+  TrayServices& services = TrayServices::instance();
+  services.checkAppLockNow();
+  if (_rcLock()) lockNowSuccess();
+  if (SystemTray::instance().isAvailable()) {
+    services.hideMainWindow();
+  } else {
+    services.minimizeMainWindow();
+  }
+}
+
 void TrayWindowManager::_on_exit_app() {
   TrayServices& services = TrayServices::instance();
   services.track(trayPage(), u"退出"_s);

@@ -215,7 +215,7 @@ void TrayWindowManager::updateTrayMeny(const AppLocalizations& appLocalizations)
 void TrayWindowManager::setConnectStart(bool hideWindow, int count) {
   _controlCount = count;
   TrayServices& services = TrayServices::instance();
-  if (hideWindow && !_keepWindowOnControl && !services.isRemotePlugin()) onWindowClose();
+  if (hideWindow && !_keepWindowOnControl && !services.isRemotePlugin()) _hideForControl();
   _refreshIcon();
 }
 

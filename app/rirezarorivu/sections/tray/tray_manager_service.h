@@ -84,6 +84,8 @@ class TrayWindowManager final : public vn::platform::TrayListener {
   void _setToolTip(const AppLocalizations& texts);
   QCoro::Task<> _closeSubDialogIfNeed();
   void _on_exit_app();
+  // Puts the main window out of the controller's picture; never an exit.
+  void _hideForControl();
   QCoro::Task<> _exitContinuation(bool cancelAutoLogin);
   QCoro::Task<> _stopService();
   QCoro::Task<> _stopRpcClient();

@@ -138,6 +138,10 @@ void TrayServices::hideMainWindow() {
   if (QWidget* window = mainWindow()) window->hide();
 }
 
+void TrayServices::minimizeMainWindow() {
+  if (QWidget* window = mainWindow()) window->showMinimized();
+}
+
 QCoro::Task<> TrayServices::setPreventClose(bool on, std::function<void()> onClose) {
   removeCloseFilter();
   if (!on) co_return;

@@ -37,6 +37,8 @@ class TrayServices {
   virtual QWidget* rootContext();
   virtual void showMainWindow();
   virtual void hideMainWindow();
+  // Minimised, not hidden: the task bar still holds it for the user to bring back.
+  virtual void minimizeMainWindow();
   // While on, a close of the main window (its button or the window manager's) runs `onClose`
   // instead of closing it.
   virtual QCoro::Task<> setPreventClose(bool on, std::function<void()> onClose);

@@ -41,6 +41,7 @@ class RecordingTrayServices final : public TrayServices {
   QWidget* rootContext() override { return nullptr; }
   void showMainWindow() override { add(QStringLiteral("showMainWindow")); }
   void hideMainWindow() override { add(QStringLiteral("hideMainWindow")); }
+  void minimizeMainWindow() override { add(QStringLiteral("minimizeMainWindow")); }
   QCoro::Task<> setPreventClose(bool on, std::function<void()> onClose) override {
     closeHandler = onClose;
     return addAsync(on ? QStringLiteral("preventClose on") : QStringLiteral("preventClose off"));

@@ -206,6 +206,44 @@ TEST_F(TrayManagerTest, CloseButtonHidesToTheTrayAndLocksFirst) {
   EXPECT_TRUE(manager().isLock());
 }
 
+// A controller's start puts the window away, the user's close asks to exit where no tray can
+// bring the window back; a controller's start never asks, it minimises the window instead.
+TEST_F(TrayManagerTest, AControllersStartIsNeverTheUsersClose) {
+  struct Row {
+    bool trayAvailable;
+    bool byController;
+    QStringList calls;
+  };
+  const QList<Row> rows{
+      {true, true, {u"checkAppLockNow"_s, u"hideMainWindow"_s}},
+      {false, true, {u"checkAppLockNow"_s, u"minimizeMainWindow"_s}},
+      {true, false, {u"checkAppLockNow"_s, u"hideMainWindow"_s}},
+      {false, false, {u"checkAppLockNow"_s, u"track 托盘/退出"_s, u"showMainWindow"_s, u"showExitDialog"_s}},
+  };
+  for (const Row& row : rows) {
+    tray->setAvailable(row.trayAvailable);
+    services->calls.clear();
+    services->pendingExitDialog = nullptr;
+    if (row.byController) {
+      post(1051, {1, 0});
+    } else {
+      services->closeHandler();
+    }
+    EXPECT_EQ(services->calls, row.calls) << "tray " << row.trayAvailable << ", controller " << row.byController;
+    EXPECT_EQ(bool(services->pendingExitDialog), !row.trayAvailable && !row.byController);
+  }
+
+  // With the lock on, the controller's start closes the lock over the window as a close does.
+  tray->setAvailable(false);
+  services->lock = true;
+  manager().unLockNowSuccess();
+  services->calls.clear();
+  post(1051, {1, 12});
+  EXPECT_EQ(services->calls,
+            (QStringList{u"checkAppLockNow"_s, u"saveAdInfoDisplayed"_s, u"minimizeMainWindow"_s}));
+  EXPECT_TRUE(manager().isLock());
+}
+
 TEST_F(TrayManagerTest, IconClicks) {
   services->calls.clear();
   tray->click(vn::platform::TrayMouseEvent::leftDown);
