@@ -39,6 +39,8 @@
 #include "single_point_mgr_model.h"
 #include "vn_host.h"
 #include "vn_rc_config.h"
+#include "login_flow_status.h"
+#include "vn_account_mgr.h"
 #include "vn_single_point_mgr.h"
 #include "vn_wechat_mgr.h"
 #include "app_wechat_bind_widget.h"
@@ -72,6 +74,8 @@ void installSinglePoint() {
   single.showVerificationPage = &showVerificationPage;
 
   AccountServices& account = AccountServices::hooks();
+  // Every sign-in sets the account manager's flow, so it still names the one that just finished.
+  account.isAutomaticSignIn = [] { return VNAccountMgr::share().loginFlowStatus() == LoginFlowStatus::autoLogin; };
   account.refreshSinglePointStatus = [] {
     detach(VNSinglePointMgr::share().getSinglePointStatus(SinglePointModelServices::get().clientId(), true),
            u"refreshSinglePointStatus"_s);

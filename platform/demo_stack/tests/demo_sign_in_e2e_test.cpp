@@ -20,6 +20,9 @@
 
 #include <signal.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include "demo_app_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -383,6 +386,70 @@ TEST_F(DemoSignInE2eTest, AFormLoadedAgainUnderTheTypingIsFilledInAgain) {
   ASSERT_NO_FATAL_FAILURE(signIn(password));
   EXPECT_TRUE(backendLogged("\"report\":\"reloadedAtInput\""));
   EXPECT_GE(backendCount(kSignInPageReported), 2);
+}
+
+// The host count the group column shows beside its all-devices entry; none while it shows none.
+std::optional<int> allDevicesCount(const QList<vn::test::DemoShownText>& texts) {
+  std::optional<int> count;
+  int nearest = 0;
+  for (const vn::test::DemoShownText& name : texts) {
+    if (name.text != u"All Devices"_s && name.text != u"全部设备"_s) continue;
+    for (const vn::test::DemoShownText& shown : texts) {
+      bool number = false;
+      const int value = shown.text.toInt(&number);
+      const int gap = shown.area.left() - name.area.right();
+      if (!number || gap <= 0 || gap > 300 || std::abs(shown.area.center().y() - name.area.center().y()) > 6) continue;
+      if (!count || gap < nearest) {
+        count = value;
+        nearest = gap;
+      }
+    }
+  }
+  return count;
+}
+
+// A user who quit on the device page starts the app again and again: each start signs the saved
+// account in by itself, on the device page, and lists all 300 of the account's hosts without a
+// refresh by hand. The page must not keep what a load had brought when the sign-in's own steps
+// came in over it.
+TEST_F(DemoSignInE2eTest, EachStartOnTheDevicePageListsTheWholeAccount) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  clickRail({u"Device"_s, u"设备"_s}, QPoint(62, 136));
+  std::optional<int> count;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (count = allDevicesCount(shownTexts())) == 300; }, 60000))
+      << "the device page lists " << count.value_or(-1) << " hosts after the sign-in; " << joined(shownTexts()).toStdString();
+
+  constexpr int kStarts = 20;
+  for (int start = 1; start <= kStarts; ++start) {
+    SCOPED_TRACE(start);
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(20000));
+    const qsizetype logBefore = appLog().size();
+    openApp();
+    // Listed once the sign-in's steps are behind it: a count that still holds a moment later.
+    bool listed = false;
+    vn::test::waitUntil(
+        [&] {
+          if ((count = allDevicesCount(shownTexts())) != 300) return false;
+          vn::test::waitUntil([] { return false; }, 2000);
+          return listed = (count = allDevicesCount(shownTexts())) == 300;
+        },
+        90000);
+    const QString picture = vn::test::saveScreen(mainWindow().second, u"DemoSignInE2eTest_start%1"_s.arg(start));
+    if (!listed) {
+      QStringList lines;
+      for (const QByteArray& line : appLog().mid(logBefore).split('\n')) {
+        if (line.contains("[DeviceWidget]") || line.contains("[host_manager_model]")) lines << QString::fromUtf8(line);
+      }
+      FAIL() << "start " << start << " of " << kStarts << " lists " << count.value_or(-1) << " hosts on the device page ("
+             << picture.toStdString() << "); shown: " << joined(shownTexts()).toStdString() << "\nits device page log:\n"
+             << lines.join(u'\n').toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -64,6 +64,16 @@ void changeTab(QWidget* context, DestinationHandlerType type, const QVariant& ar
   NavigatorNotifier::changeTab(contextOr(context), type, arguments);
 }
 
+// The remote-control settings read again for the signed-in account, without a reset.
+void reloadAccountSettings() {
+  try {
+    run(services().reloadRcConfig);
+  } catch (...) {
+    VnLogger::error(u"[account_request] [reloadAccountSettings] error occurred while reading the settings again: "_s +
+                    vn::tool::exceptionText(std::current_exception()));
+  }
+}
+
 }  // namespace
 
 QString lastAccountName() { return module().lastAccountName; }
@@ -91,7 +101,17 @@ void subscribeLoginAccountEvent(const LoginAccountEvent& event) {
   AppAccount& account = AppAccount::current();
   const QString name = account.accountName();
   if (!name.isEmpty() && name != module().lastAccountName) {
-    initAppData(context);
+    // The first automatic sign-in of a run signs in the account the app was last left with, and
+    // this run holds no other's data: what it holds by now is that account's own, loaded as the
+    // sign-in turned successful (the device page's list, for one), which a reset would only drop.
+    // Its settings are still read again: the start read them before it knew the account.
+    const bool sameAccountAgain =
+        module().lastAccountName.isEmpty() && services().isAutomaticSignIn && services().isAutomaticSignIn();
+    if (sameAccountAgain) {
+      reloadAccountSettings();
+    } else {
+      initAppData(context);
+    }
     module().lastAccountName = name;
   }
   run(services().checkRpcStatusIsOnline, [] {

@@ -26,6 +26,9 @@ struct AccountServices {
   std::function<void()> resetPartnerAccountState;
 
   // --- after a sign-in or switch
+  // Whether the sign-in just finished is the automatic one (the account manager's sign-in flow
+  // `autoLogin`); empty: none is.
+  std::function<bool()> isAutomaticSignIn;
   // RpcStatusHelper.checkRpcStatusIsOnline: calls back once the service link is online.
   std::function<void(std::function<void()> onOnline)> checkRpcStatusIsOnline;
   // UpgradeSetupViewModel.checkAppUpgrade (not forced).

@@ -179,6 +179,44 @@ TEST_F(AccountRequestTest, SigningInAgainWithTheSameAccountResetsNothing) {
   EXPECT_TRUE(steps.isEmpty()) << "a failed sign-in runs no step";
 }
 
+// A start's automatic sign-in brings back the account the app was left with: nothing of another
+// account is held, and what the sign-in has loaded by then is kept; only the settings are read
+// again for it. Any other account later, or a first sign-in typed by the user, resets as before.
+TEST_F(AccountRequestTest, TheStartsAutomaticSignInResetsNothingAndAnotherAccountStillResets) {
+  struct SignIn {
+    QString name;
+    bool automatic;
+  };
+  struct Row {
+    const char* what;
+    QList<SignIn> signIns;
+    int resets;
+    int settingsReads;
+  };
+  const QList<Row> rows = {
+      {"the start's automatic sign-in", {{u"alice"_s, true}}, 0, 1},
+      {"a first sign-in typed by the user", {{u"alice"_s, false}}, 1, 1},
+      {"the same account automatically, then typed", {{u"alice"_s, true}, {u"alice"_s, false}}, 0, 1},
+      {"another account after the automatic one", {{u"alice"_s, true}, {u"bob"_s, true}}, 1, 2},
+      {"another account typed after the automatic one", {{u"alice"_s, true}, {u"bob"_s, false}}, 1, 2},
+  };
+  bool automatic = false;
+  AccountServices::hooks().isAutomaticSignIn = [&automatic] { return automatic; };
+  AccountServices::hooks().reloadRcConfig = [this] { steps << u"settings"_s; };
+  for (const Row& row : rows) {
+    resetAccountRequestForTest();
+    steps.clear();
+    for (const SignIn& signingIn : row.signIns) {
+      automatic = signingIn.automatic;
+      signIn(signingIn.name);
+    }
+    EXPECT_EQ(steps.count(u"reset"_s), row.resets) << row.what;
+    EXPECT_EQ(steps.count(u"settings"_s), row.settingsReads) << row.what;
+    EXPECT_EQ(lastAccountName(), row.signIns.last().name) << row.what;
+    EXPECT_EQ(steps.count(u"tray in"_s), row.signIns.size()) << row.what << ": the other steps still run";
+  }
+}
+
 TEST_F(AccountRequestTest, TwoSignInsWithinTheDebounceOpenTheRememberedAdOnce) {
   Global::needHandleAdvInfoBeforeLogin().setValue(u"ad-7"_s);
   signIn(u"alice"_s, true);

@@ -228,12 +228,14 @@ DeviceWidget::DeviceWidget(HostManagerVm& vm, DeviceListViewModel& devices, Grou
     startDetached(self->_loadRemoteListIfNeed());
   });
   connect(&_vm, &HostManagerVm::changed, this, &DeviceWidget::rebuild);
-  // A page built before the sign-in (a start into the device page, signed in automatically
-  // afterwards) is already the current route, so no route entry would load it.
+  // The page is already the current route when the account changes under it, so no route entry
+  // would load it. The reset dropped the list in memory, whatever the loaded flag says by the time
+  // the reload starts: a load begun before the reset still ends and marks its remains loaded, and
+  // while it runs an unforced refresh would be dropped. So the reset's reload is forced.
   connect(&_vm, &HostManagerVm::accountReset, this, [self] {
     if (!self || !DeviceWidgetServices::instance().isSignedIn()) return;
     DeviceWidgetServices::instance().info(u"[DeviceWidget] [accountReset] loading the device list of the new account"_s);
-    startDetached(self->_loadRemoteListIfNeed());
+    startDetached(self->_loadRemoteList(true));
   });
   connect(&_devices, &DeviceListViewModel::changed, this, &DeviceWidget::rebuild);
   connect(&_groups, &GroupViewModel::changed, this, &DeviceWidget::rebuild);
@@ -374,12 +376,16 @@ void DeviceWidget::_handleRemoteDeviceSelection(const QVariant& data) {
 
 QCoro::Task<> DeviceWidget::_loadRemoteListIfNeed() {
   if (_vm.loaded) co_return;
+  co_await _loadRemoteList(false);
+}
+
+QCoro::Task<> DeviceWidget::_loadRemoteList(bool isForce) {
   const QPointer<DeviceWidget> self(this);
   co_await _calculateConfigColumnTypeList(false);
   if (!self) co_return;
   co_await _initShowGroupView();
   if (!self) co_return;
-  _getRefresh(false);
+  _getRefresh(isForce);
 }
 
 QCoro::Task<> DeviceWidget::_initShowGroupView() {

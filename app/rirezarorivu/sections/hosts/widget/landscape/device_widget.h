@@ -91,6 +91,8 @@ class DeviceWidget final : public QWidget, public IDeviceOpenPage, public Stretc
                           const std::optional<GroupItemModel>& item);
   void _handleRemoteDeviceSelection(const QVariant& data);
   QCoro::Task<> _loadRemoteListIfNeed();
+  // The columns, the group column's settings, then a refresh (forced or not), loaded or not.
+  QCoro::Task<> _loadRemoteList(bool isForce);
   QCoro::Task<> _initShowGroupView();
   void _handleSelectSelfAndShowGuild();
   void _openHostDetail();

@@ -4,6 +4,7 @@
 
 #include <QtCore/QCborArray>
 #include <QtCore/QCborMap>
+#include <QtCore/QTimer>
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -23,6 +24,8 @@
 #include "group_list_widget.h"
 #include "group_view_model.h"
 #include "host_detail_widget.h"
+#include "host_list_requests.h"
+#include "host_request.h"
 #include "host_list_fixture.h"
 #include "host_list_services.h"
 #include "host_manager_vm.h"
@@ -36,6 +39,8 @@
 #include "stretch_layout_divider_line.h"
 #include "vn_host_mgr.h"
 #include "wait_until.h"
+
+#include <qcoro/qcorosignal.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -472,6 +477,91 @@ TEST_F(DeviceWidgetTest, ASignInOnThePageAndTheTabChosenAgainLoadAListThatNeverL
   account.signIn();
   settle();
   EXPECT_EQ(loads->loads, 2) << "a loaded list is not loaded again";
+
+  widget.reset();
+  HostListServices::install(nullptr);
+  AppAccount::install(nullptr);
+}
+
+// The back end of a refresh for the page: an account of 30 hosts whose recent list names three of
+// them. Every read answers at once but the recent list's, which waits until `answerRecents`.
+class HeldRecentsBackEnd {
+ public:
+  static constexpr int kHosts = 30;
+  HeldRecentsBackEnd() {
+    gate.setSingleShot(true);
+    setHostRequestSender([this](std::shared_ptr<BaseRequest> request) { return answer(std::move(request)); });
+  }
+  ~HeldRecentsBackEnd() { setHostRequestSender({}); }
+  void answerRecents() { gate.start(0); }
+  int heldRecents = 0;
+
+ private:
+  QCoro::Task<PHttpResponse> answer(std::shared_ptr<BaseRequest> request) {
+    PHttpResponse response;
+    response.statusCode = 200;
+    const bool recents = dynamic_cast<RecentRemotesRequest*>(request.get()) != nullptr;
+    if (dynamic_cast<RemotesRequest*>(request.get()) != nullptr) {
+      QCborArray remotes;
+      for (int i = 0; i < kHosts; ++i) remotes.append(hostlist_test::hostJson({u"r%1"_s.arg(i), u"remote %1"_s.arg(i)}));
+      response.data = QCborMap{{u"remotes"_s, remotes}, {u"total"_s, kHosts}};
+    } else if (recents) {
+      QCborArray entries;
+      for (int i = 0; i < 3; ++i) {
+        entries.append(QCborMap{{u"target"_s, u"r%1"_s.arg(i)},
+                                {u"remote"_s, hostlist_test::hostJson({u"r%1"_s.arg(i), u"remote %1"_s.arg(i)})}});
+      }
+      response.data = QCborMap{{u"recents"_s, entries}};
+    } else {
+      response.data = QCborMap();
+    }
+    response.request = std::move(request);
+    if (recents) {
+      ++heldRecents;
+      co_await qCoro(&gate, &QTimer::timeout);
+    }
+    co_return response;
+  }
+  QTimer gate;
+};
+
+// Counts the loads the page starts and keeps this PC's own entry out of the list.
+class CountingListLoads final : public HostListServices {
+ public:
+  bool showUnattendedFeature() override { return false; }
+  void showLoading(QWidget*) override { ++loads; }
+  void dismissLoading() override {}
+  int loads = 0;
+};
+
+// A start of a signed-in user who quit on this page: the sign-in turning successful starts the
+// list's load, and the account reset that follows it drops what the load has brought so far. The
+// reset loads the list again although the first load is still running; both ending leaves the
+// whole account listed, not only the hosts the first load's last answer held.
+TEST_F(DeviceWidgetTest, AnAccountResetDuringTheSignInsLoadLoadsTheWholeListAgain) {
+  HeldRecentsBackEnd backEnd;
+  SigningAccount account;
+  AppAccount::install(&account);
+  auto loads = std::make_shared<CountingListLoads>();
+  HostListServices::install(loads);
+  mgr.clearData();
+  vm.loaded = false;
+  make();
+  page->signedIn = true;
+  account.signIn();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backEnd.heldRecents == 1; }));
+  ASSERT_EQ(mgr.remoteHosts().size(), HeldRecentsBackEnd::kHosts) << "the host pages came in";
+  ASSERT_TRUE(vm.refreshing);
+
+  vm.resetInitFlag();
+  const bool reloaded = vn::test::waitUntil([&] { return loads->loads == 2; }, 3000);
+  backEnd.answerRecents();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !vm.refreshing && vm.loaded && backEnd.heldRecents == loads->loads; }, 5000));
+  settle();
+  EXPECT_TRUE(reloaded) << "the reset's reload was dropped while the first load ran";
+  EXPECT_EQ(mgr.remoteHosts().size(), HeldRecentsBackEnd::kHosts);
+  ASSERT_TRUE(vm.currentGroupHostList());
+  EXPECT_EQ(vm.currentGroupHostList()->size(), HeldRecentsBackEnd::kHosts) << "All Devices lists the whole account";
 
   widget.reset();
   HostListServices::install(nullptr);
