@@ -96,6 +96,9 @@ void AppHelper::initSoftConfig(PathRoots roots) {
 bool AppHelper::initSubWindowManager(QWidget* mainWindow) {
   QString error;
   if (startMainWindowHost(mainWindow, &AppMainWindowMessageDispatch::initListener, &error)) {
+    setWindowEndedHandler([](qint64 windowId, const QList<std::shared_ptr<AppWindowBaseModel>>& entries) {
+      UBRemoteCreateManager::share().sessionWindowEnded(windowId, entries);
+    });
     return true;
   }
   VnLogger::error(u"[app_helper] [initSubWindowManager] window hub failed, running without sub-windows: "_s +

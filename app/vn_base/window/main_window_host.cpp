@@ -4,12 +4,16 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QUrlQuery>
 
+using namespace Qt::Literals::StringLiterals;
+
 #include <memory>
+#include <utility>
 
 #include "app_main_window_manager.h"
 #include "app_window_base_model.h"
 #include "app_window_manager.h"
 #include "multi_window_hub.h"
+#include "vn_logger.h"
 #include "window_identity.h"
 #include "window_management.h"
 
@@ -27,6 +31,27 @@ QStringList registeredKeyCodes(qint64 windowId) {
     if (entry && entry->windowId == id) keyCodes << entry->keyCode;
   }
   return keyCodes;
+}
+
+WindowEndedHandler& windowEndedHandler() {
+  static WindowEndedHandler handler;
+  return handler;
+}
+
+void forgetEndedWindow(qint64 windowId) {
+  WindowIdentity::share().forget(windowId);
+  const QString id = QString::number(windowId);
+  QList<std::shared_ptr<AppWindowBaseModel>> held;
+  for (const auto& entry : AppMainWindowManager::share().entries()) {
+    if (entry && entry->windowId == id) held << entry;
+  }
+  if (held.isEmpty()) return;
+  AppMainWindowManager::share().removeMainWindowDataByWindowId(id);
+  VnLogger::warning(u"[main_window_host] [windowExited] window "_s + id + u" ended holding "_s +
+                    QString::number(held.size()) + u" registry entries; removed"_s);
+  // Copied first: the handler may replace itself.
+  const WindowEndedHandler handler = windowEndedHandler();
+  if (handler) handler(windowId, held);
 }
 
 QJsonObject startObject(const QString& startJson) { return QJsonDocument::fromJson(startJson.toUtf8()).object(); }
@@ -72,8 +97,10 @@ void followWindowIdentity(vn::toolkit::MultiWindowHub& hub) {
     return mayStartWindow(creatorId, registeredKeyCodes(creatorId), startJson);
   });
   QObject::connect(&hub, &vn::toolkit::MultiWindowHub::windowExited,
-                   [](qint64 windowId, int) { WindowIdentity::share().forget(windowId); });
+                   [](qint64 windowId, int) { forgetEndedWindow(windowId); });
 }
+
+void setWindowEndedHandler(WindowEndedHandler handler) { windowEndedHandler() = std::move(handler); }
 
 bool startMainWindowHost(QWidget* mainWindow, const std::function<void()>& registerHandlers,
                          QString* error) {

@@ -5,6 +5,9 @@
 #include <QtCore/QtGlobal>
 
 #include <functional>
+#include <memory>
+
+#include "app_window_base_model.h"
 
 class QWidget;
 
@@ -21,8 +24,16 @@ bool startMainWindowHost(QWidget* mainWindow, const std::function<void()>& regis
                          QString* error = nullptr);
 // Keeps WindowIdentity in step with the windows `hub` starts and ends, and refuses session windows
 // asked for by a sub-window (mayStartWindow); part of startMainWindowHost, apart for hubs that
-// tests run.
+// tests run. A window whose engine ends leaves the registry with it, whatever ended it: its
+// entries are removed as soon as the hub reports the end, and when it held any (it did not close
+// itself, which removes them first: it was killed or crashed) the window-ended handler hears of
+// them.
 void followWindowIdentity(vn::toolkit::MultiWindowHub& hub);
+// What main-window code does about a window that ended holding registry entries: `entries` are
+// those it held, already removed. One handler; a later call replaces it, an empty one removes it.
+using WindowEndedHandler =
+    std::function<void(qint64 windowId, const QList<std::shared_ptr<AppWindowBaseModel>>& entries)>;
+void setWindowEndedHandler(WindowEndedHandler handler);
 // Whether window `creatorId`, holding the sessions of `creatorKeyCodes` in the main window's
 // registry, may have the hub start the window of `startJson`. Session windows are opened by the
 // main window, with one exception: a session window opens the split-screen windows of its own

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "connectivity_info.h"
 #include "peer_connection.h"
@@ -60,7 +61,7 @@ QCborMap replyEnvelope(const QCborValue& callId) {
 
 }  // namespace
 
-MultiWindowHub::MultiWindowHub(QObject* parent) : QObject(parent) {}
+MultiWindowHub::MultiWindowHub(QObject* parent) : QObject(parent) { _clock.start(); }
 
 MultiWindowHub::~MultiWindowHub() {
   for (auto& [id, child] : _children) {
@@ -115,23 +116,22 @@ void MultiWindowHub::onNewConnection() {
   while (QLocalSocket* socket = _server->nextPendingConnection()) {
     const qint64 uid = peerUid(socket->socketDescriptor());
     if (uid != qint64(getuid())) {
-      qWarning().noquote() << u"[multi_window_hub] [onNewConnection] refused a peer of uid "_s +
-                                  QString::number(uid);
+      logRefusal(u"uid"_s, u"[multi_window_hub] [onNewConnection] refused a peer of uid "_s + QString::number(uid));
       socket->abort();
       socket->deleteLater();
       continue;
     }
-    if (_unadmitted.size() >= kMaxUnadmittedPeers) {
-      qWarning().noquote() << u"[multi_window_hub] [onNewConnection] refused a peer: "_s +
-                                  QString::number(kMaxUnadmittedPeers) +
-                                  u" peers are waiting for their hello"_s;
+    const bool child = isUnconnectedChild(peerPid(socket->socketDescriptor()));
+    if (!child && _unadmitted.size() >= kMaxUnadmittedPeers) {
+      logRefusal(u"full"_s, u"[multi_window_hub] [onNewConnection] refused a peer: "_s +
+                                QString::number(kMaxUnadmittedPeers) + u" peers are waiting for their hello"_s);
       socket->abort();
       socket->deleteLater();
       continue;
     }
     auto* connection = new PeerConnection(socket, this);
     connection->setFrameLimit(kMaxHelloFrameBytes);
-    _unadmitted.insert(connection);
+    if (!child) _unadmitted.insert(connection);
     connect(connection, &PeerConnection::frameReceived, this,
             [this, connection](const QCborMap& envelope) { onFrame(connection, envelope); });
     connect(connection, &PeerConnection::closed, this,
@@ -140,6 +140,43 @@ void MultiWindowHub::onNewConnection() {
       if (connection->windowId() < 0) connection->abort();
     });
   }
+}
+
+bool MultiWindowHub::isUnconnectedChild(qint64 pid) const {
+  if (pid <= 0) return false;
+  return std::any_of(_children.begin(), _children.end(), [pid](const auto& entry) {
+    const Child& child = entry.second;
+    return child.process != nullptr && !child.connection && qint64(child.process->processId()) == pid;
+  });
+}
+
+void MultiWindowHub::logRefusal(const QString& kind, const QString& line) {
+  RefusalLog& log = _refusalLogs[kind];
+  const qint64 now = _clock.elapsed();
+  log.lastLine = line;
+  if (log.lastLoggedMs >= 0 && now - log.lastLoggedMs < 1000) {
+    ++log.heldBack;
+    if (!log.flushArmed) {
+      log.flushArmed = true;
+      QTimer::singleShot(int(1000 - (now - log.lastLoggedMs)), this, [this, kind] { flushRefusals(kind); });
+    }
+    return;
+  }
+  const int heldBack = std::exchange(log.heldBack, 0);
+  log.lastLoggedMs = now;
+  qWarning().noquote() << (heldBack > 0 ? line + u" ("_s + QString::number(heldBack + 1) +
+                                              u" such refusals in the last second)"_s
+                                        : line);
+}
+
+void MultiWindowHub::flushRefusals(const QString& kind) {
+  RefusalLog& log = _refusalLogs[kind];
+  log.flushArmed = false;
+  if (log.heldBack == 0) return;
+  const int heldBack = std::exchange(log.heldBack, 0);
+  log.lastLoggedMs = _clock.elapsed();
+  qWarning().noquote() << log.lastLine + u" ("_s + QString::number(heldBack) +
+                              u" more such refusals in the last second)"_s;
 }
 
 void MultiWindowHub::onFrame(PeerConnection* connection, const QCborMap& envelope) {
@@ -176,9 +213,8 @@ void MultiWindowHub::authenticate(PeerConnection* connection, const QCborMap& en
     reason = u"secret does not match"_s;
   }
   if (!reason.isEmpty()) {
-    qWarning().noquote() << u"[multi_window_hub] [authenticate] refused a peer claiming window "_s +
-                                (claimed ? QString::number(*claimed) : u"?"_s) +
-                                u": "_s + reason;
+    logRefusal(u"hello"_s, u"[multi_window_hub] [authenticate] refused a peer claiming window "_s +
+                              (claimed ? QString::number(*claimed) : u"?"_s) + u": "_s + reason);
     connection->abort();
     return;
   }

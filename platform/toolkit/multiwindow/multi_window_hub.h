@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -98,10 +99,24 @@ class MultiWindowHub final : public QObject, public MultiWindow {
 
   void onNewConnection();
   // Peers that have connected but not yet said hello: few, and each with small frames only, so
-  // that strangers cannot make the main window hold much memory.
+  // that strangers cannot make the main window hold much memory. A peer whose process is one the
+  // hub started and that has not connected yet takes no stranger's place, so strangers holding
+  // every place keep no window from opening.
   static constexpr qsizetype kMaxUnadmittedPeers = 16;
   static constexpr qsizetype kMaxHelloFrameBytes = 64 * 1024;
   QSet<PeerConnection*> _unadmitted;
+  bool isUnconnectedChild(qint64 pid) const;
+  // A refusal line goes out at most once a second for each kind of refusal; the ones held back
+  // meanwhile are counted into the next line, so a flood of peers cannot flood the log.
+  struct RefusalLog {
+    qint64 lastLoggedMs = -1;
+    int heldBack = 0;
+    QString lastLine;
+    bool flushArmed = false;
+  };
+  QHash<QString, RefusalLog> _refusalLogs;
+  void logRefusal(const QString& kind, const QString& line);
+  void flushRefusals(const QString& kind);
   void onFrame(PeerConnection* connection, const QCborMap& envelope);
   void authenticate(PeerConnection* connection, const QCborMap& envelope);
   void onConnectionClosed(PeerConnection* connection);
@@ -136,6 +151,7 @@ class MultiWindowHub final : public QObject, public MultiWindow {
   std::map<qint64, Child> _children;
   QHash<qint64, Pending> _pending;
   qint64 _nextWindowId = 0;
+  QElapsedTimer _clock;
   std::unique_ptr<HubTap> _testSeam;
 
   Q_DISABLE_COPY_MOVE(MultiWindowHub)

@@ -23,6 +23,16 @@ qint64 peerUid(qintptr socketDescriptor) {
   return qint64(credentials.uid);
 }
 
+qint64 peerPid(qintptr socketDescriptor) {
+  struct ucred credentials {};
+  socklen_t length = sizeof(credentials);
+  if (socketDescriptor < 0 ||
+      ::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) {
+    return -1;
+  }
+  return credentials.pid > 0 ? qint64(credentials.pid) : -1;
+}
+
 PeerConnection::PeerConnection(QLocalSocket* socket, QObject* parent)
     : QObject(parent), _socket(socket) {
   _socket->setParent(this);

@@ -15,8 +15,10 @@ class QLocalSocket;
 
 namespace vn::toolkit {
 
-// The uid of the process at the other end of a connected local socket; -1 when unknown.
+// The uid and the pid of the process at the other end of a connected local socket, as the kernel
+// recorded them when it connected; -1 when unknown.
 qint64 peerUid(qintptr socketDescriptor);
+qint64 peerPid(qintptr socketDescriptor);
 
 // One framed connection. A frame that is not a CBOR map with a text "k", or one over the size
 // limit, aborts this connection only; `closed` follows. A frame whose numbers are out of range

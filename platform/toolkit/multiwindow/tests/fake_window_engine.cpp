@@ -1,6 +1,7 @@
 // A sub-window engine for the hub's tests: connects like `app multi_window <id> -` and answers
 // calls by method name; its window is set up like an app engine's, with a drag area at the top.
-// FAKE_ENGINE_DUMP names a folder that receives what the hub wrote to its standard input;
+// FAKE_ENGINE_DUMP names a folder that receives what the hub wrote to its standard input
+// ("launch-<id>") and the engine's pid ("pid-<id>");
 // FAKE_ENGINE_MODE "silent" never connects. FAKE_ENGINE_OWN_SIZE "<w>x<h>" has the engine size its
 // own window at its start, as a notice does, and tell the main engine ("ownSizeSet") once done.
 
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
     file.write(launchBytes);
     file.close();
     QFile::rename(path + u".part"_s, path);
+    QFile pid(dump + u"/pid-"_s + id);
+    if (pid.open(QIODevice::WriteOnly)) pid.write(QByteArray::number(QCoreApplication::applicationPid()));
   }
   if (qEnvironmentVariable("FAKE_ENGINE_MODE") == u"silent"_s) return application.exec();
   MultiWindowClient client(id.toLongLong(), parseSubWindowLaunch(launchBytes));

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <limits>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include "await_task.h"
@@ -35,7 +36,7 @@ class WindowHubTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Window ids start at 1 for every hub; what earlier hubs' engines wrote must not be read.
-    const QStringList stale = QDir(dumpDir()).entryList({u"launch-*"_s}, QDir::Files);
+    const QStringList stale = QDir(dumpDir()).entryList({u"launch-*"_s, u"pid-*"_s}, QDir::Files);
     for (const QString& name : stale) QFile::remove(dumpDir() + u'/' + name);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"FAKE_ENGINE_DUMP"_s, dumpDir());
@@ -397,6 +398,64 @@ TEST_F(WindowHubTest, StrangersGetSmallFramesAndFewPlaces) {
   }
   ASSERT_TRUE(admitted);
   EXPECT_EQ(good.state(), QLocalSocket::ConnectedState);
+}
+
+// Strangers holding every place a stranger may have keep no window the hub started from
+// connecting: its process is the hub's own child. The refusals of further strangers reach the log
+// at most once a second, with their count.
+TEST_F(WindowHubTest, AWindowTheHubStartedIsAdmittedWhileStrangersHoldEveryPlace) {
+  WarningCapture warnings;
+  std::vector<std::unique_ptr<QLocalSocket>> strangers;
+  for (int i = 0; i < 16; ++i) {
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(hub.address());
+    ASSERT_TRUE(hubWaitUntil([&] { return socket->state() == QLocalSocket::ConnectedState; }));
+    strangers.push_back(std::move(socket));
+  }
+  const auto refusalLines = [&] {
+    return std::count_if(warnings.lines().begin(), warnings.lines().end(), [](const QString& line) {
+      return line.contains(u"peers are waiting for their hello"_s);
+    });
+  };
+  QElapsedTimer flood;
+  flood.start();
+  for (int i = 0; i < 40; ++i) {
+    QLocalSocket refused;
+    ASSERT_TRUE(closedAfter({}, refused)) << "stranger " << i << " was let in";
+  }
+  const qint64 floodMs = flood.elapsed();
+  EXPECT_LE(refusalLines(), floodMs / 1000 + 2) << "over " << floodMs << " ms: "
+                                                 << warnings.lines().join(u'\n').toStdString();
+  EXPECT_GE(refusalLines(), 1);
+
+  const qint64 id = awaitTask(hub.createWindow(u"{}"_s));
+  ASSERT_TRUE(hubWaitUntil([&] { return connected.contains(id); }, 4000))
+      << "the started window was refused: " << warnings.lines().join(u'\n').toStdString();
+  const QCborMap echoed = awaitTask(hub.invokeMethod(id, u"echo"_s, cborMap(u"v"_s, 1))).toMap();
+  EXPECT_EQ(echoed.value(u"payload"_s).toMap().value(u"v"_s).toInteger(), 1);
+  // The refusals held back are told within the second that follows, with how many there were.
+  EXPECT_TRUE(hubWaitUntil([&] { return warnings.contains(u"such refusals in the last second"_s); }, 2500))
+      << warnings.lines().join(u'\n').toStdString();
+}
+
+// An engine that ends without a word (killed) leaves the hub's windows at once, reported as ended.
+TEST_F(WindowHubTest, AKilledEngineIsReportedEndedAtOnce) {
+  QList<qint64> ended;
+  QObject::connect(&hub, &MultiWindowHub::windowExited, [&ended](qint64 id, int) { ended.append(id); });
+  const qint64 id = createConnected();
+  const qint64 other = createConnected();
+  QFile pidFile(dumpDir() + u"/pid-"_s + QString::number(id));
+  ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+  const pid_t pid = pid_t(pidFile.readAll().toLongLong());
+  ASSERT_GT(pid, 0);
+  QElapsedTimer since;
+  since.start();
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  EXPECT_TRUE(hubWaitUntil([&] { return ended.contains(id); }, 1000)) << "no end reported within 1 s";
+  EXPECT_LT(since.elapsed(), 1500);
+  EXPECT_FALSE(hub.openWindowIds().contains(id));
+  EXPECT_TRUE(hub.openWindowIds().contains(other));
+  EXPECT_THROW(awaitTask(hub.invokeMethod(id, u"echo"_s, QCborMap())), MultiWindowError);
 }
 
 TEST_F(WindowHubTest, AttachedWindowsStartBesideTheMainWindow) {

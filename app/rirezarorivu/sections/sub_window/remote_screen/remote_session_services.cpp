@@ -1,10 +1,12 @@
 #include "remote_session_services.h"
 
+#include "toast/pexa_toast.h"
 #include "remote_desktop_quit_dialog.h"
 #include "sub_window_quit_utils.h"
 
 #include "vn_logger.h"
 #include "wake_lock.h"
+#include "window_management.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -40,6 +42,13 @@ void RemoteSessionServices::install(std::shared_ptr<RemoteSessionServices> servi
 bool RemoteSessionServices::isStartingSeamless(const QString&) { return false; }
 bool RemoteSessionServices::currentSeamlessMark() { return false; }
 bool RemoteSessionServices::isExistStartSeamless() { return false; }
+
+void RemoteSessionServices::showToast(const QString& text) {
+  VnLogger::info(u"[remote_session_services] [showToast] "_s + text);
+  QWidget* window = vn::toolkit::WindowManagement::instance().window();
+  if (window == nullptr) return;
+  PexaToast::showToast(window, text);
+}
 
 void RemoteSessionServices::showSeamlessTips(const QString& title, const QString& text) {
   VnLogger::info(u"[remote_session_services] [showTips] "_s + title + u": "_s + text);

@@ -54,6 +54,8 @@ class RemoteSessionServices {
   virtual bool currentSeamlessMark();
   virtual bool isExistStartSeamless();
   virtual void showSeamlessTips(const QString& title, const QString& text);
+  // A short notice on this engine's window (the main window's, in the main engine).
+  virtual void showToast(const QString& text);
 
   // Saved placement of a host's session window.
   virtual QCoro::Task<QCborMap> initRdPropertyData(QString remoteId, bool isSeamless, QString remotePlatform);

@@ -1,5 +1,8 @@
 #include "ub_remote_create_manager.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QStringList>
+
 #include "app_localizations.h"
 #include "app_main_window_manager.h"
 #include "app_window_create_manager.h"
@@ -71,6 +74,15 @@ QCoro::Task<> sendQuietly(QString method, QString windowId, QCborMap payload) {
   } catch (...) {
     VnLogger::error(u"[app_window_create_manager_remote] [createSubWindow] "_s + method +
                     u" to window "_s + windowId + u" failed: "_s +
+                    windowErrorText(std::current_exception()));
+  }
+}
+
+QCoro::Task<> sendQuietlyToMain(QString method, QCborMap payload) {
+  try {
+    co_await AppWindowManager::share().sendMessageToMain(method, payload);
+  } catch (...) {
+    VnLogger::error(u"[app_window_create_manager_remote] [sessionWindowEnded] "_s + method + u" failed: "_s +
                     windowErrorText(std::current_exception()));
   }
 }
@@ -187,6 +199,7 @@ QCoro::Task<> UBRemoteCreateManager::createSubWindow(QString localFastcode, QSiz
   model->seamlessPath = options.seamlessPath;
   model->isFirstSeamless = options.isFirstSeamless;
 
+  co_await dropEntriesOfEndedWindows();
   if (!options.isPreCreate && !options.isSplitScreen) {
     if (co_await reuseExisting(keyCode, model, remoteId, options)) co_return;
   }
@@ -216,6 +229,62 @@ QCoro::Task<> UBRemoteCreateManager::createSubWindow(QString localFastcode, QSiz
     co_await createNew(startData, model, remoteId, minSize, title, options);
   }
   if (!options.isPreCreate) schedulePreCreate();
+}
+
+QCoro::Task<> UBRemoteCreateManager::dropEntriesOfEndedWindows() {
+  vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
+  if (host == nullptr) co_return;
+  QList<qint64> open;
+  try {
+    QCoro::Task<QList<qint64>> listing = host->getAllSubWindowIds();
+    open = co_await std::move(listing);
+  } catch (...) {
+    VnLogger::error(u"[app_window_create_manager_remote] [createSubWindow] open windows unknown: "_s +
+                    windowErrorText(std::current_exception()));
+    co_return;
+  }
+  QList<qint64> ended;
+  QHash<qint64, QList<std::shared_ptr<AppWindowBaseModel>>> held;
+  for (const auto& entry : AppMainWindowManager::share().entries()) {
+    bool ok = false;
+    const qint64 id = entry ? entry->windowId.toLongLong(&ok) : 0;
+    if (!ok || id <= 0 || open.contains(id)) continue;
+    if (!held.contains(id)) ended << id;
+    held[id] << entry;
+  }
+  for (const qint64 id : ended) {
+    VnLogger::warning(u"[app_window_create_manager_remote] [createSubWindow] window "_s + QString::number(id) +
+                      u" has ended; its entries are removed"_s);
+    AppMainWindowManager::share().removeMainWindowDataByWindowId(QString::number(id));
+    sessionWindowEnded(id, held.value(id));
+  }
+}
+
+void UBRemoteCreateManager::sessionWindowEnded(qint64 windowId,
+                                               const QList<std::shared_ptr<AppWindowBaseModel>>& entries) {
+  QStringList names;
+  for (const auto& entry : entries) {
+    if (!entry) continue;
+    const auto parsed = SubWindowUtils::parseKeyCode(entry->keyCode);
+    if (!parsed || !parsed->isRemoteScreen()) continue;
+    const auto* remote = dynamic_cast<const AppWindowRemoteModel*>(entry.get());
+    const std::optional<SessionHost> host = remote != nullptr ? remote->host : std::nullopt;
+    const QString remoteId = parsed->value(u"remoteId"_s);
+    bool ok = false;
+    const int type = parsed->value(u"pluginType"_s).toInt(&ok);
+    const QCborValue pluginType = ok ? QCborValue(type) : QCborValue(QCborValue::Null);
+    sendQuietlyToMain(u"pluginDisconnectTag"_s,
+                      cborMap(u"fastCode"_s, host ? host->fastcode() : QString(), u"remoteId"_s, remoteId,
+                              u"isFastCode"_s, host && host->hasFastcodeState(), u"pluginType"_s, pluginType));
+    QString name = host ? host->name() : QString();
+    if (name.isEmpty() && remote != nullptr) name = remote->title;
+    if (name.isEmpty()) name = remoteId;
+    if (!name.isEmpty() && !names.contains(name)) names << name;
+  }
+  if (names.isEmpty()) return;
+  VnLogger::warning(u"[app_window_create_manager_remote] [sessionWindowEnded] window "_s + QString::number(windowId) +
+                    u" ended with "_s + QString::number(names.size()) + u" sessions open"_s);
+  RemoteSessionServices::instance().showToast(l10n().sessionEndedUnexpectedly(names.join(u", "_s)));
 }
 
 QCoro::Task<bool> UBRemoteCreateManager::reuseExisting(const QString& keyCode,
@@ -353,7 +422,9 @@ QCoro::Task<> UBRemoteCreateManager::createNew(QString startData,
   const bool checkScreen = !options.isPreCreate &&
                            (feature == PluginType::desktop || feature == PluginType::desktopWatch);
   const bool isPreCreate = options.isPreCreate;
-  auto created = [keyCode, checkScreen, frame, model, isPreCreate](const QString& windowId) {
+  const auto opened = std::make_shared<bool>(false);
+  auto created = [keyCode, checkScreen, frame, model, isPreCreate, opened](const QString& windowId) {
+    *opened = true;
     VnLogger::info(u"[app_window_create_manager_remote][createSubWindow] created windowId "_s +
                    windowId + u", current keycode "_s + keyCode);
     // The registry keeps the session's own model, which the main window's session stores read.
@@ -396,6 +467,12 @@ QCoro::Task<> UBRemoteCreateManager::createNew(QString startData,
                     windowErrorText(std::current_exception()));
   }
   if (options.isPreCreate) _preCreateInFlight = false;
+  // The creation logs its own failure; the user who asked for the session hears of it too.
+  if (!options.isPreCreate && !*opened) {
+    QString name = model->host ? model->host->name() : QString();
+    if (name.isEmpty()) name = model->title.isEmpty() ? remoteId : model->title;
+    RemoteSessionServices::instance().showToast(l10n().sessionWindowNotOpened(name));
+  }
 }
 
 QCoro::Task<DesktopWindowFrameResult> UBRemoteCreateManager::getDesktopWindowFrame(

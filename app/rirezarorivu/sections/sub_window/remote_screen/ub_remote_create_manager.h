@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QCborMap>
+#include <QtCore/QList>
 #include <QtCore/QRectF>
 #include <QtCore/QSizeF>
 
@@ -61,9 +62,17 @@ class UBRemoteCreateManager final {
   // Pending pre-creations are dropped (tests, exit).
   void reset();
 
+  // Window `windowId` ended holding these registry entries, already removed: it was killed or
+  // crashed instead of closing. Its engine can no longer report its sessions' ends, so the main
+  // window ends their records as a disconnection does and tells the user which sessions ended.
+  void sessionWindowEnded(qint64 windowId, const QList<std::shared_ptr<AppWindowBaseModel>>& entries);
+
  private:
   UBRemoteCreateManager() = default;
   void schedulePreCreate();
+  // Entries whose window's engine has ended but whose end the hub has not reported yet serve no
+  // request (what is sent there is lost): they go now, as the report would take them.
+  QCoro::Task<> dropEntriesOfEndedWindows();
   // Ends the request when an open window serves it; true then.
   QCoro::Task<bool> reuseExisting(const QString& keyCode, const std::shared_ptr<AppWindowRemoteModel>& model,
                                   const QString& remoteId, const RemoteCreateOptions& options);

@@ -232,3 +232,40 @@ TEST_F(RemoteCreateManagerTest, SeamlessRequestBesideRemoteViewingShowsItsTipOnl
             u"C:/app.exe"_s);
   EXPECT_TRUE(host.created.isEmpty());
 }
+
+// The registry may still hold a window whose engine has just ended (killed) when the host is
+// opened again: the request neither brings that window forward nor adds a tab to it, the window
+// leaves the registry, the user hears which session ended, and the host opens in a new window.
+TEST_F(RemoteCreateManagerTest, AWindowWhoseEngineEndedServesNoRequest) {
+  registerOpenWindow(kDesktopR, u"5"_s);
+  registerOpenWindow(u"remoteScreen?remoteId=T&pluginType=0"_s, u"5"_s);
+  host.openIds.removeAll(5);  // killed; its end not reported yet
+  open(u"R"_s, PluginType::desktop);
+  EXPECT_TRUE(callsNamed(u"addTab"_s).isEmpty());
+  EXPECT_FALSE(host.operationNames(5).contains(u"outDock"_s));
+  ASSERT_EQ(host.created.size(), 1);
+  EXPECT_EQ(AppMainWindowManager::share().entry(kDesktopR)->windowId, QString::number(host.openIds.last()));
+  EXPECT_EQ(AppMainWindowManager::share().entry(u"remoteScreen?remoteId=T&pluginType=0"_s), nullptr);
+  ASSERT_EQ(services->toasts.size(), 1);
+  EXPECT_TRUE(services->toasts.first().contains(u"R, T"_s)) << services->toasts.first().toStdString();
+  EXPECT_TRUE(services->toasts.first().contains(u"ended unexpectedly"_s)) << services->toasts.first().toStdString();
+  // Another host now becomes a tab of the new window, not of the ended one.
+  open(u"S"_s, PluginType::desktop);
+  const auto tabs = callsNamed(u"addTab"_s);
+  ASSERT_EQ(tabs.size(), 1);
+  EXPECT_EQ(tabs.first().target, host.openIds.first());
+  EXPECT_EQ(services->toasts.size(), 1);
+}
+
+// A session window that cannot be started is no silent end of the user's request.
+TEST_F(RemoteCreateManagerTest, ASessionWindowThatCannotStartIsToldToTheUser) {
+  host.failCreate = true;
+  open(u"R"_s, PluginType::desktop);
+  EXPECT_EQ(AppMainWindowManager::share().entry(kDesktopR), nullptr);
+  ASSERT_EQ(services->toasts.size(), 1);
+  EXPECT_EQ(services->toasts.first(), u"Could not open the session window for R. Try again."_s);
+  // A hidden window made ahead of need fails unseen.
+  UBRemoteCreateManager::share().reset();
+  awaitTask(UBRemoteCreateManager::share().preCreateDesktopSubWindow());
+  EXPECT_EQ(services->toasts.size(), 1);
+}

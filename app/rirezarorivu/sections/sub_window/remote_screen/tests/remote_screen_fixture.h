@@ -37,6 +37,8 @@ class RecordingSessionServices final : public RemoteSessionServices {
   void showSeamlessTips(const QString& title, const QString& text) override {
     tips.append(title + u'|' + text);
   }
+  QStringList toasts;
+  void showToast(const QString& text) override { toasts.append(text); }
   std::optional<int> rpcClientIdx() override { return 3; }
   QCoro::Task<QCborValue> emitPluginEvent(QCborValue defaultValue, QString eventId, PluginType type,
                                           QString remoteId, QCborValue) override {
