@@ -207,15 +207,17 @@ VN_STANDIN_EXPORT int32_t control_desktop_send_digitalizerpen(uint32_t id, const
       answer("control_desktop_send_digitalizerpen", QJsonArray{num(id), penFields(pen), num(channel)}));
 }
 
+// The app offers its clipboard as the pointer enters the remote screen (draw) and takes the
+// remote one over as it leaves (set).
 VN_STANDIN_EXPORT int32_t control_desktop_trydraw_clipboard(uint32_t id) {
   const auto ret = static_cast<int32_t>(answer("control_desktop_trydraw_clipboard", QJsonArray{num(id)}));
-  if (LiveDisplays::instance().isLive(id)) LiveDisplays::instance().drawClipboard(id);
+  if (LiveDisplays::instance().isLive(id)) LiveDisplays::instance().sendClipboard(id);
   return ret;
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_tryset_clipboard(uint32_t id) {
   const auto ret = static_cast<int32_t>(answer("control_desktop_tryset_clipboard", QJsonArray{num(id)}));
-  if (LiveDisplays::instance().isLive(id)) LiveDisplays::instance().sendClipboard(id);
+  if (LiveDisplays::instance().isLive(id)) LiveDisplays::instance().fetchClipboard(id);
   return ret;
 }
 

@@ -256,7 +256,7 @@ bool LiveDisplays::sendClipboard(uint32_t plugin) {
   return true;
 }
 
-bool LiveDisplays::drawClipboard(uint32_t plugin) {
+bool LiveDisplays::fetchClipboard(uint32_t plugin) {
   const std::shared_ptr<Session> live = session(plugin);
   if (!live || !live->clipboard->acceptText) return false;
   std::lock_guard lock(live->clipboardMutex);

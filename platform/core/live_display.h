@@ -37,11 +37,12 @@ class LiveDisplays final {
   bool unbind(uint32_t plugin);
 
   // The clipboard both ways, text only, through the display's CLIPBOARD selection: the app's
-  // clipboard text onto the display (send), the display's onto the app's (draw). Each runs on a
-  // worker of the plug-in, as the core answers at once; each way can be switched off. False when
-  // the plug-in is not live or that way is off.
+  // clipboard text onto the display (send: the pointer entered the remote screen, "trydraw"), the
+  // display's onto the app's (fetch: the pointer left it, "tryset"). Each runs on a worker of the
+  // plug-in, as the core answers at once; each way can be switched off. False when the plug-in is
+  // not live or that way is off.
   bool sendClipboard(uint32_t plugin);
-  bool drawClipboard(uint32_t plugin);
+  bool fetchClipboard(uint32_t plugin);
   bool allowClipboard(uint32_t plugin, bool toRemote, bool text);
 
  private:

@@ -10,6 +10,7 @@
 #include "shared_preferences_utils.h"
 #include "signed_in_account.h"
 #include "vn_account.h"
+#include "vn_config.h"
 #include "vn_logger.h"
 #include "ws_store.h"
 
@@ -182,6 +183,9 @@ void VNAccountMgr::removeFileFlashTransferListener(
 
 void VNAccountMgr::_callbackAccountStateModify(VNAccount& account) {
   if (_currentAccount.get() != &account) return;
+  // The account's own list settings follow whoever is signed in, before anyone hears of the
+  // change: a switch of account reads the new account's store, a sign-out reads none.
+  VNConfig::share().setAccountConfigStore(account.state() == LoginState::success ? account.configStore() : nullptr);
   _notifyStateModify();
 }
 

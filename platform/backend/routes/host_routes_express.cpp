@@ -110,6 +110,15 @@ void addHostFacts(QJsonObject& answer, const QJsonObject& host) {
   answer.insert(u"needhidehiddenfile"_s, host.value(u"needhidehiddenfile"_s).toBool(false));
 }
 
+// The rights a connection to one of the account's own hosts gets: keyboard and mouse, the
+// clipboard and dragged files. A host reached by its partner ID alone grants none of its own.
+void addOwnHostRights(QJsonObject& answer, const QJsonObject& host) {
+  if (host.isEmpty()) return;
+  answer.insert(u"isKeyMouse"_s, true);
+  answer.insert(u"isClip"_s, true);
+  answer.insert(u"isDragdrop"_s, true);
+}
+
 StandinAnswer expressLoginV2(SeedAccountData& data, const StandinRouteCall& call) {
   const Fields fields = formFields(call.request.body);
   const QString t = fieldOf(fields, u"t"_s);
@@ -137,6 +146,7 @@ StandinAnswer expressLoginV2(SeedAccountData& data, const StandinRouteCall& call
   }
   QJsonObject answer = connectAnswer(state, target, !remoteId.isEmpty() && data.liveHosts.contains(remoteId));
   addHostFacts(answer, seedHost);
+  addOwnHostRights(answer, seedHost);
   addFileSpeedCap(answer, data.fileSpeedCaps.value(remoteId));
   // The folder on the host that receives flash transfers, as the host reports it.
   const QString flashPath = data.fileFlashPaths.value(remoteId);

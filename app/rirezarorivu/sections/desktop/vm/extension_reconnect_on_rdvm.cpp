@@ -91,6 +91,9 @@ QCoro::Task<> RemoteDesktopVM::_applyPluginConfigPermission() {
       p.dragDropPermission = granted(u"isDragdrop"_s);
     }
   }
+  // The switches below save as they go; the user's own choice is the one kept before them.
+  const bool savedSend = p.currentSendClipboardContent;
+  const bool savedAccept = p.currentAcceptClipboardContent;
   if (!p.dragDropPermission) {
     services.applySwitch(*this, u"switchSendClipboardContent"_s, false);
     services.applySwitch(*this, u"switchAcceptClipboardContent"_s, false);
@@ -99,8 +102,8 @@ QCoro::Task<> RemoteDesktopVM::_applyPluginConfigPermission() {
   services.applySwitch(*this, u"switchAcceptClipboardContent"_s, p.clipPermission);
   if (p.dragDropPermission) services.applySwitch(*this, u"enableDrag"_s, true);
   if (p.dragDropPermission || p.clipPermission) {
-    services.applySwitch(*this, u"switchSendClipboardContent"_s, p.currentSendClipboardContent);
-    services.applySwitch(*this, u"switchAcceptClipboardContent"_s, p.currentAcceptClipboardContent);
+    services.applySwitch(*this, u"switchSendClipboardContent"_s, savedSend);
+    services.applySwitch(*this, u"switchAcceptClipboardContent"_s, savedAccept);
   }
   services.applySwitch(*this, u"syncSendClipboardContent"_s, {});
   services.applySwitch(*this, u"syncAcceptClipboardContent"_s, {});

@@ -35,15 +35,18 @@ namespace {
 
 QString trackPage() { return u"设备_设备详情"_s; }
 
-bool isWhitespace(QChar c) { return c.isSpace(); }
+// A note is read as words ("UPS 供电"), so its spaces stay; a name or an address has none.
+bool isRemoved(QChar c, bool keepSpaces) {
+  return c.isSpace() && !(keepSpaces && c.category() == QChar::Separator_Space);
+}
 
 // The position `index` of `text` moves left by the whitespace removed before it.
-int shifted(const QString& text, int index) {
+int shifted(const QString& text, int index, bool keepSpaces) {
   if (index < 0) return index;
   int removed = 0;
   const int end = std::min<int>(index, text.size());
   for (int i = 0; i < end; ++i) {
-    if (isWhitespace(text.at(i))) ++removed;
+    if (isRemoved(text.at(i), keepSpaces)) ++removed;
   }
   return index - removed;
 }
@@ -113,15 +116,16 @@ void popPage(QWidget* context) {
 TextEditingValue WhitespaceDenyingFormatter::formatEditUpdate(const TextEditingValue&,
                                                                const TextEditingValue& newValue) const {
   const QString& text = newValue.text;
-  if (std::none_of(text.begin(), text.end(), isWhitespace)) return newValue;
+  const bool keep = _keepSpaces;
+  if (std::none_of(text.begin(), text.end(), [keep](QChar c) { return isRemoved(c, keep); })) return newValue;
   TextEditingValue result;
   for (QChar c : text) {
-    if (!isWhitespace(c)) result.text.append(c);
+    if (!isRemoved(c, keep)) result.text.append(c);
   }
-  result.selectionBase = shifted(text, newValue.selectionBase);
-  result.selectionExtent = shifted(text, newValue.selectionExtent);
-  result.composingStart = shifted(text, newValue.composingStart);
-  result.composingEnd = shifted(text, newValue.composingEnd);
+  result.selectionBase = shifted(text, newValue.selectionBase, keep);
+  result.selectionExtent = shifted(text, newValue.selectionExtent, keep);
+  result.composingStart = shifted(text, newValue.composingStart, keep);
+  result.composingEnd = shifted(text, newValue.composingEnd, keep);
   return result;
 }
 
@@ -158,7 +162,8 @@ DeviceEditWidget::DeviceEditWidget(Options options, QWidget* parent) : QWidget(p
   column->addLayout(navigation);
 
   PexaInput::Options field;
-  field.inputFormatters = {std::make_shared<WhitespaceDenyingFormatter>(),
+  const bool isNote = _options.item && _options.item->valueType == HostDetailItemValueType::description;
+  field.inputFormatters = {std::make_shared<WhitespaceDenyingFormatter>(isNote),
                            std::make_shared<AccurateLengthLimitingTextInputFormatter>(_options.maxLength)};
   field.textAlign = Qt::AlignLeft;
   field.onChanged = [self](const QString&) {

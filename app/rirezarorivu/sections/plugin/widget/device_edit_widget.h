@@ -21,12 +21,16 @@ namespace host_widget_parts {
 class GlyphButton;
 }
 
-// Removes every whitespace character from an edit; the caret, selection and composing range
-// keep their place in what is left.
+// Removes every whitespace character from an edit, or, keeping spaces, only tabs and line
+// breaks; the caret, selection and composing range keep their place in what is left.
 class WhitespaceDenyingFormatter final : public TextInputFormatter {
  public:
+  explicit WhitespaceDenyingFormatter(bool keepSpaces = false) : _keepSpaces(keepSpaces) {}
   TextEditingValue formatEditUpdate(const TextEditingValue& oldValue,
                                     const TextEditingValue& newValue) const override;
+
+ private:
+  bool _keepSpaces = false;
 };
 
 // Edits one value of a host: its name, its note or a KVM host's wake-up MAC address, and sends it

@@ -482,19 +482,19 @@ TEST_F(LiveDesktopE2eTest, TheClipboardTextGoesBothWays) {
   const QByteArray toRemote = "copied beside the app";
   auto appOwner = vn::core_standin::ClipboardOwner::take(app, toRemote, &error);
   ASSERT_TRUE(appOwner) << error.toStdString();
-  desktop->trySetClipboard();
+  desktop->tryDrawClipobard();  // the pointer entered the remote screen
   EXPECT_TRUE(StandinHarness::waitFor([&] { return clipboardOf(remote) == toRemote; }, 5000));
   // Copied on the remote machine, pasted beside the app.
   const QByteArray fromRemote = "copied on the remote machine \xc3\xa9";
   auto remoteOwner = vn::core_standin::ClipboardOwner::take(remote, fromRemote, &error);
   ASSERT_TRUE(remoteOwner) << error.toStdString();
-  desktop->tryDrawClipobard();
+  desktop->trySetClipboard();  // the pointer left it
   EXPECT_TRUE(StandinHarness::waitFor([&] { return clipboardOf(app) == fromRemote; }, 5000));
   // Switched off, that way carries nothing.
   EXPECT_TRUE(desktop->_setSendClipboardContent(false, false));
   appOwner = vn::core_standin::ClipboardOwner::take(app, "not for the remote machine", &error);
   ASSERT_TRUE(appOwner) << error.toStdString();
-  desktop->trySetClipboard();
+  desktop->tryDrawClipobard();
   QThread::msleep(700);
   EXPECT_EQ(clipboardOf(remote), fromRemote);
 

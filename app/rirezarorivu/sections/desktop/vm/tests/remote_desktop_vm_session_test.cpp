@@ -318,6 +318,8 @@ TEST_F(SessionTest, ClipboardDirectionsFollowTheHostsRightsAndTheSavedChoice) {
   const Row rows[] = {{"clipboard only", true, false, false, true, false, true},
                       {"both", true, true, true, false, true, false},
                       {"neither", false, false, true, true, false, false}};
+  // Each switch saves what it is given, as the real ones do: the saved choice is read before them.
+  vmServices->clipboardSwitchesKeep = true;
   int n = 0;
   for (const Row& row : rows) {
     const QString id = u"CL"_s + QString::number(n++);

@@ -161,10 +161,18 @@ class FakeVmServices : public RemoteDesktopVMServices {
     fullScreenCalls.append(on);
     co_return;
   }
-  void applySwitch(RemoteDesktopVM&, const QString& name, const QVariant& value) override {
+  void applySwitch(RemoteDesktopVM& vm, const QString& name, const QVariant& value) override {
     switches.append(name);
     switchValues.append({name, value});
+    // The real clipboard switches keep what they are given in the session's saved settings.
+    if (clipboardSwitchesKeep && name == QStringLiteral("switchSendClipboardContent")) {
+      vm.propertyData.currentSendClipboardContent = value.toBool();
+    }
+    if (clipboardSwitchesKeep && name == QStringLiteral("switchAcceptClipboardContent")) {
+      vm.propertyData.currentAcceptClipboardContent = value.toBool();
+    }
   }
+  bool clipboardSwitchesKeep = false;
   // The value of the last switch of `name`; invalid when none.
   QVariant lastSwitch(const QString& name) const {
     for (auto it = switchValues.crbegin(); it != switchValues.crend(); ++it) {

@@ -239,7 +239,7 @@ TEST_F(EditorTest, TheLimitCountsCodePointsAndTheNoteShowsItsStandingHint) {
   EXPECT_EQ(edit->text(), QString(29, u'a') + u"👍"_s);
   edit->input()->setValue(QString());
   paste(*edit, u"a\tb c\nd"_s);
-  EXPECT_EQ(edit->text(), u"abcd"_s) << "tabs, spaces and line breaks go";
+  EXPECT_EQ(edit->text(), u"ab cd"_s) << "tabs and line breaks go, the note's spaces stay";
 }
 
 // The field's two formatters in their order: whitespace goes first; an open composition keeps
