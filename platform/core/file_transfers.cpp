@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "core_poster.h"
@@ -450,8 +452,11 @@ void FileTransfers::copy(uint32_t pluginId, Plugin& state, std::unique_lock<std:
     }
     out.close();
     if (failed || stop != Stop::none) break;
-    QFile::remove(target);
-    if (!QFile::rename(part, target)) {
+    // Replaced in one step, so a rename that fails leaves the file it would have replaced.
+    std::error_code renameError;
+    std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(target).toStdString(),
+                            renameError);
+    if (renameError) {
       failed = true;
       break;
     }

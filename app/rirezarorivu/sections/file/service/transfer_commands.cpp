@@ -221,11 +221,9 @@ QCoro::Task<int> TransferCommands::_handleConflictFiles(bool isDownload, QList<C
       accepted = co_await std::move(asking);
     }
     if (!accepted || _deps.closed()) continue;
-    if (conflict.conflictType == FileConflictType::sendConflict) {
-      QCoro::Task<> removing =
-          _tryDeleteConflictFile(conflict.conflictType, conflict.fileItem, isDownload, conflict.targetFolder);
-      co_await std::move(removing);
-    }
+    // The existing target is left alone: the core writes "<name>.###" and puts it in the target's
+    // place only once whole, so a cancelled or failed overwrite keeps the user's file, and a
+    // resume keeps its part file.
     const FileTransferItem::Ptr item = _createTransferItem(
         conflict.fileItem, itemSource, conflict.targetFolder,
         isDownload ? FileTransferType::download : FileTransferType::upload);
@@ -246,11 +244,7 @@ QCoro::Task<int> TransferCommands::_handleNoConflictFiles(bool isDownload, QList
   QList<FileTransferItem::Ptr> added;
   for (const RFileItem::Ptr& fileItem : std::as_const(items)) {
     if (_deps.closed()) break;
-    if (sourceType == FileTransferSourceType::flashTransfer ||
-        sourceType == FileTransferSourceType::remoteFileToFlashTransfer) {
-      QCoro::Task<> removing = _tryDeleteConflictFile(FileConflictType::sendConflict, fileItem, isDownload, targetFolder);
-      co_await std::move(removing);
-    }
+    // A flash transfer replaces a same-named target as the core lands the file whole, not before.
     const FileTransferItem::Ptr item = _createTransferItem(
         fileItem, sourceType, targetFolder, isDownload ? FileTransferType::download : FileTransferType::upload);
     QCoro::Task<bool> starting = _start(item, isDownload);
@@ -304,22 +298,6 @@ QCoro::Task<std::optional<bool>> TransferCommands::_askConfirm(QString title, QS
   QCoro::Task<std::optional<bool>> asking = adapter->confirm(title, content, cancelText, sureText, kind);
   const std::optional<bool> answer = co_await std::move(asking);
   co_return answer;
-}
-
-QCoro::Task<> TransferCommands::_tryDeleteConflictFile(FileConflictType type, RFileItem::Ptr item, bool isDownload,
-                                                       QString targetFolder) {
-  if (type != FileConflictType::sendConflict || !item) co_return;
-  const QChar separator = isDownload ? localSeparatorOfTransfers() : (_deps.isRemoteWindows() ? u'\\' : u'/');
-  const std::optional<QString> path = joinedInside(targetFolder, item->fileName, separator);
-  if (!path) {
-    VnLogger::warning(kTransferCommandsTag + u"[_tryDeleteConflictFile] not deleted, the name would leave the folder: "_s +
-                      targetFolder + u", name: "_s + item->fileName);
-    co_return;
-  }
-  const TransferDeps::DeleteOperation& deletion = isDownload ? _deps.deleteLocalFile : _deps.deleteRemoteFile;
-  if (!deletion) co_return;
-  QCoro::Task<> deleting = deletion({item}, *path);
-  co_await std::move(deleting);
 }
 
 QCoro::Task<> TransferCommands::_deleteTmpFile(FileTransferItem::Ptr item) {

@@ -110,8 +110,6 @@ class TransferCommands final {
   QCoro::Task<bool> _confirmConflict(ConflictDescription conflict, FileConflictDialogText text);
   QCoro::Task<std::optional<bool>> _askConfirm(QString title, QString content, std::optional<QString> cancelText,
                                                std::optional<QString> sureText, ConfirmKind kind);
-  QCoro::Task<> _tryDeleteConflictFile(FileConflictType type, RFileItem::Ptr item, bool isDownload,
-                                       QString targetFolder);
   FileTransferItem::Ptr _createTransferItem(const RFileItem::Ptr& fileItem, FileTransferSourceType sourceType,
                                             const QString& targetFolder, FileTransferType type) const;
   QCoro::Task<bool> _start(FileTransferItem::Ptr item, bool isDownload);

@@ -4,17 +4,27 @@
 // folder creation reaches the core with the host's separator.
 
 #include <QtCore/QCborArray>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
+
+#include <algorithm>
 
 #include "app_sub_windows_listener_manager.h"
 #include "await_task.h"
+#include "browse_controller.h"
+#include "file_item_fixture.h"
 #include "file_link_policy.h"
 #include "file_session.h"
 #include "http_file_command_adapter.h"
 #include "reconnect_fixture.h"
+#include "transfer_commands.h"
 #include "transfer_engine.h"
+#include "transfer_queue.h"
 #include "vn_core_link_base_interface.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -180,6 +190,88 @@ TEST_F(FileSessionCoreTest, FlashFilesLandOnTheHostsDesktop) {
     clock->advance(1000);
     return !session->transferQueue().currentTransferItem();
   })) << "both ends came back and emptied the queue";
+}
+
+// A download over a local file the user chose to overwrite, cancelled while it moves and then
+// failing halfway on the core: the local file stays byte for byte what it was, and the failed
+// copy keeps its part file for a resume.
+TEST_F(FileSessionCoreTest, AnOverwriteThatIsCancelledOrFailsLeavesTheLocalFileAsItWas) {
+  connectUntil(makeHost(u"FS1"_s), PluginType::file, PluginState::success);
+  session = makeSession();
+  session->attach(std::make_shared<DialogConfirmAdapter>(
+                      [](QString, QString, std::optional<QString>, std::optional<QString>,
+                         bool) -> QCoro::Task<std::optional<bool>> { co_return true; }),
+                  {});
+  awaitTask(session->httpAdapter().run(VNUIEventType::remote_file_mkdir,
+                                       QCborValue(QCborMap{{u"path"_s, u"C:\\"_s}, {u"name"_s, u"in"_s}})));
+  QString hostFolder;
+  for (QDirIterator it(harness().filesRoot(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+       it.hasNext();) {
+    const QString folder = it.next();
+    if (folder.endsWith(u"/C/in"_s)) hostFolder = folder;
+  }
+  ASSERT_FALSE(hostFolder.isEmpty()) << "the host's C:\\in on the core";
+  {
+    QFile remote(hostFolder + u"/data.bin"_s);
+    ASSERT_TRUE(remote.open(QIODevice::WriteOnly));
+    remote.write(QByteArray(400'000, 'r'));
+  }
+  QTemporaryDir local;
+  const QString mine = local.filePath(u"data.bin"_s);
+  const QByteArray kept("the user's own data.bin, not to be lost");
+  {
+    QFile file(mine);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kept);
+  }
+  const auto localContent = [&mine] {
+    QFile file(mine);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<gone>");
+  };
+  LocalFileWorkspace& pane = session->browse().local();
+  pane.currentPath = local.path();
+  pane.currentItem = folderEntry(local.path());
+  pane.currentItem->items = {fileEntry(u"data.bin"_s, kept.size())};
+  const auto remoteItem = [] {
+    auto item = fileEntry(u"data.bin"_s, 400'000, 0, u"bin"_s);
+    item->fullPath = u"C:\\in\\data.bin"_s;
+    return item;
+  };
+  const QString part = mine + u".###"_s;
+  const auto failedItems = [this] {
+    const QList<FileTransferItem::Ptr>& items = session->transferQueue().items();
+    return std::count_if(items.cbegin(), items.cend(), [](const FileTransferItem::Ptr& item) { return item->isFailed(); });
+  };
+
+  // In chunks of a twentieth of the rate, so the copy has a halfway to stop at.
+  ASSERT_TRUE(harness().command(QJsonObject{{u"cmd"_s, u"file"_s}, {u"rate"_s, 1'000'000}}));
+  ASSERT_TRUE(harness().command(QJsonObject{{u"cmd"_s, u"file"_s}, {u"fail"_s, u"midway"_s}}));
+  ASSERT_TRUE(awaitTask(session->transferCommands().enqueueDownload({remoteItem()}, local.path())))
+      << QJsonDocument(since(0, u"file_transfer_refused"_s).value(0)).toJson().toStdString();
+  ASSERT_TRUE(StandinHarness::waitFor([&] {
+    clock->advance(1000);
+    return failedItems() == 1;
+  })) << "the core fails the copy halfway";
+  EXPECT_EQ(localContent(), kept) << "failed midway";
+  ASSERT_TRUE(QFileInfo::exists(part)) << "a failed copy keeps what a resume can use";
+  const qint64 halfway = QFileInfo(part).size();
+
+  // Overwritten again, resumed from the part by the core, and cancelled while it moves.
+  ASSERT_TRUE(harness().command(QJsonObject{{u"cmd"_s, u"file"_s}, {u"rate"_s, 50'000}}));
+  ASSERT_TRUE(awaitTask(session->transferCommands().enqueueDownload({remoteItem()}, local.path())));
+  ASSERT_TRUE(StandinHarness::waitFor([&] {
+    clock->advance(1000);
+    return QFileInfo(part).size() > halfway;
+  })) << "the copy moves on in its part file";
+  const FileTransferItem::Ptr moving = session->transferQueue().currentTransferItem();
+  ASSERT_TRUE(moving);
+  EXPECT_TRUE(awaitTask(session->transferCommands().cancel(moving)));
+  ASSERT_TRUE(harness().command(QJsonObject{{u"cmd"_s, u"file"_s}, {u"rate"_s, 0}}));
+  ASSERT_TRUE(StandinHarness::waitFor([&] {
+    clock->advance(1000);
+    return !session->transferQueue().currentTransferItem() && !QFileInfo::exists(part);
+  })) << "the cancel ends the copy and clears its part file";
+  EXPECT_EQ(localContent(), kept) << "cancelled";
 }
 
 }  // namespace

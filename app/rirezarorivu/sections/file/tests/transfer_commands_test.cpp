@@ -149,8 +149,8 @@ TEST_F(TransferCommandsTest, ConflictsAreAllAnsweredBeforeTheRestIsQueued) {
   EXPECT_EQ(queuedNames().size(), 3);
   EXPECT_EQ(service->calls, (QStringList{u"up /home/me/a.txt D:\\in"_s, u"up /home/me/b.txt D:\\in"_s,
                                          u"up /home/me/c.txt D:\\in"_s}));
-  // The overwritten and the resumed target go first; for a resume that is the finished name.
-  EXPECT_EQ(deletes, (QStringList{u"remote D:\\in\\a.txt"_s, u"remote D:\\in\\b.txt"_s}));
+  // Neither the overwritten target nor the resumed part is removed before the core lands the file.
+  EXPECT_TRUE(deletes.isEmpty()) << deletes.join(u'|').toStdString();
   EXPECT_EQ(tracked, (QStringList{u"已存在文件提示=覆盖"_s, u"续传提示=续传"_s}));
 }
 
@@ -231,7 +231,7 @@ TEST_F(TransferCommandsTest, AFlashTransferReplacesASameNamedTargetWithoutAsking
   };
   EXPECT_TRUE(awaitTask(commands.enqueueUpload({localFile(u"p.png"_s), localFile(u"q.png"_s)}, u"D:\\flash"_s,
                                                onAdded, {}, FileTransferSourceType::flashTransfer)));
-  EXPECT_EQ(deletes, (QStringList{u"remote D:\\flash\\p.png"_s, u"remote D:\\flash\\q.png"_s}));
+  EXPECT_TRUE(deletes.isEmpty()) << "the core puts each file in its target's place once whole";
   EXPECT_EQ(added, (QList<QStringList>{{u"123456"_s, u"p.png"_s, u"q.png"_s}}));
   EXPECT_TRUE(asked.isEmpty());
   EXPECT_EQ(queue.items().first()->sourceType, FileTransferSourceType::flashTransfer);
@@ -290,7 +290,6 @@ TEST_F(TransferCommandsTest, ANameFromThePeerThatLeavesTheFolderDeletesNothing) 
     EXPECT_TRUE(deletes.isEmpty()) << name.toStdString() << " " << deletes.join(u'|').toStdString();
   }
   EXPECT_TRUE(log.contains(u"warning:[transfer_commands] [_deleteTmpFile] not deleted"_s));
-  EXPECT_TRUE(log.contains(u"warning:[transfer_commands] [_tryDeleteConflictFile] not deleted"_s));
 }
 
 TEST_F(TransferCommandsTest, ADirectTransferSkipsEveryCheckAndAnswersItsId) {
