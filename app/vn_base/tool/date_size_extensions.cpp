@@ -1,7 +1,7 @@
 #include "date_size_extensions.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QLocale>
-#include <QtCore/QTimeZone>
 
 #include <array>
 
@@ -21,8 +21,8 @@ qint64 ExtensionFormatDateTime::getCurrentTimeStamp() {
 }
 
 QString ExtensionDateFormatOnInt::formatDateTime(qint64 seconds) {
-  const QDateTime origin(QDate(1970, 1, 1), QTime(0, 0), QTimeZone::systemTimeZone());
-  return QLocale::c().toString(origin.addSecs(seconds + 8 * 3600), u"yyyy/MM/dd"_s);
+  // The day of the machine's own zone: a fixed offset would shift the date for anyone not in it.
+  return QLocale::c().toString(QDateTime::fromSecsSinceEpoch(seconds), u"yyyy/MM/dd"_s);
 }
 
 QString ExtensionSpaceSizeOnInt::formatSpaceSize(qint64 bytes, int decimals) {

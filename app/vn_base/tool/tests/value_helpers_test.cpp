@@ -164,6 +164,35 @@ TEST(SizeAndDates, CurrentTimeStampIgnoresTheZone) {
   tzset();
 }
 
+// A transfer's date is the day of the machine's own zone, wherever the machine is.
+TEST(SizeAndDates, TransferDatesAreTheLocalDay) {
+  const QByteArray oldTz = qgetenv("TZ");
+  const struct {
+    const char* zone;
+    qint64 seconds;
+    QString day;
+  } cases[] = {
+      // 1'700'000'000 is 2023-11-14 22:13:20 UTC.
+      {"UTC", 1'700'000'000, u"2023/11/14"_s},
+      {"Asia/Shanghai", 1'700'000'000, u"2023/11/15"_s},
+      {"America/New_York", 1'700'000'000, u"2023/11/14"_s},
+      {"Europe/Berlin", 1'699'999'000, u"2023/11/14"_s},
+      {"Pacific/Auckland", 1'700'000'000, u"2023/11/15"_s},
+      {"America/Los_Angeles", 0, u"1969/12/31"_s},
+  };
+  for (const auto& c : cases) {
+    qputenv("TZ", c.zone);
+    tzset();
+    EXPECT_EQ(ExtensionDateFormatOnInt::formatDateTime(c.seconds), c.day) << c.zone << " " << c.seconds;
+  }
+  if (oldTz.isEmpty()) {
+    qunsetenv("TZ");
+  } else {
+    qputenv("TZ", oldTz);
+  }
+  tzset();
+}
+
 TEST(Debounce, BurstRunsOnceAfterTheLastCall) {
   const auto manual = std::make_shared<vn::toolkit::ManualTimeSource>();
   const vn::toolkit::ScopedTimeSource scoped(manual);
