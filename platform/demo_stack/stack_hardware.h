@@ -14,7 +14,7 @@
 namespace vn::demo_stack {
 
 // The back end's control command for `hardware switch <sn> <outlet> on|off` (outlets count from
-// 0), `hardware led <sn> on|off`, `hardware answer <sn> <delay ms> [result code]` and
+// 0), `hardware led <sn> on|off`, `hardware answer <sn> <delay ms> [result code [device api]]` and
 // `hardware clock <seconds>` and `hardware reply <sn> <device api> <body> [times]`, for the
 // devices of the account `userId`; none (with `error`) for other arguments.
 std::optional<QJsonObject> hardwareBackendCommand(const QStringList& arguments, const QString& userId, QString* error);

@@ -22,7 +22,7 @@ namespace {
 
 const QString kHardwareUsage =
     u"hardware switch <serial number> <outlet from 0> on|off | led <serial number> on|off | "
-    u"answer <serial number> <delay ms> [result code] | clock <seconds> | isbind <code> [message] | simfail <iccid> | "
+    u"answer <serial number> <delay ms> [result code [device api]] | clock <seconds> | isbind <code> [message] | simfail <iccid> | "
     u"reply <serial number> <device api> <body> [times] | "
     u"firmware <serial number> [<latest> [<notes> [<md5> [force]]]] | "
     u"sensor <serial number> on|off [<model>] | tempfunc <serial number> <current 0|1> <next 0|1> | "
@@ -148,13 +148,17 @@ std::optional<QJsonObject> hardwareBackendCommand(const QStringList& arguments, 
     bool delayOk = false;
     bool codeOk = true;
     const int delay = arguments.value(2).toInt(&delayOk);
-    const int code = arguments.size() == 4 ? arguments.at(3).toInt(&codeOk) : 0;
-    if (arguments.size() < 3 || arguments.size() > 4 || !delayOk || !codeOk || delay < 0 || delay > 60000) {
+    const int code = arguments.size() >= 4 ? arguments.at(3).toInt(&codeOk) : 0;
+    const QString api = arguments.value(4).trimmed();
+    if (arguments.size() < 3 || arguments.size() > 5 || !delayOk || !codeOk || delay < 0 || delay > 60000 ||
+        (arguments.size() == 5 && api.isEmpty())) {
       return refused();
     }
     command.insert(u"cmd"_s, u"hardware.answer"_s);
     command.insert(u"delayMs"_s, delay);
-    if (arguments.size() == 4) command.insert(u"code"_s, code);
+    if (arguments.size() >= 4) command.insert(u"code"_s, code);
+    // Another device API than the switch: its next call held (and with a code, refused).
+    if (!api.isEmpty()) command.insert(u"api"_s, api);
   } else {
     return refused();
   }

@@ -16,9 +16,11 @@
 // readings turn "--"), "sensorModel" sets what "/smartplug/temperature-humidity/config/<sn>" answers;
 // {"cmd":"hardware.countdown","sn","outlet","seconds","action"} sets (0 seconds: ends) a countdown on the
 // device itself; {"cmd":"hardware.state","sn"[,"led":0|1]} gives its outlets and switch log (and first sets its
-// indicator light; with "userid" and "outletcount" it gives the device and its record that many outlets); a power strip starts with 45 switches logged and a PDU with an alarm per outlet
+// indicator light; with "userid" and "outletcount" it gives the device and its record that many outlets; its
+// answer lists each outlet's timers under "timers"); a power strip starts with 45 switches logged and a PDU with an alarm per outlet
 // and one for the whole device; {"cmd":"hardware.answer","sn","delayMs"[,"code"]} holds the device's next
-// switch answer that long and, with a code other than 0, refuses that switch with it. "/smartplug/all-switch/<sn>/open|close"
+// switch answer that long and, with a code other than 0, refuses that switch with it; with "api" (a
+// device API such as "plug_timer_set") the same for the next call of that API. "/smartplug/all-switch/<sn>/open|close"
 // switches every outlet ("smartplug/not_online" for an unreachable device). Every switch (by the app, a
 // countdown or a timer) is logged; "smart-plug/get-status-logs" pages the log 20 at a time.
 // Every switch is pushed as "smartplug/OutletStatus" and "smartplug/EnergySensor" when the push
@@ -136,6 +138,7 @@ struct Device {
     int code = 0;
   };
   std::optional<SwitchAnswer> nextSwitchAnswer;  // scripted by command, for one switch by the app
+  QHash<QString, SwitchAnswer> nextApiAnswers;   // the same for one call of another device API
 };
 
 struct State {
@@ -509,6 +512,15 @@ StandinAnswer operate(State& state, const QJsonObject& record, const QUrlQuery& 
   Device& device = simulated(state, record);
   settle(state, device);
   const QString api = query.queryItemValue(u"_api"_s);
+  if (const auto scripted = device.nextApiAnswers.constFind(api); scripted != device.nextApiAnswers.cend()) {
+    // Held, and with a code refused undone; held without one, done at once and answered late, as a
+    // device whose answer is on its way when the app goes.
+    const Device::SwitchAnswer answer = *scripted;
+    device.nextApiAnswers.erase(scripted);
+    StandinAnswer done = answer.code != 0 ? result(answer.code) : operate(state, record, query);
+    done.delayMs = answer.delayMs;
+    return done;
+  }
   const bool needsOutlet = api == u"set_plug_status"_s || api.startsWith(u"plug_cntdown"_s) ||
                            api.startsWith(u"plug_timer"_s);
   int outlet = 0;
@@ -581,6 +593,20 @@ StandinAnswer operate(State& state, const QJsonObject& record, const QUrlQuery& 
       const auto enabled = wholeNumber(query.queryItemValue(u"enabled"_s));
       const auto action = wholeNumber(query.queryItemValue(u"action"_s));
       if (!enabled || (*enabled != 0 && *enabled != 1)) return result(5);
+      if (withId) {
+        // Named by its id, the timer takes the time and repeat the change carries, unless another
+        // timer of the outlet has them.
+        const auto time = wholeNumber(query.queryItemValue(u"timer"_s));
+        const auto repeat = wholeNumber(query.queryItemValue(u"repeat"_s));
+        if (!time || *time < 0 || *time >= 1440 || !repeat || *repeat < 0) return result(5);
+        for (qsizetype j = 0; j < timers.size(); ++j) {
+          if (j != i && timers.at(j)[u"time"_s].toInt() == *time && timers.at(j)[u"repeat"_s].toInt() == *repeat) {
+            return result(12);
+          }
+        }
+        other.insert(u"time"_s, *time);
+        other.insert(u"repeat"_s, *repeat);
+      }
       other.insert(u"enabled"_s, *enabled);
       if (action) other.insert(u"action"_s, *action);
       timers.replace(i, other);
@@ -1180,8 +1206,10 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     }
     QJsonArray outlets;
     for (int status : found->outlets) outlets.append(status);
-    return QJsonObject{{u"ok"_s, true}, {u"outlets"_s, outlets}, {u"switchLog"_s, found->switchLog},
-                       {u"nowMs"_s, state->nowMs()}};
+    QJsonArray timers;
+    for (qsizetype i = 0; i < found->outlets.size(); ++i) timers.append(found->timers.value(int(i)));
+    return QJsonObject{{u"ok"_s, true}, {u"outlets"_s, outlets}, {u"timers"_s, timers},
+                       {u"switchLog"_s, found->switchLog}, {u"nowMs"_s, state->nowMs()}};
   });
   // A countdown set on the device itself (as its own button or another app would): the outlet
   // (from 0) switches on ("action" 1) or off (0) after "seconds"; 0 seconds ends a running one.
@@ -1269,6 +1297,12 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
       answer.body = request.value(u"body"_s);
       answer.times = times.toInt(1);
       device->routeAnswers.insert(route, answer);
+      return QJsonObject{{u"ok"_s, true}};
+    }
+    if (request.contains(u"api"_s)) {
+      const QString api = request.value(u"api"_s).toString();
+      if (api.isEmpty() || api == u"set_plug_status"_s) return commandRefused(u"api must name a device API other than the switch"_s);
+      device->nextApiAnswers.insert(api, Device::SwitchAnswer{delay.toInt(), code.toInt(0)});
       return QJsonObject{{u"ok"_s, true}};
     }
     device->nextSwitchAnswer = Device::SwitchAnswer{delay.toInt(), code.toInt(0)};

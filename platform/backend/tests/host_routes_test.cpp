@@ -722,6 +722,36 @@ TEST_F(HostRoutesTest, TheLightAndTheNextSwitchAnswerAreScriptedPerDevice) {
   }
   EXPECT_THROW(standin->command({{u"cmd"_s, u"hardware.answer"_s}, {u"sn"_s, u"NOPE"_s}, {u"delayMs"_s, 0}}),
                std::runtime_error);
+
+  // Another device API: refused undone, or done at once and answered late.
+  const auto timers = [&] {
+    return standin->command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, u"H4B2A0007001"_s}}).value(u"timers"_s)[0].toArray();
+  };
+  ASSERT_EQ(timers().size(), 1);
+  const QString id = QString::number(timers().at(0)[u"timer_id"_s].toInteger());
+  const QString change = u"/plug?_api=plug_timer_set&sn=H4B2A0007001&index=0&timer=1380&repeat=4&enabled=1&action=0&timer_id="_s + id;
+  ASSERT_TRUE(command(u"hardware.answer"_s, {{u"delayMs"_s, 0}, {u"code"_s, 9}, {u"api"_s, u"plug_timer_set"_s}})
+                  .value(u"ok"_s).toBool());
+  EXPECT_EQ(get(change).body.value(u"result"_s).toInt(), 9);
+  EXPECT_EQ(timers().at(0)[u"time"_s].toInt(), 1320) << "a refused change changed";
+  ASSERT_TRUE(command(u"hardware.answer"_s, {{u"delayMs"_s, 700}, {u"api"_s, u"plug_timer_set"_s}}).value(u"ok"_s).toBool());
+  held.restart();
+  EXPECT_EQ(get(change).body.value(u"result"_s).toInt(), 0);
+  EXPECT_GE(held.elapsed(), 650);
+  // Named by its id, the timer takes the new time and repeat in place.
+  EXPECT_EQ(timers().size(), 1);
+  EXPECT_EQ(timers().at(0)[u"time"_s].toInt(), 1380);
+  EXPECT_EQ(timers().at(0)[u"repeat"_s].toInt(), 4);
+  EXPECT_EQ(timers().at(0)[u"action"_s].toInt(), 0);
+  EXPECT_EQ(QString::number(timers().at(0)[u"timer_id"_s].toInteger()), id);
+  EXPECT_EQ(get(u"/plug?_api=plug_timer_add&sn=H4B2A0007001&index=0&timer=%7B%22time%22%3A600%2C%22action%22%3A1%2C%22repeat%22%3A4%2C%22enabled%22%3A1%7D"_s)
+                .body.value(u"result"_s).toInt(),
+            0);
+  EXPECT_EQ(get(u"/plug?_api=plug_timer_set&sn=H4B2A0007001&index=0&timer=600&repeat=4&enabled=1&action=0&timer_id="_s + id)
+                .body.value(u"result"_s).toInt(),
+            12)
+      << "moved onto another timer's time and repeat";
+  EXPECT_THROW(command(u"hardware.answer"_s, {{u"delayMs"_s, 0}, {u"api"_s, u"set_plug_status"_s}}), std::runtime_error);
 }
 
 }  // namespace

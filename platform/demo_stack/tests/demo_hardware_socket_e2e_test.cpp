@@ -10,8 +10,12 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 #include <QtCore/QThread>
 #include <QtGui/QImage>
@@ -21,6 +25,9 @@
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
+
+#include <signal.h>
+#include <sys/types.h>
 
 #include "demo_app_fixture.h"
 
@@ -952,6 +959,124 @@ TEST_F(DemoHardwareSocketE2eTest, TheElectricityTabShowsTheWeeklyChartPageAndRea
   const qsizetype closed = readings();
   QThread::msleep(12000);
   EXPECT_EQ(readings(), closed) << "the study socket was still read after its page closed";
+}
+
+}  // namespace
+
+namespace {
+
+class DemoHardwareSocketTimerE2eTest : public DemoHardwareSocketE2eTest {
+ protected:
+  QJsonObject backendCommand(const QJsonObject& command) const {
+    QProcess ctl;
+    ctl.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-backend-ctl"_s,
+              {u"--socket"_s, stackState().value(u"backend"_s).toObject().value(u"control"_s).toString(),
+               QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact))});
+    if (!ctl.waitForFinished(20000) || ctl.exitCode() != 0) return {};
+    return QJsonDocument::fromJson(ctl.readAllStandardOutput()).object();
+  }
+  // The study socket's timers at the device simulator, as "time/repeat/action" texts.
+  QStringList timersAtTheDevice() const {
+    QStringList timers;
+    const QJsonObject state = backendCommand({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, kStudySn}});
+    for (const QJsonValue& timer : state.value(u"timers"_s).toArray().at(0).toArray()) {
+      timers << QString::number(timer[u"time"_s].toInt()) + u'/' + QString::number(timer[u"repeat"_s].toInt()) + u'/' +
+                    QString::number(timer[u"action"_s].toInt());
+    }
+    return timers;
+  }
+  void hold(const QStringList& arguments) {
+    const ScriptRun run = script(u"demo-stack"_s, QStringList{u"hardware"_s} + arguments);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  }
+  // Ends the app the test opened at once, as a crash or a kill does: the app program among the
+  // children of the script that started it, by its pid.
+  void killApp() {
+    const qint64 script = app.processId();
+    QFile children(u"/proc/%1/task/%1/children"_s.arg(script));
+    ASSERT_TRUE(children.open(QIODevice::ReadOnly));
+    const QString appProgram = QFileInfo(QString::fromUtf8(VN_APP_PATH)).canonicalFilePath();
+    int killed = 0;
+    for (const QByteArray& pid : children.readAll().simplified().split(' ')) {
+      if (pid.isEmpty()) continue;
+      // A build that replaced the program meanwhile leaves its running copy marked deleted.
+      QString program = QFileInfo(u"/proc/"_s + QString::fromLatin1(pid) + u"/exe"_s).symLinkTarget();
+      if (program.endsWith(u" (deleted)"_s)) program.chop(10);
+      if (program != appProgram) continue;
+      killed += ::kill(static_cast<pid_t>(pid.toLongLong()), SIGKILL) == 0 ? 1 : 0;
+    }
+    ASSERT_EQ(killed, 1) << "the app's process was not found";
+    ASSERT_TRUE(app.waitForFinished(15000));
+  }
+  qsizetype timerWrites() const {
+    return backendCallsWith("plug_timer_set").size() + backendCallsWith("plug_timer_del").size() +
+           backendCallsWith("plug_timer_add").size();
+  }
+};
+
+// A timer edit on the study socket's timing tab, as a user makes one: the card tapped, the editor's
+// Save. Whatever step of it the device refuses, and if the app is killed while the device's
+// answer is still on its way, the user's timer is still on the device.
+TEST_F(DemoHardwareSocketTimerE2eTest, ATimerEditThatIsRefusedOrKilledBeforeTheAnswerLeavesTheUsersTimer) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  openHardwareTab();
+  if (HasFatalFailure()) return;
+  const std::optional<ShownText> title = openPanel(kStudySocket);
+  ASSERT_TRUE(title) << "no panel of the study socket: " << joined(shownTexts()).toStdString();
+  std::optional<ShownText> timing;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        timing = exactly(panelTexts(*title), {u"timing"_s, u"定时"_s});
+        return timing.has_value();
+      },
+      30000))
+      << joined(panelTexts(*title)).toStdString();
+  const QStringList before = timersAtTheDevice();
+  ASSERT_EQ(before, QStringList{u"1320/2/1"_s}) << "the socket's one timer of the seed";
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("plug_cntdown_get"); }, 30000)) << "the panel did not load";
+  click(timing->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("plug_timer_get"); }, 15000)) << "the timing tab did not load";
+  QThread::msleep(1500);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_timerTab"_s);
+  // The tab's one card (its texts are painted) lies below the tab bar, right under the add button.
+  click(QPoint(timing->area.center().x() - 40, timing->area.center().y() + 125));
+  // The editor, titled "Edit"; its painted Save link ends the title's row.
+  std::optional<ShownText> edit;
+  const auto editorShown = [&] {
+    edit = exactly(panelTexts(*title), {u"Edit"_s, u"编辑"_s});
+    return edit.has_value();
+  };
+  ASSERT_TRUE(vn::test::waitUntil(editorShown, 15000)) << "no editor: " << joined(shownTexts()).toStdString();
+  QThread::msleep(800);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_timerEditor"_s);
+  const std::optional<ShownText> save =
+      ShownText{u"Save"_s, QRect(mainWindow().second.width() - 48, edit->area.top() - 6, 32, 20)};
+  vn::test::saveScreen(mainWindow().second, suite() + u"_timerEditor"_s);
+
+  // Every step an edit could take is refused at the device: a change in place, and the addition
+  // (twice: the new timer, and the old one put back after a deletion).
+  hold({u"answer"_s, kStudySn, u"0"_s, u"9"_s, u"plug_timer_set"_s});
+  hold({u"reply"_s, kStudySn, u"plug_timer_add"_s, u"{\"result\":8}"_s, u"2"_s});
+  qsizetype writes = timerWrites();
+  click(save->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return timerWrites() > writes; }, 15000)) << consoleTail().toStdString();
+  // The refusal shows, and the editor stays with what the user set.
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] { return exactly(shownTexts(), {u"Schedule does not exist"_s, u"定时不存在"_s}).has_value(); }, 15000))
+      << joined(shownTexts()).toStdString();
+  QThread::msleep(1500);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_refused"_s);
+  EXPECT_EQ(timersAtTheDevice(), before) << "a refused edit leaves the user's timer";
+  ASSERT_TRUE(vn::test::waitUntil(editorShown, 15000)) << "the editor stays open after a failure";
+
+  // The device does the next step at once but its answer is held; the app goes before it comes.
+  hold({u"answer"_s, kStudySn, u"20000"_s, u"0"_s, u"plug_timer_set"_s});
+  hold({u"answer"_s, kStudySn, u"20000"_s, u"0"_s, u"plug_timer_del"_s});
+  writes = timerWrites();
+  click(save->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return timerWrites() > writes; }, 15000)) << consoleTail().toStdString();
+  ASSERT_NO_FATAL_FAILURE(killApp());
+  EXPECT_EQ(timersAtTheDevice(), before) << "killed before the answer, the user's timer is on the device";
 }
 
 }  // namespace

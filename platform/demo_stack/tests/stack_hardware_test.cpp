@@ -41,6 +41,10 @@ TEST(StackHardwareTest, TheLightAndTheNextAnswerNameTheDevice) {
   const auto refused = hardwareBackendCommand({u"answer"_s, u"H4B2A0007001"_s, u"300"_s, u"7"_s}, {}, &error);
   ASSERT_TRUE(refused) << error.toStdString();
   EXPECT_EQ(refused->value(u"code"_s).toInt(), 7);
+  const auto timer = hardwareBackendCommand({u"answer"_s, u"H4B2A0007001"_s, u"300"_s, u"0"_s, u"plug_timer_set"_s}, {}, &error);
+  ASSERT_TRUE(timer) << error.toStdString();
+  EXPECT_EQ(timer->value(u"api"_s).toString(), u"plug_timer_set"_s);
+  EXPECT_EQ(timer->value(u"code"_s).toInt(), 0);
   const auto later = hardwareBackendCommand({u"clock"_s, u"3900"_s}, u"300001"_s, &error);
   ASSERT_TRUE(later) << error.toStdString();
   EXPECT_EQ(*later, (QJsonObject{{u"cmd"_s, u"hardware.clock"_s}, {u"seconds"_s, 3900}}));
@@ -75,7 +79,7 @@ TEST(StackHardwareTest, ArgumentsThatNameNoSwitchAreRefusedWithTheUsage) {
       {u"answer"_s, u"H4B2A0007001"_s, u"-5"_s},
       {u"answer"_s, u"H4B2A0007001"_s, u"soon"_s},
       {u"answer"_s, u"H4B2A0007001"_s, u"300"_s, u"seven"_s},
-      {u"answer"_s, u"H4B2A0007001"_s, u"300"_s, u"7"_s, u"extra"_s},
+      {u"answer"_s, u"H4B2A0007001"_s, u"300"_s, u"7"_s, u"plug_timer_set"_s, u"extra"_s},
       {u"clock"_s},
       {u"clock"_s, u"-1"_s},
       {u"clock"_s, u"soon"_s},
@@ -89,7 +93,7 @@ TEST(StackHardwareTest, ArgumentsThatNameNoSwitchAreRefusedWithTheUsage) {
     QString error;
     EXPECT_FALSE(hardwareBackendCommand(arguments, u"300001"_s, &error)) << arguments.join(u' ').toStdString();
     EXPECT_EQ(error, u"hardware switch <serial number> <outlet from 0> on|off | led <serial number> on|off | "
-                     u"answer <serial number> <delay ms> [result code] | clock <seconds> | isbind <code> [message] | simfail <iccid> | "
+                     u"answer <serial number> <delay ms> [result code [device api]] | clock <seconds> | isbind <code> [message] | simfail <iccid> | "
                      u"reply <serial number> <device api> <body> [times] | "
                      u"firmware <serial number> [<latest> [<notes> [<md5> [force]]]] | "
                      u"sensor <serial number> on|off [<model>] | tempfunc <serial number> <current 0|1> <next 0|1> | "

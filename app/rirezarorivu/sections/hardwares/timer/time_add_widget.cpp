@@ -320,22 +320,40 @@ QCoro::Task<> TimeAddWidget::_saveTiming() {
   const std::optional<TimingModel> before = _options.timing;
   const qint64 index = _options.index;
   QString serial_number = sn();
-  std::optional<PlugTimer> deleted;
+  // The new timer while the old one still has to come off.
+  std::optional<PlugTimer> addedBesideOld;
   bool failed = false;
   std::optional<QString> message;
   try {
     const TimingModelConverter::UploadParams upload = TimingModelConverter::buildUploadParams(edited);
-    if (before) {
+    QCborMap timer = _buildTimerParams(upload.time, edited.action, upload.repeat);
+    if (!before) {
+      QCoro::Task<void> adding = ExtensionDetailPlugOpsOnWakeupDeviceItem::addPlugTimer(index, serial_number, timer);
+      co_await std::move(adding);
+    } else {
       // By the device's own time and repeat, whatever the PC's offset is now.
       const PlugTimer old = TimingModelConverter::toPlugTimer(*before);
-      QCoro::Task<void> deleting =
-          ExtensionDetailPlugOpsOnWakeupDeviceItem::delPlugTimer(index, old.repeat, serial_number, old.time);
-      co_await std::move(deleting);
-      deleted = old;
+      if (old.timerId || (old.time == upload.time && old.repeat == upload.repeat)) {
+        // Changed in place on the device, named by its id or by a time and repeat that stay: one
+        // step, so a lost answer or a closed app leaves the timer as it was or as edited, never gone.
+        QCoro::Task<void> changing = ExtensionDetailPlugOpsOnWakeupDeviceItem::setPlugTimer(
+            edited.action, 1, index, upload.repeat, serial_number, upload.time, old.timerId);
+        co_await std::move(changing);
+      } else {
+        // Named only by the time and repeat that change: the new timer goes on before the old one
+        // comes off, so whatever stops between the two leaves both rather than neither.
+        QCoro::Task<void> adding = ExtensionDetailPlugOpsOnWakeupDeviceItem::addPlugTimer(index, serial_number, timer);
+        co_await std::move(adding);
+        addedBesideOld.emplace();
+        addedBesideOld->time = upload.time;
+        addedBesideOld->repeat = upload.repeat;
+        addedBesideOld->action = edited.action;
+        QCoro::Task<void> deleting =
+            ExtensionDetailPlugOpsOnWakeupDeviceItem::delPlugTimer(index, old.repeat, serial_number, old.time);
+        co_await std::move(deleting);
+        addedBesideOld.reset();
+      }
     }
-    QCborMap timer = _buildTimerParams(upload.time, edited.action, upload.repeat);
-    QCoro::Task<void> adding = ExtensionDetailPlugOpsOnWakeupDeviceItem::addPlugTimer(index, serial_number, timer);
-    co_await std::move(adding);
     if (self) {
       const TimingModel saved = edited.copyWith({.serverRepeat = upload.repeat, .serverTime = upload.time});
       if (!before && self->_options.onAddSuccess) self->_options.onAddSuccess(saved);
@@ -351,18 +369,15 @@ QCoro::Task<> TimeAddWidget::_saveTiming() {
       if (!message) message = plugResultErrorMessage(response, texts);
     }
   }
-  if (failed && deleted) {
-    // The change is a deletion then an addition: the old timer goes back before the failure shows.
-    QCborMap old;
-    old.insert(u"time"_s, deleted->time);
-    old.insert(u"repeat"_s, deleted->repeat);
-    old.insert(u"action"_s, deleted->action);
-    old.insert(u"enabled"_s, deleted->enabled);
+  if (failed && addedBesideOld) {
+    // The old timer did not come off: the new one does, so the user has what they had before the
+    // failure shows.
     try {
-      QCoro::Task<void> restoring = ExtensionDetailPlugOpsOnWakeupDeviceItem::addPlugTimer(index, serial_number, old);
-      co_await std::move(restoring);
+      QCoro::Task<void> undoing = ExtensionDetailPlugOpsOnWakeupDeviceItem::delPlugTimer(
+          index, addedBesideOld->repeat, serial_number, addedBesideOld->time);
+      co_await std::move(undoing);
     } catch (const std::exception&) {
-      // Nothing more to try; the toast below still tells of the failed change.
+      // Both stay on the device, which loses nothing; the toast below tells of the failed change.
     }
   }
   if (failed && self) {

@@ -1,12 +1,15 @@
 // The socket page's timer tab and editor on the real device operations against the device
-// simulator of the stand-in back end, at UTC+8: the device's own timer, adding, changing (with the
-// old timer put back when the addition fails), switching off and deleting, and answers of the
-// wrong shape.
+// simulator of the stand-in back end, at UTC+8: the device's own timer, adding, changing (in place,
+// or the new timer first, with the user's timer kept whichever step fails), switching off and
+// deleting, and answers of the wrong shape.
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
+
+#include <tuple>
 
 #include "detail_bars.h"
 #include "hardware_detail_view_model.h"
@@ -177,34 +180,123 @@ TEST_F(SocketTimerE2eTest, TheTabShowsTheDevicesTimerInLocalTimeAndAddsOneUntouc
   EXPECT_EQ(editor->saveLink()->options().title, u"Save"_s);
 }
 
-TEST_F(SocketTimerE2eTest, AChangeDeletesByTheDevicesValuesAndPutsTheOldTimerBackWhenTheAdditionFails) {
-  // Another timer already at local Tuesday 07:00 (UTC Monday 23:00): the changed one collides.
-  awaitTask(ExtensionDetailPlugOpsOnWakeupDeviceItem::addPlugTimer(
-      0, device->sn, QCborMap{{u"time"_s, 1380}, {u"action"_s, 0}, {u"repeat"_s, 2}, {u"enabled"_s, 1}}));
-  awaitTask(tab()->_getTimingList());
-  ASSERT_EQ(tab()->timings().size(), 2);
+// A change never leaves the outlet without the user's timer. One the device knows by its id is
+// changed in place, in one step, so a refusal leaves it as it was; one known only by its time and
+// repeat gets the new timer first and loses the old one after, and a failed step puts back what
+// the user had.
+TEST_F(SocketTimerE2eTest, AChangeIsMadeInPlaceOrAddsFirstAndAFailedStepLeavesTheUsersTimer) {
   const TimingModel original = tab()->timings().first();
   ASSERT_EQ(original.timeString(), u"06:00"_s);
-  TimeAddWidget* editor = openEditor(original);
-  ASSERT_NE(editor, nullptr);
-  editor->_changeTime(7, 0);
-  awaitTask(editor->_saveTiming());
+  ASSERT_TRUE(original.serverTimerId);
+  const qint64 id = *original.serverTimerId;
+  const auto refuse = [this](const QString& api, int status, const QJsonValue& body) {
+    standin().script(QJsonObject{{u"path"_s, u"/plug"_s},
+                                 {u"field"_s, QJsonObject{{u"_api"_s, api}, {u"sn"_s, QString::fromLatin1(kSn)}}},
+                                 {u"status"_s, status},
+                                 {u"body"_s, body},
+                                 {u"times"_s, 1}});
+  };
+  // The timers on the device as (UTC time, repeat, action).
+  const auto onDevice = [this] {
+    QList<std::tuple<qint64, qint64, qint64>> timers;
+    for (const PlugTimer& timer : deviceTimers()) timers << std::tuple(timer.time, timer.repeat, timer.action);
+    return timers;
+  };
+  const auto edit = [this](const TimingModel& timing, int hour, bool on) {
+    TimeAddWidget* editor = openEditor(timing);
+    EXPECT_NE(editor, nullptr);
+    if (editor == nullptr) return;
+    editor->_changeTime(hour, 0);
+    editor->_changeSwitch(on);
+    awaitTask(editor->_saveTiming());
+  };
 
-  const QList<QUrlQuery> deleted = plugCalls(u"plug_timer_del"_s);
-  ASSERT_EQ(deleted.size(), 1);
-  EXPECT_EQ(deleted.first().queryItemValue(u"timer"_s), u"1320"_s);
-  EXPECT_EQ(deleted.first().queryItemValue(u"repeat"_s), u"2"_s);
-  EXPECT_FALSE(deleted.first().hasQueryItem(u"timer_id"_s));
-  const QList<QUrlQuery> added = plugCalls(u"plug_timer_add"_s);
-  ASSERT_EQ(added.size(), 3) << "the collision, the new one, the old one back";
-  EXPECT_EQ(timerOf(added.at(1)), uR"({"time":1380,"action":1,"repeat":2,"enabled":1})"_s);
-  EXPECT_EQ(timerOf(added.at(2)), uR"({"time":1320,"repeat":2,"action":1,"enabled":1})"_s);
+  // By its id: one change in place, carrying the new time and the rest as the editor builds them.
+  edit(original, 7, false);
+  QList<QUrlQuery> set = plugCalls(u"plug_timer_set"_s);
+  ASSERT_EQ(set.size(), 1);
+  EXPECT_EQ(set.first().queryItemValue(u"timer_id"_s), QString::number(id));
+  EXPECT_EQ(set.first().queryItemValue(u"timer"_s), u"1380"_s);
+  EXPECT_EQ(set.first().queryItemValue(u"repeat"_s), u"2"_s);
+  EXPECT_EQ(set.first().queryItemValue(u"action"_s), u"0"_s);
+  EXPECT_EQ(set.first().queryItemValue(u"enabled"_s), u"1"_s);
+  EXPECT_TRUE(plugCalls(u"plug_timer_del"_s).isEmpty()) << "nothing is deleted to change a timer";
+  EXPECT_TRUE(plugCalls(u"plug_timer_add"_s).isEmpty());
+  EXPECT_EQ(onDevice(), (QList<std::tuple<qint64, qint64, qint64>>{{1380, 2, 0}}));
+  EXPECT_EQ(deviceTimers().first().timerId, id) << "the same timer, changed";
+  ASSERT_TRUE(waitUntil([this] { return !page->shownStackPage() && tab()->timings().size() == 1; }));
+
+  // A refused change in place: the timer stays as it was and the editor stays open with the reason.
+  refuse(u"plug_timer_set"_s, 200, QJsonObject{{u"result"_s, 12}});
+  edit(tab()->timings().first(), 9, true);
   EXPECT_EQ(toastText(), u"Schedule already exists, please add again"_s);
   EXPECT_EQ(page->shownStackPage(), SocketStackPageType::timingAdd) << "the editor stays open";
+  EXPECT_EQ(onDevice(), (QList<std::tuple<qint64, qint64, qint64>>{{1380, 2, 0}}));
+  page->hideStackPage();
+  ASSERT_TRUE(waitUntil([this] { return !page->shownStackPage(); }));
 
-  bool restored = false;
-  for (const PlugTimer& timer : deviceTimers()) restored |= timer.time == 1320 && timer.repeat == 2 && timer.action == 1;
-  EXPECT_TRUE(restored) << "the old timer is on the device again";
+  // Known without an id: the new one first, then the old one off, each by its time and repeat.
+  const auto withoutIds = [&] {
+    QJsonArray timers;
+    for (const PlugTimer& timer : deviceTimers()) {
+      timers.append(QJsonObject{{u"time"_s, timer.time}, {u"action"_s, timer.action},
+                                {u"repeat"_s, timer.repeat}, {u"enabled"_s, timer.enabled}});
+    }
+    refuse(u"plug_timer_get"_s, 200, QJsonObject{{u"result"_s, 0}, {u"timer"_s, timers}});
+    awaitTask(tab()->_getTimingList());
+    EXPECT_EQ(tab()->timings().size(), 1);
+    EXPECT_FALSE(tab()->timings().first().serverTimerId);
+    return tab()->timings().first();
+  };
+  struct Case {
+    const char* name;
+    const char* refusedApi;  // null: nothing refused
+    int status;
+    QJsonValue body;
+    QList<std::tuple<qint64, qint64, qint64>> left;
+    const char* toast;
+  };
+  const Case cases[] = {
+      {"both steps go through", nullptr, 200, {}, {{1320, 2, 1}}, nullptr},
+      {"the addition refused", "plug_timer_add", 200, QJsonObject{{u"result"_s, 8}}, {{1380, 2, 1}},
+       "Schedule limit reached. Please delete some and try again."},
+      {"the deletion of the old one fails", "plug_timer_del", 500, QJsonValue(), {{1380, 2, 1}}, nullptr},
+  };
+  // 06:00 local on Tuesday at UTC+8 is 22:00 UTC on Monday; the timer starts each case at 07:00.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    awaitTask(ExtensionDetailPlugOpsOnWakeupDeviceItem::delPlugTimer(0, deviceTimers().first().repeat, device->sn,
+                                                                     deviceTimers().first().time));
+    awaitTask(ExtensionDetailPlugOpsOnWakeupDeviceItem::addPlugTimer(
+        0, device->sn, QCborMap{{u"time"_s, 1380}, {u"action"_s, 1}, {u"repeat"_s, 2}, {u"enabled"_s, 1}}));
+    const TimingModel known = withoutIds();
+    const qsizetype addsBefore = plugCalls(u"plug_timer_add"_s).size();
+    const qsizetype deletesBefore = plugCalls(u"plug_timer_del"_s).size();
+    BaseToast::dismiss();
+    if (c.refusedApi != nullptr) refuse(QString::fromLatin1(c.refusedApi), c.status, c.body);
+    edit(known, 6, true);
+    const QList<QUrlQuery> added = plugCalls(u"plug_timer_add"_s).mid(addsBefore);
+    const QList<QUrlQuery> deleted = plugCalls(u"plug_timer_del"_s).mid(deletesBefore);
+    ASSERT_FALSE(added.isEmpty());
+    EXPECT_EQ(timerOf(added.first()), uR"({"time":1320,"action":1,"repeat":2,"enabled":1})"_s) << "the new one first";
+    if (c.refusedApi == nullptr || QByteArray(c.refusedApi) == "plug_timer_del") {
+      ASSERT_FALSE(deleted.isEmpty());
+      EXPECT_EQ(deleted.first().queryItemValue(u"timer"_s), u"1380"_s) << "then the old one";
+      EXPECT_FALSE(deleted.first().hasQueryItem(u"timer_id"_s));
+    } else {
+      EXPECT_TRUE(deleted.isEmpty()) << "the old one stays when the new one did not come";
+    }
+    EXPECT_EQ(onDevice(), c.left);
+    if (c.refusedApi != nullptr) {
+      if (c.toast != nullptr) {
+        EXPECT_EQ(toastText(), QString::fromUtf8(c.toast));
+      }
+      EXPECT_FALSE(toastText().isEmpty()) << "the failure shows";
+      EXPECT_EQ(page->shownStackPage(), SocketStackPageType::timingAdd) << "the editor stays open";
+      page->hideStackPage();
+    }
+    ASSERT_TRUE(waitUntil([this] { return !page->shownStackPage(); }));
+  }
 }
 
 TEST_F(SocketTimerE2eTest, SwitchingOffAndDeletingChangeTheCardAtOnceAndRollBackOnFailure) {
