@@ -83,7 +83,7 @@ class MainWindowStoreServices final : public SubWindowStoreServices {
     const std::shared_ptr<EngineAdDataTool> tool = EngineAdDataTool::share();
     const std::optional<AdvertisementInfo> info = co_await tool->getTransAdInfo(advertisementId, cache, isTextAd);
     if (!info) co_return std::nullopt;
-    co_return QCborMap::fromJsonObject(info->toJson());
+    co_return info->toJson();
   }
   QCoro::Task<> setReShowTime(QString adKey) override { return EngineAdDataTool::setReShowTime(std::move(adKey)); }
   // The ad opens in the main window, so that comes to the front with the focus first; then its

@@ -90,12 +90,18 @@ TEST_F(DemoToolServerE2eTest, ALocalToolListsSearchesReadsAndChangesTheAccountsH
   EXPECT_EQ(restart.body.value(u"data"_s).toObject(), (QJsonObject{{u"state"_s, u"init"_s}}));
   EXPECT_GT(detailCalls(u"100000003"_s) - detailsBefore, 20);
 
-  // Every call was checked against the back end's token verification.
-  int verified = 0;
+  // Every route was checked against the back end's token verification, each once: the calls that
+  // followed on the same route within moments used the kept acceptance.
+  QStringList verified;
   for (const QJsonObject& call : backendCalls()) {
-    if (call.value(u"route"_s).toString() == u"keyguard/tokenverify"_s) ++verified;
+    if (call.value(u"route"_s).toString() != u"keyguard/tokenverify"_s) continue;
+    verified << call.value(u"method"_s).toString() + u" "_s + call.value(u"path"_s).toString();
   }
-  EXPECT_GE(verified, 16);
+  const QStringList routes{u"GET /api/v1/device/list"_s, u"GET /api/v1/device/search"_s,
+                           u"GET /api/v1/device/info"_s, u"POST /api/v1/device/add"_s,
+                           u"POST /api/v1/device/shutdown"_s, u"POST /api/v1/device/wakeup"_s,
+                           u"POST /api/v1/device/restart"_s};
+  for (const QString& route : routes) EXPECT_EQ(verified.count(route), 1) << route.toStdString();
 }
 
 // The session routes in the running app: registered, behind the token check, and answering from

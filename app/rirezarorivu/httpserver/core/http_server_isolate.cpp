@@ -11,11 +11,17 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <set>
 
 #include "http_reply_port.h"
@@ -27,6 +33,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The longest the loop sleeps: the shutdown command and the deadlines wake it sooner.
 constexpr int kPollMs = 100;
 
 // One request from its first line to its completion; owned by libmicrohttpd's connection slot.
@@ -45,24 +52,22 @@ struct PendingRequest {
   std::optional<HttpResult> result;  // set by the server thread itself (time-out)
 };
 
-QByteArray jsonBytes(const QJsonValue& value, bool* ok) {
-  *ok = true;
-  if (value.isObject()) return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-  if (value.isArray()) return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-  if (value.isUndefined()) {
-    *ok = false;
-    return {};
-  }
-  // A scalar: encoded inside a list, the brackets cut off.
-  const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-  return wrapped.mid(1, wrapped.size() - 2);
-}
-
 QByteArray errorJson(int code, const QString& message, bool withData) {
   QJsonObject body{{u"code"_s, code}, {u"message"_s, message}};
   if (withData) body.insert(u"data"_s, QJsonObject());
-  return QJsonDocument(body).toJson(QJsonDocument::Compact);
+  bool ok = false;
+  return RawResponse::encodeBody(body, &ok);
 }
+
+// A connection's request head must be whole within the head time, counted from the connection's
+// start and, on a kept-alive connection, from the end of its previous request: a client that
+// trickles its head a byte at a time holds a slot only that long.
+struct ConnectionState {
+  MHD_Connection* connection = nullptr;
+  Clock::time_point headDeadline;
+  bool inRequest = false;
+  bool closing = false;
+};
 
 bool isFinalStatus(int status) { return status >= 200 && status <= 599; }
 
@@ -74,6 +79,21 @@ struct IsolateServer {
   quint16 port = 0;
   int inFlight = 0;
   std::set<PendingRequest*> waiting;
+  std::set<ConnectionState*> connections;
+  // Written by a reply port's wake (any thread): the loop runs the library at once, because in
+  // this loop the library itself notices no resumed connection until its next run.
+  int wakeFd = -1;
+
+  std::chrono::milliseconds headTime() const { return std::chrono::seconds(isolate->_limits.headSeconds); }
+
+  static ConnectionState* stateOf(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info == nullptr ? nullptr : static_cast<ConnectionState*>(info->socket_context);
+  }
+
+  void wake() const {
+    if (wakeFd >= 0) ::eventfd_write(wakeFd, 1);
+  }
 
   void log(const QString& level, const QString& text) const { Q_EMIT isolate->logLine(level, text); }
 
@@ -234,7 +254,11 @@ struct IsolateServer {
       }
     }
     task.taskId = QString::number(QDateTime::currentMSecsSinceEpoch() * 1000) + u"-"_s + QString::number(inFlight);
-    request->port = std::make_shared<HttpReplyPort>([connection] { MHD_resume_connection(connection); });
+    const int fd = wakeFd;
+    request->port = std::make_shared<HttpReplyPort>([connection, fd] {
+      MHD_resume_connection(connection);
+      if (fd >= 0) ::eventfd_write(fd, 1);
+    });
     task.replyPort = request->port;
     request->deadline = Clock::now() + std::chrono::seconds(seconds);
     request->dispatched = true;
@@ -254,7 +278,7 @@ struct IsolateServer {
     request->answeredEarly = true;
     if (result->body.isNull()) return sendJson(connection, result->statusCode, QByteArray());
     bool ok = false;
-    const QByteArray body = jsonBytes(result->body, &ok);
+    const QByteArray body = RawResponse::encodeBody(result->body, &ok);
     if (!ok) {
       log(u"error"_s, u"Server Isolate: JSON encode failed: not a JSON value"_s);
       return sendJson(connection, result->statusCode, errorJson(result->statusCode, u"JSON encode failed"_s, false));
@@ -262,7 +286,8 @@ struct IsolateServer {
     return send(connection, result->statusCode, body, "application/json; charset=utf-8", true, false);
   }
 
-  // Ends the waits that ran out; their answer is the time-out.
+  // Ends the waits that ran out (their answer is the time-out) and closes the connections whose
+  // request head did not arrive in time; the milliseconds until the next deadline.
   int expire() {
     const Clock::time_point now = Clock::now();
     Clock::time_point next = now + std::chrono::milliseconds(kPollMs);
@@ -279,6 +304,26 @@ struct IsolateServer {
       }
       request->result = RawResponse::error(QString(), 504, u"Gateway Timeout"_s, 504);
       MHD_resume_connection(request->connection);
+      wake();
+    }
+    int closed = 0;
+    for (ConnectionState* state : connections) {
+      if (state->inRequest || state->closing) continue;
+      if (state->headDeadline > now) {
+        next = std::min(next, state->headDeadline);
+        continue;
+      }
+      // The library sees the end of the stream on its next run and closes the connection itself.
+      const MHD_ConnectionInfo* info = MHD_get_connection_info(state->connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+      if (info == nullptr) continue;
+      ::shutdown(info->connect_fd, SHUT_RDWR);
+      state->closing = true;
+      ++closed;
+    }
+    if (closed > 0) {
+      log(u"warning"_s, u"Server Isolate: closed "_s + QString::number(closed) +
+                            u" connection(s) whose request head did not arrive within "_s +
+                            QString::number(isolate->_limits.headSeconds) + u" s"_s);
     }
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
     return static_cast<int>(std::clamp<qint64>(wait, 0, kPollMs));
@@ -288,7 +333,10 @@ struct IsolateServer {
   void dropWaiting() {
     for (PendingRequest* request : waiting) {
       request->drop = true;
-      if (!request->result && !request->port->close()) MHD_resume_connection(request->connection);
+      if (!request->result && !request->port->close()) {
+        MHD_resume_connection(request->connection);
+        wake();
+      }
       request->result = HttpResult();
     }
   }
@@ -317,6 +365,8 @@ MHD_Result onAccess(void* cls, MHD_Connection* connection, const char* url, cons
   const QString verb = QString::fromUtf8(method == nullptr ? "" : method);
   if (!request->started) {
     request->started = true;
+    // The head is whole: from here the request's own limits apply.
+    if (ConnectionState* state = IsolateServer::stateOf(connection)) state->inRequest = true;
     return server->begin(connection, request, verb);
   }
   if (*uploadSize > 0) {
@@ -332,9 +382,12 @@ MHD_Result onAccess(void* cls, MHD_Connection* connection, const char* url, cons
 }
 
 void onCompleted(void* cls, MHD_Connection* connection, void** slot, MHD_RequestTerminationCode code) {
-  Q_UNUSED(connection)
   Q_UNUSED(code)
   auto* server = static_cast<IsolateServer*>(cls);
+  if (ConnectionState* state = connection == nullptr ? nullptr : IsolateServer::stateOf(connection)) {
+    state->inRequest = false;
+    state->headDeadline = Clock::now() + server->headTime();
+  }
   auto* request = static_cast<PendingRequest*>(*slot);
   if (request == nullptr) return;
   if (request->counted) --server->inFlight;
@@ -342,6 +395,43 @@ void onCompleted(void* cls, MHD_Connection* connection, void** slot, MHD_Request
   server->waiting.erase(request);
   delete request;
   *slot = nullptr;
+}
+
+void onConnection(void* cls, MHD_Connection* connection, void** socketContext, MHD_ConnectionNotificationCode code) {
+  auto* server = static_cast<IsolateServer*>(cls);
+  if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+    auto* state = new ConnectionState;
+    state->connection = connection;
+    state->headDeadline = Clock::now() + server->headTime();
+    server->connections.insert(state);
+    *socketContext = state;
+    return;
+  }
+  auto* state = static_cast<ConnectionState*>(*socketContext);
+  if (state == nullptr) return;
+  server->connections.erase(state);
+  delete state;
+  *socketContext = nullptr;
+}
+
+// Waits for the library's sockets, a reply port's wake or the next deadline, then runs the library
+// without blocking. Without epoll the library waits on its own and notices a resumed connection
+// only at the end of that wait.
+void runOnce(MHD_Daemon* daemon, int epollFd, int wakeFd, int waitMs) {
+  if (epollFd < 0) {
+    MHD_run_wait(daemon, waitMs);
+    return;
+  }
+  MHD_UNSIGNED_LONG_LONG libraryMs = 0;
+  if (MHD_get_timeout(daemon, &libraryMs) == MHD_YES) {
+    waitMs = static_cast<int>(std::min<MHD_UNSIGNED_LONG_LONG>(libraryMs, static_cast<MHD_UNSIGNED_LONG_LONG>(waitMs)));
+  }
+  pollfd fds[2] = {{epollFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+  if (::poll(fds, 2, waitMs) > 0 && (fds[1].revents & POLLIN) != 0) {
+    eventfd_t count = 0;
+    ::eventfd_read(wakeFd, &count);
+  }
+  MHD_run(daemon);
 }
 
 }  // namespace
@@ -358,28 +448,45 @@ HttpServerIsolate::~HttpServerIsolate() {
   wait();
 }
 
-void HttpServerIsolate::requestShutdown() { _shutdown.store(true); }
+void HttpServerIsolate::requestShutdown() {
+  _shutdown.store(true);
+  const std::lock_guard lock(_wakeLock);
+  if (_wakeFd >= 0) ::eventfd_write(_wakeFd, 1);
+}
 
 void HttpServerIsolate::run() {
   IsolateServer server;
   server.isolate = this;
   server.port = _port;
+  server.wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(_port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool epoll = server.wakeFd >= 0 && MHD_is_feature_supported(MHD_FEATURE_EPOLL) == MHD_YES;
   MHD_Daemon* daemon = MHD_start_daemon(
-      MHD_ALLOW_SUSPEND_RESUME, _port, nullptr, nullptr, &onAccess, &server, MHD_OPTION_SOCK_ADDR, &address,
-      MHD_OPTION_URI_LOG_CALLBACK, &onUri, &server, MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, &server,
-      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned int>(_limits.maxConnections), MHD_OPTION_CONNECTION_TIMEOUT,
+      MHD_ALLOW_SUSPEND_RESUME | (epoll ? static_cast<unsigned int>(MHD_USE_EPOLL) : 0U), _port, nullptr, nullptr, &onAccess, &server,
+      MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_URI_LOG_CALLBACK, &onUri, &server, MHD_OPTION_NOTIFY_COMPLETED,
+      &onCompleted, &server, MHD_OPTION_NOTIFY_CONNECTION, &onConnection, &server, MHD_OPTION_CONNECTION_LIMIT,
+      static_cast<unsigned int>(_limits.maxConnections), MHD_OPTION_CONNECTION_TIMEOUT,
       static_cast<unsigned int>(_limits.idleSeconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
       static_cast<size_t>(_limits.maxHeaderBytes) + 16 * 1024, MHD_OPTION_END);
   if (daemon == nullptr) {
     const QString error = u"Failed to bind 127.0.0.1:"_s + QString::number(_port) + u": "_s +
                           QString::fromLocal8Bit(std::strerror(errno));
     server.log(u"error"_s, u"Server Isolate Binding Error: "_s + error);
+    if (server.wakeFd >= 0) ::close(server.wakeFd);
     Q_EMIT failed(HttpErrorResponse{u"error"_s, error, {}});
     return;
+  }
+  int epollFd = -1;
+  if (epoll) {
+    const MHD_DaemonInfo* poller = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_EPOLL_FD);
+    epollFd = poller != nullptr ? poller->epoll_fd : -1;
+  }
+  {
+    const std::lock_guard lock(_wakeLock);
+    _wakeFd = server.wakeFd;
   }
   const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
   server.port = info != nullptr ? info->port : _port;
@@ -388,13 +495,18 @@ void HttpServerIsolate::run() {
 
   int wait = kPollMs;
   while (!_shutdown.load()) {
-    MHD_run_wait(daemon, wait);
+    runOnce(daemon, epollFd, server.wakeFd, wait);
     wait = server.expire();
   }
   server.log(u"info"_s, u"Server Isolate: Received shutdown command, closing server..."_s);
   server.dropWaiting();
-  for (int round = 0; round < 20 && !server.waiting.empty(); ++round) MHD_run_wait(daemon, 10);
+  for (int round = 0; round < 20 && !server.waiting.empty(); ++round) runOnce(daemon, epollFd, server.wakeFd, 10);
   MHD_stop_daemon(daemon);
+  {
+    const std::lock_guard lock(_wakeLock);
+    _wakeFd = -1;
+  }
+  ::close(server.wakeFd);
   server.log(u"info"_s, u"Server Isolate: Server closed, port released"_s);
   Q_EMIT shutdownDone();
 }

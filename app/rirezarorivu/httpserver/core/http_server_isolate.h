@@ -4,6 +4,7 @@
 #include <QtCore/QThread>
 
 #include <atomic>
+#include <mutex>
 
 #include "http_request_task.h"
 #include "http_server_limits.h"
@@ -42,4 +43,7 @@ class HttpServerIsolate final : public QThread {
   const quint16 _port;
   const HttpServerLimits _limits;
   std::atomic<bool> _shutdown{false};
+  // The loop's wake-up while it serves (-1 otherwise), so that a stop needs no poll interval.
+  std::mutex _wakeLock;
+  int _wakeFd = -1;
 };

@@ -8,9 +8,14 @@ struct HttpServerLimits {
   qint64 maxBodyBytes = 1'048'576;
   // The whole header block of a request.
   int maxHeaderBytes = 64 * 1024;
-  int maxConnections = 128;
+  // Well above what local clients open, so that a crowd of idle or trickling connections (each
+  // closed after the head time) leaves room for the authorised ones.
+  int maxConnections = 1024;
   // Silence on a connection after which it is closed.
   int idleSeconds = 30;
+  // The time a request head (request line and headers) may take to arrive whole, counted from the
+  // connection's start and, on a kept-alive connection, from the end of its previous request.
+  int headSeconds = 10;
   // The wait for the main thread's answer without an "x-http-timeout".
   int defaultTimeoutSeconds = 125;
 };

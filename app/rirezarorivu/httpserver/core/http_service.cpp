@@ -16,6 +16,7 @@
 #include "model_utils.h"
 #include "pexa_path_define.h"
 #include "raw_response.h"
+#include "token_bridge.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -207,7 +208,11 @@ QCoro::Task<std::optional<HttpResult>> HttpService::checkToken(HttpRequestTask t
     VnLogger::warning(kThread + u"Unauthorized: Invalid API Token (Local)"_s);
     co_return RawResponse::error(taskId, 401, u"Unauthorized: Invalid API Token"_s, 401);
   }
-  QCoro::Task<int> validating = _awaitValidateToken(token, std::move(task));
+  // A burst of calls with one token asks the back end once (the same question, kept briefly).
+  TokenVerdictCache::Question question{token, TokenBridge::accessToken(), TokenBridge::clientId(), task.method,
+                                       task.path};
+  QCoro::Task<int> validating = _tokenVerdicts.verdict(
+      std::move(question), [this, token, task]() { return _awaitValidateToken(token, task); });
   const int status = co_await std::move(validating);
   if (status == 200) co_return std::nullopt;
   VnLogger::warning(kThread + u"Unauthorized: Invalid API Token (Remote)"_s);

@@ -14,6 +14,7 @@
 #include "http_request_task.h"
 #include "http_router.h"
 #include "http_server_limits.h"
+#include "token_verdict_cache.h"
 
 class HttpServerIsolate;
 class McpAuthInterceptor;
@@ -45,6 +46,8 @@ class HttpService final : public QObject {
   // Applied at the next start.
   void setLimits(HttpServerLimits limits) { _limits = limits; }
   const QString& apiToken() const { return _apiToken; }
+  // The remote check's kept acceptances.
+  TokenVerdictCache& tokenVerdicts() { return _tokenVerdicts; }
   bool localAuth() const { return _localAuth; }
 
   static bool _constantTimeEquals(const QString& a, const QString& b);
@@ -74,4 +77,5 @@ class HttpService final : public QObject {
   std::shared_ptr<McpAuthInterceptor> _interceptor;
   HttpRouter _router;
   HttpServerLimits _limits;
+  TokenVerdictCache _tokenVerdicts;
 };

@@ -1,6 +1,11 @@
 #include "raw_response.h"
 
+#include <QtCore/QCborMap>
+#include <QtCore/QCborValue>
+#include <QtCore/QStringList>
+
 #include "model_utils.h"
+#include "ordered_json.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -33,6 +38,22 @@ HttpResult fail(const QString& taskId, int code, const QString& message, const Q
 
 HttpResult error(const QString& taskId, int status, const QString& message, int code, const QJsonValue& data) {
   return answer(taskId, status, code, message, data);
+}
+
+QByteArray encodeBody(const QJsonValue& body, bool* ok) {
+  *ok = !body.isUndefined();
+  if (!*ok) return {};
+  if (!body.isObject()) return vn::tool::orderedJson(QCborValue::fromJsonValue(body));
+  static const QStringList kFirst{u"code"_s, u"message"_s, u"data"_s};
+  const QJsonObject object = body.toObject();
+  QCborMap ordered;
+  for (const QString& key : kFirst) {
+    if (object.contains(key)) ordered.insert(key, QCborValue::fromJsonValue(object.value(key)));
+  }
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    if (!kFirst.contains(it.key())) ordered.insert(it.key(), QCborValue::fromJsonValue(it.value()));
+  }
+  return vn::tool::orderedJson(QCborValue(ordered));
 }
 
 }  // namespace RawResponse

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
 #include <QtCore/QString>
@@ -18,6 +19,11 @@ HttpResult fail(const QString& taskId, int code, const QString& message, const Q
 // HTTP `status` with `code`.
 HttpResult error(const QString& taskId, int status, const QString& message, int code,
                  const QJsonValue& data = QJsonValue());
+
+// The compact JSON text of an answer body as it goes out. An object writes "code", "message" and
+// "data" first, in that order, then any other key (a JSON object value sorts its keys, so the order
+// is made here); `ok` turns false, and nothing is written, for an undefined value.
+QByteArray encodeBody(const QJsonValue& body, bool* ok);
 
 }  // namespace RawResponse
 

@@ -33,9 +33,11 @@ class ScriptedInterceptor final : public McpAuthInterceptor {
     Q_UNUSED(task)
     ++calls;
     lastToken = token;
+    if (delayMs > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs));
     co_return status;
   }
   int status = 200;
+  int delayMs = 0;
   int calls = 0;
   QString lastToken;
 };

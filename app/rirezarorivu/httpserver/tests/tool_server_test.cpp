@@ -4,13 +4,18 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <future>
+#include <thread>
 #include <vector>
 
+#include "token_verdict_cache.h"
 #include "tool_server_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -59,7 +64,7 @@ TEST_F(ToolServerTest, RemoteCheckDecidesWithoutALocalToken) {
   const struct {
     int verdict;
     int wire;
-  } cases[] = {{200, 200}, {403, 403}, {401, 401}, {-1, 502}, {0, 502}, {504, 504}};
+  } cases[] = {{403, 403}, {401, 401}, {-1, 502}, {0, 502}, {504, 504}, {200, 200}};
   for (const auto& c : cases) {
     interceptor->status = c.verdict;
     const vn::test::RawReply reply = call("GET", "/hello", {{"X-Ca-Api-Token", "remote-token"}});
@@ -71,9 +76,9 @@ TEST_F(ToolServerTest, RemoteCheckDecidesWithoutALocalToken) {
   }
   EXPECT_EQ(interceptor->lastToken, u"remote-token"_s);
   EXPECT_TRUE(log.contains(u"Unauthorized: Invalid API Token (Remote)"_s));
-  // 204 refuses too; its answer carries no body.
+  // 204 refuses too; its answer carries no body. (Another token: the acceptance above is kept.)
   interceptor->status = 204;
-  EXPECT_EQ(call("GET", "/hello", {{"X-Ca-Api-Token", "remote-token"}}).status, 204);
+  EXPECT_EQ(call("GET", "/hello", {{"X-Ca-Api-Token", "remote-token-2"}}).status, 204);
 }
 
 TEST_F(ToolServerTest, ConfigurationFileProblemsKeepTheDefaults) {
@@ -281,4 +286,222 @@ TEST_F(ToolServerTest, ABoundPortFailsTheStart) {
   EXPECT_THROW(vn::test::awaitTask(second.start(interceptor, port)), std::runtime_error);
   EXPECT_FALSE(second.isRunning());
   EXPECT_TRUE(log.contains(u"Error: Server failed to start: "_s));
+}
+
+namespace {
+
+int connectTo(quint16 port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool closedByServer(int fd) {
+  char byte = 0;
+  const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+  return !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+}
+
+// Both ends of a crowd live in this process: make room for them, or say there is none.
+bool roomForFiles(rlim_t wanted) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+  if (limit.rlim_cur >= wanted) return true;
+  if (limit.rlim_max < wanted) return false;
+  limit.rlim_cur = wanted;
+  return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+// Connections that send a request line and then their headers a byte at a time, each byte well
+// inside the idle time, so only a bound on the whole head ends them.
+class Tricklers {
+ public:
+  Tricklers(quint16 port, int count, int everyMs) {
+    const QByteArray line = "GET /hello HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n";
+    for (int i = 0; i < count; ++i) {
+      const int fd = connectTo(port);
+      if (fd < 0) continue;
+      ::send(fd, line.constData(), static_cast<size_t>(line.size()), MSG_NOSIGNAL);
+      fds.push_back(fd);
+    }
+    _thread = std::thread([this, everyMs] {
+      while (!_stop.load()) {
+        for (const int fd : fds) ::send(fd, "X", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        for (int slept = 0; slept < everyMs && !_stop.load(); slept += 10) ::usleep(10'000);
+      }
+    });
+  }
+  ~Tricklers() {
+    _stop = true;
+    _thread.join();
+    for (const int fd : fds) ::close(fd);
+  }
+  int stillOpen() const {
+    return static_cast<int>(std::count_if(fds.begin(), fds.end(), [](int fd) { return !closedByServer(fd); }));
+  }
+  std::vector<int> fds;
+
+ private:
+  std::atomic<bool> _stop{false};
+  std::thread _thread;
+};
+
+}  // namespace
+
+TEST_F(ToolServerTest, TricklingCrowdLeavesRoomForAuthorisedRequests) {
+  if (!roomForFiles(1400)) GTEST_SKIP() << "the open-file limit leaves no room for 500 connections";
+  useLocalToken();
+  startServer();
+  Tricklers crowd(port, 500, 1000);
+  ASSERT_EQ(crowd.fds.size(), 500u);
+  for (int i = 0; i < 5; ++i) {
+    const vn::test::RawReply reply =
+        vn::test::parseReply(exchange(vn::test::rawRequest(port, "GET", "/hello", {{"X-Ca-Api-Token", "t1"}}), 5000));
+    EXPECT_EQ(reply.status, 200) << "request " << i << " with 500 trickling connections open";
+  }
+  EXPECT_EQ(crowd.stillOpen(), 500) << "the crowd was still there while the others were answered";
+}
+
+TEST_F(ToolServerTest, RequestHeadMustArriveWithinTheHeadTime) {
+  useLocalToken();
+  HttpServerLimits limits;
+  limits.headSeconds = 1;
+  startServer(limits);
+  Tricklers crowd(port, 20, 200);
+  ASSERT_EQ(crowd.fds.size(), 20u);
+  // A kept-alive connection gets the same time for its next head as a new one for its first.
+  const int kept = connectTo(port);
+  ASSERT_GE(kept, 0);
+  const QByteArray hello = vn::test::rawRequest(port, "GET", "/hello", {{"X-Ca-Api-Token", "t1"}, {"Connection", "keep-alive"}});
+  ASSERT_EQ(::send(kept, hello.constData(), static_cast<size_t>(hello.size()), MSG_NOSIGNAL), hello.size());
+  QByteArray answered;
+  ASSERT_TRUE(vn::test::waitUntil([&] {
+    char buffer[4096];
+    const ssize_t n = ::recv(kept, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n > 0) answered.append(buffer, n);
+    return answered.contains("Hello from Modular Controller!");
+  }));
+  ASSERT_TRUE(answered.startsWith("HTTP/1.1 200"));
+
+  EXPECT_TRUE(vn::test::waitUntil([&crowd] { return crowd.stillOpen() == 0; }, 8000))
+      << crowd.stillOpen() << " trickling connections still open";
+  EXPECT_TRUE(vn::test::waitUntil([kept] { return closedByServer(kept); }, 8000));
+  ::close(kept);
+  EXPECT_TRUE(log.contains(u"whose request head did not arrive within 1 s"_s));
+  // A head sent at once is answered as before.
+  EXPECT_EQ(authorised("GET", "/hello").status, 200);
+}
+
+TEST_F(ToolServerTest, ABurstOfCallsCostsOneRemoteCheck) {
+  writeConfig(R"({"is_local_auth":false})");
+  startServer();
+  qint64 now = 1'000'000;
+  service->tokenVerdicts().setClock([&now] { return now; });
+  const QMap<QByteArray, QByteArray> burst{{"X-Ca-Api-Token", "burst"}};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(call("GET", "/hello", burst).status, 200);
+  EXPECT_EQ(interceptor->calls, 1) << "ten calls in a row";
+
+  // Calls that arrive together wait for the one check on its way.
+  interceptor->delayMs = 200;
+  const QByteArray together = vn::test::rawRequest(port, "GET", "/hello", {{"X-Ca-Api-Token", "together"}});
+  std::vector<std::future<QByteArray>> crowd;
+  for (int i = 0; i < 10; ++i) {
+    crowd.push_back(std::async(std::launch::async, [this, together] { return vn::test::rawExchange(port, together); }));
+  }
+  for (auto& reply : crowd) {
+    vn::test::waitUntil([&reply] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    EXPECT_EQ(vn::test::parseReply(reply.get()).status, 200);
+  }
+  EXPECT_EQ(interceptor->calls, 2) << "ten calls at once";
+  interceptor->delayMs = 0;
+
+  // The back end's word is about one path and method: another asks again.
+  EXPECT_EQ(call("POST", "/echo", burst, "{}").status, 200);
+  EXPECT_EQ(interceptor->calls, 3);
+  // Kept only a short time.
+  now += TokenVerdictCache::kKeep.count() + 1;
+  EXPECT_EQ(call("GET", "/hello", burst).status, 200);
+  EXPECT_EQ(interceptor->calls, 4);
+
+  // A 401 for the token forgets all it was accepted for.
+  interceptor->status = 401;
+  EXPECT_EQ(call("GET", "/hello/again", burst).status, 401);
+  EXPECT_EQ(interceptor->calls, 5);
+  interceptor->status = 200;
+  EXPECT_EQ(call("GET", "/hello", burst).status, 200);
+  EXPECT_EQ(call("POST", "/echo", burst, "{}").status, 200);
+  EXPECT_EQ(interceptor->calls, 7);
+  // Refusals are never kept.
+  interceptor->status = 403;
+  EXPECT_EQ(call("GET", "/hello", {{"X-Ca-Api-Token", "refused"}}).status, 403);
+  EXPECT_EQ(call("GET", "/hello", {{"X-Ca-Api-Token", "refused"}}).status, 403);
+  EXPECT_EQ(interceptor->calls, 9);
+}
+
+TEST(TokenVerdictCache, AnAcceptanceIsForOneAccountOnly) {
+  TokenVerdictCache cache;
+  int asked = 0;
+  const auto ask = [&asked]() -> QCoro::Task<int> {
+    ++asked;
+    co_return 200;
+  };
+  const TokenVerdictCache::Question signedIn{u"api"_s, u"access-1"_s, u"client-1"_s, u"GET"_s, u"/hello"_s};
+  EXPECT_EQ(vn::test::awaitTask(cache.verdict(signedIn, ask)), 200);
+  EXPECT_EQ(vn::test::awaitTask(cache.verdict(signedIn, ask)), 200);
+  EXPECT_EQ(asked, 1);
+  // Signed out (no access token), signed in as another account, or on another PC: asked again.
+  TokenVerdictCache::Question signedOut = signedIn;
+  signedOut.accessToken.clear();
+  TokenVerdictCache::Question other = signedIn;
+  other.accessToken = u"access-2"_s;
+  TokenVerdictCache::Question elsewhere = signedIn;
+  elsewhere.clientId = u"client-2"_s;
+  for (const TokenVerdictCache::Question& question : {signedOut, other, elsewhere}) {
+    EXPECT_EQ(vn::test::awaitTask(cache.verdict(question, ask)), 200);
+  }
+  EXPECT_EQ(asked, 4);
+  // What a sign-out or a new account token does to every kept acceptance.
+  cache.clear();
+  EXPECT_EQ(vn::test::awaitTask(cache.verdict(signedIn, ask)), 200);
+  EXPECT_EQ(asked, 5);
+}
+
+// The envelope keys of an answer in the order they are written.
+static QStringList envelopeKeys(const QByteArray& body) {
+  QList<std::pair<qsizetype, QString>> found;
+  for (const char* key : {"\"code\":", "\"message\":", "\"data\":"}) {
+    const qsizetype at = body.indexOf(key);
+    if (at >= 0) found.append({at, QString::fromLatin1(key).mid(1).chopped(2)});
+  }
+  std::sort(found.begin(), found.end());
+  QStringList keys;
+  for (const auto& entry : found) keys << entry.second;
+  return keys;
+}
+
+TEST_F(ToolServerTest, AnswersListCodeMessageDataInThatOrder) {
+  useLocalToken();
+  startServer();
+  const struct {
+    const char* name;
+    vn::test::RawReply reply;
+    QStringList keys;
+  } cases[] = {
+      {"success", authorised("GET", "/hello"), {u"code"_s, u"message"_s, u"data"_s}},
+      {"missing token", call("GET", "/hello"), {u"code"_s, u"message"_s, u"data"_s}},
+      {"router refusal", authorised("PUT", "/hello", {{"Content-Length", "0"}}), {u"code"_s, u"message"_s, u"data"_s}},
+      {"server refusal", authorised("get", "/hello"), {u"code"_s, u"message"_s}},
+      {"time-out", authorised("GET", "/hold", {{"X-Http-Timeout", "0"}}), {u"code"_s, u"message"_s, u"data"_s}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(envelopeKeys(c.reply.body), c.keys) << c.name << ": " << c.reply.body.toStdString();
+  }
+  EXPECT_EQ(authorised("GET", "/hello").body, QByteArray(R"({"code":0,"message":"Hello from Modular Controller!","data":{}})"));
 }

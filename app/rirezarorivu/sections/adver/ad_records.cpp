@@ -1,5 +1,7 @@
 #include "ad_records.h"
 
+#include <QtCore/QCborArray>
+#include <QtCore/QCborValue>
 #include <QtCore/QHashFunctions>
 
 #include <cmath>
@@ -67,9 +69,9 @@ QList<Rule> rulesFromAnswer(const QJsonValue& value) {
   return rules;
 }
 
-QJsonValue textOrNull(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
-QJsonValue intOrNull(const std::optional<qint64>& number) { return number ? QJsonValue(*number) : QJsonValue(); }
-QJsonValue boolOrNull(const std::optional<bool>& flag) { return flag ? QJsonValue(*flag) : QJsonValue(); }
+QCborValue textOrNull(const std::optional<QString>& text) { return text ? QCborValue(*text) : QCborValue(nullptr); }
+QCborValue intOrNull(const std::optional<qint64>& number) { return number ? QCborValue(*number) : QCborValue(nullptr); }
+QCborValue boolOrNull(const std::optional<bool>& flag) { return flag ? QCborValue(*flag) : QCborValue(nullptr); }
 
 }  // namespace
 
@@ -102,18 +104,18 @@ Rule Rule::fromJson(const QJsonObject& json) {
   return rule;
 }
 
-QJsonObject Rule::toJson() const {
-  QJsonObject json;
+QCborMap Rule::toJson() const {
+  QCborMap json;
   json.insert(u"type"_s, textOrNull(type));
   json.insert(u"column"_s, textOrNull(column));
   json.insert(u"condition"_s, textOrNull(condition));
   json.insert(u"value"_s, value.value_or(QString()));
   if (child) {
-    QJsonArray list;
+    QCborArray list;
     for (const Rule& entry : *child) list.append(entry.toJson());
     json.insert(u"child"_s, list);
   } else {
-    json.insert(u"child"_s, QJsonValue());
+    json.insert(u"child"_s, QCborValue(nullptr));
   }
   return json;
 }
@@ -147,8 +149,8 @@ Media Media::fromAnswer(const QJsonObject& json) {
   return media;
 }
 
-QJsonObject Media::toJson() const {
-  return {{u"media_id"_s, media_id},     {u"position_id"_s, position_id}, {u"banner_id"_s, banner_id},
+QCborMap Media::toJson() const {
+  return QCborMap{{u"media_id"_s, media_id},     {u"position_id"_s, position_id}, {u"banner_id"_s, banner_id},
           {u"content_type"_s, content_type}, {u"width"_s, width},         {u"height"_s, height},
           {u"media_url"_s, media_url}};
 }
@@ -157,8 +159,8 @@ AdvertisementPosition AdvertisementPosition::fromAnswer(const QJsonObject& json)
   return {.position_id = strictInt(json, u"position_id"_s), .position_key = strictText(json, u"position_key"_s)};
 }
 
-QJsonObject AdvertisementPosition::toJson() const {
-  return {{u"position_id"_s, position_id}, {u"position_key"_s, position_key}};
+QCborMap AdvertisementPosition::toJson() const {
+  return QCborMap{{u"position_id"_s, position_id}, {u"position_key"_s, position_key}};
 }
 
 Advertisement Advertisement::fromAnswer(const QJsonObject& json) {
@@ -193,17 +195,17 @@ Advertisement Advertisement::fromAnswer(const QJsonObject& json) {
   return ad;
 }
 
-QJsonObject Advertisement::toJson() const {
-  QJsonObject json;
+QCborMap Advertisement::toJson() const {
+  QCborMap json;
   json.insert(u"advertisement_id"_s, advertisement_id);
   json.insert(u"campaign_id"_s, campaign_id);
   json.insert(u"group_id"_s, group_id);
   json.insert(u"title"_s, title);
   json.insert(u"description"_s, description);
   json.insert(u"area_type_id"_s, area_type_id);
-  json.insert(u"areas"_s, areas);
+  json.insert(u"areas"_s, QCborArray::fromJsonArray(areas));
   json.insert(u"timing_type_id"_s, timing_type_id);
-  QJsonObject timingMap;
+  QCborMap timingMap;
   for (auto it = timings.begin(); it != timings.end(); ++it) timingMap.insert(it.key(), it.value());
   json.insert(u"timings"_s, timingMap);
   json.insert(u"root_id"_s, root_id);
@@ -217,10 +219,10 @@ QJsonObject Advertisement::toJson() const {
   json.insert(u"landing_url"_s, landing_url);
   json.insert(u"effective_time_ts"_s, effective_time_ts);
   json.insert(u"expire_time_ts"_s, expire_time_ts);
-  QJsonArray ruleList;
+  QCborArray ruleList;
   for (const Rule& rule : rules) ruleList.append(rule.toJson());
   json.insert(u"rules"_s, ruleList);
-  QJsonArray mediaList;
+  QCborArray mediaList;
   for (const Media& media : medias) mediaList.append(media.toJson());
   json.insert(u"medias"_s, mediaList);
   return json;
@@ -254,8 +256,8 @@ Campaign Campaign::fromAnswer(const QJsonObject& json) {
   return campaign;
 }
 
-QJsonObject Campaign::toJson() const {
-  QJsonObject json;
+QCborMap Campaign::toJson() const {
+  QCborMap json;
   json.insert(u"campaign_id"_s, campaign_id);
   json.insert(u"position_id"_s, position_id);
   json.insert(u"title"_s, title);
@@ -268,8 +270,8 @@ QJsonObject Campaign::toJson() const {
   json.insert(u"is_free"_s, is_free);
   json.insert(u"interval_unit"_s, interval_unit);
   json.insert(u"interval_value"_s, interval_value);
-  json.insert(u"position"_s, position ? QJsonValue(position->toJson()) : QJsonValue());
-  QJsonArray ads;
+  json.insert(u"position"_s, position ? QCborValue(position->toJson()) : QCborValue(nullptr));
+  QCborArray ads;
   for (const Advertisement& ad : advertisements) ads.append(ad.toJson());
   json.insert(u"advertisements"_s, ads);
   json.insert(u"type"_s, type);
@@ -277,8 +279,8 @@ QJsonObject Campaign::toJson() const {
   return json;
 }
 
-QJsonObject AdvertisementCache::toJson() const {
-  return {{u"cam_id"_s, cam_id.value_or(0)},       {u"type"_s, type.value_or(QString())},
+QCborMap AdvertisementCache::toJson() const {
+  return QCborMap{{u"cam_id"_s, cam_id.value_or(0)},       {u"type"_s, type.value_or(QString())},
           {u"ad_id"_s, ad_id.value_or(QString())}, {u"view_num"_s, view_num.value_or(0)},
           {u"click_num"_s, click_num.value_or(0)}, {u"last_visit_time"_s, last_visit_time.value_or(0)}};
 }
@@ -288,8 +290,8 @@ AdvertisementCacheData AdvertisementCacheData::fromJson(const QJsonObject& json)
   return {.advertisementId = map.safeStringValue(u"advertisementId"_s), .camId = map.safeStringValue(u"camId"_s)};
 }
 
-QJsonObject AdvertisementCacheData::toJson() const {
-  return {{u"advertisementId"_s, advertisementId}, {u"camId"_s, camId}};
+QCborMap AdvertisementCacheData::toJson() const {
+  return QCborMap{{u"advertisementId"_s, advertisementId}, {u"camId"_s, camId}};
 }
 
 AdKeyLimit AdKeyLimit::updateFromJson(const QJsonValue& json) {
@@ -305,8 +307,8 @@ AdKeyLimit AdKeyLimit::updateFromJson(const QJsonValue& json) {
   return limit;
 }
 
-QJsonObject AdKeyLimit::toJson() const {
-  QJsonObject json;
+QCborMap AdKeyLimit::toJson() const {
+  QCborMap json;
   if (frequency) json.insert(u"frequency"_s, *frequency);
   if (quantity) json.insert(u"quantity"_s, *quantity);
   if (delay) json.insert(u"delay"_s, *delay);
@@ -338,13 +340,13 @@ AdFrequency AdFrequency::updateFromJson(const QJsonValue& json) {
   return frequency;
 }
 
-QJsonObject AdFrequency::toJson() const {
-  QJsonObject json;
+QCborMap AdFrequency::toJson() const {
+  QCborMap json;
   if (userid) json.insert(u"userid"_s, *userid);
   if (sdk_platform) json.insert(u"sdk_platform"_s, *sdk_platform);
   if (ad_vornlight_quantity) json.insert(u"ad_vornlight_quantity"_s, *ad_vornlight_quantity);
   if (ad_keys) {
-    QJsonObject keys;
+    QCborMap keys;
     for (auto it = ad_keys->begin(); it != ad_keys->end(); ++it) keys.insert(it.key(), it.value().toJson());
     json.insert(u"ad_keys"_s, keys);
   }
@@ -388,8 +390,8 @@ AdvertisementInfo AdvertisementInfo::fromJson(const QJsonObject& json) {
   return info;
 }
 
-QJsonObject AdvertisementInfo::toJson() const {
-  QJsonObject json;
+QCborMap AdvertisementInfo::toJson() const {
+  QCborMap json;
   json.insert(u"advertisementId"_s, advertisementId);
   json.insert(u"camId"_s, intOrNull(camId));
   json.insert(u"title"_s, title);
@@ -407,11 +409,11 @@ QJsonObject AdvertisementInfo::toJson() const {
   json.insert(u"userId"_s, userId);
   json.insert(u"adType"_s, adType);
   if (ruleList) {
-    QJsonArray list;
+    QCborArray list;
     for (const Rule& rule : *ruleList) list.append(rule.toJson());
     json.insert(u"ruleList"_s, list);
   } else {
-    json.insert(u"ruleList"_s, QJsonValue());
+    json.insert(u"ruleList"_s, QCborValue(nullptr));
   }
   json.insert(u"free"_s, free);
   json.insert(u"position"_s, position);

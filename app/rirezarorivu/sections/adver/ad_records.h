@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QCborMap>
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -15,6 +16,9 @@
 
 // The records of the advertising engine: what the back end answers, the JSON text that crosses
 // windows and preferences, and what the two ad boxes keep (box type ids in brackets).
+//
+// The JSON forms (toJson) keep their keys in the order the records define them; their text is
+// written with vn::tool::orderedJson.
 //
 // Reading the back end's answer is strict: a present value of the wrong JSON kind throws
 // AdParseTypeError, so that one malformed campaign cannot slip through half read. The window and
@@ -38,7 +42,7 @@ struct Rule {
   static Rule fromAnswer(const QJsonObject& json);
   // The lenient form of an ad's `ruleList`.
   static Rule fromJson(const QJsonObject& json);
-  QJsonObject toJson() const;
+  QCborMap toJson() const;
 
   // Out of line: a defaulted comparison would ask Qt's list traits about the incomplete type.
   bool operator==(const Rule& other) const;
@@ -56,7 +60,7 @@ struct Media {
   QString media_url;
 
   static Media fromAnswer(const QJsonObject& json);
-  QJsonObject toJson() const;
+  QCborMap toJson() const;
   bool operator==(const Media&) const = default;
 };
 
@@ -66,7 +70,7 @@ struct AdvertisementPosition {
   QString position_key;
 
   static AdvertisementPosition fromAnswer(const QJsonObject& json);
-  QJsonObject toJson() const;
+  QCborMap toJson() const;
   bool operator==(const AdvertisementPosition&) const = default;
 };
 
@@ -101,7 +105,7 @@ struct Advertisement {
   std::optional<bool> resetMark;
 
   static Advertisement fromAnswer(const QJsonObject& json);
-  QJsonObject toJson() const;
+  QCborMap toJson() const;
   bool operator==(const Advertisement&) const = default;
 };
 
@@ -125,7 +129,7 @@ struct Campaign {
   bool is_loop = false;
 
   static Campaign fromAnswer(const QJsonObject& json);
-  QJsonObject toJson() const;
+  QCborMap toJson() const;
   bool operator==(const Campaign&) const = default;
 };
 
@@ -138,7 +142,7 @@ struct AdvertisementCache {
   std::optional<qint64> click_num;
   std::optional<qint64> last_visit_time;
 
-  QJsonObject toJson() const;
+  QCborMap toJson() const;
   bool operator==(const AdvertisementCache&) const = default;
 };
 
@@ -148,7 +152,7 @@ struct AdvertisementCacheData {
   QString camId;
 
   static AdvertisementCacheData fromJson(const QJsonObject& json);
-  QJsonObject toJson() const;
+  QCborMap toJson() const;
   bool operator==(const AdvertisementCacheData&) const = default;
 };
 
@@ -164,7 +168,7 @@ struct AdKeyLimit {
 
   // Every member set afterwards; anything but an object reads as {}.
   static AdKeyLimit updateFromJson(const QJsonValue& json);
-  QJsonObject toJson() const;
+  QCborMap toJson() const;
   bool operator==(const AdKeyLimit&) const = default;
 };
 
@@ -179,7 +183,7 @@ struct AdFrequency {
   std::optional<qint64> expire_time;
 
   static AdFrequency updateFromJson(const QJsonValue& json);
-  QJsonObject toJson() const;
+  QCborMap toJson() const;
   bool operator==(const AdFrequency&) const = default;
 };
 
@@ -210,7 +214,7 @@ struct AdvertisementInfo {
   std::optional<bool> isLoop;
 
   static AdvertisementInfo fromJson(const QJsonObject& json);
-  QJsonObject toJson() const;
+  QCborMap toJson() const;
   bool operator==(const AdvertisementInfo&) const = default;
 };
 size_t qHash(const AdvertisementInfo& info, size_t seed = 0);

@@ -1,8 +1,11 @@
 #include "ad_schedule_rules.h"
 
+#include <QtCore/QCborValue>
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+
+#include "ordered_json.h"
 
 AdKeyLimit AdScheduleRules::limitOf(const std::optional<AdFrequency>& config, const QString& position,
                                     const QString& counterText, qint64 nowSec) {
@@ -39,7 +42,7 @@ QString AdScheduleRules::counterText(qint64 requestCount, qint64 lastRequestSec)
   stored.request_limit = false;
   stored.request_count = requestCount;
   stored.last_request_time = lastRequestSec;
-  return QString::fromUtf8(QJsonDocument(stored.toJson()).toJson(QJsonDocument::Compact));
+  return QString::fromUtf8(vn::tool::orderedJson(QCborValue(stored.toJson())));
 }
 
 bool AdScheduleRules::couldShow(const QVariant& storedDeadline, qint64 nowMs) {

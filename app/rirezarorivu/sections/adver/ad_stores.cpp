@@ -284,7 +284,7 @@ std::optional<QJsonArray> AdStoreAnswers::campaignArray(const QString& key) {
   const std::optional<QList<Campaign>> campaigns = AdvertisementCampaignCache::innerGetCacheCampaignList(key);
   if (!campaigns) return std::nullopt;
   QJsonArray list;
-  for (const Campaign& campaign : *campaigns) list.append(campaign.toJson());
+  for (const Campaign& campaign : *campaigns) list.append(campaign.toJson().toJsonObject());
   return list;
 }
 

@@ -1,9 +1,14 @@
 #include "advertisement_parse.h"
 
+#include <QtCore/QCborArray>
+#include <QtCore/QCborMap>
+#include <QtCore/QCborValue>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonParseError>
+
+#include "ordered_json.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -59,9 +64,9 @@ QList<Campaign> AdvertisementParse::parseCampaignsFromJson(const QString& text) 
 }
 
 QString AdvertisementParse::convertCampaignsToJson(const QList<Campaign>& campaigns) {
-  QJsonArray list;
+  QCborArray list;
   for (const Campaign& campaign : campaigns) list.append(campaign.toJson());
-  return QString::fromUtf8(QJsonDocument(QJsonObject{{u"campaigns"_s, list}}).toJson(QJsonDocument::Compact));
+  return QString::fromUtf8(vn::tool::orderedJson(QCborValue(QCborMap{{u"campaigns"_s, list}})));
 }
 
 std::optional<AdvertisementCache> AdvertisementParse::parseAdvertisementCache(const QString& text) {
@@ -86,5 +91,5 @@ std::optional<AdvertisementCache> AdvertisementParse::parseAdvertisementCache(co
 
 QString AdvertisementParse::convertAdvertisementCache(const std::optional<AdvertisementCache>& record) {
   if (!record) return {};
-  return QString::fromUtf8(QJsonDocument(record->toJson()).toJson(QJsonDocument::Compact));
+  return QString::fromUtf8(vn::tool::orderedJson(QCborValue(record->toJson())));
 }

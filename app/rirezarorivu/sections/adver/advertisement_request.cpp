@@ -1,6 +1,7 @@
 #include "advertisement_request.h"
 
 #include <QtCore/QCborMap>
+#include <QtCore/QCborValue>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonParseError>
 #include <QtCore/QRandomGenerator>
@@ -8,6 +9,7 @@
 #include "ad_choice.h"
 #include "ad_stores.h"
 #include "advertisement_parse.h"
+#include "ordered_json.h"
 #include "p_http_error.h"
 #include "p_http_response.h"
 #include "safe_shared_preferences_utils.h"
@@ -159,7 +161,7 @@ QCoro::Task<std::optional<AdFrequency>> AdvertisementRequest::getCacheAdverSched
     if (!fetched) co_return std::nullopt;
     // The answer's own ttl does not set the lifetime: one to three hours spread the refetches.
     fetched->expire_time = now + 3600 + QRandomGenerator::global()->bounded(7200);
-    runDetached(storeText(key, QString::fromUtf8(QJsonDocument(fetched->toJson()).toJson(QJsonDocument::Compact))));
+    runDetached(storeText(key, QString::fromUtf8(vn::tool::orderedJson(QCborValue(fetched->toJson())))));
     co_return fetched;
   } catch (const std::exception& error) {
     VnLogger::error(u"[ad_data] [getAdverSchedule] Failed to fetch adver schedule error: "_s +
@@ -218,7 +220,7 @@ QCoro::Task<std::optional<adver::AdvertisementInfo>> AdvertisementRequest::filte
   runDetached(AdvertisementCacheUtils::addViewNumber(info));
   const AdvertisementCacheData last{.advertisementId = QString::number(info.advertisementId),
                                     .camId = info.camId ? QString::number(*info.camId) : QString()};
-  runDetached(storeText(key, QString::fromUtf8(QJsonDocument(last.toJson()).toJson(QJsonDocument::Compact))));
+  runDetached(storeText(key, QString::fromUtf8(vn::tool::orderedJson(QCborValue(last.toJson())))));
   co_return info;
 }
 

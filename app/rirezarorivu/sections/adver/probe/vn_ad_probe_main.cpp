@@ -199,14 +199,14 @@ QJsonObject choose(ProbeState& state, vn::toolkit::ManualTimeSource& clock, cons
   if (info.resetCache.value_or(false)) state.keeping->putBlank(adId);
   const AdvertisementCacheData shown{.advertisementId = adId,
                                      .camId = info.camId ? QString::number(*info.camId) : QString()};
-  state.prefs.insert(key, QString::fromUtf8(QJsonDocument(shown.toJson()).toJson(QJsonDocument::Compact)));
-  return {{u"ok"_s, true}, {u"ad"_s, info.toJson()}};
+  state.prefs.insert(key, QString::fromUtf8(QJsonDocument(shown.toJson().toJsonObject()).toJson(QJsonDocument::Compact)));
+  return {{u"ok"_s, true}, {u"ad"_s, info.toJson().toJsonObject()}};
 }
 
 QJsonObject fetch(ProbeState& state, const QJsonObject& command) {
   if (command.value(u"frequency"_s).toBool()) {
     state.frequency = QCoro::waitFor(AdvertisementMgr::share().getAdverSchedule());
-    return {{u"ok"_s, true}, {u"frequency"_s, state.frequency ? QJsonValue(state.frequency->toJson()) : QJsonValue()}};
+    return {{u"ok"_s, true}, {u"frequency"_s, state.frequency ? QJsonValue(state.frequency->toJson().toJsonObject()) : QJsonValue()}};
   }
   const QString position = command.value(u"position"_s).toString();
   state.userId = command.value(u"userId"_s).toString();
@@ -280,7 +280,7 @@ QJsonObject run(ProbeState& state, vn::toolkit::ManualTimeSource& clock, const Q
   }
   if (cmd == u"read") {
     const std::optional<AdvertisementCache> record = state.keeping->any(command.value(u"adId"_s).toString());
-    return {{u"ok"_s, true}, {u"record"_s, record ? QJsonValue(record->toJson()) : QJsonValue()}};
+    return {{u"ok"_s, true}, {u"record"_s, record ? QJsonValue(record->toJson().toJsonObject()) : QJsonValue()}};
   }
   if (cmd == u"pref") {
     return {{u"ok"_s, true}, {u"value"_s, QJsonValue::fromVariant(state.prefs.value(command.value(u"key"_s).toString()))}};

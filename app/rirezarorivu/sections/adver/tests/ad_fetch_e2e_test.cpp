@@ -199,7 +199,7 @@ TEST_F(AdFetchE2e, AStaleCopyIsFetchedAgain) {
   stale.userid = 300001;
   stale.expire_time = now;
   awaitTask(SharedPreferencesUtils::setData(u"config_adver_schedule_limit_300001"_s,
-                                            QString::fromUtf8(QJsonDocument(stale.toJson()).toJson())));
+                                            QString::fromUtf8(QJsonDocument(stale.toJson().toJsonObject()).toJson())));
   EXPECT_TRUE(awaitTask(AdvertisementRequest::getCacheAdverSchedule()));
   EXPECT_EQ(calls(u"advertisement/frequency"_s).size(), 1);
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QCborMap>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QStringList>
 
 #include "ad_box_adapters.h"
 #include "ad_records.h"
@@ -31,7 +33,58 @@ QJsonObject fullAnswer() {
                  "media_url":"http://m/a.png"}]}]}]})");
 }
 
+QStringList keysOf(const QCborMap& map) {
+  QStringList keys;
+  for (auto it = map.begin(); it != map.end(); ++it) keys << it.key().toString();
+  return keys;
+}
+[[maybe_unused]] QStringList keysOf(const QJsonObject& object) { return object.keys(); }
+
+QStringList words(const char* text) { return QString::fromLatin1(text).split(u' '); }
+
 }  // namespace
+
+TEST(AdRecords, JsonFormsListTheirKeysInTheRecordsOrder) {
+  const QList<Campaign> campaigns = AdvertisementParse::parseCampaigns(fullAnswer());
+  ASSERT_EQ(campaigns.size(), 1);
+  const Campaign& campaign = campaigns.first();
+  const Advertisement& ad = campaign.advertisements.first();
+  AdKeyLimit limit = AdKeyLimit::updateFromJson(QJsonObject{});
+  AdFrequency frequency = AdFrequency::updateFromJson(jsonOf(R"({"userid":1,"ad_keys":{"K":{}},"ttl":60})"));
+  AdvertisementCache counter{7, u"K"_s, u"71"_s, 1, 2, 3};
+  const struct {
+    const char* name;
+    QStringList keys;
+    QStringList expected;
+  } cases[] = {
+      {"campaign", keysOf(campaign.toJson()),
+       words("campaign_id position_id title sort is_valid effective_time_ts expire_time_ts adver_type user_id is_free "
+             "interval_unit interval_value position advertisements type is_loop")},
+      {"advertisement", keysOf(ad.toJson()),
+       words("advertisement_id campaign_id group_id title description area_type_id areas timing_type_id timings root_id "
+             "parent_id level is_valid is_expired is_external target track_url landing_url effective_time_ts "
+             "expire_time_ts rules medias")},
+      {"media", keysOf(ad.medias.first().toJson()),
+       words("media_id position_id banner_id content_type width height media_url")},
+      {"rule", keysOf(ad.rules.first().toJson()), words("type column condition value child")},
+      {"position", keysOf(campaign.position->toJson()), words("position_id position_key")},
+      {"counter", keysOf(counter.toJson()), words("cam_id type ad_id view_num click_num last_visit_time")},
+      {"key limit", keysOf(limit.toJson()),
+       words("frequency quantity delay third_id request_limit request_count last_request_time")},
+      {"frequency", keysOf(frequency.toJson()), words("userid sdk_platform ad_vornlight_quantity ad_keys ttl expire_time")},
+      {"last shown", keysOf(AdvertisementCacheData{u"71"_s, u"7"_s}.toJson()), words("advertisementId camId")},
+      {"shown ad", keysOf(adver::AdvertisementInfo().toJson()),
+       words("advertisementId camId title mediaUrl mediaType createtime expiretime target description landingUrl "
+             "trackUrl positionId bannerId mediaId userId adType ruleList free position isExternal resetCache isLoop")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.keys, c.expected) << c.name;
+  // The text forms keep the order too.
+  const QString text = AdvertisementParse::convertCampaignsToJson(campaigns);
+  EXPECT_TRUE(text.startsWith(u"{\"campaigns\":[{\"campaign_id\":7,\"position_id\":3,\"title\":\"Spring\",\"sort\":2,"_s))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(u"{\"media_id\":11,\"position_id\":3,\"banner_id\":4,\"content_type\":\"image\","_s))
+      << text.toStdString();
+}
 
 TEST(AdRecords, AnswerReadsEveryFieldAndOverridesMarkTheList) {
   const QList<Campaign> campaigns = AdvertisementParse::parseCampaigns(
@@ -96,7 +149,7 @@ TEST(AdRecords, CounterRecordJson) {
   ASSERT_TRUE(record);
   EXPECT_EQ(record->view_num, 0);
   EXPECT_EQ(AdvertisementParse::convertAdvertisementCache(record),
-            u"{\"ad_id\":\"71\",\"cam_id\":7,\"click_num\":0,\"last_visit_time\":0,\"type\":\"VN_UIKIT_HOME\",\"view_num\":0}"_s);
+            u"{\"cam_id\":7,\"type\":\"VN_UIKIT_HOME\",\"ad_id\":\"71\",\"view_num\":0,\"click_num\":0,\"last_visit_time\":0}"_s);
   EXPECT_FALSE(AdvertisementParse::parseAdvertisementCache(u"[1]"_s));
   EXPECT_FALSE(AdvertisementParse::parseAdvertisementCache(u"{broken"_s));
   EXPECT_FALSE(AdvertisementParse::parseAdvertisementCache(QString()));
@@ -117,7 +170,7 @@ TEST(AdRecords, FrequencyRecordsReadLeniently) {
   ASSERT_TRUE(frequency.ad_keys);
   EXPECT_EQ(frequency.ad_keys->size(), 1);
   EXPECT_EQ(frequency.ad_keys->value(u"VN_UIKIT_REMOTE_AD"_s).quantity, 20);
-  EXPECT_EQ(AdFrequency::updateFromJson(frequency.toJson()), frequency);
+  EXPECT_EQ(AdFrequency::updateFromJson(frequency.toJson().toJsonObject()), frequency);
 }
 
 TEST(AdRecords, ShownAdJsonKeepsItsNulls) {
@@ -127,7 +180,7 @@ TEST(AdRecords, ShownAdJsonKeepsItsNulls) {
   EXPECT_FALSE(info.camId);
   EXPECT_FALSE(info.mediaUrl);
   EXPECT_FALSE(info.resetCache);
-  const QJsonObject json = info.toJson();
+  const QJsonObject json = info.toJson().toJsonObject();
   EXPECT_TRUE(json.value(u"camId"_s).isNull());
   EXPECT_TRUE(json.value(u"resetCache"_s).isNull());
   EXPECT_EQ(json.value(u"mediaUrl"_s).toString(u"x"_s), QString());
@@ -141,7 +194,7 @@ TEST(AdRecords, ShownAdJsonKeepsItsNulls) {
   views.value = u"3"_s;
   ruled.ruleList = QList<Rule>{views};
   EXPECT_NE(ruled, info);
-  EXPECT_EQ(adver::AdvertisementInfo::fromJson(ruled.toJson()).ruleList, ruled.ruleList);
+  EXPECT_EQ(adver::AdvertisementInfo::fromJson(ruled.toJson().toJsonObject()).ruleList, ruled.ruleList);
   EXPECT_EQ(qHash(ruled), qHash(adver::AdvertisementInfo(ruled)));
 }
 

@@ -154,8 +154,8 @@ TEST_F(AdStores, CountersOfViewsClicksAndResets) {
   const std::optional<AdvertisementCache> first = counterOf(71);
   ASSERT_TRUE(first);
   EXPECT_EQ(AdvertisementParse::convertAdvertisementCache(first),
-            u"{\"ad_id\":\"71\",\"cam_id\":7,\"click_num\":0,\"last_visit_time\":"_s + QString::number(clock->nowMs()) +
-                u",\"type\":\"VN_UIKIT_HOME\",\"view_num\":1}"_s);
+            u"{\"cam_id\":7,\"type\":\"VN_UIKIT_HOME\",\"ad_id\":\"71\",\"view_num\":1,\"click_num\":0,\"last_visit_time\":"_s +
+                QString::number(clock->nowMs()) + u"}"_s);
 
   adver::AdvertisementInfo unseen = shown;
   unseen.advertisementId = 72;
