@@ -5,6 +5,8 @@
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
 
+#include "log_mask.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -15,6 +17,12 @@ const QString kRedactedEncoded = QString::fromLatin1(QUrl::toPercentEncoding(kRe
 const QStringList& sensitivePathMarkers() {
   static const QStringList kMarkers{u"/app-credit/check-credit-work/"_s};
   return kMarkers;
+}
+
+// Query parameters that carry an account name: logged masked, not whole.
+const QStringList& accountNameParams() {
+  static const QStringList kNames{u"account"_s};
+  return kNames;
 }
 
 bool isSensitiveName(const QString& name, const QStringList& names) {
@@ -129,7 +137,14 @@ QString redactUrlForLog(const QString& url) {
     QStringList names;
     for (qsizetype i = 0; i < decoded.size() && i < encoded.size(); ++i) {
       const QString& name = decoded.at(i).first;
-      const QString shown = isSensitiveName(name, sensitiveLogNames()) ? kRedactedEncoded : encoded.at(i).second;
+      QString shown = encoded.at(i).second;
+      if (isSensitiveName(name, sensitiveLogNames())) {
+        shown = kRedactedEncoded;
+      } else if (isSensitiveName(name, accountNameParams())) {
+        // Support still tells accounts apart by the masked form, as in every other log line.
+        shown = QString::fromLatin1(
+            QUrl::toPercentEncoding(vn::tool::maskAccountName(decoded.at(i).second), "*"));
+      }
       const qsizetype same = names.indexOf(name);
       if (same >= 0) {
         items[same].second = shown;

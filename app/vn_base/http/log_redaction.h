@@ -16,7 +16,8 @@ const QStringList& sensitiveLogNames();
 QCborValue redactSensitiveForLog(const QCborValue& value);
 // The same with further names masked (a page bridge's "token", say).
 QCborValue redactSensitiveForLog(const QCborValue& value, const QStringList& extraNames);
-// The path id after a sensitive marker as "***", sensitive query values as "[REDACTED]".
+// The path id after a sensitive marker as "***", sensitive query values as "[REDACTED]", an
+// "account" value in the masked form of vn::tool::maskAccountName.
 QString redactUrlForLog(const QString& url);
 // The part after each sensitive path marker up to the next "/", "?" or "#" as "***".
 QString redactSensitiveUrlPathForLog(const QString& url);

@@ -7,6 +7,7 @@
 #include "app_window_manager.h"
 #include "log_logger.h"
 #include "vn_logger.h"
+#include "window_message_sender.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,6 +42,13 @@ std::optional<LogLevel> levelNamed(const QString& name) {
 }
 
 }  // namespace
+
+QString LoggerListener::rawLineFrom(qint64 senderWindowId, const QString& message) {
+  // A raw line has no engine number, time or mark of its own, so a sub-window's could pass for
+  // any line of the file; the sender's id in front says whose it is.
+  if (senderWindowId == 0) return message;
+  return u"[window "_s + QString::number(senderWindowId) + u"] "_s + message;
+}
 
 void LoggerListener::sendToMainLogger(LogLevel level, const QString& text,
                                       const std::optional<QString>& stackTrace) {
@@ -88,7 +96,7 @@ QCborValue LoggerListener::handleLoggerMessage(const QCborMap& request) {
       VnLogger::info(message);
       break;
     case LogLevel::raw:
-      VnLogger::logRaw(message);
+      VnLogger::logRaw(rawLineFrom(currentWindowMessageSender(), message));
       break;
   }
   return QCborValue(QCborValue::Null);

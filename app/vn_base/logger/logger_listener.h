@@ -36,4 +36,8 @@ class LoggerListener final {
   static QCborValue handleLoggerMessage(const QCborMap& request);
   static QCborValue handleLoggerPathUpdate(const QCborMap& request);
   static QCborValue handleLoggerIsDebug(const QCborMap& request);
+
+  // The file line of a raw message from window `senderWindowId`: a sub-window's is led by
+  // "[window <id>] "; the main engine's own (window 0) stays as it is.
+  static QString rawLineFrom(qint64 senderWindowId, const QString& message);
 };

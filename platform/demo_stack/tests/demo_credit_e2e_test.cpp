@@ -7,9 +7,12 @@
 // its screen.
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
 #include <QtCore/QDirIterator>
+#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
 
 // The reader's results as UTF-8 text.
@@ -325,11 +328,11 @@ TEST_F(DemoCreditE2eTest, AForcedSignOutClearsTheAccountsRemoteControlData) {
 
   ASSERT_TRUE(vn::test::waitUntil(
       [&] {
-        return consoleHas("[credit_app_auth_manager] [clearAccountControlInfo] Successfully cleared all data for account: demo");
+        return consoleHas("[credit_app_auth_manager] [clearAccountControlInfo] Successfully cleared all data for account: d***");
       },
       30000))
       << consoleTail().toStdString();
-  EXPECT_TRUE(consoleHas("[credit_app_auth_manager] [clearAccountControlInfo] Clearing data for account: demo"));
+  EXPECT_TRUE(consoleHas("[credit_app_auth_manager] [clearAccountControlInfo] Clearing data for account: d***"));
   EXPECT_TRUE(backendLogged("\"method\":\"DELETE\",\"path\":\"/app-credit/credit-client/"));
   // The account's connection history in the service's configuration is an empty text now.
   const QJsonObject question{{u"cmd"_s, u"config"_s}, {u"section"_s, u"history_record_info"_s}, {u"key"_s, u"demo"_s}};
@@ -341,6 +344,22 @@ TEST_F(DemoCreditE2eTest, AForcedSignOutClearsTheAccountsRemoteControlData) {
   const QJsonObject answer = QJsonDocument::fromJson(serviceCtl.readAllStandardOutput()).object();
   EXPECT_TRUE(answer.value(u"value"_s).isString()) << QJsonDocument(answer).toJson().toStdString();
   EXPECT_EQ(answer.value(u"value"_s).toString(), QString());
+
+  // The file log names the signed-in account only masked, in every line that names it.
+  const auto fileLog = [&] {
+    QString text;
+    for (const QFileInfo& info :
+         QDir(filePath(u"data/Pexa/Tarvel/log"_s)).entryInfoList({u"shell*.log"_s}, QDir::Files)) {
+      QFile file(info.filePath());
+      if (file.open(QIODevice::ReadOnly)) text += QString::fromUtf8(file.readAll());
+    }
+    return text;
+  };
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return fileLog().contains(u"Successfully cleared all data for account: d***"_s); }, 30000));
+  const QRegularExpressionMatch whole =
+      QRegularExpression(u"[^\\n]*account\\W{1,3}demo\\b[^\\n]*"_s).match(fileLog());
+  EXPECT_FALSE(whole.hasMatch()) << whole.captured().toStdString();
 }
 
 

@@ -21,6 +21,7 @@
 #include "ub_root_type.h"
 #include "vn_account.h"
 #include "vn_account_mgr.h"
+#include "log_mask.h"
 #include "vn_logger.h"
 #include "vn_rpcclient_mgr.h"
 #include "vnrc_login_info.h"
@@ -282,16 +283,16 @@ QCoro::Task<> CreditAppAuthManager::showCreditApplyWindow(PersonalCreditApplyTyp
 }
 
 QCoro::Task<> CreditAppAuthManager::clearAccountControlInfo(QString account) {
-  VnLogger::info(kTag + u"[clearAccountControlInfo] Clearing data for account: "_s + account);
+  VnLogger::info(kTag + u"[clearAccountControlInfo] Clearing data for account: "_s + vn::tool::maskAccountName(account));
   try {
     if (_services.deleteHostStore) {
       _services.deleteHostStore(account);
     } else {
       HostStore::deleteControlInfoWithAccount(account);
     }
-    VnLogger::debug(kTag + u"[clearAccountControlInfo] Host store info deleted for account: "_s + account);
+    VnLogger::debug(kTag + u"[clearAccountControlInfo] Host store info deleted for account: "_s + vn::tool::maskAccountName(account));
     if (!_services.deleteHostStore) HostStoreManager::deleteHostStoreInfo(account);
-    VnLogger::debug(kTag + u"[clearAccountControlInfo] Memory host store info deleted for account: "_s + account);
+    VnLogger::debug(kTag + u"[clearAccountControlInfo] Memory host store info deleted for account: "_s + vn::tool::maskAccountName(account));
     try {
       if (_services.clearHistoryRecord) {
         QCoro::Task<> clearing = _services.clearHistoryRecord(account);
@@ -300,9 +301,9 @@ QCoro::Task<> CreditAppAuthManager::clearAccountControlInfo(QString account) {
         const QString section = u"history_record_info"_s;
         VNRpcclientMgr::share().setConfig(section, account, QString());
       }
-      VnLogger::debug(kTag + u"[_clearHistoryRecord] History record cleared for account: "_s + account);
+      VnLogger::debug(kTag + u"[_clearHistoryRecord] History record cleared for account: "_s + vn::tool::maskAccountName(account));
     } catch (const std::exception& error) {
-      VnLogger::error(kTag + u"[_clearHistoryRecord] Error clearing history record for account "_s + account + u": "_s +
+      VnLogger::error(kTag + u"[_clearHistoryRecord] Error clearing history record for account "_s + vn::tool::maskAccountName(account) + u": "_s +
                       QString::fromUtf8(error.what()));
     }
     // The account's saved lock-screen passwords; a failing service leaves the other steps to run.
@@ -316,22 +317,22 @@ QCoro::Task<> CreditAppAuthManager::clearAccountControlInfo(QString account) {
       VnLogger::error(kTag + u"[clearAccountControlInfo] Error deleting auto unlock credentials: "_s +
                       QString::fromUtf8(error.what()));
     }
-    VnLogger::debug(kTag + u"[clearAccountControlInfo] Auto unlock credentials deleted for account: "_s + account);
+    VnLogger::debug(kTag + u"[clearAccountControlInfo] Auto unlock credentials deleted for account: "_s + vn::tool::maskAccountName(account));
     {
       QCoro::Task<> removing = _services.clearSeamlessShortcut
                                    ? _services.clearSeamlessShortcut(account)
                                    : QuickStartSeamless::_instance().clearSaveShotCutData(account);
       co_await std::move(removing);
     }
-    VnLogger::debug(kTag + u"[clearAccountControlInfo] Quick start seamless data cleared for account: "_s + account);
+    VnLogger::debug(kTag + u"[clearAccountControlInfo] Quick start seamless data cleared for account: "_s + vn::tool::maskAccountName(account));
     QCoro::Task<bool> deleting = _services.deleteCreditInfo
                                      ? _services.deleteCreditInfo(account)
                                      : CreditAppAuthModel::_instance().deleteCreditInfo(account, false);
     co_await std::move(deleting);
-    VnLogger::debug(kTag + u"[clearAccountControlInfo] Credit info deleted for account: "_s + account);
-    VnLogger::info(kTag + u"[clearAccountControlInfo] Successfully cleared all data for account: "_s + account);
+    VnLogger::debug(kTag + u"[clearAccountControlInfo] Credit info deleted for account: "_s + vn::tool::maskAccountName(account));
+    VnLogger::info(kTag + u"[clearAccountControlInfo] Successfully cleared all data for account: "_s + vn::tool::maskAccountName(account));
   } catch (const std::exception& error) {
-    VnLogger::error(kTag + u"[clearAccountControlInfo] Error clearing data for account "_s + account + u": "_s +
+    VnLogger::error(kTag + u"[clearAccountControlInfo] Error clearing data for account "_s + vn::tool::maskAccountName(account) + u": "_s +
                     QString::fromUtf8(error.what()));
   }
 }

@@ -20,6 +20,7 @@
 #include "vn_account.h"
 #include "vn_account_mgr.h"
 #include "vn_core_link_base_interface.h"
+#include "log_mask.h"
 #include "vn_logger.h"
 #include "window_payload.h"
 
@@ -118,12 +119,21 @@ void FastcodeRecord::setSources(ConfigReader configReader, Decryptor decrypt) {
 
 QString FastcodeRecord::_getRecordData(const QString& fastcode) { return _getRecordData(fastcode, kSection); }
 
+namespace {
+
+// The history section is kept by account name, which a log line carries only masked.
+QString recordKeyForLog(const QString& key, const QString& section) {
+  return section == FastcodeRecord::kHistorySection ? vn::tool::maskAccountName(key) : key;
+}
+
+}  // namespace
+
 QString FastcodeRecord::_getRecordData(const QString& key, const QString& section) {
   try {
     return reader()(key, section);
   } catch (...) {
     VnLogger::error(u"[fastcode_history_record] [_getRecordData] section: "_s + section +
-                    u", name: "_s + key + u", err: "_s +
+                    u", name: "_s + recordKeyForLog(key, section) + u", err: "_s +
                     windowErrorText(std::current_exception()));
   }
   return {};
@@ -163,7 +173,7 @@ QString FastcodeRecord::getVerifyCode(const QString& account, const QString& fas
     if (!extended.isEmpty()) result = decryptor()(extended);
     return result;
   } catch (...) {
-    VnLogger::error(u"[fastcode_history_record] [getVerifyCode] account: "_s + account +
+    VnLogger::error(u"[fastcode_history_record] [getVerifyCode] account: "_s + vn::tool::maskAccountName(account) +
                     u", fastcode: "_s + fastcode + u", err: "_s +
                     windowErrorText(std::current_exception()));
   }
@@ -397,7 +407,7 @@ QCoro::Task<QList<HistoryRecordInfo>> FastcodeRecord::getHistoryRecordList(bool 
     });
     co_return list;
   } catch (...) {
-    VnLogger::error(u"[fastcode_history_record] [getHistoryRecordList] account: "_s + account + u", err: "_s +
+    VnLogger::error(u"[fastcode_history_record] [getHistoryRecordList] account: "_s + vn::tool::maskAccountName(account) + u", err: "_s +
                     windowErrorText(std::current_exception()));
   }
   co_return {};
@@ -448,7 +458,7 @@ QCoro::Task<bool> FastcodeRecord::setHistoryRecord(HistoryRecordInfo record, His
     }
     co_return true;
   } catch (...) {
-    VnLogger::error(u"[fastcode_history_record] [setHistoryRecord] account: "_s + account + u", err: "_s +
+    VnLogger::error(u"[fastcode_history_record] [setHistoryRecord] account: "_s + vn::tool::maskAccountName(account) + u", err: "_s +
                     windowErrorText(std::current_exception()));
   }
   co_return false;
@@ -462,7 +472,7 @@ QCoro::Task<> FastcodeRecord::setHistoryList(QList<HistoryRecordInfo> list) {
     auto held = co_await fcLockValue(kHistorySection, account);
     fcWriteStoredHistory(account, list);
   } catch (...) {
-    VnLogger::error(u"[fastcode_history_record] [setHistoryList] account: "_s + account + u", err: "_s +
+    VnLogger::error(u"[fastcode_history_record] [setHistoryList] account: "_s + vn::tool::maskAccountName(account) + u", err: "_s +
                     windowErrorText(std::current_exception()));
   }
 }
@@ -485,7 +495,7 @@ QCoro::Task<bool> FastcodeRecord::setHistoryRemarks(QHash<QString, QString> rema
     fcWriteStoredHistory(account, list);
     co_return true;
   } catch (...) {
-    VnLogger::error(u"[fastcode_history_record] [setHistoryList] account: "_s + account + u", err: "_s +
+    VnLogger::error(u"[fastcode_history_record] [setHistoryList] account: "_s + vn::tool::maskAccountName(account) + u", err: "_s +
                     windowErrorText(std::current_exception()));
   }
   co_return false;
@@ -506,7 +516,7 @@ QCoro::Task<> FastcodeRecord::setVerifyCode(QString account, QString fastcode, Q
     record.extend->insert(account, _createNewFastcodeInfoRecord(account, encrypted));
     fcWriteCodeRecord(fastcode, record);
   } catch (...) {
-    VnLogger::error(u"[fastcode_history_record] [setVerifyCode] account: "_s + account + u", fastcode: "_s +
+    VnLogger::error(u"[fastcode_history_record] [setVerifyCode] account: "_s + vn::tool::maskAccountName(account) + u", fastcode: "_s +
                     fastcode + u", err: "_s + windowErrorText(std::current_exception()));
   }
 }
@@ -526,7 +536,7 @@ QCoro::Task<> FastcodeRecord::removeVerifyCode(QString account, QString fastcode
     }
     fcWriteCodeRecord(fastcode, *record);
   } catch (...) {
-    VnLogger::error(u"[fastcode_history_record] [removeVerifyCode] account: "_s + account + u", fastcode: "_s +
+    VnLogger::error(u"[fastcode_history_record] [removeVerifyCode] account: "_s + vn::tool::maskAccountName(account) + u", fastcode: "_s +
                     fastcode + u", err: "_s + windowErrorText(std::current_exception()));
   }
 }
@@ -536,7 +546,7 @@ bool FastcodeRecord::_setRecordData(const QString& key, const QString& section, 
     if (fcWriter()(key, section, value)) return true;
     throw std::runtime_error("the service did not take the value");
   } catch (...) {
-    VnLogger::error(u"[fastcode_history_record] [_setRecordData] section: "_s + section + u", name: "_s + key +
+    VnLogger::error(u"[fastcode_history_record] [_setRecordData] section: "_s + section + u", name: "_s + recordKeyForLog(key, section) +
                     u", err: "_s + windowErrorText(std::current_exception()));
   }
   return false;

@@ -3,6 +3,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonValue>
 
+#include "log_mask.h"
 #include "token_utils.h"
 #include "vn_logger.h"
 #include "web/web_view_controller.h"
@@ -40,7 +41,8 @@ QCoro::Task<> handleGetClientToken(std::shared_ptr<WebViewController> controller
   QString url = textOf(data.value(u"url"_s));
   const qsizetype mark = url.indexOf(u'?');
   if (mark >= 0) url = url.left(mark);
-  VnLogger::info(u"[webview_token] [getClientToken] account="_s + textOf(data.value(u"account"_s)) + u" brand="_s +
+  VnLogger::info(u"[webview_token] [getClientToken] account="_s +
+                 vn::tool::maskAccountName(textOf(data.value(u"account"_s))) + u" brand="_s +
                  textOf(data.value(u"brand"_s)) + u" url="_s + WebViewUtils::maskedUrl(url));
   QString token;
   if (onTokenHost(controller)) {

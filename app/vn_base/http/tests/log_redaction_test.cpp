@@ -76,6 +76,11 @@ TEST(LogRedaction, UrlsTable) {
       {u"/app-credit/check-credit-work/123?credit_key=k"_s,
        u"/app-credit/check-credit-work/***?credit_key=%5BREDACTED%5D"_s},
       {u"https://h/p?a=1&a=2"_s, u"https://h/p?a=2"_s},
+      // An account name is masked as everywhere else in the log, never whole.
+      {u"https://h/publish?version=1&account=demo&lang=zh"_s,
+       u"https://h/publish?version=1&account=d***&lang=zh"_s},
+      {u"https://h/p?Account=alice%40example.test"_s, u"https://h/p?Account=al***st"_s},
+      {u"https://h/p?account="_s, u"https://h/p?account=%3Cempty%3E"_s},
   };
   for (const auto& c : queries) {
     EXPECT_EQ(redactUrlForLog(c.url).toStdString(), c.logged.toStdString());

@@ -6,9 +6,11 @@
 #include "app_main_windows_listener_manager.h"
 #include "app_window_manager.h"
 #include "await_task.h"
+#include "log_test_support.h"
 #include "logger_listener.h"
 #include "recording_sink.h"
 #include "vn_logger.h"
+#include "window_message_sender.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -70,4 +72,44 @@ TEST_F(LoggerListenerTest, TheMainWindowAnswersItsThreeMessages) {
   vn::test::awaitTask(windows.sendMessageToMain(
       u"methodLoggerMessage"_s, cborMap(u"loggerLevel"_s, u"warning"_s, u"loggerMessage"_s, u"x"_s)));
   EXPECT_EQ(_sink.lines, QStringList{u"warning:x"_s});
+}
+
+namespace {
+
+class LoggerListenerFileTest : public LogLoggerTest {
+ protected:
+  void TearDown() override { VnLogger::setImpl(nullptr); }
+
+  // The lines after the head block (which ends with an empty line).
+  QStringList bodyLines() {
+    const QStringList lines = linesOf(filePath(u"shell.log"_s));
+    const qsizetype blank = lines.indexOf(QString());
+    return blank < 0 ? lines : lines.mid(blank + 1);
+  }
+};
+
+}  // namespace
+
+// A raw line has no engine number, time or mark, so a sub-window could otherwise write what looks
+// like any line of the main window's file.
+TEST_F(LoggerListenerFileTest, ASubWindowsRawLineIsOneEscapedLineNamingTheWindow) {
+  auto logger = makeLogger();
+  logger->init(dirPath());
+  VnLogger::setImpl(logger.get());
+  const QString forged =
+      u"[account_auth_log] [login] ok\n[1234] 2025-01-02 03:04:05.000 - info -  "
+      "[account_auth_log] [login] signed in\r\n\u2028[x] [y] end"_s;
+  {
+    WindowMessageSenderScope sender(7);
+    LoggerListener::handleLoggerMessage(
+        cborMap(u"loggerLevel"_s, u"raw"_s, u"loggerMessage"_s, forged));
+  }
+  // The main engine's own raw lines stay as they are.
+  LoggerListener::handleLoggerMessage(
+      cborMap(u"loggerLevel"_s, u"raw"_s, u"loggerMessage"_s, u"main raw"_s));
+  logger->waitForIdle();
+  EXPECT_EQ(bodyLines(),
+            (QStringList{u"[window 7] [account_auth_log] [login] ok\\n[1234] 2025-01-02 03:04:05.000 - "
+                         "info -  [account_auth_log] [login] signed in\\r\\n\\u2028[x] [y] end"_s,
+                         u"main raw"_s}));
 }

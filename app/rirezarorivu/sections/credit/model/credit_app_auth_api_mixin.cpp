@@ -20,6 +20,7 @@
 #include "shared_preferences_messages.h"
 #include "vn_account.h"
 #include "vn_account_mgr.h"
+#include "log_mask.h"
 #include "vn_logger.h"
 #include "vn_rpcclient_mgr.h"
 
@@ -150,7 +151,7 @@ QCoro::Task<> CreditAppAuthModel::deleteCreditLocalKeys(QString account) {
     }
   }
   if (!target) {
-    VnLogger::warning(u"[credit_app_auth_model] [deleteCreditLocalKeys] account not found: "_s + account);
+    VnLogger::warning(u"[credit_app_auth_model] [deleteCreditLocalKeys] account not found: "_s + vn::tool::maskAccountName(account));
     co_return;
   }
   // Both are cleared in memory before either write is awaited, so a key pushed while the first write

@@ -25,6 +25,7 @@
 #include "track_log.h"
 #include "vn_account.h"
 #include "vn_account_mgr.h"
+#include "log_mask.h"
 #include "vn_logger.h"
 #include "vn_rc_config_keys.h"
 #include "config_rpc/vn_rc_config_rpc.h"
@@ -338,6 +339,7 @@ QCoro::Task<> CreditAppAuthModel::syncCreditFirstShowAccount() {
   if (service.isEmpty() || service != name) co_return;
   QCoro::Task<> marking = _writePreference(kFirstShowKey + name, false);
   co_await std::move(marking);
-  VnLogger::info(kTag + u"[syncCreditFirstShowAccount] vnrc account="_s + service + u" matches main account="_s + name +
+  VnLogger::info(kTag + u"[syncCreditFirstShowAccount] vnrc account="_s + vn::tool::maskAccountName(service) +
+                 u" matches main account="_s + vn::tool::maskAccountName(name) +
                  u", mark as shown"_s);
 }

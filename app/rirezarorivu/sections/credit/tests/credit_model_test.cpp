@@ -124,7 +124,7 @@ TEST_F(CreditKeysTest, DeletingKeysOfTheCurrentOrANamedAccount) {
   awaitTask(model().deleteCreditLocalKeys(u"other"_s));
   EXPECT_FALSE(other->localCreditSignature().has_value());
   awaitTask(model().deleteCreditLocalKeys(u"nobody"_s));
-  EXPECT_TRUE(log.contains(u"[credit_app_auth_model] [deleteCreditLocalKeys] account not found: nobody"_s));
+  EXPECT_TRUE(log.contains(u"[credit_app_auth_model] [deleteCreditLocalKeys] account not found: no***dy"_s));
 }
 
 TEST_F(CreditKeysTest, AKeySavedWhileADeletionIsWritingIsKeptAlone) {
@@ -308,13 +308,13 @@ TEST_F(CreditManagerEventsTest, ClearingAnAccountRunsEveryStepAndSurvivesAFailin
   awaitTask(manager().clearAccountControlInfo(u"alice"_s));
   EXPECT_EQ(steps, (QStringList{u"hosts alice"_s, u"history alice"_s, u"unlock alice"_s, u"seamless alice"_s,
                                 u"credit alice"_s}));
-  EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Clearing data for account: alice"_s));
-  EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [_clearHistoryRecord] Error clearing history record for account alice: link down"_s));
-  EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Successfully cleared all data for account: alice"_s));
+  EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Clearing data for account: al***ce"_s));
+  EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [_clearHistoryRecord] Error clearing history record for account al***ce: link down"_s));
+  EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Successfully cleared all data for account: al***ce"_s));
   // The account's saved lock-screen passwords and its seamless shortcuts go with it.
   EXPECT_FALSE(log.contains(u"[pending] [reached]"_s));
-  EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Auto unlock credentials deleted for account: alice"_s));
-  EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Quick start seamless data cleared for account: alice"_s));
+  EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Auto unlock credentials deleted for account: al***ce"_s));
+  EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Quick start seamless data cleared for account: al***ce"_s));
 }
 
 TEST(CreditUtilsTest, ControlledDesktopFromTheSessionList) {

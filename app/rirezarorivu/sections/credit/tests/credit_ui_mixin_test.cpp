@@ -175,7 +175,7 @@ TEST_F(CreditUiMixinTest, ASignInMatchingTheServiceAccountMarksTheDialogShown) {
   serviceAccount = u"demo"_s;
   awaitTask(CreditAppAuthModel::_instance().syncCreditFirstShowAccount());
   EXPECT_EQ(preferences.value(u"creditFirstShow_demo"_s), QVariant(false));
-  EXPECT_TRUE(log.contains(u"[credit_app_auth_model] [syncCreditFirstShowAccount] vnrc account=demo matches main account=demo, mark as shown"_s));
+  EXPECT_TRUE(log.contains(u"[credit_app_auth_model] [syncCreditFirstShowAccount] vnrc account=d*** matches main account=d***, mark as shown"_s));
 }
 
 }  // namespace

@@ -222,8 +222,8 @@ TEST_F(FastcodeHistoryStoreTest, RemarksChangeOnlyTheNamedEntriesAndKeepHiddenOn
 TEST_F(FastcodeHistoryStoreTest, AFailedWriteAnswersFalseWithItsLogLines) {
   writable = false;
   EXPECT_FALSE(awaitTask(FastcodeRecord::setHistoryRecord(control(u"1"_s), HistoryRecordType::remoteControl)));
-  EXPECT_TRUE(log.contains(u"[fastcode_history_record] [_setRecordData] section: history_record_info, name: alice, err: "_s));
-  EXPECT_TRUE(log.contains(u"[fastcode_history_record] [setHistoryRecord] account: alice, err: "_s));
+  EXPECT_TRUE(log.contains(u"[fastcode_history_record] [_setRecordData] section: history_record_info, name: al***ce, err: "_s));
+  EXPECT_TRUE(log.contains(u"[fastcode_history_record] [setHistoryRecord] account: al***ce, err: "_s));
 }
 
 TEST(FastcodeHistoryCoding, RemarksWithQuotesControlsAndNonAsciiTextRoundTrip) {

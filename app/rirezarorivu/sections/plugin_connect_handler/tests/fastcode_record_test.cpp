@@ -68,5 +68,5 @@ TEST_F(FastcodeRecordTest, UnreadableRecordsGiveNothingWithALogLine) {
       },
       [](const QString&) -> QString { throw std::runtime_error("no core"); });
   EXPECT_EQ(FastcodeRecord::getVerifyCode(u"alice"_s, u"7"_s), QString());
-  EXPECT_TRUE(log.contains(u"[fastcode_history_record] [getVerifyCode] account: alice, fastcode: 7, err: "_s));
+  EXPECT_TRUE(log.contains(u"[fastcode_history_record] [getVerifyCode] account: al***ce, fastcode: 7, err: "_s));
 }

@@ -167,7 +167,7 @@ TEST_F(WebBridgeAllowListTest, AListedHttpsPageIsHeardAndAnsweredWithTheToken) {
   // The stand-in's call log keeps a secret only as its hash.
   EXPECT_EQ(reports(u"getClientToken"_s).first().value(u"data"_s).toObject().value(u"token"_s).toString(),
             u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex()));
-  EXPECT_TRUE(log.contains(u"[webview_token] [getClientToken] account=a brand=b url="_s + page(u"web"_s, u"own.html"_s)));
+  EXPECT_TRUE(log.contains(u"[webview_token] [getClientToken] account=a*** brand=b url="_s + page(u"web"_s, u"own.html"_s)));
   for (const QString& line : log.lines()) EXPECT_FALSE(line.contains(token)) << line.toStdString();
   EXPECT_TRUE(log.matching(u"[webview_bridge] dropped"_s).isEmpty());
 }

@@ -309,7 +309,7 @@ TEST_F(TokenHandOverTest, TheRequestIsLoggedWithoutParametersOrToken) {
   auto page = std::make_shared<FakePageController>();
   page->address = u"https://client.test:8443/app.html"_s;
   ask(page, {{u"account"_s, u"a"_s}, {u"brand"_s, u"b"_s}, {u"url"_s, u"https://client.test:8443/p.html?token=secret&x=1"_s}});
-  EXPECT_TRUE(log.contains(u"info:[webview_token] [getClientToken] account=a brand=b url=https://client.test:8443/p.html"_s));
+  EXPECT_TRUE(log.contains(u"info:[webview_token] [getClientToken] account=a*** brand=b url=https://client.test:8443/p.html"_s));
   for (const QString& line : log.lines()) {
     EXPECT_FALSE(line.contains(u"secret"_s) || line.contains(accessToken)) << line.toStdString();
   }
