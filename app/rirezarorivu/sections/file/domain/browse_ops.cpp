@@ -416,12 +416,16 @@ QCoro::Task<int> BrowseOps::createRemoteFile(QString filepath) {
 
 QCoro::Task<> BrowseOps::renameLocalFile(RFileItem::Ptr fileItem, QString newFilePath) {
   [](BrowseOps* self, QString from, QString to) -> QCoro::Task<> {
+    bool renamed = false;
     try {
       QCoro::Task<bool> renaming = self->_fileService->renameLocalFile(from, to);
-      co_await std::move(renaming);
+      renamed = co_await std::move(renaming);
     } catch (const std::exception& error) {
       VnLogger::error(kBrowseTag + u"[renameLocalFile] failed, error: "_s + browseErrorText(error));
     }
+    // A name the other side refused (one that leaves the folder, say) would otherwise just
+    // snap back in the list with no word why.
+    if (!renamed) self->reportError(FileOperateErrorType::renameFailed, to, true);
     try {
       QCoro::Task<RFileItem::Ptr> refreshing = self->refreshLocalFile();
       co_await std::move(refreshing);
@@ -434,12 +438,16 @@ QCoro::Task<> BrowseOps::renameLocalFile(RFileItem::Ptr fileItem, QString newFil
 
 QCoro::Task<> BrowseOps::renameRemoteFile(RFileItem::Ptr fileItem, QString newFilePath) {
   [](BrowseOps* self, QString from, QString to) -> QCoro::Task<> {
+    bool renamed = false;
     try {
       QCoro::Task<bool> renaming = self->_fileService->renameRemoteFile(from, to);
-      co_await std::move(renaming);
+      renamed = co_await std::move(renaming);
     } catch (const std::exception& error) {
       VnLogger::error(kBrowseTag + u"[renameRemoteFile] failed, error: "_s + browseErrorText(error));
     }
+    // A name the other side refused (one that leaves the folder, say) would otherwise just
+    // snap back in the list with no word why.
+    if (!renamed) self->reportError(FileOperateErrorType::renameFailed, to, false);
     try {
       QCoro::Task<RFileItem::Ptr> refreshing = self->refreshRemoteFile();
       co_await std::move(refreshing);

@@ -22,7 +22,7 @@ enum class SendConflictType { overwrite, resumeTransfer };
 enum class FileOperationType { send, rename };
 enum class ConfirmKind { overwrite, skipOrCancel, delete_ };
 enum class FileOperateConfirmType { isNameExist };
-enum class FileOperateErrorType { createFolderFailed, pathIsNotValid };
+enum class FileOperateErrorType { createFolderFailed, pathIsNotValid, renameFailed };
 // Which list the flash-transfer history shows.
 enum class FileTransferInfoType { waiting, completed };
 

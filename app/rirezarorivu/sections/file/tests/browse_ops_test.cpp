@@ -208,6 +208,38 @@ TEST_F(BrowseTest, CreatingARemoteFolderAnswersItsCode) {
   EXPECT_TRUE(page.errors.isEmpty()) << "the existence check shows nothing";
 }
 
+// A rename the other side refuses tells the page which name failed; one it takes tells nothing.
+TEST_F(BrowseTest, ARefusedRenameIsReportedWithItsNewPath) {
+  useHost(u"windows"_s);
+  const auto renameErrors = [this] {
+    QList<decltype(page.errors)::value_type> found;
+    for (const auto& error : page.errors) {
+      if (error.type == FileOperateErrorType::renameFailed) found << error;
+    }
+    return found;
+  };
+  auto entry = listedFolder(u"D:\\work\\a.txt"_s);
+  awaitTask(ops.renameRemoteFile(entry, u"D:\\work\\b.txt"_s));
+  EXPECT_EQ(service->callsStarting(u"rename"_s), (QStringList{u"renameRemote D:\\work\\a.txt D:\\work\\b.txt"_s}));
+  EXPECT_TRUE(renameErrors().isEmpty());
+
+  service->accept = false;
+  const struct {
+    bool local;
+    QString from;
+    QString to;
+  } cases[] = {{false, u"D:\\work\\a.txt"_s, u"D:\\work\\../evil.txt"_s},
+               {true, u"/home/u/a.txt"_s, u"/home/u/../evil.txt"_s}};
+  for (const auto& c : cases) {
+    page.errors.clear();
+    auto item = listedFolder(c.from);
+    awaitTask(c.local ? ops.renameLocalFile(item, c.to) : ops.renameRemoteFile(item, c.to));
+    ASSERT_EQ(renameErrors().size(), 1) << c.to.toStdString();
+    EXPECT_EQ(renameErrors().first().filepath, c.to);
+    EXPECT_EQ(renameErrors().first().isLocal, c.local);
+  }
+}
+
 TEST_F(BrowseTest, DeletionsGoOncePerItemAndNeverFollowALink) {
   useHost(u"windows"_s);
   auto a = listedFolder(u"D:\\a"_s);

@@ -114,6 +114,13 @@ void _RemoteFilePageState::onOperateError(FileOperateErrorType type, const QStri
           texts.remoteFile());
       return;
     }
+    case FileOperateErrorType::renameFailed: {
+      const QString content = texts.rename() + u"\uFF1A"_s + filepath + u" "_s + texts.failedTip();
+      [[maybe_unused]] QCoro::Task<QVariant> shown = showRemoteFileDialog(
+          content, _page, [](QWidget* dialog) { if (dialog != nullptr) PexaRouter::pop(dialog); }, texts.shellOkBtn(),
+          texts.renameFailedTitle());
+      return;
+    }
     case FileOperateErrorType::pathIsNotValid: {
       PexaToastOptions options;
       options.position = ToastPosition::center;

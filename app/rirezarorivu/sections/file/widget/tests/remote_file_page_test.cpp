@@ -344,6 +344,18 @@ TEST_F(RemoteFilePageTest, AFolderCreationFailureShowsItsDialogAndAnInvalidPathA
   EXPECT_EQ(toastText(), u"Invalid path"_s);
 }
 
+TEST_F(RemoteFilePageTest, ARefusedRenameSaysSoInItsDialog) {
+  start();
+  filePage->state()->onOperateError(FileOperateErrorType::renameFailed, u"C:\\x\\../evil.txt"_s, false);
+  ASSERT_TRUE(waitForDialog());
+  EXPECT_EQ(alertContent(), u"Rename\uFF1AC:\\x\\../evil.txt Failed"_s);
+  EXPECT_EQ(openDialogs().last()->options().title.value_or(QString()), u"Rename Failed"_s);
+  ASSERT_NE(footer(), nullptr);
+  ASSERT_NE(footer()->sureButton(), nullptr);
+  pressSure();
+  EXPECT_TRUE(openDialogs().isEmpty());
+}
+
 TEST_F(RemoteFilePageTest, ATapInTheRemotePaneClearsTheLocalSelectionAndTheButtonReceives) {
   start();
   localFolder({u"a.txt"_s, u"b.txt"_s});
