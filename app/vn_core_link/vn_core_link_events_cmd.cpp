@@ -16,7 +16,6 @@ void VNCoreLinkEvents::DispatchCMDMsg(const VNMsgHeaderView& header, const QVari
   if (!listener) {
     return;
   }
-  vn::c_adapter::consolePrint(u"hdr type "_s + QString::number(header.type()));
   const auto a0 = header.args(0);
   const auto a1 = header.args(1);
   const auto a2 = header.args(2);
@@ -40,6 +39,9 @@ void VNCoreLinkEvents::DispatchCMDMsg(const VNMsgHeaderView& header, const QVari
       listener->onChangeCursor(a0.hCoord(), a0.lCoord(), a1.hCoord(), a2.rect(), a1.l());
       break;
     default:
+      // Only a dropped message leaves a line: a console reports its screen thousands of times a
+      // command, far too often to trace each event.
+      vn::c_adapter::consolePrint(u"hdr type "_s + QString::number(header.type()));
       break;
   }
 }

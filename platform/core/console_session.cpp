@@ -106,8 +106,15 @@ ConsoleSession::~ConsoleSession() {
 
 int ConsoleSession::pushLine(int, const VTermScreenCell*, void* user) {
   auto* self = static_cast<ConsoleSession*>(user);
-  // A row scrolled into the buffer: the window moves down, up to the buffer's end.
-  self->_windowTop = std::min(self->_windowTop + 1, LiveConsole::kBufferLines - kRows);
+  // A row scrolled into the buffer: the window moves down. A window pinned at the buffer's end
+  // would change rows under a rectangle that no longer moves, which a viewer keyed by row cannot
+  // follow; a full buffer therefore drops its saved lines, as erasing them does, and the window
+  // starts again at the buffer's top.
+  if (self->_windowTop + kRows >= LiveConsole::kBufferLines) {
+    self->_windowTop = 0;
+  } else {
+    ++self->_windowTop;
+  }
   ++self->_scrolledSinceReport;
   return 1;
 }

@@ -303,7 +303,7 @@ TEST(CoreLinkProbeTest, PostedMessagesReachTheListeners) {
                          u"ControlDesktopListener.onReceivedChatMessage(\"hello\")"_s,
                          u"ConnectorListener.onEvent(3, 0)"_s}));
   ASSERT_TRUE(probe.finish());
-  EXPECT_TRUE(probe.stderrText().contains(u"hdr type 6"_s));
+  EXPECT_FALSE(probe.stderrText().contains(u"hdr type"_s)) << probe.stderrText().toStdString();
   EXPECT_TRUE(probe.stderrText().contains(u" [native-log][dispatch] pluginid 9, state 3, error 0"_s));
 }
 

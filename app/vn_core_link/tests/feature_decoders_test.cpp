@@ -20,7 +20,6 @@ TEST_F(FeatureDecoderTest, ConsoleCursorReadsTheSixteenBitViews) {
   EXPECT_EQ(calls(), QStringList{u"ControlCMDListener.onChangeCursor(Coord(X: 80, Y: 25), "
                                  u"Coord(X: 3, Y: 4), Coord(X: 120, Y: 300), "
                                  u"SmallRect(L: 0, T: 0, R: 79, B: 24), 7)"_s});
-  EXPECT_EQ(console(), QStringList{u"hdr type 6"_s});
 
   clearRecords();
   const QByteArray negative =
@@ -35,9 +34,8 @@ TEST_F(FeatureDecoderTest, ConsoleBufferAndUnlistedTypes) {
   clearRecords();
   dispatch(5, 5, {}, {QVariant(u"text"_s)});
   EXPECT_TRUE(calls().isEmpty());
-  ASSERT_EQ(console().size(), 2);
-  EXPECT_EQ(console().at(0), u"hdr type 5"_s);
-  EXPECT_TRUE(console().at(1).contains(u"not a byte list"_s));
+  ASSERT_EQ(console().size(), 1);
+  EXPECT_TRUE(console().at(0).contains(u"not a byte list"_s));
   clearRecords();
   dispatch(5, 9);
   EXPECT_TRUE(calls().isEmpty());
@@ -156,9 +154,19 @@ TEST_F(FeatureDecoderTest, CameraPrintsBeforeCallingTheListener) {
   EXPECT_EQ(events[4], u"ControlCameraListener.onConnectCount(1, 2)"_s);
 }
 
-TEST_F(FeatureDecoderTest, ConsoleLinePrecedesTheConsoleListener) {
-  dispatch(5, 1);
-  EXPECT_EQ(timeline(), (QStringList{u"hdr type 1"_s, u"ControlCMDListener.onPluginConnected()"_s}));
+// A console reports its screen thousands of times a command: the events it handles print nothing.
+TEST_F(FeatureDecoderTest, HandledConsoleEventsPrintNoLine) {
+  const QByteArray args = QByteArray::fromHex("5000190003000400 78002C0107000000 000000004F001800");
+  for (const quint32 type : {1u, 2u, 3u, 4u, 6u}) {
+    clearRecords();
+    dispatch(message(rawHeader(5, type, static_cast<quint32>(coreId), args)));
+    EXPECT_EQ(calls().size(), 1) << type;
+    EXPECT_TRUE(console().isEmpty()) << type << ": " << console().join(u'|').toStdString();
+  }
+  clearRecords();
+  dispatch(5, 5, {}, {QVariant(QByteArray("\x01\xff", 2))});
+  EXPECT_EQ(calls().size(), 1);
+  EXPECT_TRUE(console().isEmpty()) << console().join(u'|').toStdString();
 }
 
 }  // namespace

@@ -199,6 +199,49 @@ TEST_F(ConsoleLiveE2eTest, ARealShellAnswersInTheSessionWindowsConsole) {
       << host.operationNames(4).join(u',').toStdString();
 }
 
+// Output longer than the console's 9999-row buffer: the view goes on showing the live rows, in
+// order and ending with the prompt, and a command typed afterwards is answered.
+TEST_F(ConsoleLiveE2eTest, OutputLongerThanTheConsoleBufferKeepsTheViewLive) {
+  ASSERT_TRUE(connectConsole(u"LONG"_s));
+  RemoteCMDPage& console = openSession(u"LONG"_s);
+  ASSERT_TRUE(until([&] { return cursorLine() == kPrompt; })) << screenText().toStdString();
+  // The rows the view shows, top to bottom.
+  const auto shownRows = [&] {
+    QStringList rows;
+    const vn::terminal::TerminalView* view = console.terminalView();
+    for (int line = view->firstVisibleLine(); line < view->firstVisibleLine() + view->visibleRows(); ++line) {
+      rows << console.terminal()->lineText(line);
+    }
+    while (!rows.isEmpty() && rows.last().isEmpty()) rows.removeLast();
+    return rows;
+  };
+
+  type(u"seq 1 20000"_s);
+  ASSERT_TRUE(until(
+      [&] {
+        const QStringList rows = shownRows();
+        return rows.size() >= 2 && rows.at(rows.size() - 2) == u"20000"_s && rows.last() == kPrompt;
+      },
+      60000))
+      << shownRows().join(u'|').toStdString();
+  QStringList shown = shownRows();
+  ASSERT_GE(shown.size(), 20) << shown.join(u'|').toStdString();
+  // Every number row shown is the one before the next: no stale row from an earlier pass.
+  for (int at = 0; at + 2 < shown.size(); ++at) {
+    if (shown.at(at).toInt() == 0) continue;
+    EXPECT_EQ(shown.at(at).toInt() + 1, shown.at(at + 1).toInt()) << shown.join(u'|').toStdString();
+  }
+  EXPECT_EQ(console.terminal()->cursorX(), kPrompt.size());
+
+  type(u"echo after-the-buffer"_s);
+  ASSERT_TRUE(until([&] {
+    const QStringList rows = shownRows();
+    return rows.size() >= 2 && rows.at(rows.size() - 2) == u"after-the-buffer"_s && rows.last() == kPrompt;
+  })) << shownRows().join(u'|').toStdString();
+  EXPECT_EQ(cursorLine(), kPrompt);
+  EXPECT_EQ(console.terminal()->cursorX(), kPrompt.size());
+}
+
 TEST_F(ConsoleLiveE2eTest, TheShellsEndClosesTheConsoleWithItsLine) {
   const auto connector = connectConsole(u"END"_s);
   ASSERT_TRUE(connector);
