@@ -995,17 +995,19 @@ class DemoHardwareSocketTimerE2eTest : public DemoHardwareSocketE2eTest {
     const qint64 script = app.processId();
     QFile children(u"/proc/%1/task/%1/children"_s.arg(script));
     ASSERT_TRUE(children.open(QIODevice::ReadOnly));
-    const QString appProgram = QFileInfo(QString::fromUtf8(VN_APP_PATH)).canonicalFilePath();
+    const QString appName = QFileInfo(QString::fromUtf8(VN_APP_PATH)).fileName();
     int killed = 0;
+    QStringList seen;
     for (const QByteArray& pid : children.readAll().simplified().split(' ')) {
       if (pid.isEmpty()) continue;
       // A build that replaced the program meanwhile leaves its running copy marked deleted.
       QString program = QFileInfo(u"/proc/"_s + QString::fromLatin1(pid) + u"/exe"_s).symLinkTarget();
       if (program.endsWith(u" (deleted)"_s)) program.chop(10);
-      if (program != appProgram) continue;
+      seen << QString::fromLatin1(pid) + u' ' + program;
+      if (QFileInfo(program).fileName() != appName) continue;
       killed += ::kill(static_cast<pid_t>(pid.toLongLong()), SIGKILL) == 0 ? 1 : 0;
     }
-    ASSERT_EQ(killed, 1) << "the app's process was not found";
+    ASSERT_EQ(killed, 1) << "the app's process was not found among " << seen.join(u", "_s).toStdString();
     ASSERT_TRUE(app.waitForFinished(15000));
   }
   qsizetype timerWrites() const {
