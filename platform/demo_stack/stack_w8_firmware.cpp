@@ -4,6 +4,7 @@
 
 #include "demo_data.h"
 #include "stack_state.h"
+#include "stack_update_signing.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -38,12 +39,21 @@ QByteArray demoW8FirmwareHex() {
 
 bool publishW8Firmware(const DemoStackPaths& paths, const QString& backendControl, QString* error) {
   const QString file = paths.stateDir + u"/w8-firmware-1.1.0.hex"_s;
-  if (!writePrivateFile(file, demoW8FirmwareHex(), error)) return false;
+  const QByteArray firmware = demoW8FirmwareHex();
+  if (!writePrivateFile(file, firmware, error)) return false;
+  const auto key = UpdateSigningKey::read(paths.updateSigningKey(), error);
+  if (!key) return false;
+  const QByteArray signature = key->sign(firmware);
+  if (signature.isEmpty()) {
+    *error = u"the box's firmware could not be signed"_s;
+    return false;
+  }
   const auto answer = askBackend(backendControl, QJsonObject{{u"cmd"_s, u"software"_s},
                                                              {u"key"_s, u"VN_KVM_W0D8"_s},
                                                              {u"file"_s, file},
                                                              {u"versionno"_s, u"1.1.0"_s},
-                                                             {u"memo"_s, u"1. Smoother picture at 1080P\n2. Fixes keys sticking after unplugging"_s}});
+                                                             {u"memo"_s, u"1. Smoother picture at 1080P\n2. Fixes keys sticking after unplugging"_s},
+                                                             {u"signature"_s, QString::fromLatin1(signature.toBase64())}});
   if (!answer || !answer->value(u"ok"_s).toBool()) {
     *error = u"the back end did not publish the box's firmware"_s;
     return false;

@@ -4,6 +4,7 @@
 // badge shows the float window and another hides it; unplugging hides the badge, closes the capture
 // and reports the "out" use, signed, to the back end.
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
@@ -21,6 +22,8 @@
 #include <cstdlib>
 
 #include "demo_app_fixture.h"
+#include "demo_stack_paths.h"
+#include "stack_update_signing.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -801,7 +804,8 @@ TEST_F(DemoW8BoxE2eTest, TheAboutPageUpgradesTheBoxsFirmwareToThePublishedReleas
 }
 
 // Each way the upgrade can fail on the running app ends in "Upgrade failed" with "Not now" back to
-// the details: a download the back end refuses, a file that is no firmware, a file that does not
+// the details: a download the back end refuses, firmware without the publisher's signature or under
+// another file's (never handed to the box), a signed file that is no firmware, a file that does not
 // match the release's digest (never handed to the box) and a box that reports impossible progress.
 TEST_F(DemoW8BoxE2eTest, EachFailedUpgradeEndsInUpgradeFailedAndTheBoxKeepsItsFirmware) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
@@ -866,20 +870,43 @@ TEST_F(DemoW8BoxE2eTest, EachFailedUpgradeEndsInUpgradeFailedAndTheBoxKeepsItsFi
   ASSERT_NO_FATAL_FAILURE(scriptBackend({{u"path"_s, firmwareRoute}, {u"status"_s, 404}, {u"times"_s, 1}}));
   ASSERT_NO_FATAL_FAILURE(failedUpgrade("a refused download"));
   EXPECT_TRUE(boxCallArguments(u"reqUpgradeFirmware"_s).isEmpty());
-  // A file of the right digest that is no firmware: the box refuses it.
+  // The demo's own firmware, published again without its signature or under the signature of another
+  // file of the demo's key: neither reaches the box, whatever digest the release names.
+  vn::demo_stack::DemoStackPaths paths;
+  paths.dataDir = environment.value(u"XDG_DATA_HOME"_s) + u"/vornic-demo"_s;
+  QString keyError;
+  const auto key = vn::demo_stack::UpdateSigningKey::read(paths.updateSigningKey(), &keyError);
+  ASSERT_TRUE(key) << keyError.toStdString();
+  const QString firmwareFile = environment.value(u"VN_DEMO_STACK_DIR"_s) + u"/w8-firmware-1.1.0.hex"_s;
+  auto signatureOf = [&](const QByteArray& bytes) { return QString::fromLatin1(key->sign(bytes).toBase64()); };
+  QFile firmwareBytes(firmwareFile);
+  ASSERT_TRUE(firmwareBytes.open(QIODevice::ReadOnly));
+  const QByteArray firmware = firmwareBytes.readAll();
+  const QString firmwareMd5 = QString::fromLatin1(QCryptographicHash::hash(firmware, QCryptographicHash::Md5).toHex());
+  ASSERT_TRUE(backendCommand({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_KVM_W0D8"_s}, {u"file"_s, firmwareFile},
+                              {u"versionno"_s, u"1.1.0"_s}, {u"md5"_s, firmwareMd5}}));
+  ASSERT_NO_FATAL_FAILURE(failedUpgrade("unsigned firmware"));
+  EXPECT_TRUE(boxCallArguments(u"reqUpgradeFirmware"_s).isEmpty()) << "unsigned firmware reached the box";
+  ASSERT_TRUE(backendCommand({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_KVM_W0D8"_s}, {u"file"_s, firmwareFile},
+                              {u"versionno"_s, u"1.1.0"_s}, {u"signature"_s, signatureOf("not a firmware")}}));
+  ASSERT_NO_FATAL_FAILURE(failedUpgrade("a signature of another file"));
+  EXPECT_TRUE(boxCallArguments(u"reqUpgradeFirmware"_s).isEmpty()) << "firmware under another file's signature reached the box";
+  EXPECT_TRUE(consoleHas("[w8_download_vm] [downloadFile] download failed: signature verification failed"));
+  // A signed file of the right digest that is no firmware: the box refuses it.
   ASSERT_TRUE(backendCommand({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_KVM_W0D8"_s}, {u"content"_s, u"not a firmware"_s},
-                              {u"versionno"_s, u"1.1.0"_s}, {u"memo"_s, u"Smoother picture at 1080P"_s}}));
+                              {u"versionno"_s, u"1.1.0"_s}, {u"memo"_s, u"Smoother picture at 1080P"_s},
+                              {u"signature"_s, signatureOf("not a firmware")}}));
   ASSERT_NO_FATAL_FAILURE(failedUpgrade("no firmware"));
   ASSERT_EQ(boxCallArguments(u"reqUpgradeFirmware"_s).size(), 1);
   // A file that does not match the release's digest never reaches the box.
   ASSERT_TRUE(backendCommand({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_KVM_W0D8"_s}, {u"content"_s, u"not a firmware"_s},
-                              {u"versionno"_s, u"1.1.0"_s}, {u"md5"_s, u"00000000000000000000000000000000"_s}}));
+                              {u"versionno"_s, u"1.1.0"_s}, {u"md5"_s, u"00000000000000000000000000000000"_s},
+                              {u"signature"_s, signatureOf("not a firmware")}}));
   ASSERT_NO_FATAL_FAILURE(failedUpgrade("a digest mismatch"));
   EXPECT_EQ(boxCallArguments(u"reqUpgradeFirmware"_s).size(), 1);
-  // The demo's own release again, and a box that reports more steps done than there are.
-  ASSERT_TRUE(backendCommand({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_KVM_W0D8"_s},
-                              {u"file"_s, QString(environment.value(u"VN_DEMO_STACK_DIR"_s) + u"/w8-firmware-1.1.0.hex"_s)},
-                              {u"versionno"_s, u"1.1.0"_s}}));
+  // The demo's own signed release again, and a box that reports more steps done than there are.
+  ASSERT_TRUE(backendCommand({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_KVM_W0D8"_s}, {u"file"_s, firmwareFile},
+                              {u"versionno"_s, u"1.1.0"_s}, {u"signature"_s, signatureOf(firmware)}}));
   ASSERT_EQ(boxCtl({u"upgrade-progress"_s, u"6/5"_s}).code, 0);
   ASSERT_NO_FATAL_FAILURE(failedUpgrade("impossible progress"));
   EXPECT_EQ(boxCallArguments(u"reqUpgradeFirmware"_s).size(), 2);

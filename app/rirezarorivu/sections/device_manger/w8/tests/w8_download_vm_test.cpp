@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStringList>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
 
@@ -30,6 +31,7 @@ using vn::test::awaitTask;
 namespace {
 
 const QByteArray kFirmware(":020000040800F2\r\n:04000000A0B0C0D0F0\r\n:00000001FF\r\n");
+const QByteArray kPublisherSignature("the publisher's signature of the firmware");
 
 class W8DownloadVMTest : public vn::test::StandinHttpTest {
  protected:
@@ -37,15 +39,32 @@ class W8DownloadVMTest : public vn::test::StandinHttpTest {
     StandinHttpTest::SetUp();
     ASSERT_TRUE(dir.isValid());
     folder = dir.filePath(u"app/w8_upgrade"_s);
-    const QJsonObject answer = standin().command(
-        {{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_KVM_W0D8"_s}, {u"content"_s, QString::fromLatin1(kFirmware)}});
+    publish(kFirmware, kPublisherSignature);
+  }
+  // The release's file and the ".sig" served beside it (none when empty).
+  void publish(const QByteArray& content, const QByteArray& signature) {
+    QJsonObject command{{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_KVM_W0D8"_s}, {u"content"_s, QString::fromLatin1(content)}};
+    if (!signature.isEmpty()) command.insert(u"signature"_s, QString::fromLatin1(signature.toBase64()));
+    const QJsonObject answer = standin().command(command);
     ASSERT_TRUE(answer.value(u"ok"_s).toBool()) << QJsonDocument(answer).toJson().toStdString();
+  }
+  // Stands in for the installation's key: only the publisher's signature of the firmware passes,
+  // read from beside the file as the shell helper reads it.
+  W8DownloadVM::SignCheck signCheck() {
+    return [this](QString path) -> QCoro::Task<bool> {
+      checked << path;
+      QFile file(path);
+      QFile signature(path + u".sig"_s);
+      const bool valid = file.open(QIODevice::ReadOnly) && signature.open(QIODevice::ReadOnly) &&
+                         file.readAll() == kFirmware && signature.readAll() == kPublisherSignature;
+      co_return valid;
+    };
   }
   QString url(const QString& path = u"/downloads/softwares/VN_KVM_W0D8"_s) const {
     return u"https://"_s + standin().authority(u"api"_s) + path;
   }
   QString download(const QString& md5 = {}, int timeoutMs = W8DownloadVM::kTimeoutMs, QString source = {}) {
-    W8DownloadVM vm(folder, trustingClient(), timeoutMs);
+    W8DownloadVM vm(folder, trustingClient(), timeoutMs, signCheck());
     return awaitTask(vm.downloadFile(source.isEmpty() ? url() : source, md5));
   }
   static QString md5Of(const QByteArray& bytes) {
@@ -55,6 +74,7 @@ class W8DownloadVMTest : public vn::test::StandinHttpTest {
 
   QTemporaryDir dir;
   QString folder;
+  QStringList checked;
 };
 
 TEST_F(W8DownloadVMTest, TheFirmwareLandsInAFolderOnlyThisUserMayEnter) {
@@ -92,6 +112,37 @@ TEST_F(W8DownloadVMTest, EveryFailureGivesNoPathAndAMismatchKeepsNoFile) {
   standin().script({{u"path"_s, u"/downloads/softwares/VN_KVM_W0D8"_s}, {u"body"_s, u""_s}, {u"times"_s, 1}});
   EXPECT_EQ(download(), QString());
   EXPECT_FALSE(QFileInfo::exists(target()));
+}
+
+// The box flashes what it is handed: a file without the publisher's signature, or with one that
+// does not pass, is given out to nobody and does not stay, whatever digest the release names.
+TEST_F(W8DownloadVMTest, OnlyAFileTheSignatureBesideItPassesIsGivenOut) {
+  struct Case {
+    const char* what;
+    QByteArray content;
+    QByteArray signature;
+    QString md5;
+    bool checked;
+  };
+  const QList<Case> cases{
+      {"unsigned", kFirmware, {}, {}, false},
+      {"unsigned with its digest", kFirmware, {}, md5Of(kFirmware), false},
+      {"another signature", kFirmware, "a signature of something else", {}, true},
+      {"another file under the signature", "other firmware", kPublisherSignature, md5Of("other firmware"), true},
+  };
+  for (const Case& c : cases) {
+    publish(c.content, c.signature);
+    checked.clear();
+    EXPECT_EQ(download(c.md5), QString()) << c.what;
+    EXPECT_EQ(checked.size(), c.checked ? 1 : 0) << c.what;
+    EXPECT_FALSE(QFileInfo::exists(target())) << c.what;
+    EXPECT_FALSE(QFileInfo::exists(target() + u".sig"_s)) << c.what;
+  }
+  publish(kFirmware, kPublisherSignature);
+  checked.clear();
+  EXPECT_EQ(download(md5Of(kFirmware)), target());
+  EXPECT_EQ(checked, QStringList{target()});
+  EXPECT_FALSE(QFileInfo::exists(target() + u".sig"_s)) << "the signature is not kept beside the firmware";
 }
 
 TEST_F(W8DownloadVMTest, AFolderThatIsALinkOrAFileIsRefused) {

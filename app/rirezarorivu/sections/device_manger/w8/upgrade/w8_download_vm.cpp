@@ -15,6 +15,7 @@
 #include "http_connection_client.h"
 #include "pexa_path_define.h"
 #include "pexa_ssl_cert.h"
+#include "shell_helper.h"
 #include "vn_path_provider.h"
 #include "vn_logger.h"
 
@@ -28,8 +29,11 @@ constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevic
 
 }  // namespace
 
-W8DownloadVM::W8DownloadVM(QString folder, std::shared_ptr<HttpConnectionClient> client, int timeoutMs)
-    : _folder(std::move(folder)), _client(std::move(client)), _timeoutMs(timeoutMs) {}
+W8DownloadVM::W8DownloadVM(QString folder, std::shared_ptr<HttpConnectionClient> client, int timeoutMs,
+                           SignCheck checkSign)
+    : _folder(std::move(folder)), _client(std::move(client)), _timeoutMs(timeoutMs), _checkSign(std::move(checkSign)) {
+  if (!_checkSign) _checkSign = [](QString path) { return ShellHelper::checkSign(std::move(path)); };
+}
 
 QString W8DownloadVM::privateFolder() {
   // The float window's engine starts without the main window's path set-up: the same system
@@ -68,12 +72,34 @@ QCoro::Task<QString> W8DownloadVM::downloadFile(QString url, QString md5) {
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, [token] { token->cancel(u"timed out"_s); });
     limit.start(_timeoutMs);
+    const QString signature = path + u".sig"_s;
+    QFile::remove(signature);
     auto fetch = helper.download(url, path, md5);
     co_await std::move(fetch);
-    limit.stop();
     if (QFileInfo(path).size() <= 0) {
       QFile::remove(path);
       VnLogger::error(u"[w8_download_vm] [downloadFile] download failed, data is empty, url="_s + url);
+      co_return QString();
+    }
+    // The box flashes what it is handed: without the publisher's signature the file goes, and no
+    // digest of the same answer stands in for it.
+    bool signedByPublisher = false;
+    QString failure = u"signature verification failed"_s;
+    try {
+      auto fetchSignature = helper.download(url + u".sig"_s, signature, QString());
+      co_await std::move(fetchSignature);
+      auto checking = _checkSign(path);
+      signedByPublisher = co_await std::move(checking);
+    } catch (const DownloadException& error) {
+      failure = u"the signature cannot be downloaded: "_s + error.message();
+    } catch (const std::exception& error) {
+      failure = u"the signature cannot be downloaded: "_s + QString::fromUtf8(error.what());
+    }
+    limit.stop();
+    QFile::remove(signature);
+    if (!signedByPublisher) {
+      QFile::remove(path);
+      VnLogger::error(u"[w8_download_vm] [downloadFile] download failed: "_s + failure + u", url="_s + url);
       co_return QString();
     }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
