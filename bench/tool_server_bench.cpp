@@ -41,6 +41,7 @@
 
 #include "app_controllers.h"
 #include "bench_pairs.h"
+#include "bench_support.h"
 #include "http_service.h"
 #include "i_logger.h"
 #include "mcp_auth_interceptor.h"
@@ -54,15 +55,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class QuietLog final : public ILogger {
- public:
-  void logInfo(const QString&) override {}
-  void logDebug(const QString&) override {}
-  void logWarning(const QString&) override {}
-  void logError(const QString&, const std::optional<QString>&) override {}
-  void logRaw(const QString&) override {}
-};
 
 // A back end that accepts every token after a 2 ms round trip, counting the checks.
 class SlowBackEnd final : public McpAuthInterceptor {
@@ -307,7 +299,7 @@ BENCHMARK(BM_BareMicrohttpdHello)->UseRealTime();
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  QuietLog quiet;
+  vn::bench::QuietLogger quiet;
   VnLogger::setImpl(&quiet);
   const int code = vn_bench::run_with_pairs(
       argc, argv,

@@ -166,9 +166,17 @@ function(vn_test name)
   # takes two, so two busy ones never meet; a MOSTLY_WAITING test (its app sits for most of the
   # run on a timer of its own, a poll window of a minute and a half, say) takes one, and runs
   # beside one busy test or other waiting ones.
+  # A fresh build folder has no times of an earlier run for ctest to order by, and the slot's tests
+  # are the suite's longest: they are marked to start first rather than be left for the end, and
+  # those that also hold a lock before them, since the lock's holders run one after another.
   set(test_properties)
   if(ARG_RESOURCE_LOCK)
     set(test_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+  if(ARG_RESOURCE_SLOT AND ARG_RESOURCE_LOCK)
+    list(APPEND test_properties COST 2000)
+  elseif(ARG_RESOURCE_SLOT)
+    list(APPEND test_properties COST 1000)
   endif()
   if(ARG_RESOURCE_SLOT)
     if(ARG_MOSTLY_WAITING)

@@ -2,10 +2,16 @@
 
 find_program(VN_CCACHE ccache)
 if(VN_CCACHE)
-  # Precompiled headers and __DATE__ would otherwise defeat the cache.
+  # Precompiled headers and __DATE__ would otherwise defeat the cache. The cache is shared by every
+  # clone on the machine (CI builds a fresh one right after the developer's own build of the same
+  # commit): paths under the clone count relative to it, the compile folder is left out of the key
+  # (the line tables keep the folder of the build that filled the cache), and __FILE__ names a source
+  # relative to the clone. The default 5 GB holds about two builds of the tree.
   set(_vn_launcher "${CMAKE_COMMAND}" -E env
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" "CCACHE_NOHASHDIR=1" "CCACHE_MAXSIZE=20G"
       "${VN_CCACHE}")
+  add_compile_options("-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
   set(CMAKE_C_COMPILER_LAUNCHER ${_vn_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_vn_launcher})
 endif()

@@ -156,8 +156,10 @@ class DemoAppTest : public TempDirTest {
     ASSERT_TRUE(waitUntil([&] { return consoleHas("native-rpcclient clientstatus 1"); }, 60000))
         << "the service link did not come up; " << consoleTail().toStdString();
     ASSERT_NO_FATAL_FAILURE(typeSignInForm(password, account));
-    // A sign-in ends with binding this PC to the account; a user goes on once it has settled.
-    ASSERT_TRUE(waitUntil([&] { return consoleHas("[client_bind] [clientBind] bound"); }, 30000))
+    // A sign-in ends with binding this PC to the account; a user goes on once it has settled. With
+    // several apps starting on the machine at once the binding's requests queue behind their web
+    // views, so it gets the minute the other steps of the road get.
+    ASSERT_TRUE(waitUntil([&] { return consoleHas("[client_bind] [clientBind] bound"); }, 60000))
         << "this PC was not bound to the account; " << consoleTail().toStdString();
     // The owner's phone and the stack reach the app through its push channel, which the app
     // opens only once its terminal is bound, after the sign-in; a push sent before that finds no
