@@ -2,6 +2,7 @@
 // connected feature's page, the split-screen page, the remote restart and shutdown, the ads, the
 // mobile-data notice and the upload-log link.
 
+#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -26,6 +27,12 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// Long enough to read the result of a power action before its window closes.
+constexpr int kPowerResultShownMs = 2500;
+
+}  // namespace
 
 void PluginConnectWidget::_buildRemotePluginWidget() {
   if (_params.isSplitScreen) {
@@ -144,6 +151,14 @@ QCoro::Task<> PluginConnectWidget::_handleRemotePowerAction(QPointer<PluginConne
     QCoro::Task<QString> acting = _handlePowerAction(self);
     value = co_await std::move(acting);
     if (!self) co_return;
+    // The user asked for it, so the user hears how it went before the window goes.
+    const AppLocalizations& shown = getLocalizations(self);
+    PluginConnectServices::instance().toast(self, self->_powerActionDone ? shown.operateSuccess()
+                                                                         : label + u" "_s + shown.operateFail());
+    QTimer::singleShot(kPowerResultShownMs, self, [self, action, value] {
+      if (self) self->_handlePowerActionCompletion(action, value);
+    });
+    co_return;
   } else if (answer.toString() == u"cancel"_s) {
     value = u"取消"_s;
   }
@@ -173,6 +188,7 @@ QCoro::Task<QString> PluginConnectWidget::_handlePowerAction(QPointer<PluginConn
   }
   VnLogger::info(u"[plugin_connect_widget] [_handlePowerAction] remote power action completed, result: "_s +
                  (done ? u"true"_s : u"false"_s));
+  if (self) self->_powerActionDone = done;
   co_return u"确定"_s;
 }
 

@@ -284,6 +284,8 @@ class PluginConnectWidget final : public QWidget {
   bool _handlingState = false;
   bool _rebuildPending = false;
   bool _powerActionStarted = false;
+  // The host's answer to the last power action this screen sent.
+  bool _powerActionDone = false;
   bool _splitStarted = false;
 
   View _view = View::none;

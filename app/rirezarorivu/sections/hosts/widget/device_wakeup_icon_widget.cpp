@@ -28,6 +28,8 @@ DeviceWakeupIconWidget::DeviceWakeupIconWidget(std::shared_ptr<VNHost> host, Men
   setObjectName(u"DeviceWakeupIconWidget"_s);
   setFixedSize(kButton, kButton);
   setCursor(Qt::PointingHandCursor);
+  // A glyph alone says nothing to a screen reader.
+  setAccessibleName(getLocalizations(this).shutdownRestart());
   auto* glyph = new PowerGlyph(kGlyph, vn::kit::theme(this).text1, this);
   glyph->move((kButton - kGlyph) / 2, (kButton - kGlyph) / 2);
 }

@@ -218,7 +218,15 @@ QWidget* DeviceWakeupWidget::buildBox() {
   if (!item) {
     const bool thisPc = _host->isSelfClient();
     row->setObjectName(thisPc ? u"stickRow"_s : u"hardwareRow"_s);
-    line->addWidget(panelText(thisPc ? texts.withStick() : texts.powerOnHardware(), 14, colors.text1, row));
+    if (thisPc) {
+      line->addWidget(panelText(texts.withStick(), 14, colors.text1, row));
+    } else {
+      auto* hardwarePage = new PanelLinkLabel(texts.powerOnHardware(), colors.text1, QColor::fromRgba(KColor::kBlueHover),
+                                              [this] { HostWakeupServices::current().openHardwarePage(this); }, row);
+      hardwarePage->setObjectName(u"hardwarePageLink"_s);
+      hardwarePage->setFont(vn::kit::font(this, 14));
+      line->addWidget(hardwarePage);
+    }
     line->addStretch(1);
     if (thisPc) {
       auto* link = new PanelLinkLabel(texts.detection(), QColor::fromRgba(KColor::kBlue),

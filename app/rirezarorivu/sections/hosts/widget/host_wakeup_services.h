@@ -11,9 +11,9 @@ class VNHost;
 
 // What the wake-up panel and the shutdown/restart button ask of the rest of the engine. Each
 // member defaults to the engine's own: the app's switch for smart hardware, the local service's
-// connection and its new search for a power-on stick. The detection dialog and the remote power
-// features belong to the connect screens and the connector; their defaults only log until the
-// engine installs them (and tests install recorders).
+// connection and its new search for a power-on stick, the connector that opens the remote power
+// features and the hardware tab. The detection dialog belongs to the connect screens; its default
+// only logs until the engine installs it (and tests install recorders).
 struct HostWakeupServices {
   std::function<bool()> isShowSmartHardware;
   std::function<bool()> isServiceConnected;
@@ -22,6 +22,8 @@ struct HostWakeupServices {
   // `feature`: "powerOff" (remote shutdown) or "powerRestart" (remote restart).
   std::function<void(QPointer<QWidget> context, std::shared_ptr<VNHost> host, QString feature)>
       pluginItemConnect;
+  // Where a host without power-on hardware leads: the page that lists and adds it.
+  std::function<void(QPointer<QWidget> context)> openHardwarePage;
 
   static const HostWakeupServices& current();
   // Members left empty keep their defaults; reset() puts every default back.
