@@ -172,7 +172,7 @@ TEST_F(HostWidgetsE2eTest, APartnerIdNoteGoesToItsRecordsMemo) {
   ASSERT_TRUE(vn::test::waitUntil([this] { return events.contains(u"pop"_s); }));
   const QList<QJsonObject> puts = callsTo(u"/fastcode-records/123456789"_s);
   ASSERT_EQ(puts.size(), 1);
-  EXPECT_EQ(bodyOf(puts[0]), (QJsonObject{{u"memo"_s, u"frontdesk"_s}}));
+  EXPECT_EQ(bodyOf(puts[0]), (QJsonObject{{u"memo"_s, u"front desk"_s}})) << "a note keeps its spaces";
 }
 
 TEST_F(HostWidgetsE2eTest, AWakeOnLanKvmGetsItsSettingsTabAndTheAddressIsSetAndDeleted) {

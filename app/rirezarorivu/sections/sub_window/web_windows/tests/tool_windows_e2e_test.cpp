@@ -166,8 +166,9 @@ TEST_F(ToolWindowsE2eTest, TheRecordsWindowIsOneProcessShownAgainAndReopenedAfte
   EXPECT_EQ(_hub->openWindowIds(), QList<qint64>{1});
 
   ASSERT_TRUE(killed(1));
-  // The entry outlives the process; the next opening finds it stale and removes it first.
-  EXPECT_EQ(windowIdOf(u"account-rc-rules"_s), u"1"_s);
+  // The hub's report of the ended engine takes its entry with it, so the next opening starts anew.
+  EXPECT_TRUE(waitUntil([&] { return windowIdOf(u"account-rc-rules"_s).isEmpty(); }, 1000))
+      << windowIdOf(u"account-rc-rules"_s).toStdString();
   awaitTask(AppWindowCreateManagerForWeb::createWebAccountRcRulesWindow());
   EXPECT_EQ(windowIdOf(u"account-rc-rules"_s), u"2"_s);
   EXPECT_NE(waitForWindow(2), 0);
