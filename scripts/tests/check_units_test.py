@@ -79,6 +79,10 @@ class CheckUnitsTest(unittest.TestCase):
         check_units.CLANG = self.clang
         os.environ["STANDIN_LOG"] = self.log
         self.addCleanup(os.environ.pop, "STANDIN_LOG")
+        # Passes are remembered in a folder of the test's own, never in the user's cache.
+        self.passes = os.path.join(self.root, "passes")
+        os.environ["VN_CHECK_UNITS_CACHE"] = self.passes
+        self.addCleanup(os.environ.pop, "VN_CHECK_UNITS_CACHE")
 
     def standin(self, name, body):
         path = self.write(f"bin/{name}", f"#!{sys.executable}\n{body}")
@@ -165,6 +169,40 @@ class CheckUnitsTest(unittest.TestCase):
                                                      if c.startswith("clang ") and ".hxx" not in c))
                 self.assertIn("c_y.c does not compile on its own", output)
                 self.assertIn("cxx_y.cpp does not compile on its own", output)
+
+    def test_a_passed_source_is_checked_again_only_when_an_input_of_its_batch_changes(self):
+        header = self.write("shared.h", "")
+        self.batch("a", [("first", ""), ("x", ""), ("y", "gcc-rejects")], self.gcc)
+        deps = {"u.o": [os.path.join(self.root, "a_x.cpp"), os.path.join(self.root, "a_y.cpp"),
+                        header, os.path.join(self.build, "pch", "cmake_pch.hxx.gch")]}
+        self.addCleanup(setattr, check_units, "ninja_dependencies", check_units.ninja_dependencies)
+        check_units.ninja_dependencies = lambda _build: deps
+
+        def gcc_calls(*args):
+            code, output, calls = self.run_check("--gcc-only", "--keep-going", *args)
+            return code, output, sorted(c for c in calls if c.startswith("gcc"))
+
+        # (what changes before the run, the units GCC then checks, how many were remembered)
+        cases = [
+            ("a first run", lambda: None, ["gcc a_x.cpp", "gcc a_y.cpp"], 0),
+            ("nothing changed: a failure is never remembered", lambda: None, ["gcc a_y.cpp"], 1),
+            ("a precompiled header rebuilt with the same headers",
+             lambda: self.write("build/pch/cmake_pch.hxx.gch", "other bytes"), ["gcc a_y.cpp"], 1),
+            ("a header of the batch", lambda: self.write("shared.h", "int changed;"),
+             ["gcc a_x.cpp", "gcc a_y.cpp"], 0),
+            ("the batch's options", lambda: self.database[-1].update(
+                command=self.database[-1]["command"].replace("-DQ", "-DQ -DR")),
+             ["gcc a_x.cpp", "gcc a_y.cpp"], 0),
+        ]
+        for name, change, checked, remembered in cases:
+            with self.subTest(name):
+                change()
+                code, output, calls = gcc_calls()
+                self.assertEqual(1, code)
+                self.assertEqual(checked, calls)
+                self.assertIn(f"{remembered} unchanged since they passed", output)
+        code, output, calls = gcc_calls("--no-cache")
+        self.assertEqual(["gcc a_x.cpp", "gcc a_y.cpp"], calls, "--no-cache checks every source")
 
     def test_first_failure_stops_without_keep_going(self):
         sources = [("first", "")] + [(f"s{i}", "clang-rejects gcc-rejects") for i in range(6)]
