@@ -204,13 +204,17 @@ TEST_F(FileSessionCoreTest, AnOverwriteThatIsCancelledOrFailsLeavesTheLocalFileA
                   {});
   awaitTask(session->httpAdapter().run(VNUIEventType::remote_file_mkdir,
                                        QCborValue(QCborMap{{u"path"_s, u"C:\\"_s}, {u"name"_s, u"in"_s}})));
+  // The core makes the folder on its own thread after it has answered the request.
   QString hostFolder;
-  for (QDirIterator it(harness().filesRoot(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-       it.hasNext();) {
-    const QString folder = it.next();
-    if (folder.endsWith(u"/C/in"_s)) hostFolder = folder;
-  }
-  ASSERT_FALSE(hostFolder.isEmpty()) << "the host's C:\\in on the core";
+  const auto findHostFolder = [&] {
+    for (QDirIterator it(harness().filesRoot(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+         it.hasNext();) {
+      const QString folder = it.next();
+      if (folder.endsWith(u"/C/in"_s)) hostFolder = folder;
+    }
+    return !hostFolder.isEmpty();
+  };
+  ASSERT_TRUE(StandinHarness::waitFor(findHostFolder)) << "the host's C:\\in on the core";
   {
     QFile remote(hostFolder + u"/data.bin"_s);
     ASSERT_TRUE(remote.open(QIODevice::WriteOnly));
