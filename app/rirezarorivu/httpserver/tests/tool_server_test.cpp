@@ -394,7 +394,8 @@ TEST_F(ToolServerTest, RequestHeadMustArriveWithinTheHeadTime) {
       << crowd.stillOpen() << " trickling connections still open";
   EXPECT_TRUE(vn::test::waitUntil([kept] { return closedByServer(kept); }, 8000));
   ::close(kept);
-  EXPECT_TRUE(log.contains(u"whose request head did not arrive within 1 s"_s));
+  // The server thread logs through the main thread's loop, after it has closed the connections.
+  EXPECT_TRUE(vn::test::waitUntil([this] { return log.contains(u"whose request head did not arrive within 1 s"_s); }));
   // A head sent at once is answered as before.
   EXPECT_EQ(authorised("GET", "/hello").status, 200);
 }
