@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 
 #include "await_task.h"
 #include "desktop_bus_standin.h"
@@ -36,14 +37,22 @@ class NotificationManagerTest : public vn::test::TempDirTest {
   }
   void SetUp() override {
     TempDirTest::SetUp();
+    // The icon goes to the system's temporary folder, where every app started on this machine
+    // (the demo-stack tests' among them) puts its own copy: the test's own folder stands in for it.
+    ASSERT_TRUE(QDir().mkpath(filePath(u"tmp"_s)));
+    tmp = std::make_unique<vn::test::ScopedEnv>("TMPDIR", QFile::encodeName(filePath(u"tmp"_s)));
     VnLogger::setImpl(&log);
     notifications->calls.clear();
     QFile::remove(NotificationManager::iconFilePath());
   }
-  void TearDown() override { VnLogger::setImpl(nullptr); }
+  void TearDown() override {
+    VnLogger::setImpl(nullptr);
+    tmp.reset();
+  }
 
   static inline NotificationsStandin* notifications = nullptr;
   vn::test::RecordingLogger log;
+  std::unique_ptr<vn::test::ScopedEnv> tmp;
 };
 
 TEST_F(NotificationManagerTest, InitializeCopiesTheIconAndNamesTheAppToTheDesktop) {
