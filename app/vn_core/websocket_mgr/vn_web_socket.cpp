@@ -4,6 +4,13 @@
 #include <QtCore/QtEndian>
 #include <QtNetwork/QSslSocket>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 #include "time_source.h"
 #include "vn_logger.h"
 
@@ -11,13 +18,123 @@ using namespace Qt::Literals::StringLiterals;
 using vn::ws::Frame;
 using vn::ws::Opcode;
 
+struct VnWebSocketInflation::Impl {
+  // Small enough that a stop waits at most a millisecond or two for the step in hand.
+  static constexpr qint64 kStepBytes = 1024 * 1024;
+
+  vn::ws::Inflater inflater;
+  qint64 maxMessage;
+  qint64 budget;
+  std::function<void(Result)> deliver;
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<QByteArray> jobs;
+  bool stop = false;
+  std::atomic<bool> stopping{false};
+  // After a failure the link is dropped; what was posted meanwhile is not worth inflating.
+  bool failed = false;
+  // The budget counts real time: it guards this machine's processor, whatever clock tests drive.
+  std::chrono::steady_clock::time_point windowStart = std::chrono::steady_clock::now();
+  qint64 windowUsed = 0;
+  std::thread thread;
+
+  Impl(const vn::ws::DeflateParams& params, qint64 max, qint64 perSecond, std::function<void(Result)> onResult)
+      : inflater(params.serverMaxWindowBits, params.serverNoContextTakeover),
+        maxMessage(max),
+        budget(perSecond),
+        deliver(std::move(onResult)) {}
+
+  void run() {
+    for (;;) {
+      QByteArray job;
+      {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [this] { return stop || !jobs.empty(); });
+        if (stop) return;
+        job = std::move(jobs.front());
+        jobs.pop_front();
+      }
+      if (failed) continue;
+      std::optional<Result> result = inflate(job);
+      if (!result) return;  // stopped half way
+      if (result->outcome != Outcome::message) failed = true;
+      deliver(std::move(*result));
+    }
+  }
+
+  // None when asked to stop before the message was done.
+  std::optional<Result> inflate(const QByteArray& compressed) {
+    try {
+      inflater.begin(compressed);
+      for (;;) {
+        if (stopping.load(std::memory_order_relaxed)) return std::nullopt;
+        const qint64 before = inflater.produced();
+        const bool done = inflater.step(kStepBytes, maxMessage);
+        if (overBudget(inflater.produced() - before)) {
+          inflater.abandon();
+          return Result{Outcome::overBudget, {}, {}};
+        }
+        if (done) return Result{Outcome::message, inflater.takeOutput(), {}};
+      }
+    } catch (const vn::ws::MessageTooBig& e) {
+      return Result{Outcome::tooBig, {}, QString::fromUtf8(e.what())};
+    } catch (const vn::ws::ProtocolError& e) {
+      return Result{Outcome::broken, {}, QString::fromUtf8(e.what())};
+    }
+  }
+
+  bool overBudget(qint64 made) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - windowStart >= std::chrono::seconds(1)) {
+      windowStart = now;
+      windowUsed = 0;
+    }
+    windowUsed += made;
+    return windowUsed > budget;
+  }
+};
+
+VnWebSocketInflation::VnWebSocketInflation(const vn::ws::DeflateParams& params, qint64 maxMessage,
+                                           qint64 budgetPerSecond, std::function<void(Result)> deliver)
+    : _impl(std::make_unique<Impl>(params, maxMessage, budgetPerSecond, std::move(deliver))) {
+  _impl->thread = std::thread([impl = _impl.get()] { impl->run(); });
+}
+
+VnWebSocketInflation::~VnWebSocketInflation() {
+  {
+    std::lock_guard lock(_impl->mutex);
+    _impl->stop = true;
+    _impl->stopping = true;
+  }
+  _impl->wake.notify_all();
+  _impl->thread.join();
+}
+
+void VnWebSocketInflation::post(QByteArray compressed) {
+  {
+    std::lock_guard lock(_impl->mutex);
+    _impl->jobs.push_back(std::move(compressed));
+  }
+  _impl->wake.notify_one();
+}
+
 VnWebSocket::VnWebSocket(std::unique_ptr<QTcpSocket> socket, QByteArray leftover,
                          std::optional<vn::ws::DeflateParams> deflate)
     : _socket(std::move(socket)), _assembler(deflate) {
   _reader.append(leftover);
+  if (deflate) {
+    // The result goes back to this object's thread; the thread is joined before this object
+    // goes, so nothing is posted to it afterwards.
+    _inflation = std::make_unique<VnWebSocketInflation>(
+        *deflate, _assembler.maxMessage(), kInflateBudgetBytesPerSecond, [this](VnWebSocketInflation::Result result) {
+          QMetaObject::invokeMethod(
+              this, [this, result = std::move(result)] { onInflated(result); }, Qt::QueuedConnection);
+        });
+  }
 }
 
 VnWebSocket::~VnWebSocket() {
+  _inflation.reset();
   _pingTimer.reset();
   if (_socket) {
     _socket->disconnect(this);
@@ -99,19 +216,16 @@ void VnWebSocket::onReadyRead() {
   slice.start();
   try {
     for (;;) {
-      if (_inflating) {
-        if (!inflateSlice() || _state == closed) {
-          if (_state == closed) return;
-          queueMore();
-          return;
-        }
+      if (_next) {
+        return;  // the inflation's result resumes reading
       } else if (auto frame = _reader.next()) {
         handleFrame(std::move(*frame));
         if (_state == closed) return;
       } else if (_socket->bytesAvailable() > 0) {
         _reader.append(_socket->read(kReadChunkBytes));
       } else {
-        if (_peerClosed) finish();
+        // A message still being inflated is handed out before the end.
+        if (_peerClosed && !_inflating) finish();
         return;  // readyRead brings the next bytes
       }
       if (slice.elapsed() >= kSliceMs) {
@@ -154,62 +268,54 @@ void VnWebSocket::handleFrame(Frame frame) {
   }
   std::optional<vn::ws::MessageAssembler::Assembled> whole = _assembler.addDeferred(std::move(frame));
   if (!whole) return;
-  if (!whole->compressed) {
-    Q_EMIT binaryMessage(whole->bytes);
+  if (_inflating) {
+    _next = std::move(*whole);
     return;
   }
-  _assembler.inflater()->begin(whole->bytes);
+  deliver(std::move(*whole));
+}
+
+void VnWebSocket::deliver(vn::ws::MessageAssembler::Assembled message) {
+  if (!message.compressed) {
+    Q_EMIT binaryMessage(message.bytes);
+    return;
+  }
   _inflating = true;
-  _dropping = false;
+  _inflation->post(std::move(message.bytes));
 }
 
-bool VnWebSocket::inflateSlice() {
-  vn::ws::Inflater* inflater = _assembler.inflater();
-  const qint64 now = vn::toolkit::monotonicMs();
-  if (now - _budgetWindowStartMs >= 1000) {
-    if (!_droppedThisWindow) _dropBurst = false;  // a whole second without a drop ends a burst
-    _budgetWindowStartMs = now;
-    _budgetUsed = 0;
-    _droppedThisWindow = false;
-  }
-  const qint64 before = inflater->produced();
-  bool done = false;
-  try {
-    done = inflater->step(kInflateSliceBytes, _assembler.maxMessage(), !_dropping);
-  } catch (const vn::ws::ProtocolError&) {
-    _inflating = false;
-    throw;
-  }
-  _budgetUsed += inflater->produced() - before;
-  if (!_dropping && _budgetUsed > kInflateBudgetBytesPerSecond) {
-    _dropping = true;
-    noteDrop();
-    if (inflater->noContextTakeover()) {
-      inflater->abandon();
-      _inflating = false;
-      return true;
-    }
-    (void)inflater->takeOutput();
-  }
-  if (!done) return false;
+void VnWebSocket::onInflated(const VnWebSocketInflation::Result& result) {
+  if (!_inflating || _state == closed || _discardInput) return;
   _inflating = false;
-  QByteArray message = inflater->takeOutput();
-  if (!_dropping) Q_EMIT binaryMessage(message);
-  return true;
-}
-
-void VnWebSocket::noteDrop() {
-  _droppedThisWindow = true;
-  if (_dropBurst) return;
-  _dropBurst = true;
-  VnLogger::error(u"[vn_web_socket] [onReadyRead] compressed messages past the inflation budget of %1 bytes per second are dropped"_s
-                      .arg(kInflateBudgetBytesPerSecond));
+  switch (result.outcome) {
+    case VnWebSocketInflation::Outcome::message:
+      break;
+    case VnWebSocketInflation::Outcome::tooBig:
+      closeTooBig(result.error);
+      return;
+    case VnWebSocketInflation::Outcome::broken:
+      fail(result.error);
+      return;
+    case VnWebSocketInflation::Outcome::overBudget:
+      fail(u"compressed messages past the inflation budget of %1 bytes per second"_s.arg(kInflateBudgetBytesPerSecond));
+      return;
+  }
+  Q_EMIT binaryMessage(result.bytes);
+  if (_state == closed) return;
+  if (_next) {
+    vn::ws::MessageAssembler::Assembled next = std::move(*_next);
+    _next.reset();
+    deliver(std::move(next));
+    if (_state == closed) return;
+  }
+  queueMore();
 }
 
 void VnWebSocket::closeTooBig(const QString& reason) {
   VnLogger::error(u"[vn_web_socket] [onReadyRead] "_s + reason + u", closing with 1009"_s);
   _assembler.reset();
   _inflating = false;
+  _next.reset();
   _reader.clear();
   _discardInput = true;
   if (_state == open) {

@@ -4,11 +4,35 @@
 #include <QtCore/QPointer>
 #include <QtNetwork/QTcpSocket>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "time_source.h"
 #include "ws_wire.h"
+
+// Inflates a link's compressed messages on a thread of its own, in the order they are posted,
+// counting what it produces against a per-second budget. Results come back through `deliver`,
+// called on the inflation thread. Destroying it stops the thread within one inflation step.
+class VnWebSocketInflation final {
+ public:
+  enum class Outcome { message, tooBig, broken, overBudget };
+  struct Result {
+    Outcome outcome = Outcome::message;
+    QByteArray bytes;
+    QString error;
+  };
+  VnWebSocketInflation(const vn::ws::DeflateParams& params, qint64 maxMessage, qint64 budgetPerSecond,
+                       std::function<void(Result)> deliver);
+  ~VnWebSocketInflation();
+  Q_DISABLE_COPY_MOVE(VnWebSocketInflation)
+
+  void post(QByteArray compressed);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+};
 
 // An open client-side WebSocket on an upgraded connection: binary and text messages in, binary
 // messages out, protocol pings at a settable interval with the pong due within that interval.
@@ -20,9 +44,9 @@ class VnWebSocket final : public QObject {
   // What may wait to be sent (messages, pongs, pings, the close); a peer that lets more pile up
   // is not reading and is dropped.
   static constexpr qint64 kMaxOutgoingBytes = 4 * 1024 * 1024;
-  // Inflated bytes per second that are handed on; a compressed message that inflates past what
-  // is left of it is dropped (its inflation still runs, in slices, when the stream carries
-  // context from message to message).
+  // Inflated bytes per second a peer may make us produce; a peer whose compressed messages go
+  // past it is dropped (and the channel reconnects on its schedule), since what it sends costs
+  // a thousand times its size to inflate.
   static constexpr qint64 kInflateBudgetBytesPerSecond = 128 * 1024 * 1024;
 
   // Takes `socket` over; `leftover` are bytes read past the handshake answer.
@@ -53,9 +77,9 @@ class VnWebSocket final : public QObject {
   void onReadyRead();
   void queueMore();
   void handleFrame(vn::ws::Frame frame);
-  // One slice of the compressed message being inflated; true once it is done.
-  bool inflateSlice();
-  void noteDrop();
+  // Hands a whole message on, or to the inflation thread when it came compressed.
+  void deliver(vn::ws::MessageAssembler::Assembled message);
+  void onInflated(const VnWebSocketInflation::Result& result);
   void finish();
   void fail(const QString& error);
   void closeTooBig(const QString& reason);
@@ -75,14 +99,12 @@ class VnWebSocket final : public QObject {
   bool _doneSent = false;
   bool _moreQueued = false;
   bool _peerClosed = false;
-  // The compressed message being inflated, over as many turns as it needs.
+  // Compressed messages are inflated off this thread, one at a time and in order: while one is
+  // being inflated the next whole message waits here and reading pauses, so what piles up is
+  // bounded and no message overtakes another.
+  std::unique_ptr<VnWebSocketInflation> _inflation;
   bool _inflating = false;
-  bool _dropping = false;
-  qint64 _budgetWindowStartMs = 0;
-  qint64 _budgetUsed = 0;
-  bool _dropBurst = false;
-  bool _droppedThisWindow = false;
-  static constexpr qint64 kInflateSliceBytes = 1024 * 1024;
+  std::optional<vn::ws::MessageAssembler::Assembled> _next;
 
   static constexpr qint64 kReadChunkBytes = 1024 * 1024;
   static constexpr qint64 kSliceMs = 20;

@@ -136,13 +136,14 @@ class Connection final : public QObject {
     begin();
   }
 
-  QByteArray upgradeAnswer(bool deflate) const {
+  QByteArray upgradeAnswer(bool deflate, bool keepContext = false) const {
     const QByteArray key = headerValue(_head, "sec-websocket-key");
     const QByteArray accept =
         QCryptographicHash::hash(QByteArray(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11"), QCryptographicHash::Sha1).toBase64();
     QByteArray answer = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                         "Sec-WebSocket-Accept: " + accept + "\r\n";
-    if (deflate) answer += "Sec-WebSocket-Extensions: permessage-deflate; server_no_context_takeover\r\n";
+    if (deflate && keepContext) answer += "Sec-WebSocket-Extensions: permessage-deflate\r\n";
+    else if (deflate) answer += "Sec-WebSocket-Extensions: permessage-deflate; server_no_context_takeover\r\n";
     return answer + "\r\n";
   }
 
@@ -176,7 +177,8 @@ class Connection final : public QObject {
         pump();
         return;
       case Play::inflateFlood:
-        _socket->write(upgradeAnswer(true));
+      case Play::inflateFloodKeepingContext:
+        _socket->write(upgradeAnswer(true, _script.play == Play::inflateFloodKeepingContext));
         _pumping = true;
         pump();
         return;
@@ -228,6 +230,9 @@ class Connection final : public QObject {
           ++_stats.pings;
           break;
         case Play::inflateFlood:
+        case Play::inflateFloodKeepingContext:
+          // Each message starts a fresh deflate stream ended by a sync flush, which also reads
+          // as the next part of one stream whose context carries over.
           send(serverFrame(0xC2, _compressed));
           break;
         case Play::chunkedForever: {
@@ -277,7 +282,8 @@ class Listener final : public QTcpServer {
 
   void setScript(const Script& script) {
     QByteArray compressed;
-    if (script.play == Play::inflateFlood) compressed = compressZeros(script.bytes, false);
+    if (script.play == Play::inflateFlood || script.play == Play::inflateFloodKeepingContext)
+      compressed = compressZeros(script.bytes, false);
     if (script.play == Play::gzipBomb) compressed = compressZeros(script.bytes, true);
     QMutexLocker lock(&_mutex);
     _script = script;

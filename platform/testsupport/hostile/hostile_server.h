@@ -22,6 +22,8 @@ enum class Play {
                       // (plain TCP only: a TLS socket that stops reading stops writing too)
   inflateFlood,       // a valid upgrade with permessage-deflate, then compressed messages that each
                       // inflate to `bytes` zero bytes, back to back
+  inflateFloodKeepingContext,  // the same, but the answer keeps the deflate context from message
+                               // to message, so a client must inflate every one it is sent
   // HTTP answers.
   chunkedForever,     // 200, a chunked JSON-looking body that never ends
   dribbleBody,        // 200 with a Content-Length of 1000, one byte every `intervalMs`

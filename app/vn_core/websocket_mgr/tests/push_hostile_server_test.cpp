@@ -152,30 +152,53 @@ TEST_F(PushHostileServerTest, PeerThatPingsAndNeverReadsIsDroppedAtTheQueueCapAn
 
 namespace {
 
-TEST_F(PushHostileServerTest, FloodOfMessagesInflatingToNearlyTheLimitKeepsTheUiAnsweringAndMemoryBounded) {
-  // Real time here: the budget is per second of the clock the socket reads.
-  mgr.reset();
-  vn::toolkit::ScopedTimeSource realTime(vn::toolkit::systemTimeSource());
-  mgr = std::make_unique<VNWebSocketMgr>();
-  HostileServer server(true);
-  const qint64 justUnder = vn::ws::kMaxMessageBytes - 1024;
-  server.play(Script::of(Play::inflateFlood, justUnder));
-  vn::test::hostile::PeakResident memory;
-  UiLatencyProbe probe;
-  signInAgainst(server);
-  ASSERT_TRUE(vn::test::waitUntil([&] { return server.requests() == 1; }, 8000));
-  const qint64 floodMs = qEnvironmentVariableIntValue("VN_HOSTILE_FLOOD_MS") > 0
-                             ? qEnvironmentVariableIntValue("VN_HOSTILE_FLOOD_MS")
-                             : 6000;
-  vn::test::waitUntil([] { return false; }, int(floodMs));
-  EXPECT_LT(probe.worstMs(), kUiBoundMs);
-  // A few messages in flight at most: the read buffer, one being inflated, one handed on.
-  EXPECT_LT(memory.growth(), 4 * vn::ws::kMaxMessageBytes);
-  EXPECT_TRUE(mgr->isConnect());
-  // Some got through within the budget, the rest were dropped with one line for the burst.
-  EXPECT_GE(log.count(u"[_dataHandler] dropped a push frame"_s), 1);
-  EXPECT_EQ(log.count(u"past the inflation budget"_s), 1);
-  EXPECT_FALSE(log.contains(u"closing with 1009"_s));
+TEST_F(PushHostileServerTest, FloodOfMessagesInflatingToNearlyTheLimitDropsThePeerWhileTheUiKeepsAnswering) {
+  // Each message is 61 kB on the wire and inflates to just under the limit, so two fit in a
+  // second's budget and the third is past it. A server that keeps its deflate context makes the
+  // client inflate every message it is sent, none can be skipped.
+  struct Case {
+    const char* what;
+    Play play;
+  };
+  const Case cases[] = {
+      {"fresh context per message", Play::inflateFlood},
+      {"context kept from message to message", Play::inflateFloodKeepingContext},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mgr = std::make_unique<VNWebSocketMgr>();
+    env->config.clear();
+    WebSocketConnectHelper::share().clear();
+    TestLogCapture caseLog;
+    HostileServer server(true);
+    server.play(Script::of(c.play, vn::ws::kMaxMessageBytes - 1024));
+    vn::test::hostile::PeakResident memory;
+    UiLatencyProbe probe;
+    signInAgainst(server);
+    ASSERT_TRUE(vn::test::waitUntil([&] { return caseLog.contains(u"past the inflation budget"_s); }, 30000))
+        << "sent: " << server.bytesSent();
+    ASSERT_TRUE(vn::test::waitUntil([&] { return caseLog.contains(u"retry interval: 5 s"_s); }, 5000))
+        << caseLog.lines().join(u'\n').toStdString();
+    EXPECT_LT(probe.worstMs(), kUiBoundMs);
+    // A few messages in flight at most: the read buffer, one being inflated, one handed on.
+    EXPECT_LT(memory.growth(), 4 * vn::ws::kMaxMessageBytes);
+    EXPECT_FALSE(mgr->isConnect());
+    // What fitted in the budget was handed on (and, being no push frame, dropped by the channel).
+    EXPECT_GE(caseLog.count(u"[_dataHandler] dropped a push frame"_s), 1);
+    EXPECT_EQ(caseLog.count(u"past the inflation budget"_s), 1);
+    EXPECT_TRUE(caseLog.contains(u"[_errorHandler] websocket error: compressed messages past the inflation budget"_s))
+        << caseLog.lines().join(u'\n').toStdString();
+    EXPECT_FALSE(caseLog.contains(u"closing with 1009"_s));
+
+    // The dropped peer gets its next attempt on the schedule, not before.
+    spinFor(200);
+    EXPECT_EQ(server.connections(), 1);
+    server.play(Script::of(Play::closeAfterRequest));
+    clock->advance(5000);
+    ASSERT_TRUE(vn::test::waitUntil([&] { return server.connections() == 2; }, 8000));
+    EXPECT_LT(probe.worstMs(), kUiBoundMs);
+    mgr->disconnect();
+  }
 }
 
 }  // namespace
@@ -204,6 +227,8 @@ TEST_F(PushHostileServerTest, TerminationSignalStillEndsTheProgramWhileTheServer
       {"20 bytes then FIN", Script::of(Play::finAfterBytes, 20)},
       {"20 bytes then RST", Script::of(Play::resetAfterBytes, 20)},
       {"answer trickled", Script::of(Play::dribbleAnswer, 0, 1000)},
+      {"compressed flood keeping its context",
+       Script::of(Play::inflateFloodKeepingContext, vn::ws::kMaxMessageBytes - 1024)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -216,8 +241,12 @@ TEST_F(PushHostileServerTest, TerminationSignalStillEndsTheProgramWhileTheServer
     ASSERT_TRUE(vn::test::waitUntil([&] { return server.requests() == 1; }, 8000));
     spinFor(100);
     terminated = false;
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
     ::kill(::getpid(), SIGTERM);
     EXPECT_TRUE(vn::test::waitUntil([] { return terminated; }, 5000));
+    // The goal is well under a second; the bound leaves room for a loaded machine.
+    EXPECT_LT(sinceSignal.elapsed(), 2000);
     mgr->disconnect();
   }
 }
