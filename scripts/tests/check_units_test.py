@@ -277,5 +277,120 @@ class CheckUnitsTest(unittest.TestCase):
                 self.assertEqual(accepted, proc.returncode == 0, proc.stderr)
 
 
+class LandingTest(unittest.TestCase):
+    """A machine with no passes of its own starts from what the last landing's CI proved."""
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.root = os.path.join(folder.name, "clone")
+        self.build = os.path.join(self.root, "build", "ci")
+        os.makedirs(os.path.join(self.root, "src"))
+        os.makedirs(os.path.join(folder.name, "bin"))
+        self.gcc = os.path.join(folder.name, "bin", "g++")
+        with open(self.gcc, "w") as f:
+            f.write(f"#!{sys.executable}\n{GCC}")
+        os.chmod(self.gcc, 0o755)
+        self.log = os.path.join(folder.name, "calls.log")
+        self.passes = os.path.join(folder.name, "passes")
+        for name, value in (("STANDIN_LOG", self.log), ("VN_CHECK_UNITS_CACHE", self.passes)):
+            os.environ[name] = value
+            self.addCleanup(os.environ.pop, name)
+        self.options = "-DQ"
+        self.configured_text = "#define OLD 1\n"
+        for name in ("first", "x", "y"):
+            self.write(f"src/a_{name}.cpp", "")
+        self.write("src/shared.h", "int shared;\n")
+        self.write(".gitignore", "build/\n")
+        self.git("init", "-q")
+        self.git("add", ".")
+        self.git("commit", "-q", "-m", "landed")
+        self.landing = self.git("rev-parse", "HEAD").strip()
+        self.write(".ci/last-landing", self.landing + "\n")
+        self.git("add", ".")
+        self.git("commit", "-q", "-m", "after the landing")
+        self.configure(self.root)
+        self.write("build/ci/gen/config.h", self.configured_text)
+        deps = {"u.o": [os.path.join(self.root, "src", f"a_{n}.cpp") for n in ("x", "y")]
+                + [os.path.join(self.root, "src", "shared.h"),
+                   os.path.join(self.build, "gen", "config.h"),
+                   os.path.join(self.build, "pch", "cmake_pch.hxx.gch")]}
+        for name, value in (("ninja_dependencies", lambda _build: deps),
+                            ("configure_tree", self.configure_landing),
+                            ("SOURCE_DIR", self.root)):
+            self.addCleanup(setattr, check_units, name, getattr(check_units, name))
+            setattr(check_units, name, value)
+
+    def git(self, *args):
+        return subprocess.run(["git", "-C", self.root, "-c", "user.name=t", "-c", "user.email=t@t",
+                               *args], check=True, capture_output=True, text=True).stdout
+
+    def write(self, relative, text, root=None):
+        path = os.path.join(root or self.root, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return path
+
+    def configure(self, tree, options=None):
+        """What the configure writes: the compile database and the unity batch, in tree's paths."""
+        build = os.path.join(tree, "build", "ci")
+        unity = self.write("build/ci/t.dir/Unity/unity_a.cpp", "".join(
+            f'#include "{tree}/src/a_{n}.cpp"\n' for n in ("first", "x", "y")), tree)
+        database = [{"directory": build, "file": unity,
+                     "command": f"{self.gcc} {options or self.options} -I{tree}/src -o u.o "
+                                f"-c {unity}"}]
+        self.write("build/ci/compile_commands.json", json.dumps(database), tree)
+
+    def configure_landing(self, tree, preset):
+        self.assertEqual("ci", preset)
+        self.configure(tree, "-DQ")
+        self.write("build/ci/gen/config.h", "#define OLD 1\n", tree)
+        return True
+
+    def run_check(self):
+        shutil.rmtree(self.passes, ignore_errors=True)
+        if os.path.exists(self.log):
+            os.remove(self.log)
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out), contextlib.redirect_stderr(out):
+            code = check_units.main(["--jobs", "2", "--gcc-only", "--keep-going", self.build])
+        calls = []
+        if os.path.exists(self.log):
+            with open(self.log) as log:
+                calls = sorted(log.read().splitlines())
+        return code, out.getvalue(), calls
+
+    def test_only_what_changed_since_the_landing_is_checked(self):
+        both = ["gcc a_x.cpp", "gcc a_y.cpp"]
+        # (case, change before the run, the units GCC then checks, a text of the summary)
+        cases = [
+            ("nothing changed", lambda: None, [], f"2 as the landing {self.landing[:10]} proved"),
+            ("a header of the batch", lambda: self.write("src/shared.h", "int changed;\n"), both,
+             "0 as the landing"),
+            ("a file the configure writes",
+             lambda: self.write("build/ci/gen/config.h", "#define NEW 1\n"), both,
+             "0 as the landing"),
+            ("the batch's options", lambda: self.configure(self.root, "-DQ -DR"), both,
+             "0 as the landing"),
+            ("no landing named", lambda: os.remove(os.path.join(self.root, ".ci/last-landing")),
+             both, "no landing to start from: no .ci/last-landing"),
+            ("a landing this clone does not have",
+             lambda: self.write(".ci/last-landing", "0" * 40), both,
+             "is not in this clone's history"),
+        ]
+        for name, change, checked, summary in cases:
+            with self.subTest(name):
+                self.write("src/shared.h", "int shared;\n")
+                self.write("build/ci/gen/config.h", self.configured_text)
+                self.write(".ci/last-landing", self.landing + "\n")
+                self.configure(self.root)
+                change()
+                code, output, calls = self.run_check()
+                self.assertEqual(0, code, output)
+                self.assertEqual(checked, calls)
+                self.assertIn(summary, output)
+
+
 if __name__ == "__main__":
     unittest.main()
