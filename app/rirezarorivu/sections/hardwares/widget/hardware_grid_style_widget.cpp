@@ -76,7 +76,9 @@ void HardwareGridStyleWidget::_rebuild() {
 }
 
 void HardwareGridStyleWidget::_layoutCards() {
-  const int available = viewport()->width();
+  // The grid's own width decides, as the right inset of 16 already leaves room for the scroll bar,
+  // which is always shown; counting from the viewport would lose a card just above each step.
+  const int available = width();
   const int columns = columnsFor(available);
   const int cardWidth = std::max(1, (available - kGridLeft - kGridRight - kGridSpacing * (columns - 1)) / columns);
   int rows = 0;
@@ -88,7 +90,7 @@ void HardwareGridStyleWidget::_layoutCards() {
     rows = row + 1;
   }
   const int height = rows == 0 ? 0 : rows * HardwareCardItemWidget::kHeight + (rows - 1) * kGridSpacing;
-  _content->resize(available, height);
+  _content->resize(viewport()->width(), height);
 }
 
 void HardwareGridStyleWidget::resizeEvent(QResizeEvent* event) {

@@ -1,5 +1,6 @@
 // The hardware page driven through its real widgets over the engine's manager holding a list.
 
+#include <QtCore/QSet>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -159,6 +160,33 @@ TEST_F(HardwareWidgetTest, ColumnWidthsFillTheRowOrKeepTheirBase) {
   };
   for (const Case& c : {Case{616, 2}, Case{315, 1}, Case{100, 1}, Case{916, 3}}) {
     EXPECT_EQ(HardwareGridStyleWidget::columnsFor(c.width), c.columns) << c.width;
+  }
+}
+
+// The count of cards across is read from the grid's own width: its scroll bar, always shown, must
+// not cost a card just above each step.
+TEST_F(HardwareWidgetTest, TheGridShowsAsManyCardsAcrossAsItsWidthAllows) {
+  struct Case {
+    int width;
+    int across;
+  };
+  for (const Case& c : {Case{616, 2}, Case{615, 1}, Case{916, 3}, Case{315, 1}}) {
+    QWidget themed;
+    new PexaTheme(&themed, ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(), PexaThemeMode::light, true,
+                  &brightness);
+    auto* grid = new HardwareGridStyleWidget(hardware_test::plugs(6), [](const std::shared_ptr<WakeupDeviceItem>&) {},
+                                             nullptr, &themed);
+    themed.resize(c.width, 400);
+    grid->resize(c.width, 400);
+    themed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&themed));
+    QSet<int> columns;
+    for (HardwareCardItemWidget* card : grid->cards()) {
+      columns.insert(card->x());
+      // Every card lies inside what the grid shows beside its scroll bar.
+      EXPECT_LE(card->geometry().right(), grid->viewport()->width()) << c.width;
+    }
+    EXPECT_EQ(columns.size(), c.across) << c.width;
   }
 }
 
