@@ -82,10 +82,14 @@ TEST_F(WebPagesScreenTest, EachPageFillsItsPlaceWithTheSignedInPage) {
                         Case{"benefits", {900, 640}}, Case{"records", {760, 680}}, Case{"grant", {900, 640}}}) {
     for (const char* theme : {"light", "dark"}) {
       SCOPED_TRACE(std::string(c.what) + " " + theme);
-      // A loaded machine can show the window before its web page has painted: wait for the heading.
-      const vn::test::SceneShot shot = shoot(QString::fromLatin1(c.what), QString::fromLatin1(theme), [](const QImage& p) {
-        return pageInk(p, QRect(0, 0, p.width(), 160)) > 300;
-      });
+      // A loaded machine can show the window before its web page has painted, and paint the
+      // heading before the rest of the page: wait for both.
+      const QRect expected(QPoint(0, 0), c.window);
+      const vn::test::SceneShot shot =
+          shoot(QString::fromLatin1(c.what), QString::fromLatin1(theme), [&expected](const QImage& p) {
+            return pageInk(p, QRect(0, 0, p.width(), 160)) > 300 &&
+                   nearColor(vn::test::dominantColor(p, expected), 0xFFFFFFFF, 8);
+          });
       ASSERT_FALSE(shot.picture.isNull());
       const QRect page = rectFromReport(shot.report.value(u"page"_s).toObject());
       EXPECT_EQ(page, QRect(QPoint(0, 0), c.window));
