@@ -9,7 +9,9 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "extension_http_request_on_ssh_vm.h"
+#include "app_localizations.h"
 #include "kit/kit_router.h"
+#include "l10n.h"
 #include "remote_ssh_page_services.h"
 #include "ssh_client.h"
 #include "ssh_known_hosts.h"
@@ -94,6 +96,7 @@ QString RemoteSSHPage::releaseEventName() { return u"SyncReleaseResource"_s; }
 QString RemoteSSHPage::loginPrompt() { return u"login as\uFF1A"_s; }
 QString RemoteSSHPage::accessDenied() { return u"Access denied"_s; }
 QString RemoteSSHPage::sessionEndedText() { return u"Session ended"_s; }
+QString RemoteSSHPage::acceptNewKeyAnswer() { return u"yes"_s; }
 
 RemoteSSHPage::RemoteSSHPage(QString remoteId, CloseRegistration closeRegistration, QWidget* parent)
     : QWidget(parent),
@@ -254,15 +257,18 @@ void RemoteSSHPage::initAddress(const QString& address) {
 void RemoteSSHPage::_setField(const QString& text) {
   _settingField = true;
   _field->setText(text);  // also empties the field's undo history: no typed password stays there
+  // What the field asks for, for assistive tools; the field only ever holds the prompt itself.
+  _field->setAccessibleName(text);
   _field->setCursorPosition(static_cast<int>(text.size()));
   _settingField = false;
 }
 
 void RemoteSSHPage::_onChanged(const QString& text) {
   if (_settingField) return;
-  if (_step == 0) {
-    if (!text.startsWith(loginPrompt())) {
-      _setField(loginPrompt());
+  if (_step != 1) {
+    const QString prompt = _stepPrompt();
+    if (!text.startsWith(prompt)) {
+      _setField(prompt);
     } else {
       _field->setCursorPosition(static_cast<int>(text.size()));
     }
@@ -277,12 +283,21 @@ void RemoteSSHPage::_onChanged(const QString& text) {
   _setField(prompt);
 }
 
+QString RemoteSSHPage::_stepPrompt() const {
+  switch (_step) {
+    case 1: return _passwordPrompt;
+    case 2: return _acceptPrompt;
+    default: return loginPrompt();
+  }
+}
+
 void RemoteSSHPage::_addHistory(const QString& line) {
   _history << line;
   auto* label = new QLabel(line, _historyLayout->parentWidget());
   label->setObjectName(u"sshHistoryLine"_s);
   label->setFont(sshPanelFont());
   label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
   // Lined up with the text of the field below, which sits inside the field's own margin.
   label->setContentsMargins(2, 0, 0, 0);
   QPalette palette = label->palette();
@@ -293,6 +308,8 @@ void RemoteSSHPage::_addHistory(const QString& line) {
 
 void RemoteSSHPage::_setInputEnabled(bool enabled) {
   _inputEnabled = enabled;
+  // Keys that arrive while a step runs are dropped, not kept for the next prompt.
+  _field->setReadOnly(!enabled);
   _field->setVisible(enabled);
   _blockCursor->setVisible(!enabled);
   if (enabled) _field->setFocus();
@@ -309,17 +326,98 @@ void RemoteSSHPage::_scrollHistoryLater() {
 
 void RemoteSSHPage::_onSubmit() {
   if (!_inputEnabled || _loggedIn) return;
-  if (_step == 0) {
-    const QString text = _field->text();
-    _addHistory(text);
-    _userName = text.mid(loginPrompt().size()).trimmed();
-    _step = 1;
-    _passwordPrompt = _userName + u"@"_s + _host + u"'s password\uFF1A"_s;
-    _setField(_passwordPrompt);
-    if (!_loggedIn) _scrollHistoryLater();
+  const QString text = _field->text();
+  switch (_step) {
+    case 0:
+      _addHistory(text);
+      _userName = text.mid(loginPrompt().size()).trimmed();
+      _checkHost();
+      return;
+    case 2:
+      _addHistory(text);
+      _answerHostKey(text.mid(_acceptPrompt.size()).trimmed());
+      return;
+    default:
+      _submitPassword();
+      return;
+  }
+}
+
+// Connects and checks the device's host key before any secret is asked for: a known key, or one
+// met for the first time, goes on to the password; a changed one waits for the user's answer.
+QCoro::Task<> RemoteSSHPage::_checkHost() {
+  QPointer<RemoteSSHPage> self(this);
+  _setInputEnabled(false);
+  _scrollHistoryLater();
+  if (!_port) {
+    _failAttempt(_addressError.isEmpty() ? u"No address of the SSH tunnel yet"_s : _addressError);
+    co_return;
+  }
+  _sshClient = std::make_unique<SshClient>();
+  SshClient* client = _sshClient.get();
+  const QString host = _host;
+  const int port = *_port;
+  QCoro::Task<SshConnectResult> connecting = client->connectToHost(host, port);
+  const SshConnectResult connected = co_await std::move(connecting);
+  if (!self || !self->_mounted || _sshClient.get() != client) co_return;
+  if (!connected.ok) {
+    VnLogger::info(u"[remote_ssh_page] [checkHost] connect failed: "_s + connected.error);
+    _failAttempt(connected.error.isEmpty() ? u"Cannot connect to the SSH server"_s : connected.error);
+    co_return;
+  }
+  const SshKnownHosts knownHosts(_services->knownHostsPath);
+  switch (knownHosts.check(_remoteId, connected.hostKey)) {
+    case SshKnownHosts::Verdict::changed: {
+      VnLogger::warning(u"[remote_ssh_page] [checkHost] host key changed for "_s + _remoteId);
+      const AppLocalizations& texts = getLocalizations(this);
+      const std::optional<SshHostKey> trusted = knownHosts.find(_remoteId);
+      _addHistory(texts.sshHostKeyChanged());
+      if (trusted) _addHistory(texts.sshHostKeyTrusted(trusted->type + u' ' + trusted->fingerprint));
+      _addHistory(texts.sshHostKeyOffered(connected.hostKey.type + u' ' + connected.hostKey.fingerprint));
+      _offeredKey = connected.hostKey;
+      _acceptPrompt = texts.sshHostKeyAcceptPrompt();
+      _step = 2;
+      _setField(_acceptPrompt);
+      _setInputEnabled(true);
+      _scrollHistoryLater();
+      co_return;
+    }
+    case SshKnownHosts::Verdict::unknown:
+      if (!knownHosts.store(_remoteId, connected.hostKey)) {
+        VnLogger::warning(u"[remote_ssh_page] [checkHost] cannot store the host key"_s);
+      }
+      _addHistory(u"Host key fingerprint: "_s + connected.hostKey.fingerprint);
+      break;
+    case SshKnownHosts::Verdict::match:
+      break;
+  }
+  _askPassword();
+}
+
+void RemoteSSHPage::_answerHostKey(const QString& answer) {
+  const std::optional<SshHostKey> offered = std::exchange(_offeredKey, std::nullopt);
+  const AppLocalizations& texts = getLocalizations(this);
+  if (!offered || !_sshClient || answer.compare(acceptNewKeyAnswer(), Qt::CaseInsensitive) != 0) {
+    VnLogger::info(u"[remote_ssh_page] [answerHostKey] new host key refused for "_s + _remoteId);
+    _failAttempt(texts.sshHostKeyRefused());
     return;
   }
-  _submitPassword();
+  const SshKnownHosts knownHosts(_services->knownHostsPath);
+  if (!knownHosts.store(_remoteId, *offered)) {
+    VnLogger::warning(u"[remote_ssh_page] [answerHostKey] cannot store the host key"_s);
+  }
+  VnLogger::warning(u"[remote_ssh_page] [answerHostKey] new host key trusted for "_s + _remoteId);
+  _addHistory(texts.sshHostKeyReplaced());
+  _askPassword();
+}
+
+void RemoteSSHPage::_askPassword() {
+  _step = 1;
+  _password.clear();
+  _passwordPrompt = _userName + u"@"_s + _host + u"'s password\uFF1A"_s;
+  _setField(_passwordPrompt);
+  _setInputEnabled(true);
+  _scrollHistoryLater();
 }
 
 QCoro::Task<> RemoteSSHPage::_submitPassword() {
@@ -328,67 +426,18 @@ QCoro::Task<> RemoteSSHPage::_submitPassword() {
   _password = _password.trimmed();
   _setInputEnabled(false);
   _scrollHistoryLater();
-  QCoro::Task<> attempt = _initSSHClient();
-  co_await std::move(attempt);
-  if (!self || !self->_mounted) co_return;
-  _addHistory(accessDenied());
-  _step = 0;
-  _setField(loginPrompt());
-  if (!_loggedIn) _scrollHistoryLater();
-}
-
-void RemoteSSHPage::_failAttempt(const QString& cause) {
-  if (!cause.isEmpty()) _addHistory(cause);
-  _loggedIn = false;
-  _password.clear();
-  _setInputEnabled(true);
-}
-
-QCoro::Task<> RemoteSSHPage::_initSSHClient() {
-  QPointer<RemoteSSHPage> self(this);
-  if (!_port) {
-    _failAttempt(_addressError.isEmpty() ? u"No address of the SSH tunnel yet"_s : _addressError);
-    co_return;
-  }
-  if (_sshClient) _sshClient->close();
-  _sshClient = std::make_unique<SshClient>();
   SshClient* client = _sshClient.get();
-  // 1. The socket and the key exchange.
-  const QString host = _host;
-  const int port = *_port;
-  QCoro::Task<SshConnectResult> connecting = client->connectToHost(host, port);
-  const SshConnectResult connected = co_await std::move(connecting);
-  if (!self || !self->_mounted || _sshClient.get() != client) co_return;
-  if (!connected.ok) {
-    VnLogger::info(u"[remote_ssh_page] [initSSHClient] connect failed: "_s + connected.error);
-    _failAttempt(connected.error.isEmpty() ? u"Cannot connect to the SSH server"_s : connected.error);
+  if (client == nullptr) {
+    _failAttempt({});
     co_return;
   }
-  // 2. The device's host key, before any secret leaves.
-  const SshKnownHosts knownHosts(_services->knownHostsPath);
-  switch (knownHosts.check(_remoteId, connected.hostKey)) {
-    case SshKnownHosts::Verdict::changed:
-      VnLogger::warning(u"[remote_ssh_page] [initSSHClient] host key changed for "_s + _remoteId);
-      _sshClient->close();
-      _failAttempt(u"Host key of this device has changed; login refused"_s);
-      co_return;
-    case SshKnownHosts::Verdict::unknown:
-      if (!knownHosts.store(_remoteId, connected.hostKey)) {
-        VnLogger::warning(u"[remote_ssh_page] [initSSHClient] cannot store the host key"_s);
-      }
-      _addHistory(u"Host key fingerprint: "_s + connected.hostKey.fingerprint);
-      break;
-    case SshKnownHosts::Verdict::match:
-      break;
-  }
-  // 3. The password.
   QCoro::Task<SshStepResult> authenticating =
       client->authenticatePassword(_userName, [self] { return self ? self->_password : QString(); });
   const SshStepResult auth = co_await std::move(authenticating);
   if (!self || !self->_mounted || _sshClient.get() != client) co_return;
   _password.clear();
   if (!auth.ok) {
-    VnLogger::info(u"[remote_ssh_page] [initSSHClient] authentication failed"_s);
+    VnLogger::info(u"[remote_ssh_page] [submitPassword] authentication failed"_s);
     _failAttempt({});
     co_return;
   }
@@ -396,6 +445,20 @@ QCoro::Task<> RemoteSSHPage::_initSSHClient() {
   _panel->hide();
   _initShell();
   _view->setFocus();
+}
+
+// Every failed attempt ends its connection at once, so no refused or denied session stays open.
+void RemoteSSHPage::_failAttempt(const QString& cause) {
+  _sshClient.reset();
+  _offeredKey.reset();
+  if (!cause.isEmpty()) _addHistory(cause);
+  _addHistory(accessDenied());
+  _loggedIn = false;
+  _password.clear();
+  _step = 0;
+  _setField(loginPrompt());
+  _setInputEnabled(true);
+  _scrollHistoryLater();
 }
 
 // --- The shell --------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "remote_ssh_vm.h"
+#include "ssh_client.h"
 #include "utf8_chunk_decoder.h"
 
 namespace vn::terminal {
@@ -26,21 +27,22 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
-class SshClient;
 class UIEventCompleter;
 class VirtualKeyboard;
 class VirtualKeyboardView;
 struct RemoteSshPageServices;
 struct VNUIEvent;
 
-// The SSH terminal window: a text-mode login form over the terminal asks for the user name and
-// the password, then the window logs in to the feature's tunnel, checks the device's host key
-// against the known hosts (trust on first use) and runs a shell in the terminal. It asks before
-// ending the session and closes under "kRemoteSSHWindowCloseTargetIdTag".
+// The SSH terminal window: a text-mode login form over the terminal asks for the user name, then
+// the window connects to the feature's tunnel and checks the device's host key against the known
+// hosts (trust on first use; a changed key is shown with both fingerprints and trusted only when
+// the user types "yes"); only then does it ask for the password, log in and run a shell in the
+// terminal. It asks before ending the session and closes under "kRemoteSSHWindowCloseTargetIdTag".
 //
-// States: address unknown or known; login step 0 (user name) or 1 (password); attempt running
-// (input disabled); logged in (panel hidden, shell open); session ended (input dropped). A failed
-// attempt returns to step 0 with input enabled.
+// States: address unknown or known; login step 0 (user name), 1 (password) or 2 (a changed host
+// key waits for the user's answer); connecting or logging in (input disabled); logged in (panel
+// hidden, shell open); session ended (input dropped). A failed attempt closes its connection and
+// returns to step 0 with input enabled.
 class RemoteSSHPage final : public QWidget, public IRemoteSSHVMDelegate {
   Q_OBJECT
 
@@ -54,6 +56,8 @@ class RemoteSSHPage final : public QWidget, public IRemoteSSHVMDelegate {
   static QString loginPrompt();   // "login as："
   static QString accessDenied();  // "Access denied"
   static QString sessionEndedText();
+  // What the user types at the changed-key question to trust the new key.
+  static QString acceptNewKeyAnswer();  // "yes"
 
   explicit RemoteSSHPage(QString remoteId, CloseRegistration closeRegistration = {}, QWidget* parent = nullptr);
   ~RemoteSSHPage() override;
@@ -99,8 +103,12 @@ class RemoteSSHPage final : public QWidget, public IRemoteSSHVMDelegate {
   void _addHistory(const QString& line);
   void _setInputEnabled(bool enabled);
   void _scrollHistoryLater();
+  // The prompt that the field of the current step starts with.
+  QString _stepPrompt() const;
+  QCoro::Task<> _checkHost();
+  void _answerHostKey(const QString& answer);
+  void _askPassword();
   QCoro::Task<> _submitPassword();
-  QCoro::Task<> _initSSHClient();
   void _failAttempt(const QString& cause);
   // The shell.
   QCoro::Task<> _initShell();
@@ -136,6 +144,9 @@ class RemoteSSHPage final : public QWidget, public IRemoteSSHVMDelegate {
   QString _addressError;
   int _step = 0;
   QString _passwordPrompt;
+  QString _acceptPrompt;
+  // The key the device offers while its answer to the changed-key question is awaited.
+  std::optional<SshHostKey> _offeredKey;
   QString _userName;
   QString _password;
   QStringList _history;

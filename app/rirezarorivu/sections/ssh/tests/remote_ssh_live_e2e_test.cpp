@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCborMap>
+#include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QKeyEvent>
 
 #include <sys/stat.h>
 
+#include "await_task.h"
+#include "app_localizations.h"
+#include "l10n.h"
 #include "peer_process.h"
+#include "ssh_client.h"
 #include "ssh_page_fixture.h"
 #include "ui_event_bus.h"
 
@@ -72,10 +78,108 @@ class RemoteSshLiveTest : public SshPageTest {
     return settle([&] { return screenText().contains(marker); });
   }
 
+  // Open TCP connections to the tunnel at `port` (either end in this machine's table).
+  static int establishedTo(int port) {
+    QFile table(u"/proc/net/tcp"_s);
+    if (!table.open(QIODevice::ReadOnly)) return -1;
+    int count = 0;
+    for (const QByteArray& line : table.readAll().split('\n').mid(1)) {
+      const QList<QByteArray> fields = line.simplified().split(' ');
+      if (fields.size() < 4 || fields[3] != "01") continue;  // 01: established
+      if (fields[2].split(':').value(1).toInt(nullptr, 16) == port) ++count;
+    }
+    return count;
+  }
+
   std::string folder;
   std::string password;
   peers::PeerProcess server;
 };
+
+// The host key is checked before any secret is asked for; a key met for the first time is kept
+// and shown, a changed one is shown beside the trusted one and trusted only on the user's "yes".
+TEST_F(RemoteSshLiveTest, ThePasswordIsAskedOnlyOnceTheHostKeyIsKnownOrAccepted) {
+  ASSERT_EQ(connect(makeHost(u"100000003"_s), PluginType::ssh), 0);
+  ASSERT_TRUE(StandinHarness::waitFor(
+      [] { return VNPluginMgr::share().state(PluginType::ssh, u"100000003"_s) == PluginState::success; }));
+  const QRegularExpression fingerprint(u"SHA256:[A-Za-z0-9+/]{43}$"_s);
+  {
+    RemoteSSHPage& p = open(u"100000003"_s);
+    ASSERT_TRUE(p.port().has_value());
+    submit(u"demo"_s);
+    EXPECT_FALSE(p.isInputEnabled()) << "nothing is asked while the key is checked";
+    EXPECT_EQ(p.loginStep(), 0);
+    ASSERT_TRUE(waitAttempt());
+    ASSERT_EQ(p.history().size(), 2) << p.history().join(u'\n').toStdString();
+    EXPECT_TRUE(p.history()[1].startsWith(u"Host key fingerprint: SHA256:"_s));
+    EXPECT_TRUE(fingerprint.match(p.history()[1]).hasMatch()) << p.history()[1].toStdString();
+    const QString prompt = u"demo@127.0.0.1's password\uFF1A"_s;
+    EXPECT_EQ(p.loginField()->text(), prompt);
+    EXPECT_EQ(p.loginStep(), 1);
+    EXPECT_TRUE(knownHostsText().startsWith(u"100000003 ssh-ed25519 SHA256:"_s)) << knownHostsText().toStdString();
+    // The password is never shown.
+    QTest::keyClicks(p.loginField(), u"ab"_s);
+    QTest::keyClick(p.loginField(), Qt::Key_Backspace);
+    EXPECT_EQ(p.typedPassword(), u"a"_s);
+    EXPECT_EQ(p.loginField()->text(), prompt);
+    EXPECT_FALSE(p.loginField()->isUndoAvailable()) << "no typed character stays in the field's undo history";
+    page.reset();
+  }
+  const QString real = knownHostsText().trimmed().section(u' ', 2);
+  const QString trusted = u"SHA256:"_s + QString(43, u'A');
+  {
+    QFile file(pageServices->knownHostsPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((u"100000003 ssh-ed25519 "_s + trusted + u"\n"_s).toUtf8());
+  }
+
+  RemoteSSHPage& p = open(u"100000003"_s);
+  const int tunnel = *p.port();
+  const int before = establishedTo(tunnel);
+  submit(u"demo"_s);
+  ASSERT_TRUE(waitAttempt());
+  ASSERT_EQ(p.loginStep(), 2) << p.history().join(u'\n').toStdString();
+  const AppLocalizations& texts = l10n();
+  EXPECT_EQ(p.history().mid(1), (QStringList{texts.sshHostKeyChanged(), texts.sshHostKeyTrusted(u"ssh-ed25519 "_s + trusted),
+                                             texts.sshHostKeyOffered(u"ssh-ed25519 "_s + real)}));
+  EXPECT_EQ(p.loginField()->text(), texts.sshHostKeyAcceptPrompt());
+  EXPECT_GT(establishedTo(tunnel), before) << "the connection waits for the answer";
+  // Anything but "yes" refuses the key and closes the connection at once.
+  submit(u"y"_s);
+  EXPECT_EQ(p.history().mid(p.history().size() - 2), (QStringList{texts.sshHostKeyRefused(), u"Access denied"_s}));
+  EXPECT_EQ(p.loginStep(), 0);
+  EXPECT_TRUE(waitUntil([&] { return establishedTo(tunnel) == before; }, 5000))
+      << establishedTo(tunnel) << " connections to the tunnel stay open";
+  EXPECT_TRUE(knownHostsText().contains(trusted)) << "the trusted key stays";
+
+  // "yes" trusts the offered key; only then is the password asked for.
+  submit(u"demo"_s);
+  ASSERT_TRUE(waitAttempt());
+  ASSERT_EQ(p.loginStep(), 2);
+  submit(u" YES "_s);
+  EXPECT_EQ(p.history().last(), texts.sshHostKeyReplaced());
+  EXPECT_EQ(p.loginStep(), 1);
+  EXPECT_EQ(knownHostsText(), u"100000003 ssh-ed25519 "_s + real + u"\n"_s);
+  submit(QString::fromStdString(password));
+  ASSERT_TRUE(waitAttempt());
+  EXPECT_TRUE(p.isLoggedIn()) << p.history().join(u'\n').toStdString();
+  EXPECT_EQ(log.matching(u"[remote_ssh_page] [answerHostKey] new host key trusted for 100000003"_s).size(), 1);
+}
+
+// A wrong password closes its connection, as every refused attempt does.
+TEST_F(RemoteSshLiveTest, ADeniedPasswordClosesItsConnection) {
+  ASSERT_EQ(connect(makeHost(u"100000004"_s), PluginType::ssh), 0);
+  ASSERT_TRUE(StandinHarness::waitFor(
+      [] { return VNPluginMgr::share().state(PluginType::ssh, u"100000004"_s) == PluginState::success; }));
+  RemoteSSHPage& p = open(u"100000004"_s);
+  const int tunnel = *p.port();
+  const int before = establishedTo(tunnel);
+  ASSERT_TRUE(logIn(u"demo"_s, u"wrong-pw"_s));
+  EXPECT_FALSE(p.isLoggedIn());
+  EXPECT_EQ(p.history().last(), u"Access denied"_s);
+  EXPECT_TRUE(waitUntil([&] { return establishedTo(tunnel) == before; }, 5000))
+      << establishedTo(tunnel) << " connections to the tunnel stay open";
+}
 
 TEST_F(RemoteSshLiveTest, LoggingInThroughTheCoresTunnelGivesAWorkingShell) {
   ASSERT_EQ(connect(makeHost(u"100000001"_s), PluginType::ssh), 0);
@@ -85,9 +189,7 @@ TEST_F(RemoteSshLiveTest, LoggingInThroughTheCoresTunnelGivesAWorkingShell) {
   ASSERT_TRUE(p.port().has_value()) << "the tunnel's address comes from the feature";
   EXPECT_NE(*p.port(), readPort()) << "the window reaches the server through the tunnel only";
 
-  submit(u"demo"_s);
-  submit(QString::fromStdString(password));
-  ASSERT_TRUE(waitAttempt());
+  ASSERT_TRUE(logIn(u"demo"_s, QString::fromStdString(password)));
   ASSERT_TRUE(p.isLoggedIn()) << p.history().join(u'\n').toStdString() << server.log();
   ASSERT_TRUE(settle([&] { return screenText().contains(u"demo@standin:~"_s); })) << screenText().toStdString();
   ASSERT_TRUE(typeLine(u"mkdir -p d && touch f && ls --color=always -F"_s, u"d/"_s)) << screenText().toStdString();
@@ -124,9 +226,7 @@ TEST_F(RemoteSshLiveTest, TheTunnelsEndClosesTheSession) {
   ASSERT_TRUE(StandinHarness::waitFor(
       [] { return VNPluginMgr::share().state(PluginType::ssh, u"100000002"_s) == PluginState::success; }));
   RemoteSSHPage& p = open(u"100000002"_s);
-  submit(u"demo"_s);
-  submit(QString::fromStdString(password));
-  ASSERT_TRUE(waitAttempt());
+  ASSERT_TRUE(logIn(u"demo"_s, QString::fromStdString(password)));
   ASSERT_TRUE(p.isLoggedIn());
   ASSERT_TRUE(settle([&] { return screenText().contains(u"demo@standin:~"_s); }));
   VNPluginMgr::share().disconnect(PluginType::ssh, u"100000002"_s);

@@ -42,11 +42,7 @@ class RemoteSshPageInteropTest : public SshPageTest {
     p.initAddress(u"127.0.0.1:"_s + QString::number(peer->port()));
     return p;
   }
-  bool logIn(const QString& password) {
-    submit(QString::fromUtf8(SshdPeer::kUser));
-    submit(password);
-    return waitAttempt();
-  }
+  bool logIn(const QString& password) { return SshPageTest::logIn(QString::fromUtf8(SshdPeer::kUser), password); }
   // The shell opens after the login; its first prompt shows it is ready for keys.
   bool waitPrompt() {
     return settle([&] { return screenText().contains(u"vn-ssh-test@peer:~$"_s); });
@@ -177,10 +173,13 @@ TEST_F(RemoteSshPageInteropTest, AReplacedHostKeyStopsTheAttemptBeforeThePasswor
   const std::string before = peer->log();
 
   RemoteSSHPage& p = openOnPeer();
-  ASSERT_TRUE(logIn(QString::fromUtf8(SshdPeer::kPassword)));
+  submit(QString::fromUtf8(SshdPeer::kUser));
+  ASSERT_TRUE(waitAttempt());
+  ASSERT_EQ(p.loginStep(), 2) << "the changed key waits for the user's answer";
+  EXPECT_TRUE(p.history().filter(stored.trimmed().section(u' ', 2)).size() == 1) << p.history().join(u'\n').toStdString();
+  submit(u"no"_s);
   EXPECT_FALSE(p.isLoggedIn());
-  EXPECT_EQ(p.history().mid(p.history().size() - 2),
-            (QStringList{u"Host key of this device has changed; login refused"_s, u"Access denied"_s}));
+  EXPECT_EQ(p.history().last(), u"Access denied"_s);
   EXPECT_EQ(knownHostsText(), stored) << "the trusted key stays";
   waitUntil([] { return false; }, 300);  // the server logs the dropped connection
   const std::string after = peer->log().substr(before.size());

@@ -17,26 +17,13 @@ namespace {
 
 using RemoteSshPageTest = SshPageTest;
 
-TEST_F(RemoteSshPageTest, TheFormAsksTheUserNameThenTakesThePasswordWithoutShowingIt) {
+TEST_F(RemoteSshPageTest, TheUserNamePromptCannotBeEditedAway) {
   RemoteSSHPage& p = open(u"100000001"_s);
   p.initAddress(u"127.0.0.1:2222"_s);
   EXPECT_EQ(p.loginField()->text(), u"login as\uFF1A"_s);
   EXPECT_EQ(p.loginField()->text().size(), 9);
-  // The prompt cannot be edited away.
   QTest::keyClick(p.loginField(), Qt::Key_Backspace);
   EXPECT_EQ(p.loginField()->text(), u"login as\uFF1A"_s);
-
-  submit(u"root"_s);
-  EXPECT_EQ(p.history(), QStringList{u"login as\uFF1Aroot"_s});
-  const QString prompt = u"root@127.0.0.1's password\uFF1A"_s;
-  EXPECT_EQ(p.loginField()->text(), prompt);
-  EXPECT_EQ(p.loginStep(), 1);
-
-  QTest::keyClicks(p.loginField(), u"ab"_s);
-  QTest::keyClick(p.loginField(), Qt::Key_Backspace);
-  EXPECT_EQ(p.typedPassword(), u"a"_s);
-  EXPECT_EQ(p.loginField()->text(), prompt) << "the field shows only the prompt";
-  EXPECT_FALSE(p.loginField()->isUndoAvailable()) << "no typed character stays in the field's undo history";
 }
 
 TEST_F(RemoteSshPageTest, TheFirstUsableAddressWins) {
@@ -60,7 +47,7 @@ TEST_F(RemoteSshPageTest, TheFirstUsableAddressWins) {
   }
 }
 
-TEST_F(RemoteSshPageTest, AnAttemptThatCannotReachAServerFailsLikeAWrongPasswordNamingTheCause) {
+TEST_F(RemoteSshPageTest, AnAttemptThatCannotReachAServerFailsBeforeThePasswordNamingTheCause) {
   struct Case {
     std::optional<QString> address;
     QString cause;
@@ -76,18 +63,16 @@ TEST_F(RemoteSshPageTest, AnAttemptThatCannotReachAServerFailsLikeAWrongPassword
     RemoteSSHPage& p = open(u"100000003"_s);
     if (c.address) p.initAddress(*c.address);
     submit(u"root"_s);
-    submit(u" secret-pw "_s);
     ASSERT_TRUE(waitAttempt()) << c.cause.toStdString();
     clock->advance(RemoteSSHPage::kHistoryScrollDelayMs);
-    ASSERT_GE(p.history().size(), 4);
-    EXPECT_EQ(p.history().mid(p.history().size() - 2), (QStringList{c.cause, u"Access denied"_s}));
+    EXPECT_EQ(p.history(), (QStringList{u"login as\uFF1Aroot"_s, c.cause, u"Access denied"_s}))
+        << "no password is asked for a server that was never reached";
     EXPECT_EQ(p.loginStep(), 0);
     EXPECT_TRUE(p.isInputEnabled());
     EXPECT_TRUE(p.typedPassword().isEmpty());
-    EXPECT_EQ(p.loginField()->text(), u"login as\uFF1A"_s);
+    EXPECT_TRUE(p.history().filter(u"password"_s).isEmpty()) << p.history().join(u'\n').toStdString();
     EXPECT_TRUE(p.loginPanel()->isVisible());
   }
-  EXPECT_TRUE(log.matching(u"secret-pw"_s).isEmpty());
 }
 
 TEST_F(RemoteSshPageTest, TheKeyRowShowsOutsideTheDesktopClientOnly) {

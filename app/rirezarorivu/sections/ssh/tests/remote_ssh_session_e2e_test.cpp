@@ -183,6 +183,8 @@ TEST_F(RemoteSshSessionE2eTest, TheSessionWindowsSshPageLogsInThroughTheTunnelAn
   EXPECT_FALSE(answer->value().isString()) << "no answer text before the login";
 
   submitTo(u"demo"_s);
+  ASSERT_TRUE(settle([&] { return ssh.isInputEnabled(); }));
+  ASSERT_EQ(ssh.loginStep(), 1) << ssh.history().join(u'\n').toStdString();
   submitTo(QString::fromStdString(password));
   ASSERT_TRUE(settle([&] { return ssh.isLoggedIn() || ssh.isInputEnabled(); }));
   ASSERT_TRUE(ssh.isLoggedIn()) << ssh.history().join(u'\n').toStdString();

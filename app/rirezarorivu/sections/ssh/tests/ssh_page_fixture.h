@@ -61,6 +61,15 @@ class SshPageTest : public PluginMgrTest {
         },
         timeoutMs);
   }
+  // The user name, then, once the host key is trusted and the password is asked for, the
+  // password; false when the attempt did not end.
+  bool logIn(const QString& user, const QString& password) {
+    submit(user);
+    if (!waitAttempt()) return false;
+    if (page->loginStep() != 1) return true;
+    submit(password);
+    return waitAttempt();
+  }
   // The terminal's whole text, scroll-back first.
   QString screenText() const {
     QStringList lines;

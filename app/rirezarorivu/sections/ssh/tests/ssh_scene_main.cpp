@@ -1,7 +1,8 @@
 // vn-ssh-scene: the SSH window on the stand-in core's tunnel to vn-ssh-standin, in the state that
 // VN_SSH_SCENE_STATE names: "login" (the user-name prompt), "password" (the password step with
 // two characters typed), "denied" (a wrong password answered), "shell" (logged in, a coloured
-// listing), "keys" (the shell with the key row's Ctrl on). For the screen test; prints one JSON
+// listing), "keys" (the shell with the key row's Ctrl on), "hostKeyChanged" (the question about a
+// host key that differs from the trusted one). For the screen test; prints one JSON
 // line with where the parts lie once the state stands.
 
 #include <QtCore/QJsonArray>
@@ -127,7 +128,18 @@ int main(int argc, char** argv) {
   auto always = [] { return true; };
   std::vector<std::pair<std::function<bool()>, std::function<void()>>> steps;
   steps.push_back({[&] { return page->port().has_value(); }, [] {}});
+  if (state == u"hostKeyChanged"_s) {
+    // A key trusted before that the server no longer has.
+    QFile known(pageServices->knownHostsPath);
+    known.open(QIODevice::WriteOnly);
+    known.write("100000001 ssh-ed25519 SHA256:q2ImSXsS0bqg9VyXPpNIhvmMqwi7sZn3R2DxmV0WhIo\n");
+  }
   if (state != u"login"_s) steps.push_back({always, [&] { submit(u"demo"_s); }});
+  // The password is asked for once the host key is trusted; a changed key is asked about first.
+  const int askedStep = state == u"hostKeyChanged"_s ? 2 : 1;
+  if (state != u"login"_s) {
+    steps.push_back({[&] { return page->isInputEnabled() && page->loginStep() == askedStep; }, [] {}});
+  }
   if (state == u"password"_s) steps.push_back({always, [&] { QTest::keyClicks(page->loginField(), u"ab"_s); }});
   if (state == u"denied"_s) {
     steps.push_back({always, [&] { submit(u"wrong"_s); }});

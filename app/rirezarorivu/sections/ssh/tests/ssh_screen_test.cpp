@@ -1,6 +1,6 @@
 // The SSH window under a virtual display, on the stand-in core's tunnel to vn-ssh-standin: the
-// login prompt, the password step, a refused password, a logged-in shell with a coloured listing
-// and the key row with Ctrl on.
+// login prompt, the password step, a refused password, a changed host key, a logged-in shell with a
+// coloured listing and the key row with Ctrl on.
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -60,7 +60,10 @@ TEST_F(SshScreenTest, TheLoginPromptAndThePasswordStep) {
   expectPage(password);
   EXPECT_EQ(password.report.value(u"field"_s).toString(), u"demo@127.0.0.1's password\uFF1A"_s)
       << "typed characters stay hidden";
-  EXPECT_EQ(password.report.value(u"history"_s).toArray(), QJsonArray{u"login as\uFF1Ademo"_s});
+  const QJsonArray history = password.report.value(u"history"_s).toArray();
+  ASSERT_EQ(history.size(), 2);
+  EXPECT_EQ(history[0].toString(), u"login as\uFF1Ademo"_s);
+  EXPECT_TRUE(history[1].toString().startsWith(u"Host key fingerprint: SHA256:"_s)) << "the key is shown before the password";
   const QRect line = rectFromReport(password.report.value(u"lastHistoryRect"_s).toObject());
   EXPECT_GT(countPixels(password.picture, isPanelText, line), 60) << "the history line is not shown";
 }
@@ -75,6 +78,23 @@ TEST_F(SshScreenTest, ARefusedPasswordShowsAccessDenied) {
   EXPECT_EQ(denied.report.value(u"field"_s).toString(), u"login as\uFF1A"_s);
   const QRect line = rectFromReport(denied.report.value(u"lastHistoryRect"_s).toObject());
   EXPECT_GT(countPixels(denied.picture, isPanelText, line), 60);
+}
+
+// The app's own language here is Simplified Chinese: the warning and both keys in it.
+TEST_F(SshScreenTest, AChangedHostKeyShowsBothFingerprintsAndAsksBeforeThePassword) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const vn::test::SceneShot changed = photograph(u"hostKeyChanged"_s);
+  expectPage(changed);
+  const QJsonArray history = changed.report.value(u"history"_s).toArray();
+  ASSERT_EQ(history.size(), 4);
+  EXPECT_TRUE(history[1].toString().startsWith(u"\u8B66\u544A"_s)) << history[1].toString().toStdString();
+  EXPECT_EQ(history[2].toString(),
+            u"\u5DF2\u4FE1\u4EFB\u7684\u5BC6\u94A5\uFF1Assh-ed25519 SHA256:q2ImSXsS0bqg9VyXPpNIhvmMqwi7sZn3R2DxmV0WhIo"_s);
+  EXPECT_TRUE(history[3].toString().contains(u"ssh-ed25519 SHA256:"_s));
+  EXPECT_NE(history[3].toString().section(u' ', 1), history[2].toString().section(u' ', 1));
+  EXPECT_TRUE(changed.report.value(u"field"_s).toString().contains(u"yes"_s)) << "no password is asked";
+  const QRect line = rectFromReport(changed.report.value(u"lastHistoryRect"_s).toObject());
+  EXPECT_GT(countPixels(changed.picture, isPanelText, line), 60) << "the offered key is not shown";
 }
 
 TEST_F(SshScreenTest, ALoggedInShellWithAColouredListingAndCtrlOn) {
