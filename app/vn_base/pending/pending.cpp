@@ -11,15 +11,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace vn {
 
 const QList<PendingEntry>& Pending::entries() {
-  static const QList<PendingEntry> list{
-      {u"RemoteDesktopVMServices.startUploadLogReporter"_s, u"RdUploadLogSession"_s, u"Remote desktop session"_s,
-       u"a remote-desktop session starts no upload-log reporter of its own"_s, u"the session and file transfer screens"_s},
-      {u"RemoteDesktopVMServices.applySwitch"_s, u"ExtensionMenuSwitchOnRdvm"_s, u"Remote desktop menus and display settings"_s,
-       u"the saved sound, pointer, folder-share, cloud-storage and recording settings are not pushed to the core at start or after a reconnect"_s, u"the session and file transfer screens"_s},
-      {u"LoginServices.setCreditBindAuto"_s, u"CreditAppAuthManager.setCreditBindAuto"_s, u"Remote-access authorisation"_s,
-       u"an interactive sign-in's bind of this PC sets no authorisation bind action"_s,
-       u"remote-access authorisation"_s},
-  };
+  // Every placeholder has its owner now; a new one is listed here with what the user sees meanwhile.
+  static const QList<PendingEntry> list{};
   return list;
 }
 

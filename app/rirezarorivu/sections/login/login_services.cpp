@@ -13,12 +13,12 @@
 #include "login_utils.h"
 #include "main_window_listener.h"
 #include "network_utils.h"
-#include "pending.h"
 #include "pexa_path_define.h"
 #include "toast/pexa_toast.h"
 #include "rpc_info_report_helper.h"
 #include "rpc_status_helper.h"
 #include "config_rpc/security_config_rpc.h"
+#include "credit_app_auth_model.h"
 #include "projection_handlers.h"
 #include "service_config_file.h"
 #include "shared_preferences_utils.h"
@@ -43,11 +43,6 @@ namespace {
 // without it only logs the call.
 std::function<void()> pendingStep(const QString& name) {
   return [name] { VnLogger::info(u"[login_services] ["_s + name + u"] not installed"_s); };
-}
-
-// A hook whose owner has not been built: it reports its entry of the pending list.
-std::function<void()> waitingFor(const QString& name) {
-  return [name] { vn::Pending::reached(u"LoginServices."_s + name); };
 }
 
 QCoro::Task<QString> commonUrlDefault(QString url, QString theme) {
@@ -128,7 +123,8 @@ LoginServices defaults() {
     detached(VNHostMgr::share().loadFastCodeGroup(), u"loadFastCodeGroup"_s);
   };
   s.creditAfterLogin = pendingStep(u"creditAfterLogin"_s);
-  s.setCreditBindAuto = waitingFor(u"setCreditBindAuto"_s);
+  // The authorisation dialogs that this sign-in's bind of the PC opens say why they opened.
+  s.setCreditBindAuto = [] { CreditAppAuthModel::_instance().bindAction = PersonalCreditBindAction::personalCreditBindAuto; };
   s.sdkSendLoginWhenLoggedIn = pendingStep(u"sdkSendLoginWhenLoggedIn"_s);
   s.adNotification = [](bool logined) { AdverListenMgr::getInstance().sendNotification(logined); };
   s.resetAccountStore = [] { AccountStore::share().setNeedResetApi(true); };

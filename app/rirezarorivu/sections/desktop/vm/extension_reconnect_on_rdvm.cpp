@@ -1,6 +1,7 @@
 // Pushing the host's saved settings to the core at the start of a session and after a reconnect,
 // the rule of when the settings are saved, and the account's user part that keeps the reconnect
 // snapshot.
+#include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMetaType>
@@ -167,16 +168,18 @@ QCoro::Task<> RemoteDesktopVM::_applyPluginConfigDesktopOnInit() {
     services.applySwitch(*this, u"notifyBuildRdMenuList"_s, true);
   }
   // The remote's own switches: one failing ends the group, as a remote that answers nothing would.
+  // Which of them the host offers is the menus' own support map, read as the menus are built.
+  const QHash<QString, bool> support = menuListSupportMap();
   try {
-    if (p.menuListSupportMap.value(u"isRemoteMouse"_s) &&
+    if (support.value(u"isRemoteMouse"_s) &&
         initMenuControl(p.isRemoteMouse, u"pc_security_operateremotemouse"_s)) {
       services.applySwitch(*this, u"setRemoteMouse"_s, p.isRemoteMouse);
     }
-    if (p.menuListSupportMap.value(u"currentGameMouse"_s) &&
+    if (support.value(u"currentGameMouse"_s) &&
         initMenuControl(p.currentGameMouse, u"pc_keymouse_gamemouse"_s)) {
       services.applySwitch(*this, u"setGameMouse"_s, p.currentGameMouse);
     }
-    if (p.menuListSupportMap.value(u"isFolderShare"_s) && initMenuControl(p.isFolderShare, u"pc_file_foldermapping"_s)) {
+    if (support.value(u"isFolderShare"_s) && initMenuControl(p.isFolderShare, u"pc_file_foldermapping"_s)) {
       services.applySwitch(*this, u"openFolderShare"_s, p.isFolderShare);
     }
     if (initMenuControl(p.currentPerformanceMode == PerformanceMode::custom, u"pc_desktop_hwdecode"_s)) {

@@ -6,13 +6,19 @@
 
 #include <functional>
 
+#include "multiple_tab_menu_controller.h"
 #include "rd_setting_enums.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
+#include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The tab controller rebuilds the menus this long after the window went full screen at start, when
+// the window has settled into its new size.
+constexpr qint64 kStartFullScreenRebuildDelayMs = 2000;
 
 template <typename T>
 std::optional<T> switchArgument(const QVariantList& arguments, qsizetype index) {
@@ -236,7 +242,40 @@ bool applySessionSwitch(RemoteDesktopVM& viewModel, const QString& name, const Q
       QCoro::Task<> switching = self->switchSplitScreen(on);
       co_await std::move(switching);
     }(vm.shared_from_this(), value.toBool());
+  } else if (name == u"switchPlayOtherVoice"_s) {
+    // Pushed at start, so it keeps what is stored rather than saving it again.
+    QCoro::Task<> playing = vm.switchPlayOtherVoice(value.toBool(), {}, false);
+  } else if (name == u"setRemoteMouse"_s) {
+    vm.setRemoteMouse(value.toBool());
+  } else if (name == u"setGameMouse"_s) {
+    QCoro::Task<> switching = vm.setGameMouse(vm.context, value.toBool());
+  } else if (name == u"openFolderShare"_s) {
+    QCoro::Task<> sharing = vm.openFolderShare(vm.context, value.toBool());
+  } else if (name == u"openCloudStorage"_s) {
+    QCoro::Task<> mapping = vm.openCloudStorage(value.toBool());
+  } else if (name == u"checkIsSupportChangeControl"_s) {
+    vm._checkIsSupportChangeControl();
+  } else if (name == u"setAiReportStart"_s) {
+    vm.setAiReportStart(value.toBool());
+  } else if (name == u"startRecord"_s) {
+    // The snapshot's recording resumes in the mode it was taken in.
+    if (const auto mode = EnumParser::parseOrNull<RecordVideoEnum>(value.toString())) {
+      vm.propertyData.recordVideoModeEnum = *mode;
+    }
+    QCoro::Task<> recording = vm.startRecord();
+  } else if (name == u"notifyBuildRdMenuList"_s) {
+    vm._switchDelay(kStartFullScreenRebuildDelayMs, [](RemoteDesktopVM& later) {
+      if (later.multipleTabController) later.multipleTabController->notifyBuildRdMenuList();
+    });
+  } else if (name == u"followVnccDisplay"_s) {
+    const QVariantList size = value.toList();
+    RDisplaySettingType type;
+    type.followType = RdisplayFollowSettingType::followVnccDisplay;
+    type.width = size.value(0).toInt();
+    type.height = size.value(1).toInt();
+    vm.propertyData.currentDisplaySettingType = type;
   } else {
+    VnLogger::warning(u"[rd_menu_switch_dispatch] [applySessionSwitch] no session switch named "_s + name);
     return false;
   }
   return true;

@@ -12,7 +12,8 @@
 #include "toast/base_toast.h"
 #include "dialog/pexa_alert_dialog.h"
 #include "kit/kit_router.h"
-#include "pending.h"
+#include "desktop_upload_log.h"
+#include "rd_upload_log_session.h"
 #include "rd_menu_switch_dispatch.h"
 #include "rd_vm_property_peer.h"
 #include "remote_desktop_pre_set_config.h"
@@ -210,8 +211,11 @@ bool RemoteDesktopVMServices::hasUploadLogReporter(const QString& key) {
   return UploadLogEventManager::instance().getDesktopInstance(key) != nullptr;
 }
 
-void RemoteDesktopVMServices::startUploadLogReporter(const QString&, const QString&, RemoteDesktopVM&) {
-  vn::Pending::reached(u"RemoteDesktopVMServices.startUploadLogReporter"_s);
+void RemoteDesktopVMServices::startUploadLogReporter(const QString& key, const QString& feature,
+                                                     RemoteDesktopVM& viewModel) {
+  const std::shared_ptr<IUploadLogDesktopSession> session = RdUploadLogSession::attach(viewModel);
+  const std::shared_ptr<DesktopUploadLog> reporter = UploadLogEventManager::instance().createDesktopInstance(key, session);
+  if (reporter) reporter->startCheck(feature, viewModel.pluginId());
 }
 
 void RemoteDesktopVMServices::buildRdMenuList(RemoteDesktopVM& viewModel) { viewModel.buildRdMenuList(); }
@@ -234,8 +238,7 @@ QCoro::Task<> RemoteDesktopVMServices::setFullScreen(RemoteDesktopVM& viewModel,
 }
 
 void RemoteDesktopVMServices::applySwitch(RemoteDesktopVM& viewModel, const QString& name, const QVariant& value) {
-  if (applySessionSwitch(viewModel, name, value)) return;
-  vn::Pending::reached(u"RemoteDesktopVMServices.applySwitch"_s);
+  applySessionSwitch(viewModel, name, value);
 }
 
 QCoro::Task<> RemoteDesktopVMServices::initPropertyData(RemoteDesktopVM& viewModel) {

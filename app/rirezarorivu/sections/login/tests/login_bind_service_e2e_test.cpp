@@ -4,6 +4,7 @@
 #include "client_bind.h"
 #include "client_bind_environment.h"
 #include "client_mgr_fixture.h"
+#include "credit_app_auth_model.h"
 #include "login_fixture.h"
 #include "main_client_e2e.h"
 #include "vn_rpcclient_mgr.h"
@@ -110,8 +111,11 @@ class LoginBindServiceTest : public ClientMgrHttpTest {
 }  // namespace
 
 TEST_F(LoginBindServiceTest, AnInteractiveSignInAddsThisPcAndTellsTheService) {
+  CreditAppAuthModel::_instance().bindAction = PersonalCreditBindAction::personalCreditBindServer;
   LoginViewModel model;
   awaitTask(model.successFunction(false, false));
+  // The authorisation dialogs that the bind opens know the sign-in bound this PC.
+  EXPECT_EQ(CreditAppAuthModel::_instance().bindAction, PersonalCreditBindAction::personalCreditBindAuto);
   EXPECT_EQ(callsTo(u"/vornic/remote.add"_s).size(), 1);
   EXPECT_EQ(needBindWrites(), (QStringList{u"base/need_bind"_s, u"need_bind/alice@example"_s}));
   EXPECT_EQ(account->map.value(u"alice@example"_s), u"77"_s);

@@ -105,6 +105,25 @@ TEST_F(GameMouseTest, SwitchNeedsPropertyTenAndStartsTheWindowsCapture) {
   EXPECT_FALSE(vm->propertyData.currentGameMouse);
 }
 
+TEST_F(GameMouseTest, TheSavedPointerModesAndFolderShareOfAWindowsHostArePushedAtStart) {
+  auto vm = gameVm(u"GMS"_s);
+  vm->propertyData.isRemoteMouse = true;
+  vm->propertyData.currentGameMouse = true;
+  vm->propertyData.isFolderShare = true;
+  vmServices->switches.clear();
+  awaitTask(vm->_applyPluginConfigDesktopOnInit());
+  for (const QString& name : {u"setRemoteMouse"_s, u"setGameMouse"_s, u"openFolderShare"_s}) {
+    EXPECT_TRUE(vmServices->switches.contains(name)) << name.toStdString() << " not pushed: "
+                                                     << vmServices->switches.join(u", "_s).toStdString();
+  }
+  // Saved off, they are left alone.
+  auto off = gameVm(u"GMT"_s);
+  vmServices->switches.clear();
+  awaitTask(off->_applyPluginConfigDesktopOnInit());
+  EXPECT_FALSE(vmServices->switches.contains(u"setRemoteMouse"_s));
+  EXPECT_FALSE(vmServices->switches.contains(u"openFolderShare"_s));
+}
+
 TEST_F(GameMouseTest, RemoteMouseOrImmersiveModeOnlyToasts) {
   auto vm = gameVm(u"GM2"_s);
   allowRelativeMouse(1);
