@@ -16,15 +16,7 @@ class ICloudStoragePlatform {
   virtual QString osVersionText() = 0;
 };
 
-// This machine's stand-in: letters C and D taken, the key present, version "10.0.19045"; a test
-// changes them.
-class StandinCloudStoragePlatform final : public ICloudStoragePlatform {
- public:
-  uint32_t logicalDriveMask() override { return driveMask; }
-  bool machineRegistryKeyExists(const QString&) override { return registryKeyPresent; }
-  QString osVersionText() override { return versionText; }
-
-  uint32_t driveMask = (1u << 2) | (1u << 3);
-  bool registryKeyPresent = true;
-  QString versionText = QStringLiteral("10.0.19045");
-};
+// This machine's own answers, read from the system: the volumes it has mounted take the letters,
+// the file-system driver of the other system is never installed here, and the version text is
+// the kernel's release numbers.
+std::shared_ptr<ICloudStoragePlatform> makeSystemCloudStoragePlatform();

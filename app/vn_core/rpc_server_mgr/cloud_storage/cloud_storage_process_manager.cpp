@@ -3,6 +3,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
+#include "cloud_storage_platform.h"
 #include "console_print.h"
 #include "vn_logger.h"
 
@@ -37,7 +38,7 @@ std::shared_ptr<CloudStorageProcess> CloudStorageProcessManager::getProcess(cons
   auto it = _processes.find(key);
   if (it == _processes.end()) {
     if (!_platform) {
-      _platform = std::make_shared<StandinCloudStoragePlatform>();
+      _platform = makeSystemCloudStoragePlatform();
     }
     it = _processes.insert(key, std::make_shared<CloudStorageProcess>(_environment, _platform));
   }

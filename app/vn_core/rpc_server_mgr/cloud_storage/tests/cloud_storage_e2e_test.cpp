@@ -2,9 +2,15 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QSet>
+#include <QtCore/QStorageInfo>
 #include <QtCore/QTemporaryDir>
+
+#include <algorithm>
+#include <bit>
 
 #include "app_cloud_storage_environment.h"
 #include "await_task.h"
@@ -12,6 +18,8 @@
 #include "cloud_storage_process_manager.h"
 #include "fake_cloud_storage_environment.h"
 #include "http_test_support.h"
+#include "os_version.h"
+#include "standin_cloud_storage_platform.h"
 #include "rpc_server_manager.h"
 #include "vn_http.h"
 #include "vn_http_config.h"
@@ -381,4 +389,34 @@ TEST(AppCloudStorageEnvironmentTest, LocalAndRoamingApplicationDataFolders) {
   EXPECT_EQ(vn::platform::roamingAppDataDir(), u"/xdg/config"_s);
   appData.set("/users/u/AppData/Roaming");
   EXPECT_EQ(vn::platform::roamingAppDataDir(), u"/users/u/AppData/Roaming"_s);
+}
+
+TEST_F(CloudStorageTest, ThePlatformOfTheProductIsThisMachines) {
+  const std::shared_ptr<ICloudStoragePlatform> system = makeSystemCloudStoragePlatform();
+  // The root file system's volume is a mounted device with space: C is taken, and no more letters
+  // than this machine has volumes of devices.
+  const uint32_t mask = system->logicalDriveMask();
+  QSet<QByteArray> devices;
+  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+    if (volume.isValid() && volume.isReady() && volume.bytesTotal() > 0 && volume.device().startsWith("/dev/")) {
+      devices.insert(volume.device());
+    }
+  }
+  EXPECT_EQ(mask & 0x3u, 0u) << "A and B are never taken";
+  EXPECT_EQ(qsizetype(std::popcount(mask)), std::min<qsizetype>(devices.size(), 24));
+  if (!devices.isEmpty()) {
+    EXPECT_NE(mask & (1u << 2), 0u);
+  }
+  EXPECT_FALSE(system->machineRegistryKeyExists(u"SYSTEM\\CurrentControlSet\\Services\\WinFsp"_s));
+  EXPECT_EQ(system->osVersionText(), vn::platform::windowsVersionText());
+  EXPECT_FALSE(system->osVersionText().isEmpty());
+
+  // A manager given no platform decides on this machine's: with the driver's file in place but no
+  // driver installed, switching on asks the service for the driver instead of mounting.
+  CloudStorageProcessManager::instance().setEnvironment(env, nullptr);
+  auto process = accountProcess();
+  ASSERT_TRUE(QFileInfo::exists(env->driverFile));
+  switchOn(process);
+  EXPECT_TRUE(env->calls.contains(u"download winfsp.msi 0.0.0 driver/winfsp 1"_s)) << env->calls.join(u"\n"_s).toStdString();
+  EXPECT_FALSE(process->driveChosen);
 }
