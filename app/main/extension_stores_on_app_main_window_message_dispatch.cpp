@@ -56,6 +56,10 @@ QString rulesText(const QCborArray& rules) {
 }  // namespace
 
 QCoro::Task<QCborValue> AppMainWindowMessageDispatch::_getMainInfo(QCborMap) {
+  // Read before the first wait. This PC's ID and the account's e-mail address are read only by
+  // the session windows' connections; other windows (web pages, the assistant, notices) get the
+  // account fields every window starts with and the token they call the back end with.
+  const bool wholeAccount = isSessionWindowSender(currentWindowMessageSender());
   MainWindowDispatchServices& services = MainWindowDispatchServices::instance();
   QString token = co_await services.getAccessToken();
   if (TokenUtils::getRemainsPeriod(token) < kRefreshBeforeExpirySeconds) {
@@ -69,8 +73,10 @@ QCoro::Task<QCborValue> AppMainWindowMessageDispatch::_getMainInfo(QCborMap) {
   info.insert(u"name"_s, textOrEmpty(services.accountName()));
   info.insert(u"clientId"_s, textOrEmpty(services.clientId()));
   info.insert(u"userId"_s, textOrEmpty(services.userId()));
-  info.insert(u"localFastcode"_s, textOrEmpty(services.localFastcode()));
-  info.insert(u"email"_s, textOrEmpty(services.email()));
+  if (wholeAccount) {
+    info.insert(u"localFastcode"_s, textOrEmpty(services.localFastcode()));
+    info.insert(u"email"_s, textOrEmpty(services.email()));
+  }
   if (const std::shared_ptr<VNRcConfig> config = VNRcConfig::share()) {
     if (const std::optional<bool> verify = config->boolField(VNRcConfigKeys::certificateVerify)) {
       info.insert(u"certificateVerify"_s, *verify);

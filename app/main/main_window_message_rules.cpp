@@ -25,6 +25,9 @@ const WindowKinds kFlashWindow{WindowKind::other};
 const WindowKinds kSessionOrFlashWindow{WindowKind::session, WindowKind::other};
 // No sub-window at all: only the main engine's own dispatches reach these.
 const WindowKinds kMainOnly{WindowKind::main};
+// Every window the main window started, whatever its kind.
+const WindowKinds kStartedWindows{WindowKind::main,   WindowKind::session, WindowKind::assistant,
+                                  WindowKind::notice, WindowKind::signIn,  WindowKind::other};
 
 QList<RuleGroup> groups() {
   const QCborValue emptyText{QString()};
@@ -97,9 +100,13 @@ QList<RuleGroup> groups() {
       {{u"addOrUpdateMainWindowData"_s, u"removeMainWindowDataByWindowId"_s,
         u"removeMainWindowDataByKeyCode"_s, u"clearMainWindowInvalidData"_s, u"getMainWindowMap"_s},
        WindowKinds::any()},
-      // Everything else the Parts let every sub-window ask: account data and the token, the
-      // configuration, preferences, per-host settings, ads, navigation of the main window.
-      {{u"getMainInfo"_s, u"getVNRcConfigRpcFolderSharePath"_s, u"w8_play_remote_sound"_s,
+      // The account each window starts with; its handler leaves out what only sessions read.
+      {{u"getMainInfo"_s}, kStartedWindows},
+      // The service configuration: its handlers grant each kind its own keys.
+      {{u"getConfigFromService"_s, u"setConfigToService"_s}, kStartedWindows},
+      // Everything else every sub-window may ask: account queries, preferences, per-host
+      // settings, ads, navigation of the main window.
+      {{u"getVNRcConfigRpcFolderSharePath"_s, u"w8_play_remote_sound"_s,
         u"w8_local_mouse"_s, u"check_w8_exist"_s, u"w8_video_type"_s, u"w8_color_type"_s,
         u"w8_video_quality"_s, u"w8_menu_info"_s, u"addTaskBarSeamless"_s,
         u"remoteStartSeamlessCount"_s, u"getSeamlesssPath"_s, u"toFolderSetting"_s,
@@ -116,7 +123,7 @@ QList<RuleGroup> groups() {
         u"getLocalRemoteId"_s, u"getMacAddr"_s, u"getDeviceName"_s, u"getChannelName"_s,
         u"getClientApi"_s, u"getLogUploadApi"_s, u"getOverseasDomainMap"_s,
         u"getCurrentThemeMode"_s, u"getUserConfig"_s, u"saveUserConfig"_s,
-        u"getConfigFromService"_s, u"setConfigToService"_s, u"getTransAdInfo"_s,
+        u"getTransAdInfo"_s,
         u"updateAdvertisementCache"_s, u"getAdvertisementCache"_s, u"resetAdvertisementCache"_s,
         u"deleteAdvertisementCache"_s, u"deleteAdvertisementCacheWithAdId"_s,
         u"insertCampaignList"_s, u"getCampaignList"_s, u"setAdverDeadLine"_s,

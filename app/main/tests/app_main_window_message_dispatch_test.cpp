@@ -197,6 +197,8 @@ TEST_F(MainDispatchTest, MainInfoRefreshesATokenWithLessThanThreeMinutesLeft) {
     qint64 secondsLeft;
     bool refreshes;
   };
+  // A session window: it gets every field.
+  WindowIdentity::share().assign(3, u"remote"_s);
   for (const Case c : {Case{179, true}, Case{180, false}, Case{-5, true}}) {
     log.clear();
     tokens.refreshes = 0;
@@ -222,6 +224,7 @@ TEST_F(MainDispatchTest, MainInfoRefreshesATokenWithLessThanThreeMinutesLeft) {
 }
 
 TEST_F(MainDispatchTest, MainInfoWhileSignedOutHasEmptyTexts) {
+  WindowIdentity::share().assign(3, u"remote"_s);
   const QCborMap info = fromWindow(3, u"getMainInfo"_s).toMap();
   for (const QString& key : {u"token"_s, u"name"_s, u"clientId"_s, u"userId"_s, u"email"_s,
                              u"localFastcode"_s}) {
@@ -545,7 +548,9 @@ TEST_F(MainDispatchTest, RestrictedMethodsAnswerOnlyTheirKinds) {
             QCborValue(u"Unl0ck-Secret-7"_s));
   // What every window may ask stays open to every kind.
   EXPECT_TRUE(fromWindow(4, u"GetTabletMapEnable"_s).isBool());
-  EXPECT_TRUE(fromWindow(9, u"getMainInfo"_s).isMap());
+  // The account goes to every window the main window started, and to no other.
+  EXPECT_TRUE(fromWindow(4, u"getMainInfo"_s).isMap());
+  EXPECT_TRUE(fromWindow(9, u"getMainInfo"_s).isNull());
 }
 
 // A method registered after the rules were put in force, without a rule of its own, is refused

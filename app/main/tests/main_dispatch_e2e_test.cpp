@@ -45,9 +45,12 @@ TEST_F(MainEngineE2eTest, MainInfoAndTheUnlockPasswordFollowTheHubsSender) {
   const CtlResult info = ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"getMainInfo"_s});
   ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
   const QJsonObject answer = QJsonDocument::fromJson(info.out.toUtf8()).object();
-  for (const QString& key : {u"name"_s, u"clientId"_s, u"userId"_s, u"email"_s, u"localFastcode"_s}) {
+  for (const QString& key : {u"name"_s, u"clientId"_s, u"userId"_s}) {
     EXPECT_EQ(answer.value(key).toString(u"absent"_s), QString()) << key.toStdString();
   }
+  // This PC's ID and the e-mail address are a session's only.
+  EXPECT_FALSE(answer.contains(u"email"_s));
+  EXPECT_FALSE(answer.contains(u"localFastcode"_s));
 
   // Signed in from here on, with the service's credentials kept in memory.
   auto credentials = std::make_shared<CredentialServices>();
