@@ -1,7 +1,8 @@
 // vn-mcp stand-in, installed as "tarvel-mcp-server.exe": the MCP server program the app keeps and
 // starts. It takes the app's arguments ("-transport=streamable_http|stdio", "-host=", "-port=",
 // "-auth-token-file=", "-tool-port="), serves MCP (initialize, tools/list, tools/call) over
-// streamable HTTP on 127.0.0.1 or over stdio, and offers one tool per tool-server route.
+// streamable HTTP on 127.0.0.1 or over stdio, and offers one tool per tool-server route, each with
+// the JSON Schema of its arguments; a call whose arguments do not fit it is a tool error.
 // Over HTTP every request must carry "Authorization: Bearer <secret>", the secret being the
 // content of the file "-auth-token-file=" names (without one it does not start); any other request
 // is answered 401 with a "WWW-Authenticate: Bearer" challenge before anything else is looked at.
@@ -32,61 +33,13 @@
 #include <optional>
 #include <string>
 
+#include "mcp_tools.h"
 #include "pexa_path_define.h"
 #include "vn_path_provider.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-struct Tool {
-  QString name;
-  QString description;
-  QByteArray method;
-  QByteArray path;
-};
-
-const QList<Tool>& tools() {
-  static const QList<Tool> list{
-      {u"hello"_s, u"Checks that the remote-control app answers."_s, "GET", "/hello"},
-      {u"verify_token"_s, u"Asks the app whether its API token is accepted."_s, "POST", "/api/v1/test"},
-      {u"list_devices"_s, u"Lists the account's hosts."_s, "GET", "/api/v1/device/list"},
-      {u"search_devices"_s, u"Searches the account's hosts by keyword."_s, "GET", "/api/v1/device/search"},
-      {u"device_info"_s, u"Reads one host's details."_s, "GET", "/api/v1/device/info"},
-      {u"add_device"_s, u"Adds a host."_s, "POST", "/api/v1/device/add"},
-      {u"remove_device"_s, u"Removes a host."_s, "POST", "/api/v1/device/remove"},
-      {u"update_device"_s, u"Renames a host or changes its description."_s, "POST", "/api/v1/device/update"},
-      {u"shutdown_device"_s, u"Shuts a host down."_s, "POST", "/api/v1/device/shutdown"},
-      {u"restart_device"_s, u"Restarts a host."_s, "POST", "/api/v1/device/restart"},
-      {u"wakeup_device"_s, u"Wakes a host up."_s, "POST", "/api/v1/device/wakeup"},
-      {u"open_desktop"_s, u"Opens a remote desktop on a host."_s, "POST", "/api/v1/control/desktop/open"},
-      {u"close_desktop"_s, u"Closes a host's remote desktop."_s, "POST", "/api/v1/control/desktop/close"},
-      {u"click_mouse"_s, u"Clicks in a remote desktop session."_s, "POST", "/api/v1/control/desktop/click_mouse"},
-      {u"move_mouse"_s, u"Moves the pointer in a remote desktop session."_s, "POST", "/api/v1/control/desktop/move_mouse"},
-      {u"scroll_mouse"_s, u"Scrolls in a remote desktop session."_s, "POST", "/api/v1/control/desktop/scroll_mouse"},
-      {u"drag_mouse"_s, u"Drags in a remote desktop session."_s, "POST", "/api/v1/control/desktop/drag_mouse"},
-      {u"typing_text"_s, u"Types text in a remote desktop session."_s, "POST", "/api/v1/control/desktop/typing_text"},
-      {u"paste_text"_s, u"Pastes text in a remote desktop session."_s, "POST", "/api/v1/control/desktop/paste_text"},
-      {u"typing_keys"_s, u"Presses a key combination in a remote desktop session."_s, "POST", "/api/v1/control/desktop/typing_keys"},
-      {u"press_keys"_s, u"Sends keys down, up or as clicks in a remote desktop session."_s, "POST", "/api/v1/control/desktop/press_keys"},
-      {u"query_sessions"_s, u"Lists the open sessions."_s, "GET", "/api/v1/control/sessions"},
-      {u"plugin_state"_s, u"Reads a session's feature state."_s, "GET", "/api/v1/control/pluginstate"},
-      {u"connect_plugin"_s, u"Opens a feature on a host."_s, "POST", "/api/v1/control/connect"},
-      {u"disconnect_plugin"_s, u"Closes a session's feature."_s, "POST", "/api/v1/control/disconnect"},
-      {u"screenshot"_s, u"Takes a screenshot of a desktop or camera session."_s, "POST", "/api/v1/control/screenshot"},
-      {u"shell_command"_s, u"Runs a command line in a console session."_s, "POST", "/api/v1/control/command"},
-      {u"ssh_command"_s, u"Runs a command line in an SSH session."_s, "POST", "/api/v1/control/sshcommand"},
-      {u"port_forward"_s, u"Opens port-forwarding channels in a session."_s, "POST", "/api/v1/control/portforward"},
-      {u"list_files"_s, u"Lists a remote folder of a file session."_s, "GET", "/api/v1/control/file/list"},
-      {u"transfer_state"_s, u"Reads the transfers of a file session."_s, "GET", "/api/v1/control/file/transfer/state"},
-      {u"make_folder"_s, u"Creates a remote folder."_s, "POST", "/api/v1/control/file/mkdir"},
-      {u"remove_file"_s, u"Removes a remote file or folder."_s, "POST", "/api/v1/control/file/remove"},
-      {u"rename_file"_s, u"Renames a remote file or folder."_s, "POST", "/api/v1/control/file/rename"},
-      {u"transfer_file"_s, u"Starts an upload or download."_s, "POST", "/api/v1/control/file/transfer"},
-      {u"cancel_transfer"_s, u"Cancels a transfer, or all of them with \"all\"."_s, "POST", "/api/v1/control/file/transfer/cancel"},
-  };
-  return list;
-}
 
 void logCall(const QJsonObject& entry) {
   const QString path = qEnvironmentVariable("VN_MCP_CALL_LOG");
@@ -203,18 +156,28 @@ std::optional<QJsonObject> handleRpc(const QJsonObject& message) {
   if (method == u"ping"_s) return rpcResult(id, {});
   if (method == u"tools/list"_s) {
     QJsonArray list;
-    for (const Tool& tool : tools()) {
-      list.append(QJsonObject{{u"name"_s, tool.name},
-                              {u"description"_s, tool.description},
-                              {u"inputSchema"_s, QJsonObject{{u"type"_s, u"object"_s}, {u"properties"_s, QJsonObject()},
-                                                         {u"additionalProperties"_s, true}}}});
+    for (const McpTool& tool : mcpTools()) {
+      list.append(QJsonObject{{u"name"_s, tool.name}, {u"description"_s, tool.description}, {u"inputSchema"_s, tool.inputSchema}});
     }
     return rpcResult(id, {{u"tools"_s, list}});
   }
   if (method == u"tools/call"_s) {
     const QString name = params.value(u"name"_s).toString();
-    for (const Tool& tool : tools()) {
+    for (const McpTool& tool : mcpTools()) {
       if (tool.name != name) continue;
+      // Arguments that do not fit the tool's schema never reach the app: the assistant is told
+      // what is wrong, as a tool error it can correct (a pixel position is no click "success").
+      const QJsonValue given = params.value(u"arguments"_s);
+      const QString wrong = given.isUndefined() || given.isNull() || given.isObject()
+                                ? mcpArgumentError(tool.inputSchema, given.toObject())
+                                : u"the arguments must be an object"_s;
+      if (!wrong.isEmpty()) {
+        const QString said = u"Invalid arguments for "_s + name + u": "_s + wrong;
+        logCall({{u"method"_s, u"refused"_s}, {u"tool"_s, name}, {u"reason"_s, wrong}});
+        return rpcResult(id, {{u"content"_s, QJsonArray{QJsonObject{{u"type"_s, u"text"_s},
+                                                                    {u"text"_s, said}}}},
+                              {u"isError"_s, true}});
+      }
       const QString token = apiToken();
       const std::optional<quint16> port = findToolServer(token);
       if (!port) {

@@ -11,9 +11,9 @@ QStringList TokenController::publicRoutes() { return {u"/api/v1/test"_s}; }
 
 QCoro::Task<HttpResult> TokenController::_test(HttpRequestTask task) {
   QString token = task.header(u"x-ca-api-token"_s).trimmed();
-  if (token.isEmpty()) {
-    co_return RawResponse::fail(task.taskId, 101, u"Invalid header params: X-Ca-Api-Token required"_s);
-  }
+  // No token is a refusal like any other route's, not a success answer with an error code: a
+  // tool that reads only the status would take it for an accepted token.
+  if (token.isEmpty()) co_return RawResponse::error(task.taskId, 401, u"Unauthorized: Missing API Token"_s, 401);
   QCoro::Task<HttpResult> validating = TokenBridge::share().validateToken(std::move(token), std::move(task));
   HttpResult result = co_await std::move(validating);
   co_return result;

@@ -4,6 +4,7 @@
 #include <QtCore/QHashFunctions>
 #include <QtCore/QJsonDocument>
 
+#include <cmath>
 #include <exception>
 #include <functional>
 
@@ -35,6 +36,16 @@ const QStringList& pressNames() {
 QString eventNumber(double value) { return QString::number(value, 'g', 17); }
 
 QString eventSessionOf(const QJsonObject& json) { return ModelUtils::textForm(json.value(u"session_id"_s)); }
+
+bool isScreenFraction(double value) { return std::isfinite(value) && value >= 0.0 && value <= 1.0; }
+
+// Coordinates are fractions of the remote screen. A point outside it is refused, not clamped to
+// an edge: pixel coordinates would land in a corner and still be answered as a success.
+std::optional<QPointF> screenPoint(const QJsonValue& value) {
+  const std::optional<QPointF> point = ModelUtils::parseCoordinates(value);
+  if (!point || !isScreenFraction(point->x()) || !isScreenFraction(point->y())) return std::nullopt;
+  return point;
+}
 
 QCborMap eventPointMap(double x, double y) { return QCborMap{{u"x"_s, x}, {u"y"_s, y}}; }
 
@@ -99,7 +110,7 @@ QString keyListText(const QStringList& keys) { return u"["_s + keys.join(u", "_s
 std::optional<MouseClickEvent> MouseClickEvent::tryFromJson(const QJsonObject& json) {
   return guardedEvent<MouseClickEvent>([&]() -> std::optional<MouseClickEvent> {
     const QString session = eventSessionOf(json);
-    const std::optional<QPointF> point = ModelUtils::parseCoordinates(json.value(u"coordinates"_s));
+    const std::optional<QPointF> point = screenPoint(json.value(u"coordinates"_s));
     const std::optional<VNMouseButton> button = VNMouseButtonUtils::tryParse(json.value(u"button"_s));
     const qint64 clicks = ModelUtils::toNonNullInt(json.value(u"clicks"_s), -1);
     if (session.isEmpty() || !point || !button || clicks < 0) return std::nullopt;
@@ -133,7 +144,7 @@ size_t qHash(const MouseClickEvent& event, size_t seed) noexcept {
 std::optional<MouseMoveEvent> MouseMoveEvent::tryFromJson(const QJsonObject& json) {
   return guardedEvent<MouseMoveEvent>([&]() -> std::optional<MouseMoveEvent> {
     const QString session = eventSessionOf(json);
-    const std::optional<QPointF> point = ModelUtils::parseCoordinates(json.value(u"coordinates"_s));
+    const std::optional<QPointF> point = screenPoint(json.value(u"coordinates"_s));
     if (session.isEmpty() || !point) return std::nullopt;
     return MouseMoveEvent{session, point->x(), point->y()};
   });
@@ -156,7 +167,7 @@ QString MouseMoveEvent::toString() const {
 std::optional<MouseScrollEvent> MouseScrollEvent::tryFromJson(const QJsonObject& json) {
   return guardedEvent<MouseScrollEvent>([&]() -> std::optional<MouseScrollEvent> {
     const QString session = eventSessionOf(json);
-    const std::optional<QPointF> point = ModelUtils::parseCoordinates(json.value(u"coordinates"_s));
+    const std::optional<QPointF> point = screenPoint(json.value(u"coordinates"_s));
     const std::optional<VNMouseDirection> direction = VNMouseDirectionUtils::tryParse(json.value(u"direction"_s));
     const qint64 count = ModelUtils::toNonNullInt(json.value(u"scroll_count"_s), -1);
     if (session.isEmpty() || !point || !direction || count < 0) return std::nullopt;
@@ -184,6 +195,9 @@ std::optional<MouseDragEvent> MouseDragEvent::tryFromJson(const QJsonObject& jso
     const QList<VNDragPoint> paths = ModelUtils::parseList<VNDragPoint>(json.value(u"paths"_s), VNDragPoint::tryParse);
     const std::optional<VNMouseButton> button = VNMouseButtonUtils::tryParse(json.value(u"button"_s));
     if (session.isEmpty() || paths.isEmpty() || !button) return std::nullopt;
+    for (const VNDragPoint& point : paths) {
+      if (!isScreenFraction(point.x) || !isScreenFraction(point.y)) return std::nullopt;
+    }
     std::optional<QList<VNMouseControl>> holdKeys;
     const QJsonValue held = json.value(u"hold_keys"_s);
     if (!held.isUndefined() && !held.isNull()) {

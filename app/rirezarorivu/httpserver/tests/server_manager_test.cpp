@@ -554,7 +554,7 @@ TEST_F(ServerManagerTest, McpProgramStartedByTheAppCallsTheToolServer) {
     QString answer;
   } routed[] = {{u"query_sessions"_s, {}, u"query sessions success"_s},
                 {u"list_files"_s, {{u"session_id"_s, u"abc"_s}}, u"sessionId invalid"_s},
-                {u"connect_plugin"_s, {{u"type"_s, u"nope"_s}, {u"remote_id"_s, u"x"_s}}, u"plugin not found"_s}};
+                {u"connect_plugin"_s, {{u"type"_s, u"cmd"_s}, {u"fastcode"_s, u"x"_s}}, u"\"code\""_s}};
   int id = 10;
   for (const auto& r : routed) {
     const QJsonObject answer = rpc({{u"jsonrpc"_s, u"2.0"_s}, {u"id"_s, ++id}, {u"method"_s, u"tools/call"_s},
@@ -562,6 +562,42 @@ TEST_F(ServerManagerTest, McpProgramStartedByTheAppCallsTheToolServer) {
     const QString said =
         answer.value(u"result"_s).toObject().value(u"content"_s).toArray().first().toObject().value(u"text"_s).toString();
     EXPECT_TRUE(said.contains(r.answer)) << r.tool.toStdString() << ": " << said.toStdString();
+  }
+
+  // Arguments outside a tool's schema are a tool error naming what is wrong, and never reach the
+  // app: a pixel position is no click "success", an unknown feature no call.
+  const struct {
+    QString tool;
+    QJsonObject arguments;
+    QString wrong;
+  } refused[] = {
+      {u"click_mouse"_s,
+       {{u"session_id"_s, u"s"_s}, {u"coordinates"_s, QJsonObject{{u"x"_s, 800}, {u"y"_s, 600}}}, {u"button"_s, u"left"_s},
+        {u"clicks"_s, 1}},
+       u"coordinates.x must be at most 1"_s},
+      {u"click_mouse"_s, {{u"session_id"_s, u"s"_s}, {u"coordinates"_s, QJsonObject{{u"x"_s, 0.5}, {u"y"_s, 0.5}}}},
+       u"button is required"_s},
+      {u"open_desktop"_s, {}, u"remote_id is required"_s},
+      {u"open_desktop"_s, {{u"remote_id"_s, 42}}, u"remote_id must be a string"_s},
+      {u"connect_plugin"_s, {{u"type"_s, u"nope"_s}, {u"remote_id"_s, u"x"_s}}, u"type must be one of desktop"_s},
+      {u"connect_plugin"_s, {{u"type"_s, u"cmd"_s}}, u"one of remote_id or fastcode is required"_s},
+      {u"scroll_mouse"_s,
+       {{u"session_id"_s, u"s"_s}, {u"coordinates"_s, QJsonObject{{u"x"_s, 0}, {u"y"_s, 1}}}, {u"direction"_s, u"down"_s},
+        {u"scroll_count"_s, 101}},
+       u"scroll_count must be at most 100"_s},
+      {u"port_forward"_s,
+       {{u"session_id"_s, u"s"_s},
+        {u"channels"_s, QJsonArray{QJsonObject{{u"channel_id"_s, u"a"_s}, {u"address"_s, u"10.0.0.1"_s}, {u"port"_s, 70000}}}}},
+       u"channels[0].port must be at most 65535"_s},
+      {u"list_devices"_s, {{u"everything"_s, true}}, u"everything is not an argument of this tool"_s},
+  };
+  for (const auto& r : refused) {
+    const QJsonObject answer = rpc({{u"jsonrpc"_s, u"2.0"_s}, {u"id"_s, ++id}, {u"method"_s, u"tools/call"_s},
+                                    {u"params"_s, QJsonObject{{u"name"_s, r.tool}, {u"arguments"_s, r.arguments}}}});
+    const QJsonObject result = answer.value(u"result"_s).toObject();
+    const QString said = result.value(u"content"_s).toArray().first().toObject().value(u"text"_s).toString();
+    EXPECT_TRUE(result.value(u"isError"_s).toBool()) << r.tool.toStdString() << ": " << said.toStdString();
+    EXPECT_TRUE(said.startsWith(u"Invalid arguments for "_s + r.tool + u": "_s + r.wrong)) << said.toStdString();
   }
 
   // Stopping ends the program and takes its secret away; its port is free again.
@@ -663,6 +699,23 @@ TEST_F(ServerManagerTest, OfficialMcpClientTalksToTheProgramTheAppStarted) {
   EXPECT_TRUE(answer.value(u"tools"_s).toArray().contains(u"hello"_s)) << out.toStdString();
   EXPECT_TRUE(answer.value(u"text"_s).toString().contains(u"Hello from Modular Controller!"_s)) << out.toStdString();
   EXPECT_FALSE(answer.value(u"isError"_s).toBool());
+
+  // What the assistant reads of each tool: an object schema, with what it needs and its ranges.
+  const QJsonObject schemas = answer.value(u"schemas"_s).toObject();
+  EXPECT_EQ(schemas.size(), answer.value(u"tools"_s).toArray().size());
+  for (auto it = schemas.begin(); it != schemas.end(); ++it) {
+    EXPECT_EQ(it.value().toObject().value(u"type"_s).toString(), u"object"_s) << it.key().toStdString();
+  }
+  EXPECT_EQ(schemas.value(u"open_desktop"_s).toObject().value(u"required"_s).toArray(), QJsonArray{u"remote_id"_s});
+  const QJsonObject click = schemas.value(u"click_mouse"_s).toObject();
+  EXPECT_EQ(click.value(u"required"_s).toArray(),
+            (QJsonArray{u"session_id"_s, u"coordinates"_s, u"button"_s, u"clicks"_s}));
+  const QJsonObject x = click.value(u"properties"_s).toObject().value(u"coordinates"_s).toObject()
+                            .value(u"properties"_s).toObject().value(u"x"_s).toObject();
+  EXPECT_EQ(x.value(u"type"_s).toString(), u"number"_s);
+  EXPECT_EQ(x.value(u"minimum"_s).toDouble(-1), 0.0);
+  EXPECT_EQ(x.value(u"maximum"_s).toDouble(-1), 1.0);
+  EXPECT_EQ(click.value(u"properties"_s).toObject().value(u"button"_s).toObject().value(u"enum"_s).toArray().size(), 5);
   awaitTask(manager->uninitServers());
   HttpService::share()._resetConfigForTest();
 }

@@ -22,6 +22,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 QJsonObject bodyJson(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+QJsonObject bodyJson(const QByteArray& text) { return QJsonDocument::fromJson(text).object(); }
 
 }  // namespace
 
@@ -58,6 +59,35 @@ TEST(DesktopEventsTest, ClickReadsItsFieldsAndWritesTheWindowsMap) {
     FAIL() << "no format error";
   } catch (const vn::httpserver::FormatError& error) {
     EXPECT_EQ(QString::fromUtf8(error.what()), uR"(Invalid MouseClickEvent JSON: {"session_id":"s"})"_s);
+  }
+}
+
+// Coordinates are fractions of the remote screen: its edges are in, and anything past them
+// (pixel coordinates above all) is a body that breaks the rules, never a click in a corner.
+TEST(DesktopEventsTest, PointerEventsTakeOnlyFractionsOfTheScreen) {
+  const struct {
+    const char* point;
+    bool valid;
+    bool readable = true;
+  } cases[] = {
+      {"[0,0]", true},          {"[1,1]", true},           {"[0.25,0.75]", true},     {R"({"x":1,"y":0})", true},
+      {R"("0.5,0.5")", true},   {"[800,600]", false},      {"[1.0001,0.5]", false},   {"[0.5,-0.01]", false},
+      {R"({"x":-1,"y":0})", false}, {R"("640,480")", false}, {R"("nan,0.5")", false, false},
+      {R"("inf,0.5")", false, false},
+  };
+  for (const auto& c : cases) {
+    const QString point = QString::fromLatin1(c.point);
+    const QString at = uR"({"session_id":"s","coordinates":)"_s + point;
+    EXPECT_EQ(MouseClickEvent::tryFromJson(bodyJson((at + uR"(,"button":"left","clicks":1})"_s).toUtf8())).has_value(),
+              c.valid) << c.point;
+    EXPECT_EQ(MouseMoveEvent::tryFromJson(bodyJson((at + u"}"_s).toUtf8())).has_value(), c.valid) << c.point;
+    EXPECT_EQ(MouseScrollEvent::tryFromJson(bodyJson((at + uR"(,"direction":"up","scroll_count":1})"_s).toUtf8()))
+                  .has_value(),
+              c.valid)
+        << c.point;
+    // One point off the screen spoils the whole drag; only an unreadable one is dropped.
+    const QString drag = uR"({"session_id":"s","paths":[[0.5,0.5],)"_s + point + uR"(],"button":"left"})"_s;
+    EXPECT_EQ(MouseDragEvent::tryFromJson(bodyJson(drag.toUtf8())).has_value(), c.valid || !c.readable) << c.point;
   }
 }
 

@@ -130,12 +130,14 @@ TEST_F(ToolServerTest, RouterAnswersThroughTheServer) {
   EXPECT_EQ(put.status, 405);
   EXPECT_EQ(json(put).value(u"message"_s).toString(), u"Method PUT Not Allowed"_s);
 
-  // The public test route runs without the token check.
+  // The public test route asks the back end about the token it is given; without one it is
+  // refused as every other route is.
   const vn::test::RawReply noToken = call("POST", "/api/v1/test", {{"Content-Length", "0"}});
-  EXPECT_EQ(noToken.status, 200);
-  EXPECT_EQ(json(noToken), answer(101, u"Invalid header params: X-Ca-Api-Token required"_s));
+  EXPECT_EQ(noToken.status, 401);
+  EXPECT_EQ(json(noToken), answer(401, u"Unauthorized: Missing API Token"_s));
   const vn::test::RawReply blank = call("POST", "/api/v1/test", {{"Content-Length", "0"}, {"X-Ca-Api-Token", "   "}});
-  EXPECT_EQ(json(blank).value(u"code"_s).toInt(), 101);
+  EXPECT_EQ(blank.status, 401);
+  EXPECT_EQ(json(blank).value(u"code"_s).toInt(), 401);
 }
 
 TEST_F(ToolServerTest, TaskCarriesHeadersQueryAndBody) {

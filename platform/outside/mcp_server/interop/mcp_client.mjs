@@ -1,5 +1,6 @@
 // The official MCP client against a running MCP server program: connects over streamable HTTP,
-// lists the tools and calls one; prints {"tools": [...names], "text": "..."} as one JSON line.
+// lists the tools and calls one; prints {"tools": [...names], "schemas": {name: inputSchema},
+// "text": "...", "isError": bool} as one JSON line.
 // Usage: node mcp_client.mjs <url> <tool> [<arguments as a JSON object>]. The SDK is installed
 // (npm ci) into the folder VN_MCP_INTEROP_DIR names, outside the clone. VN_MCP_BEARER, when set,
 // is sent as "Authorization: Bearer <it>" with every request, as an assistant's configuration does.
@@ -24,5 +25,6 @@ await client.connect(new StreamableHTTPClientTransport(new URL(url), { requestIn
 const listed = await client.listTools();
 const called = await client.callTool({ name: tool, arguments: toolArguments });
 const text = (called.content ?? []).filter((part) => part.type === 'text').map((part) => part.text).join('\n');
-console.log(JSON.stringify({ tools: listed.tools.map((t) => t.name), text, isError: called.isError === true }));
+const schemas = Object.fromEntries(listed.tools.map((t) => [t.name, t.inputSchema]));
+console.log(JSON.stringify({ tools: listed.tools.map((t) => t.name), schemas, text, isError: called.isError === true }));
 await client.close();
