@@ -4,6 +4,7 @@
 #include <QtCore/QEvent>
 #include <QtCore/QFileInfo>
 #include <QtCore/QFutureWatcher>
+#include <QtGui/QEnterEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <exception>
+#include <memory>
 
 #include "app_localizations.h"
 #include "asset_paths.h"
@@ -21,6 +23,7 @@
 #include "icon/glyph_icon.h"
 #include "kit/kit_theme.h"
 #include "l10n.h"
+#include "time_source.h"
 #include "ubw_badge_connect_group_vm.h"
 #include "vn_logger.h"
 
@@ -79,7 +82,28 @@ class HeaderIconButton final : public QWidget {
   void setDot(bool dot) { _dot->setVisible(dot); }
   bool hasDot() const { return !_dot->isHidden(); }
 
+  // The header's tips come half a second after the pointer, not after the platform's longer wait.
+  static constexpr qint64 kTooltipDelayMs = 500;
+
  protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::ToolTip) {
+      event->accept();
+      return true;
+    }
+    return QWidget::event(event);
+  }
+  void enterEvent(QEnterEvent* event) override {
+    _tooltipTimer = vn::toolkit::singleShot(kTooltipDelayMs, [this] {
+      if (!toolTip().isEmpty()) QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);
+    });
+    QWidget::enterEvent(event);
+  }
+  void leaveEvent(QEvent* event) override {
+    _tooltipTimer.reset();
+    QToolTip::hideText();
+    QWidget::leaveEvent(event);
+  }
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap) _onTap();
     event->accept();
@@ -90,6 +114,7 @@ class HeaderIconButton final : public QWidget {
   std::function<void()> _onTap;
   GlyphIcon* _icon = nullptr;
   VoiceDot* _dot = nullptr;
+  std::unique_ptr<vn::toolkit::Timer> _tooltipTimer;
 };
 
 double sizeOf(const std::optional<QString>& text) {

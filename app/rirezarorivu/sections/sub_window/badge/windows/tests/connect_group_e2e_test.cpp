@@ -6,7 +6,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
+#include <QtGui/QEnterEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QToolTip>
 
 #include <algorithm>
 #include <QtWidgets/QScrollArea>
@@ -370,6 +372,36 @@ TEST_F(ConnectGroupTest, AnAndroidRowShowsItsHeaderOnlyAndItsVoiceAndChatOnlyCou
   EXPECT_EQ(services->events.at(1), (QStringList{u"被控角标"_s, u"聊天"_s, QString()}));
   EXPECT_TRUE(toMain.isEmpty());
   EXPECT_TRUE(callsOf(u"save_voice_param"_s).isEmpty()) << "no voice starts for an Android controller";
+}
+
+TEST_F(ConnectGroupTest, TheHeaderButtonsTipHalfASecondAfterThePointerComes) {
+  open({entry(3, u"desktop"_s)});
+  window->refreshNow();
+  const QList<UbwConnectGroupRowWidget*> rows = window->expandedView()->rows();
+  ASSERT_EQ(rows.size(), 1);
+  QEnterEvent overHeader(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+  QCoreApplication::sendEvent(rows.at(0)->header(), &overHeader);
+  for (const UbwConnectGroupHeaderOption option :
+       {UbwConnectGroupHeaderOption::voice, UbwConnectGroupHeaderOption::chat, UbwConnectGroupHeaderOption::close}) {
+    QWidget* button = rows.at(0)->header()->button(option);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisibleTo(window.get()));
+    ASSERT_FALSE(button->toolTip().isEmpty());
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QCoreApplication::sendEvent(button, &enter);
+    // The platform's own tip request shows nothing: the half second decides.
+    QHelpEvent platformTip(QEvent::ToolTip, QPoint(4, 4), button->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(button, &platformTip);
+    EXPECT_FALSE(QToolTip::isVisible()) << button->objectName().toStdString();
+    clock->advance(499);
+    EXPECT_FALSE(QToolTip::isVisible()) << button->objectName().toStdString();
+    clock->advance(1);
+    EXPECT_TRUE(QToolTip::isVisible()) << button->objectName().toStdString();
+    EXPECT_EQ(QToolTip::text(), button->toolTip());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(button, &leave);
+    ASSERT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }));
+  }
 }
 
 TEST_F(ConnectGroupTest, TheTransferLineReadsTheFileAndItsShare) {
