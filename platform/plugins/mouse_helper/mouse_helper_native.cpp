@@ -5,6 +5,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 #include <QtCore/QVariantMap>
+#include <QtCore/QCoreApplication>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -12,10 +13,12 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <memory>
 #include <optional>
 
 #include "method_channel.h"
 #include "native_tap.h"
+#include "pointer_source.h"
 #include "x11_window_state.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -40,6 +43,11 @@ struct PointerState {
 PointerState& state() {
   static PointerState instance;
   return instance;
+}
+
+std::unique_ptr<PointerSourceWatch>& sourceWatch() {
+  static std::unique_ptr<PointerSourceWatch> watch;
+  return watch;
 }
 
 Qt::CursorShape shapeOf(const QString& kind) {
@@ -122,8 +130,8 @@ std::optional<QVariant> pointerCall(const QString& method, const QVariantMap& ar
     applyCursor();
     return QVariant();
   }
-  // No controller's input reaches this desktop on this platform, so the input is the local user's.
-  if (method == u"isLocalMouse"_s) return true;
+  // The last pointer event's source device; before any event the mouse counts as the local user's.
+  if (method == u"isLocalMouse"_s) return !(sourceWatch() && sourceWatch()->lastInjected());
   if (method == u"lockMouseInWindow"_s) {
     if (pointer.grabbed) vn::toolkit::x11::releasePointer();
     pointer.grabbed = nullptr;
@@ -214,6 +222,7 @@ void install() {
     vn::toolkit::MethodChannel(channel).setMethodCallHandler(
         [channel](const vn::toolkit::MethodCall& call, vn::toolkit::MethodResult result) { handle(channel, call, result); });
   }
+  if (!sourceWatch() && QCoreApplication::instance() != nullptr) sourceWatch() = std::make_unique<PointerSourceWatch>();
   vn::plugins::tapInstalled(QString::fromUtf16(kSide));
 }
 
@@ -223,6 +232,7 @@ void uninstall() {
   PointerState& pointer = state();
   if (pointer.grabbed) vn::toolkit::x11::releasePointer();
   pointer = PointerState();
+  sourceWatch().reset();
   vn::plugins::tapUninstalled(QString::fromUtf16(kSide));
 }
 

@@ -2,8 +2,8 @@
 
 // The native sides of the "mouse_helper/mouse_event" and "mouse_capture" channels on this
 // platform, over Qt, in every engine that calls them. The pointer helper tells whether the mouse
-// input now is the local user's ("isLocalMouse": true, since no controller's input reaches this
-// desktop here), keeps the mouse event monitor's state, sets the cursor of the process's windows by
+// input now is the local user's ("isLocalMouse": false when the last pointer event came from the
+// X server's test device, through which a controller's input is injected), keeps the mouse event monitor's state, sets the cursor of the process's windows by
 // kind or from the remote cursor's image (an image it cannot decode gives the arrow), hides and
 // shows it, confines the pointer to the active window and puts it at that window's centre. The
 // capture follows a drag from the global pointer and the process's windows. Every call is told to
