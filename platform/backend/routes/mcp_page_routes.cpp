@@ -1,6 +1,9 @@
 // The web console's MCP page as a test page of ours ("/ai.html", its state in the fragment
-// "#/mcpserver?lang=…&data=…"). On load it reports the fragment's parameter names and its decoded
-// "data" to the call log ({"route":"mcp_page","report":"loaded","params":[...],"data":{...}}); the
+// "#/mcpserver?lang=…&data=…"). Its switch and transport choice are what a user turns MCP on with:
+// a tick posts "toggleMcpServer" {"enable","mcpServerTransport"}, another transport while it is on
+// "switchMcpServerTransport". On load it reports the fragment's parameter names, its decoded
+// "data" and where its controls are in page pixels ("controls" {"enable","stdio","streamable"}:
+// {"x","y","w","h"}) to the call log ({"route":"mcp_page","report":"loaded",...}); the
 // token is never reported. The same page is the client pages' assistant ("#/assistant?userid=…&
 // lang=…&theme=…&clientData=…"): its "loaded" report carries the decoded clientData as
 // "clientData" {"clientid","aichat","hasToken"} (the token itself stays out). Each reply the app sends it (PX.Client.triggerEvent) is reported as
@@ -28,9 +31,15 @@ const char kPage[] = R"HTML(<!doctype html>
 <style>body{margin:0;font:15px sans-serif;background:#f5f7fb;color:#1d2129}
 header{height:56px;display:flex;align-items:center;padding:0 20px;font-size:20px;font-weight:bold;
 background:#3773F5;color:#fff}main{padding:20px}.card{background:#fff;border-radius:12px;
-padding:12px 16px;margin:0 0 12px;box-shadow:0 1px 3px rgba(0,0,0,.08)}#state,#reply{color:#4e5969}</style>
+padding:12px 16px;margin:0 0 12px;box-shadow:0 1px 3px rgba(0,0,0,.08)}#state,#reply{color:#4e5969}
+#switches label{display:block;margin:6px 0}#transportRow{margin-top:10px;color:#4e5969}</style>
 </head><body><header>MCP Server</header><main>
 <div class="card">Let AI assistants use this computer's remote control tools.</div>
+<div class="card" id="switches"><label id="enableRow"><input type="checkbox" id="enable"> Let assistants use
+this computer (MCP)</label><div id="transportRow">Transport:
+<label><input type="radio" name="transport" id="stdio" value="stdio"> stdio (the assistant starts the program)</label>
+<label><input type="radio" name="transport" id="streamable" value="streamable_http"> streamable HTTP (on this computer's
+loopback port)</label></div></div>
 <div class="card" id="state">Reading the app's MCP state...</div>
 <div class="card" id="reply">No reply yet.</div></main>
 <script>
@@ -74,13 +83,37 @@ padding:12px 16px;margin:0 0 12px;box-shadow:0 1px 3px rgba(0,0,0,.08)}#state,#r
   if (fragment === '#/assistant') {
     document.querySelector('header').textContent = 'Little Z';
     document.querySelector('header').style.background = 'linear-gradient(90deg,#74C0FF,#FF81FF)';
+    document.getElementById('switches').style.display = 'none';
   }
+
+  var enable = document.getElementById('enable');
+  var radios = { stdio: document.getElementById('stdio'), streamable_http: document.getElementById('streamable') };
+  function transport() { return radios.streamable_http.checked ? 'streamable_http' : 'stdio'; }
+  function showState(s) {
+    document.getElementById('state').textContent = s
+        ? 'MCP ' + (s.enable ? 'on' : 'off') + ', transport ' + s.mcpServerTransport + ', ports ' +
+          s.mcpServerPort + ' / ' + s.httpServerPort
+        : 'No state in the address.';
+  }
+  showState(state);
+  enable.checked = !!(state && state.enable);
+  (radios[state && state.mcpServerTransport] || radios.stdio).checked = true;
+  // Where the page's controls are, in page pixels, so that a test can click them.
+  function place(id) {
+    var r = document.getElementById(id).getBoundingClientRect();
+    return { x: Math.round(r.left), y: Math.round(r.top), w: Math.round(r.width), h: Math.round(r.height) };
+  }
+  enable.addEventListener('change', function () {
+    post('toggleMcpServer', { enable: enable.checked, mcpServerTransport: transport() });
+  });
+  [radios.stdio, radios.streamable_http].forEach(function (radio) {
+    radio.addEventListener('change', function () {
+      if (enable.checked) post('switchMcpServerTransport', { mcpServerTransport: transport() });
+    });
+  });
   report({ report: 'loaded', route_fragment: fragment,
-           params: params.map(function (p) { return p[0]; }), data: state, clientData: client });
-  document.getElementById('state').textContent = state
-      ? 'MCP ' + (state.enable ? 'on' : 'off') + ', transport ' + state.mcpServerTransport + ', ports ' +
-        state.mcpServerPort + ' / ' + state.httpServerPort
-      : 'No state in the address.';
+           params: params.map(function (p) { return p[0]; }), data: state, clientData: client,
+           controls: { enable: place('enableRow'), stdio: place('stdio'), streamable: place('streamable') } });
   window.PX = window.PX || {};
   window.PX.Client = window.PX.Client || {};
   window.PX.Client.triggerEvent = function (event, json) {
@@ -88,6 +121,10 @@ padding:12px 16px;margin:0 0 12px;box-shadow:0 1px 3px rgba(0,0,0,.08)}#state,#r
     try { if (typeof json === 'string') reply = JSON.parse(json); } catch (e) {}
     report({ report: 'reply', event: event, reply: reply });
     document.getElementById('reply').textContent = event + ': ' + (reply && reply.message);
+    if (reply && reply.mcpServerTransport !== undefined) {
+      showState({ enable: enable.checked, mcpServerTransport: reply.mcpServerTransport,
+                  mcpServerPort: reply.mcpServerPort, httpServerPort: reply.httpServerPort });
+    }
   };
   setInterval(function () {
     fetch('/mcppage/next').then(function (r) { return r.json(); }).then(function (actions) {

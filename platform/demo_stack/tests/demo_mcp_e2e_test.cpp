@@ -1,7 +1,7 @@
 // The MCP settings page on the demo stack as a user meets it: signed in with the demo account under
 // a virtual display, the rail's MCP entry opens the web console's MCP page (the stand-in back end's
-// "/ai.html"), which reads the app's MCP state from its address; the page's "toggleMcpServer" is
-// stored, starts the local tool server, which a local client then calls with the demo account's
+// "/ai.html"), which reads the app's MCP state from its address; the user ticks the page's switch,
+// whose "toggleMcpServer" is stored and starts the local tool server, which a local client then calls with the demo account's
 // API token, and is answered; on streamable HTTP the page shows the MCP address, the user copies
 // the assistant's configuration, and only a client with its bearer secret is answered; once the
 // page has gone to another origin its requests are ignored.
@@ -95,14 +95,43 @@ TEST_F(DemoMcpE2eTest, TheRailsMcpPageShowsTheStoredStateAndItsToggleIsStoredAnd
       << "the web page is not drawn";
   vn::test::saveScreen(page, u"DemoMcpE2eTest_page"_s);
 
-  // Switched on from the page: stored, then the server manager starts the tool server and
+  // The page's own pixel (0, 0) is the top left of its header band (the first row that is blue
+  // for hundreds of pixels, unlike the small blue icons around it), found anew for each click as
+  // the address bar above the page comes and goes; its controls are where the page said they are
+  // from there.
+  const auto pageOrigin = [&] {
+    const QImage now = mainWindow().second;
+    for (int y = 0; y < now.height(); ++y) {
+      int first = -1;
+      int count = 0;
+      for (int x = 0; x < now.width(); ++x) {
+        if (!headerBlue(now.pixel(x, y))) continue;
+        if (first < 0) first = x;
+        ++count;
+      }
+      if (count > 300) return QPoint(first, y);
+    }
+    return QPoint(-1, -1);
+  };
+  const QJsonObject controls = loaded.value(u"controls"_s).toObject();
+  const auto clickControl = [&](const QString& name) {
+    const QJsonObject place = controls.value(name).toObject();
+    ASSERT_GT(place.value(u"w"_s).toInt(), 0) << name.toStdString() << " is not on the page";
+    const QPoint origin = pageOrigin();
+    ASSERT_GE(origin.y(), 0) << "no header band";
+    // On the control's left part, where the box or the label's first words are.
+    click(origin + QPoint(place.value(u"x"_s).toInt() + qMin(place.value(u"w"_s).toInt() / 2, 40),
+                          place.value(u"y"_s).toInt() + place.value(u"h"_s).toInt() / 2));
+  };
+  const auto replies = [&] { return pageReports(u"reply"_s).size(); };
+
+  // The user ticks the page's switch: stored, then the server manager starts the tool server and
   // installs the MCP program the demo stack published (stdio: none is started), and the answer
   // carries its code and the stored ports.
-  postToPage({{u"cmd"_s, u"mcpPage.post"_s},
-              {u"event"_s, u"toggleMcpServer"_s},
-              {u"data"_s, QJsonObject{{u"enable"_s, u"yes"_s}, {u"mcpServerTransport"_s, u"stdio"_s}}}});
-  ASSERT_TRUE(vn::test::waitUntil([&] { return !pageReports(u"reply"_s).isEmpty(); }, 60000))
-      << "no reply; " << consoleTail().toStdString();
+  clickControl(u"enable"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return replies() >= 1; }, 60000))
+      << "no reply to a click at page origin " << pageOrigin().x() << "," << pageOrigin().y() << " + "
+      << QJsonDocument(controls).toJson(QJsonDocument::Compact).toStdString() << "; " << consoleTail().toStdString();
   const QJsonObject reply = pageReports(u"reply"_s).first();
   EXPECT_EQ(reply.value(u"event"_s).toString(), u"toggleMcpServer"_s);
   const QJsonObject answer = reply.value(u"reply"_s).toObject();
@@ -156,13 +185,18 @@ TEST_F(DemoMcpE2eTest, TheRailsMcpPageShowsTheStoredStateAndItsToggleIsStoredAnd
   }
   EXPECT_TRUE(askedFresh);
 
-  // Streamable HTTP: the app runs the program on the MCP port, which answers an MCP client.
-  postToPage({{u"cmd"_s, u"mcpPage.post"_s},
-              {u"event"_s, u"toggleMcpServer"_s},
-              {u"data"_s, QJsonObject{{u"enable"_s, true}, {u"mcpServerTransport"_s, u"streamable_http"_s}}}});
-  ASSERT_TRUE(vn::test::waitUntil([&] { return pageReports(u"reply"_s).size() >= 2; }, 60000))
+  // Off again, then streamable HTTP chosen and switched on: the app runs the program on the MCP
+  // port, which answers an MCP client.
+  clickControl(u"enable"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return replies() >= 2; }, 60000))
       << "no second reply; " << consoleTail().toStdString();
-  const QJsonObject streamable = pageReports(u"reply"_s).at(1).value(u"reply"_s).toObject();
+  EXPECT_EQ(pageReports(u"reply"_s).at(1).value(u"event"_s).toString(), u"toggleMcpServer"_s);
+  clickControl(u"streamable"_s);
+  clickControl(u"enable"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return replies() >= 3; }, 60000))
+      << "no third reply; " << consoleTail().toStdString();
+  const QJsonObject streamable = pageReports(u"reply"_s).at(2).value(u"reply"_s).toObject();
+  EXPECT_EQ(streamable.value(u"mcpServerTransport"_s).toString(), u"streamable_http"_s);
   EXPECT_TRUE(streamable.value(u"code"_s).toInt() == 0 || streamable.value(u"code"_s).toInt() == 5001)
       << QJsonDocument(streamable).toJson().toStdString() << consoleTail().toStdString();
   const int mcpPort = streamable.value(u"mcpServerPort"_s).toInt();
@@ -233,10 +267,8 @@ TEST_F(DemoMcpE2eTest, TheRailsMcpPageShowsTheStoredStateAndItsToggleIsStoredAnd
   EXPECT_TRUE(refused.contains("WWW-Authenticate: Bearer")) << refused.toStdString();
 
   // Switched off: both servers stop and the MCP port is free again.
-  postToPage({{u"cmd"_s, u"mcpPage.post"_s},
-              {u"event"_s, u"toggleMcpServer"_s},
-              {u"data"_s, QJsonObject{{u"enable"_s, false}, {u"mcpServerTransport"_s, u"streamable_http"_s}}}});
-  ASSERT_TRUE(vn::test::waitUntil([&] { return pageReports(u"reply"_s).size() >= 3; }, 60000));
+  clickControl(u"enable"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return replies() >= 4; }, 60000));
   EXPECT_TRUE(vn::test::waitUntil(
       [&] {
         QTcpSocket probe;
@@ -260,7 +292,7 @@ TEST_F(DemoMcpE2eTest, TheRailsMcpPageShowsTheStoredStateAndItsToggleIsStoredAnd
   ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("[webview_bridge] dropped toggleMcpServer from https://localhost:"); },
                                   30000))
       << consoleTail().toStdString();
-  EXPECT_EQ(pageReports(u"reply"_s).size(), 3) << "a page of another origin was answered";
+  EXPECT_EQ(pageReports(u"reply"_s).size(), 4) << "a page of another origin was answered";
 }
 
 }  // namespace
