@@ -80,6 +80,17 @@ class DemoSignInE2eTest : public vn::test::DemoAppTest {
     }
     click(entry ? entry->area.center() : fallback);
   }
+  // Visible X windows exactly `width` wide (the code's edit menu is a pop-up 120 wide of its own).
+  QList<quint32> windowsOfWidth(int width) const {
+    QList<quint32> found;
+    const QString ids = xdotoolOutput({u"search"_s, u"--onlyvisible"_s, u"--class"_s, u"."_s});
+    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
+      const QString geometry = xdotoolOutput({u"getwindowgeometry"_s, id});
+      const QRegularExpressionMatch size = QRegularExpression(u"Geometry: (\\d+)x(\\d+)"_s).match(geometry);
+      if (size.hasMatch() && size.captured(1).toInt() == width) found << id.toUInt();
+    }
+    return found;
+  }
   // Processes of the group that have not ended.
   static QStringList members(qint64 group) {
     QProcess pgrep;
@@ -450,6 +461,94 @@ TEST_F(DemoSignInE2eTest, EachStartOnTheDevicePageListsTheWholeAccount) {
              << lines.join(u'\n').toStdString();
     }
   }
+}
+
+// Signed out on the home page, as a user who has not made an account meets it: choosing the
+// long-term code brings up the sign-in guide over the page, painted, whose "Account Login" leads
+// to the sign-in page; the code revealed by its eye keeps its edit menu open past the reveal's
+// 5 s, in the page's dark colours, and hides once the menu has closed.
+TEST_F(DemoSignInE2eTest, SignedOutTheLongTermCodeShowsTheSignInGuideAndTheCodesEditMenuStaysOpen) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  ASSERT_FALSE(startStack().isEmpty());
+  openApp();
+  // The home page with this device's ID, also when a first start opened the sign-in page itself.
+  std::optional<ShownText> rule;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> texts = shownTexts();
+        rule = find(texts, u"一次性验证码"_s);
+        if (rule && find(texts, u"本机识别码"_s) && consoleHas("native-rpcclient clientstatus 1")) return true;
+        if (backendLogged("\"historyAccounts\"")) clickRail({u"远程协助"_s}, QPoint(76, 92));
+        return false;
+      },
+      90000))
+      << joined(shownTexts()).toStdString() << "\n" << consoleTail().toStdString();
+  const qsizetype signInPages = backendCount("\"historyAccounts\"");
+
+  click(rule->area.center());
+  std::optional<ShownText> longTerm;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (longTerm = find(shownTexts(), u"长期验证码"_s)).has_value(); }, 20000))
+      << joined(shownTexts()).toStdString();
+  click(longTerm->area.center());
+  std::optional<ShownText> login;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> texts = shownTexts();
+        login = find(texts, u"账号登录"_s);
+        return login && find(texts, u"免费注册"_s);
+      },
+      20000))
+      << "no sign-in guide: " << joined(shownTexts()).toStdString();
+  // Painted over the page: its main button in the kit's solid blue.
+  QImage guide;
+  const auto blue = [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 110 && qGreen(p) > 80 && qGreen(p) < 160; };
+  const bool painted = vn::test::waitUntil(
+      [&] {
+        guide = mainWindow().second;
+        return !guide.isNull() && vn::test::countPixels(guide, blue, login->area) > login->area.width() * login->area.height() / 3;
+      },
+      10000);
+  vn::test::saveScreen(guide, u"DemoSignInE2eTest_longTermGuide"_s);
+  ASSERT_TRUE(painted) << "the sign-in guide is not painted where the window says it is";
+  click(login->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendCount("\"historyAccounts\"") > signInPages; }, 90000))
+      << "the guide's Account Login did not open the sign-in page; " << consoleTail().toStdString();
+
+  // Back on the home page, the one-time code revealed and its edit menu opened at once.
+  std::optional<ShownText> eye;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        eye = find(shownTexts(), u"查看验证码"_s);
+        if (!eye) clickRail({u"远程协助"_s}, QPoint(76, 92));
+        return eye.has_value();
+      },
+      60000))
+      << joined(shownTexts()).toStdString();
+  click(eye->area.center());
+  std::optional<ShownText> edit;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (edit = find(shownTexts(), u"修改验证码"_s)).has_value(); }, 10000))
+      << "the code was not revealed: " << joined(shownTexts()).toStdString();
+  click(edit->area.center());
+  QList<quint32> menus;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !(menus = windowsOfWidth(120)).isEmpty(); }, 4000))
+      << "the edit menu did not open";
+  // Well past the reveal's 5 s the menu is still under the pointer, and the code still shown.
+  vn::test::waitUntil([] { return false; }, 7000);
+  EXPECT_FALSE(windowsOfWidth(120).isEmpty()) << "the edit menu closed under the pointer";
+  EXPECT_TRUE(find(shownTexts(), u"修改验证码"_s).has_value()) << "the code was hidden with its menu open";
+  const QImage menu = display.grabWindow(menus.first());
+  vn::test::saveScreen(mainWindow().second, u"DemoSignInE2eTest_editMenu"_s);
+  ASSERT_FALSE(menu.isNull());
+  vn::test::saveScreen(menu, u"DemoSignInE2eTest_editMenuAlone"_s);
+  const qsizetype dark = vn::test::countPixels(menu, [](QRgb p) { return qGray(p) < 90; }, menu.rect());
+  EXPECT_GT(dark, menu.width() * menu.height() / 2) << "the edit menu is not in the dark page's colours";
+
+  // Closed by the user, the menu lets the reveal run out.
+  xdotool({u"key"_s, u"Escape"_s});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return windowsOfWidth(120).isEmpty(); }, 5000));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !find(shownTexts(), u"修改验证码"_s); }, 9000))
+      << "the code stays revealed after its menu closed";
+  EXPECT_TRUE(find(shownTexts(), u"查看验证码"_s).has_value()) << joined(shownTexts()).toStdString();
 }
 
 }  // namespace

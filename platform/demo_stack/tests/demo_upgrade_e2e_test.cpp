@@ -12,6 +12,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QSettings>
 #include <QtCore/QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -78,6 +79,11 @@ TEST_F(DemoUpgradeE2eTest, UpdateNowOnThePublishedVersionHandsTheVerifiedPackage
   ASSERT_FALSE(password.isEmpty());
   const ScriptRun published = script(u"demo-stack"_s, {u"publish-update"_s, u"99.0.0"_s});
   ASSERT_EQ(published.code, 0) << published.err.toStdString();
+  // The stand-in service takes the package and never installs it: the app waits this long.
+  {
+    QSettings install(environment.value(u"VN_INSTALL_SETTINGS"_s), QSettings::IniFormat);
+    install.setValue(u"upgrade/install_timeout_s"_s, 30);
+  }
   openApp();
   ASSERT_NO_FATAL_FAILURE(signIn(password));
   ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("hasNewVersion: true, version: 99.0.0"); }, 60000))
@@ -183,6 +189,36 @@ TEST_F(DemoUpgradeE2eTest, UpdateNowOnThePublishedVersionHandsTheVerifiedPackage
       << "the bar is not full: " << filledRun(dialog) << " px";
   vn::test::saveScreen(dialog, u"DemoUpgradeE2eTest_installing"_s);
   EXPECT_FALSE(consoleHas("[upgrade_setup_view_model] [downloadInstallPkg] failed"));
+  // Around the card the window under it shows through, dimmed (its rail's texts), not black.
+  const auto lit = [](QRgb p) { return qGray(p) > 60; };
+  EXPECT_GT(vn::test::countPixels(dialog, lit, QRect(0, 0, 180, dialog.height())), 200)
+      << "the dialog paints black around its card";
+
+  // The service never ends the app to install: the dialog does not stay at its full bar, the
+  // failure is said instead.
+  quint32 failed = 0;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        QList<quint32> windows = display.findWindows(u"下载失败"_s);
+        windows << display.findWindows(u"Download failed"_s);
+        failed = windows.value(0);
+        return failed != 0 && display.findWindows(u"泓岚迩晴更新"_s).isEmpty() &&
+               display.findWindows(u"Tarvel update"_s).isEmpty();
+      },
+      90000))
+      << "still updating; " << upgradeLog().toStdString();
+  // What the user sees there: the failure's card, no full bar any more.
+  QImage failure;
+  const bool told = vn::test::waitUntil(
+      [&] {
+        failure = display.grabWindow(failed);
+        return !failure.isNull() && filledRun(failure) < 100;
+      },
+      20000);
+  vn::test::saveScreen(failure, u"DemoUpgradeE2eTest_installFailed"_s);
+  EXPECT_TRUE(told) << "the full bar still shows: " << filledRun(failure) << " px";
+  EXPECT_TRUE(consoleHas("[upgrade_setup_view_model] [upgradePublishApp] the service did not install the package within 30 s"));
+  EXPECT_EQ(app.state(), QProcess::Running);
 }
 
 TEST_F(DemoUpgradeE2eTest, SigningInAsksThePublishServiceWithExactlyItsSixParameters) {

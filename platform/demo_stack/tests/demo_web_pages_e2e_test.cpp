@@ -318,6 +318,71 @@ TEST_F(DemoWebPagesE2eTest, TheFirstCloudDiskSwitchOnShowsTheGuideOnceAndRemembe
   expectClientDataMasked();
 }
 
+// A guide whose page the server refuses (401) or cannot serve has nothing of the page to close it:
+// the dialog itself then offers a close control, painted over the page, and the user is back on
+// the toolkit once it is clicked.
+TEST_F(DemoWebPagesE2eTest, AGuideWhosePageDidNotLoadCanBeClosed) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_NO_FATAL_FAILURE(clickText({u"工具包"_s, u"Toolkit"_s}));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return signedIn(u"toolkit"_s); }, 60000))
+      << "the toolkit page was not signed in; " << consoleTail().toStdString();
+  const auto closeControls = [&] {
+    QList<QRect> found;
+    for (const ShownText& shown : shownTexts()) {
+      if ((shown.text == u"关闭"_s || shown.text == u"Close"_s) && shown.area.size() == QSize(32, 32)) found << shown.area;
+    }
+    return found;
+  };
+  const QList<QRect> before = closeControls();
+  // The next load of the client pages, the guide's, is refused.
+  ASSERT_NO_FATAL_FAILURE(backendCommand({{u"cmd"_s, u"script"_s},
+                                          {u"rule"_s, QJsonObject{{u"path"_s, u"/app.html"_s},
+                                                                  {u"status"_s, 401},
+                                                                  {u"body"_s, u"Unauthorized"_s},
+                                                                  {u"times"_s, 1}}}}));
+  postToPage(u"toolkit"_s, QJsonObject{{u"event"_s, u"openFeature"_s},
+                                       {u"data"_s, QJsonObject{{u"isOpen"_s, true}, {u"key"_s, u"k1"_s}}}});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("[cloud_storage_guide_dialog] [show] showing the guide"); }, 60000))
+      << consoleTail().toStdString();
+  QRect control;
+  const bool offered = vn::test::waitUntil(
+      [&] {
+        for (const QRect& area : closeControls()) {
+          if (!before.contains(area)) control = area;
+        }
+        return !control.isNull();
+      },
+      60000);
+  vn::test::saveScreen(mainWindow().second, u"DemoWebPagesE2eTest_guideShown"_s);
+  ASSERT_TRUE(offered) << "the guide whose page did not load offers no way out; " << joined(shownTexts()).toStdString() << "\n"
+      << consoleTail().toStdString();
+  // The cross is drawn where the window says: light strokes on the dark dialog.
+  QImage trapped;
+  const bool drawn = vn::test::waitUntil(
+      [&] {
+        trapped = mainWindow().second;
+        return !trapped.isNull() && vn::test::countPixels(trapped, [](QRgb p) { return qGray(p) > 160; }, control) > 12;
+      },
+      10000);
+  vn::test::saveScreen(trapped, u"DemoWebPagesE2eTest_guideNotLoaded"_s);
+  ASSERT_TRUE(drawn) << "the close control is not painted";
+  click(control.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return closeControls() == before; }, 20000))
+      << "the guide did not close; " << joined(shownTexts()).toStdString();
+  const QImage back = mainWindow().second;
+  vn::test::saveScreen(back, u"DemoWebPagesE2eTest_guideClosed"_s);
+  // The toolkit page shows again where the dialog's cross was.
+  int changed = 0;
+  for (int y = control.top(); y <= control.bottom(); ++y) {
+    for (int x = control.left(); x <= control.right(); ++x) changed += back.pixel(x, y) != trapped.pixel(x, y) ? 1 : 0;
+  }
+  EXPECT_GT(changed, control.width() * control.height() / 2) << "the guide still shows after its close";
+}
+
 // A fresh installation: the first start goes to the sign-in page; once signed in the guide's page
 // loads unseen, shows when it reports "success" 3 s later, and closes on its close event.
 TEST_F(DemoWebPagesE2eTest, AFreshInstallShowsTheGuideOnceItsPageHasLoadedAfterTheFirstSignIn) {

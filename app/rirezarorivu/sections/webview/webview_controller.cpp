@@ -267,6 +267,10 @@ void WebviewController::onLoading(const QWebEngineLoadingInfo& info) {
       break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
       Q_EMIT loadingStateChanged(navigationCompleted);
+      // An error page the server sent (401, 500, ...) is a page that did not load for its owner.
+      if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && info.errorCode() >= 400) {
+        Q_EMIT loadError(WebErrorStatuses::fromLoading(info.errorDomain(), info.errorCode(), false));
+      }
       break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
     case QWebEngineLoadingInfo::LoadFailedStatus:

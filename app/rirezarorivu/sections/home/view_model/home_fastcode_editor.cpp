@@ -43,6 +43,20 @@ void HomeFastcodeEditor::startShowCodeTimer() {
 
 bool HomeFastcodeEditor::showCodeTimerActive() const { return _showCodeTimer && _showCodeTimer->isActive(); }
 
+void HomeFastcodeEditor::holdShowCode() {
+  if (!showCodeTimerActive()) return;
+  _showCodeTimer->cancel();
+  _showCodeTimer.reset();
+  _showCodeHeld = true;
+}
+
+void HomeFastcodeEditor::releaseShowCode() {
+  if (!_showCodeHeld) return;
+  _showCodeHeld = false;
+  // An entry of the menu may have hidden the code or started a reveal of its own meanwhile.
+  if (_vm.isShowVICode && !showCodeTimerActive()) startShowCodeTimer();
+}
+
 bool HomeFastcodeEditor::chooseRule(const QString& rule) {
   auto& services = HomeFastcodeServices::instance();
   if (rule != services.vcodeRefreshRule() && _vm.enableAssistance()) {

@@ -131,6 +131,9 @@ class HomeFastcodeEditor {
   void toggleShowCode();
   void startShowCodeTimer();
   bool showCodeTimerActive() const;
+  // The edit menu holds the code shown while it is open: the reveal's 5 s run again from its close.
+  void holdShowCode();
+  void releaseShowCode();
   // The refresh-rule menu's entry; false when the menu must stay open.
   bool chooseRule(const QString& rule);
 
@@ -154,5 +157,6 @@ class HomeFastcodeEditor {
   HomeViewModel& _vm;
   std::unique_ptr<vn::toolkit::Timer> _showCodeTimer;
   std::unique_ptr<vn::toolkit::Timer> _blurTimer;
+  bool _showCodeHeld = false;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -27,7 +27,6 @@
 #include "home_view_model.h"
 #include "input_method_utils.h"
 #include "l10n.h"
-#include "dialog/pexa_alert_dialog.h"
 #include "pexa_router.h"
 #include "pexa_router_delegate.h"
 #include "router_dialog.h"
@@ -300,6 +299,7 @@ HomeFastcodeWidget::HomeFastcodeWidget(HomeViewModel& home, ClientConnectViewMod
     connect(action, &QAction::triggered, this, [this, type = item.type] { _editor->chooseEditItem(type); });
   }
 
+  connect(_editMenu, &QMenu::aboutToHide, this, [this] { _editor->releaseShowCode(); });
   _editor->focusInput = [this] { _input->setFocus(Qt::OtherFocusReason); };
   _editor->closeEditMenu = [this] { _editMenu->hide(); };
   _editor->showLoginGuide = [this] { showLoginGuide(); };
@@ -404,7 +404,20 @@ void HomeFastcodeWidget::closeRuleMenu() {
   if (_home && _home->showVicodePopup) fc::setShowVicodePopup(*_home, false);
 }
 
-void HomeFastcodeWidget::openEditMenu() { _editMenu->popup(_edit->mapToGlobal(QPoint(0, _edit->height()))); }
+void HomeFastcodeWidget::openEditMenu() {
+  // The page's own colours, taken at each opening so the menu follows the look of the moment.
+  const PexaThemeExtension& palette = PexaThemeFunction::theme(this);
+  _editMenu->setStyleSheet(
+      u"QMenu { background: %1; border: 1px solid %2; border-radius: 6px; padding: 4px; }"
+      "QMenu::item { color: %3; padding: 6px 12px; border-radius: 4px; }"
+      "QMenu::item:selected { background: %4; color: %3; }"_s.arg(palette.bg4.name(QColor::HexArgb),
+                                                                   palette.border2.name(QColor::HexArgb),
+                                                                   palette.text1.name(QColor::HexArgb),
+                                                                   palette.fill2.name(QColor::HexArgb)));
+  // The reveal does not end under the pointer: it runs again once the menu has closed.
+  _editor->holdShowCode();
+  _editMenu->popup(_edit->mapToGlobal(QPoint(0, _edit->height())));
+}
 
 void HomeFastcodeWidget::copyFastcode() {
   const AppLocalizations& texts = getLocalizations(this);
@@ -426,33 +439,28 @@ void HomeFastcodeWidget::showLoginGuide() {
     loginGuideOverride();
     return;
   }
-  RouterDialog::DialogOptions dialog;
-  dialog.isRouterMode = false;
+  // The router's standard alert over the root page, as the app's other sign-in guides: a dialog of
+  // our own shown outside the router's stack is never painted.
+  const AppLocalizations& texts = getLocalizations(this);
   QPointer<HomeFastcodeWidget> self(this);
-  auto builder = [self](QWidget* parent) -> QWidget* {
-    const AppLocalizations& texts = getLocalizations(parent);
-    auto* page = new QWidget(parent);
-    QPointer<QWidget> pageRef(page);
-    const auto choose = [self, pageRef](bool login) {
-      if (!pageRef.isNull()) PexaRouter::pop(pageRef);
+  RouterDialog::ModalDialogOptions options;
+  options.title = texts.homeViewVicode();
+  options.content = texts.homeLoginForVicodeNoChange();
+  options.cancelText = texts.homeFreeRegister();
+  options.sureText = texts.homeAccountLogin();
+  const auto choose = [self](bool login) {
+    return [self, login](QWidget* dialogContext) {
+      PexaRouter::pop(dialogContext);
       if (self) self->loginGuideChoice(login);
     };
-    PexaAlertDialog::Options options;
-    options.title = texts.homeViewVicode();
-    options.content = texts.homeLoginForVicodeNoChange();
-    options.cancelText = texts.homeFreeRegister();
-    options.sureText = texts.homeAccountLogin();
-    options.cancelCallback = [choose] { choose(false); };
-    options.sureCallback = [choose] { choose(true); };
-    auto* card = new PexaAlertDialog(std::move(options), page);
-    card->adjustSize();
-    page->resize(card->size());
-    return page;
   };
+  options.sureCallback = choose(true);
+  options.cancelCallback = choose(false);
+  options.closeCallback = [](QWidget* dialogContext) { PexaRouter::pop(dialogContext); };
   vn::home::runDetached(
-      [](auto build, QPointer<QWidget> where, RouterDialog::DialogOptions options) -> QCoro::Task<> {
-        co_await RouterDialog::showDialog(std::move(build), where.data(), options);
-      }(std::move(builder), QPointer<QWidget>(this), dialog),
+      [](QPointer<QWidget> where, RouterDialog::ModalDialogOptions dialog) -> QCoro::Task<> {
+        if (where) co_await RouterDialog::showModalDialog(where.data(), std::move(dialog));
+      }(QPointer<QWidget>(this), std::move(options)),
       u"[home_fastcode] [showLoginGuide] "_s);
 }
 
@@ -499,6 +507,14 @@ void HomeFastcodeWidget::rebuild() {
     case ErrorPriority::lengthAndCharType: _errorText->setText(texts.homeVicodeRule()); break;
     case ErrorPriority::weakPassword: _errorText->setText(texts.homeVicodeWeakPassword()); break;
     case ErrorPriority::smartGuide: _errorText->setText(texts.homeVicodeSmartGuide()); break;
+  }
+  // Tooltips of the panel's icons in the page's colours, not the system's light ones.
+  const QString tipStyle = u"QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px 6px; }"_s.arg(
+      palette.bg5.name(QColor::HexArgb), palette.text1.name(QColor::HexArgb), palette.border2.name(QColor::HexArgb));
+  for (QToolButton* icon : {_idCopy, _eye, _codeCopy, _edit, _close}) {
+    if (icon->styleSheet() != tipStyle) icon->setStyleSheet(tipStyle);
+    // The icons carry no text: assistive tools read what their tooltips say.
+    icon->setAccessibleName(icon->toolTip());
   }
   QPalette errorPalette = _errorText->palette();
   errorPalette.setColor(QPalette::WindowText, palette.danger);

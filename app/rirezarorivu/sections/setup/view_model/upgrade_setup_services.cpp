@@ -9,6 +9,7 @@
 #include "download_cancel_token.h"
 #include "download_helper.h"
 #include "global.h"
+#include "install_settings.h"
 #include "provider_scope.h"
 #include "shared_preferences_utils.h"
 #include "shell_helper.h"
@@ -81,6 +82,12 @@ UpgradeSetupServices UpgradeSetupServices::defaults() {
   };
   s.checkSign = [](QString path) { return ShellHelper::checkSign(std::move(path)); };
   s.uiUpdateInstall = [](QString path) { return VNRpcclientMgr::share().uiUpdateInstall(path); };
+  s.installTimeoutMs = [] {
+    // A distributor whose installer takes longer sets "[upgrade] install_timeout_s".
+    bool ok = false;
+    const qint64 seconds = vn::platform::installSetting(u"upgrade"_s, u"install_timeout_s"_s).toLongLong(&ok);
+    return ok && seconds > 0 ? seconds * 1000 : qint64(300) * 1000;
+  };
   s.nowMs = [] { return vn::toolkit::timeSource()->nowMs(); };
   s.later = [](qint64 delayMs, std::function<void()> callback) {
     if (delayMs <= 0) {

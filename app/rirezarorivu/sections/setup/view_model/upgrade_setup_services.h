@@ -44,6 +44,8 @@ struct UpgradeSetupServices {
   std::function<QCoro::Task<bool>(QString path)> checkSign;
   // Hands the verified package to the local service.
   std::function<bool(QString path)> uiUpdateInstall;
+  // How long the service may take from the hand-over to ending this app for the installation.
+  std::function<qint64()> installTimeoutMs;
   // The local clock, as local date-time.
   std::function<qint64()> nowMs;
   // Calls `callback` after `delayMs` (0: after the current frame).

@@ -242,7 +242,12 @@ QCoro::Task<> UpgradeSetupViewModel::upgradePublishApp(QWidget* context, bool is
     VnLogger::info(
         u"[upgrade_setup_view_model] [_notifySeriviceUpgrade] sending upgrade request to service with install package path: "_s +
         _installPackagePath);
-    UpgradeSetupServices::get().uiUpdateInstall(_installPackagePath);
+    if (UpgradeSetupServices::get().uiUpdateInstall(_installPackagePath)) {
+      _watchInstall();
+    } else {
+      VnLogger::error(u"[upgrade_setup_view_model] [upgradePublishApp] the service refused the installation"_s);
+      if (showFailTip) _showDownloadFailedTip(nullptr);
+    }
   } else {
     VnLogger::info(u"[upgrade_setup_view_model] [upgradePublishApp] download failed, skip notifying service to install"_s);
   }
@@ -326,6 +331,21 @@ void UpgradeSetupViewModel::cancelDownload() {
   const std::shared_ptr<DownloadCancelToken> token = std::move(_downloadCancelToken);
   _downloadCancelToken.reset();
   if (!token->isCancelled()) token->cancel(u"download_progress_dialog_closed"_s);
+}
+
+void UpgradeSetupViewModel::_watchInstall() {
+  // The service ends this app to install it; an app still running long after the hand-over would
+  // otherwise keep its full bar for ever, so the user is told the update did not go through.
+  UpgradeSetupServices& services = UpgradeSetupServices::get();
+  const quint64 watch = ++_installWatch;
+  const qint64 timeoutMs = services.installTimeoutMs ? services.installTimeoutMs() : qint64(300) * 1000;
+  const QPointer<UpgradeSetupViewModel> self(this);
+  services.later(timeoutMs, [self, watch, timeoutMs] {
+    if (!self || self->_installWatch != watch || !self->_progressDialog.isShowing()) return;
+    VnLogger::error(u"[upgrade_setup_view_model] [upgradePublishApp] the service did not install the package within "_s +
+                    QString::number(timeoutMs / 1000) + u" s"_s);
+    self->_showDownloadFailedTip(nullptr);
+  });
 }
 
 void UpgradeSetupViewModel::_showDownloadFailedTip(QWidget* context) {

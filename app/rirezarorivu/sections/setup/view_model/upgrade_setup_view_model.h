@@ -115,6 +115,7 @@ class UpgradeSetupViewModel final : public QObject {
                                 std::function<void(bool)> lastVersionCallback);
   QCoro::Task<bool> _checkShowTipsAfterUpgradeApp(QPointer<QWidget> context, bool isAutoUpdate);
   void _showDownloadFailedTip(QWidget* context);
+  void _watchInstall();
   void _refreshEntryLock();
   void _upgradeInfoModify(bool hasNewVersion);
 
@@ -126,6 +127,8 @@ class UpgradeSetupViewModel final : public QObject {
   bool _isVersionClosure = false;
   QString _installPackagePath;
   std::shared_ptr<DownloadCancelToken> _downloadCancelToken;
+  // Counts the hand-overs to the service; a time-out acts only for the last one.
+  quint64 _installWatch = 0;
   UpgradeRemindDialogManage _remindDialog{*this};
   DownloadProgressDialogManage _progressDialog{*this};
   UpgradeDescriptionDialogManage _descriptionDialog{*this};

@@ -2,9 +2,11 @@
 
 #include <QtCore/QCborMap>
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QRegion>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "app_cloud_storage_environment.h"
@@ -13,7 +15,9 @@
 #include "cloud_storage_process.h"
 #include "cloud_storage_process_manager.h"
 #include "global.h"
+#include "app_localizations.h"
 #include "kit/kit_theme.h"
+#include "l10n.h"
 #include "notice/loading_widget.h"
 #include "ordered_json.h"
 #include "pexa_router.h"
@@ -48,6 +52,32 @@ QColor pageBackground() {
   return root != nullptr ? root->palette().color(QPalette::Window) : QColor(Qt::white);
 }
 
+// The dialog's own close control: a cross in the page's text colour.
+class CloseControl final : public QToolButton {
+ public:
+  explicit CloseControl(QWidget* parent) : QToolButton(parent) {
+    setAutoRaise(true);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(32, 32);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const QColor ink = PexaThemeFunction::theme(this).text1;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (underMouse()) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(PexaThemeFunction::theme(this).fill2);
+      painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
+    painter.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
+    const QRectF cross = QRectF(rect()).adjusted(10, 10, -10, -10);
+    painter.drawLine(cross.topLeft(), cross.bottomRight());
+    painter.drawLine(cross.topRight(), cross.bottomLeft());
+  }
+};
+
 }  // namespace
 
 CloudStorageGuideDialog::CloudStorageGuideDialog(QString url, int width, int height, std::function<void()> onClose,
@@ -66,6 +96,13 @@ CloudStorageGuideDialog::CloudStorageGuideDialog(QString url, int width, int hei
   spinner->setObjectName(u"cloudStorageGuideSpinner"_s);
   boxLayout->addWidget(spinner, 0, Qt::AlignCenter);
   layout->addWidget(_box);
+  _closeControl = new CloseControl(this);
+  _closeControl->setObjectName(u"cloudStorageGuideClose"_s);
+  const QString closeText = getLocalizations(parent != nullptr ? parent : this).close();
+  _closeControl->setToolTip(closeText);
+  _closeControl->setAccessibleName(closeText);
+  _closeControl->hide();
+  connect(_closeControl, &QToolButton::clicked, this, [this] { close(); });
   _base->start(true);
   openSlot() = this;
   fireAndForget(build(std::move(url)));
@@ -95,7 +132,8 @@ QCoro::Task<QString> CloudStorageGuideDialog::defaultUrl() {
 }
 
 QCoro::Task<WebViewOption> CloudStorageGuideDialog::buildOption(QString url,
-                                                                std::function<void(const QJsonObject&)> onMessage) {
+                                                                std::function<void(const QJsonObject&)> onMessage,
+                                                                std::function<void()> onLoadFailed) {
   QString address = url;
   if (address.isEmpty()) {
     QCoro::Task<QString> building = defaultUrl();
@@ -107,7 +145,9 @@ QCoro::Task<WebViewOption> CloudStorageGuideDialog::buildOption(QString url,
   option.base.url = shown;
   option.base.userAgentSuffix = WebviewOptionUtils::userAgentSuffix();
   option.base.backgroundColor = pageBackground();
-  option.eventHandler = baseWebviewEventHandlerFactory({});
+  option.eventHandler = baseWebviewEventHandlerFactory({}, [onLoadFailed](const WebviewEvent& event) {
+    if (event.type == WebviewEventType::httpError && onLoadFailed) onLoadFailed();
+  });
   option.channels = {WebviewOptionUtils::buildWebChannel(
       [onMessage](const QJsonObject& message, const QUrl&) {
         if (onMessage) onMessage(message);
@@ -121,9 +161,14 @@ QCoro::Task<WebViewOption> CloudStorageGuideDialog::buildOption(QString url,
 QCoro::Task<> CloudStorageGuideDialog::build(QString url) {
   const std::weak_ptr<bool> alive = _alive;
   const QPointer<CloudStorageGuideDialog> self(this);
-  QCoro::Task<WebViewOption> building = buildOption(url, [self](const QJsonObject& message) {
-    if (self) self->handleMessage(message);
-  });
+  QCoro::Task<WebViewOption> building = buildOption(
+      url,
+      [self](const QJsonObject& message) {
+        if (self) self->handleMessage(message);
+      },
+      [self] {
+        if (self) self->pageLoadFailed();
+      });
   WebViewOption option = co_await std::move(building);
   if (alive.expired()) co_return;
   _address = option.base.url;
@@ -184,6 +229,31 @@ void CloudStorageGuideDialog::close() {
     const std::function<void()> closing = _onClose;
     closing();
   }
+}
+
+void CloudStorageGuideDialog::pageLoadFailed() {
+  if (_loadFailed) return;
+  _loadFailed = true;
+  // Only the page can close the dialog otherwise; without it the user would be shut in.
+  VnLogger::warning(u"[cloud_storage_guide_dialog] [pageLoadFailed] the page did not load, offering the close control"_s);
+  _closeControl->move(width() - _closeControl->width() - 4, 4);
+  _closeControl->raise();
+  _closeControl->show();
+  setFocus(Qt::OtherFocusReason);
+}
+
+void CloudStorageGuideDialog::keyPressEvent(QKeyEvent* event) {
+  if (_loadFailed && event->key() == Qt::Key_Escape) {
+    event->accept();
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void CloudStorageGuideDialog::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  _closeControl->move(width() - _closeControl->width() - 4, 4);
 }
 
 void CloudStorageGuideDialog::paintEvent(QPaintEvent*) {

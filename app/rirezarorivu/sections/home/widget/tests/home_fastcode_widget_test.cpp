@@ -151,6 +151,23 @@ TEST_F(HomeFastcodeWidgetTest, CodeRevealWithTheEyeAndHiddenAgain) {
   EXPECT_FALSE(shown(panel->eye()));
 }
 
+// The edit menu holds the revealed code while it is open; the 5 s run again from its close.
+TEST_F(HomeFastcodeWidgetTest, TheEditMenuHoldsTheRevealUntilItCloses) {
+  click(panel->eye());
+  advance(3000);
+  panel->openEditMenu();
+  ASSERT_TRUE(panel->editMenu()->isVisible());
+  advance(9000);
+  EXPECT_TRUE(panel->editMenu()->isVisible()) << "the menu closed under the pointer";
+  EXPECT_TRUE(shown(panel->codeText()));
+  panel->editMenu()->hide();
+  advance(4900);
+  EXPECT_TRUE(shown(panel->codeText()));
+  advance(100);
+  EXPECT_FALSE(shown(panel->codeText()));
+  EXPECT_TRUE(shown(panel->codeDots()));
+}
+
 TEST_F(HomeFastcodeWidgetTest, AssistanceOffShowsWeakDotsAndADisabledRule) {
   home->setEnableAssistance(false);
   refresh();

@@ -248,6 +248,37 @@ TEST_F(UpgradeSetupViewModelTest, UpdateNowInstallsTheVerifiedPackageFromThePriv
   }
 }
 
+// A service that refuses the package, or takes it and never ends the app to install it, leaves
+// the progress dialog at its full bar no longer: it closes and the failure is shown.
+TEST_F(UpgradeSetupViewModelTest, AnInstallationThatDoesNotGoThroughEndsInTheFailure) {
+  for (const bool accepted : {false, true}) {
+    SCOPED_TRACE(accepted ? "accepted, never installed" : "refused");
+    failures = 0;
+    installed.clear();
+    UpgradeSetupServices::get().installTimeoutMs = [] { return qint64(300); };
+    UpgradeSetupServices::get().uiUpdateInstall = [this, accepted](QString path) {
+      installed.append(path);
+      return accepted;
+    };
+    publish();
+    VNUpgradeMgr::share().reset();
+    ASSERT_TRUE(check(true));
+    if (remindCancel) remindCancel();
+    QDir(folder.path()).removeRecursively();
+    QDir().mkpath(folder.path());
+    ASSERT_TRUE(update());
+    if (accepted) {
+      EXPECT_TRUE(progress) << "the installation is given its time";
+      EXPECT_EQ(failures, 0);
+    }
+    ASSERT_TRUE(vn::test::waitUntil([&] { return failures == 1; }, 5000));
+    EXPECT_TRUE(vn::test::waitUntil([&] { return progress.isNull(); }, 2000)) << "the progress dialog stays";
+    EXPECT_FALSE(vm->isEntryLocked());
+  }
+  EXPECT_EQ(log.matching(u"[upgrade_setup_view_model] [upgradePublishApp] the service refused the installation"_s).size(), 1);
+  EXPECT_EQ(log.matching(u"did not install the package within"_s).size(), 1);
+}
+
 TEST_F(UpgradeSetupViewModelTest, AnUnverifiedPackageIsNeverHandedToTheService) {
   struct Row {
     const char* name;

@@ -1,6 +1,7 @@
 #include "upgrade_dialogs.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -116,7 +117,8 @@ QString productVersionHeading(const AppLocalizations& texts) {
 // card sizes itself against the window it covers.
 UpgradeDialogFrame::UpgradeDialogFrame(QWidget* context) : QDialog(context != nullptr ? context->window() : nullptr) {
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-  setAttribute(Qt::WA_TranslucentBackground);
+  // Opaque, with the window under it drawn dimmed: a see-through window is plain black where no
+  // compositor blends it.
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(true);
   themeSource() = context;
@@ -134,8 +136,18 @@ void UpgradeDialogFrame::setCard(PexaAlertDialog* card) {
   static_cast<QVBoxLayout*>(layout())->addWidget(card, 0, Qt::AlignCenter);
 }
 
+void UpgradeDialogFrame::showEvent(QShowEvent* event) {
+  if (QWidget* top = parentWidget(); top != nullptr && top->isVisible()) _under = top->grab();
+  QDialog::showEvent(event);
+}
+
 void UpgradeDialogFrame::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
+  if (_under.isNull()) {
+    painter.fillRect(rect(), vn::kit::theme(themeSource() ? themeSource().data() : this).bg2);
+  } else {
+    painter.drawPixmap(rect(), _under);
+  }
   painter.fillRect(rect(), QColor(0, 0, 0, 96));
 }
 
@@ -292,6 +304,7 @@ void installUpgradeDialogs() {
     PexaAlertDialog::Options options;
     options.context = context;
     options.title = texts.upgradeDownloadFailedTitle();
+    dialog->setWindowTitle(*options.title);
     options.content = texts.upgradeDownloadFailed();
     options.isRouterMode = false;
     options.showCloseButton = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QStringList>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QDialog>
 
 #include <functional>
@@ -23,9 +24,12 @@ class UpgradeDialogFrame : public QDialog {
  protected:
   // QWidget
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   PexaAlertDialog* _card = nullptr;
+  // The window under the dialog as it was when the dialog opened.
+  QPixmap _under;
 };
 
 // "Update Now" or Cancel for the published version, with its notes.
