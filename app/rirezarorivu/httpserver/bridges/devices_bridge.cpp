@@ -1,5 +1,7 @@
 #include "devices_bridge.h"
 
+#include <algorithm>
+
 #include <QtCore/QCborMap>
 #include <QtCore/QJsonObject>
 
@@ -175,8 +177,9 @@ QCoro::Task<HttpResult> DevicesBridge::wakeupDevice(QString remoteId, HttpReques
       DeviceItemUtils::powerOnDevice([outcome] { outcome->complete(false); }, host,
                                      [outcome] { outcome->complete(false); }, [outcome] { outcome->complete(true); },
                                      [](bool) {});
-      const qint64 waitMs =
-          task.timeout && *task.timeout > 0 ? qint64(*task.timeout) * 1000 : kDefaultWakeupTimeoutMs;
+      const qint64 waitMs = task.timeout && *task.timeout > 0
+                                ? std::max<qint64>(0, qint64(*task.timeout) * 1000 - kWakeupAnswerMarginMs)
+                                : kDefaultWakeupTimeoutMs;
       bool woke = false;
       try {
         QCoro::Task<QCborValue> waiting = ExecuteTaskHelper::withTimeout(

@@ -28,6 +28,9 @@ class DevicesBridge final {
 
   // The wake-up wait without an "x-http-timeout".
   static constexpr qint64 kDefaultWakeupTimeoutMs = 60'000;
+  // A request's own time-out also ends the server's wait for the answer; the wake-up gives up this
+  // much sooner, so the caller always gets its 108 and never the server's 504 on the same expiry.
+  static constexpr qint64 kWakeupAnswerMarginMs = 500;
 
  private:
   DevicesBridge() = default;

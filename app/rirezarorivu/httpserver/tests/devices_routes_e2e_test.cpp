@@ -249,6 +249,48 @@ TEST_F(DevicesRoutesE2eTest, WakeUpPowersTheBoundSocketOnAndAnswers108WhenItFail
   host_sources::setHardwareSource(nullptr);
 }
 
+// The request's time-out also ends the server's wait for its answer: the wake-up gives up first, so
+// a socket that does not answer in time is always the route's 108, never the server's 504.
+TEST_F(DevicesRoutesE2eTest, AWakeUpPastTheRequestsTimeOutAnswers108BeforeTheServerGivesUp) {
+  generate(2);
+  const QStringList ids = listedIds();
+  ASSERT_EQ(ids.size(), 2);
+  VNHttpConfig::setBaseUrl(HostType::vnApi, standin().authority(u"api"_s));
+  const QString devices = uR"([{"device_id":7001,"sn":"H4B2A0007001","model":"H4-BLE-V2","type":5,"isenable":true,
+      "outletcount":1,"remote_ids":["%1"],"remotes":[{"number":0,"remote_id":"%1"}]}])"_s.arg(ids.at(1));
+  standin().command({{u"cmd"_s, u"hardware.devices"_s},
+                     {u"userid"_s, host_test::kUserId},
+                     {u"devices"_s, QJsonDocument::fromJson(devices.toUtf8()).array()}});
+  ASSERT_TRUE(vn::test::awaitTask(VNHardwareMgr::share().loadWakeupDevices()));
+  host_sources::setHardwareSource(std::make_shared<HardwareMgrHostSource>());
+  // The socket holds its answer far past the request's second.
+  standin().script(QJsonObject{{u"method"_s, u"GET"_s}, {u"path"_s, u"/plug/"_s}, {u"times"_s, 1},
+                               {u"field"_s, QJsonObject{{u"_api"_s, u"set_plug_status"_s}}},
+                               {u"delayMs"_s, 20000}, {u"body"_s, QJsonObject{{u"done"_s, true}}}});
+  standin().clearLog();
+
+  auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+  vn::toolkit::ScopedTimeSource scoped(clock);
+  HttpRequestTask task;
+  task.taskId = u"t-wake"_s;
+  task.method = u"POST"_s;
+  task.path = u"/api/v1/device/wakeup"_s;
+  task.timeout = 1;
+  task.body = QString::fromUtf8(QJsonDocument(QJsonObject{{u"remote_id"_s, ids.at(1)}}).toJson(QJsonDocument::Compact));
+  auto result = std::make_shared<std::optional<HttpResult>>();
+  auto run = [](HttpRouter& on, HttpRequestTask request, std::shared_ptr<std::optional<HttpResult>> out) -> QCoro::Task<> {
+    QCoro::Task<HttpResult> running = on.handle(std::move(request));
+    *out = co_await running;
+  };
+  run(router, task, result);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !callsWith(u"GET"_s, u"/plug/"_s).isEmpty(); }, 10000));
+  // Short of the second the server waits, the route has answered.
+  clock->advance(999);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return result->has_value(); }, 5000));
+  expectAnswer(**result, 200, 108, u"wakeup host failed"_s);
+  host_sources::setHardwareSource(nullptr);
+}
+
 // The task runner with a power action that reports its window at once, polling the cached host.
 class PowerTaskTest : public DevicesRoutesE2eTest {
  protected:
