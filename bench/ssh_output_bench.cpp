@@ -1,7 +1,9 @@
 // 16 MiB of shell output (cat of a file) through the SSH window's road: the SSH channel from
 // vn-ssh-standin, the UTF-8 decoding across chunks, the terminal write and the line record
 // (appendOutput), against reading the same bytes from a plain pseudo-terminal running the same
-// cat, in the same run.
+// cat, in the same run. And floods of 64 to 512 MiB through the same road: the process's resident
+// memory after each against before (flat: the client reads only as fast as the window takes) and
+// the longest the event loop went without a turn meanwhile.
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -11,6 +13,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 
 #include <benchmark/benchmark.h>
 #include <pty.h>
@@ -118,6 +121,73 @@ void BM_SshWindowOutput(benchmark::State& state) {
   vm->dispose();
 }
 BENCHMARK(BM_SshWindowOutput)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// The process's resident set, in MiB.
+double sshBenchRssMb() {
+  QFile status(u"/proc/self/status"_s);
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  }
+  return 0;
+}
+
+void BM_SshFloodMemory(benchmark::State& state) {
+  SshBenchWorld& world = sshBenchWorld();
+  const qint64 floodBytes = state.range(0) * 1024 * 1024;
+  SshClient client;
+  if (!sshBenchAwait(client.connectToHost(u"127.0.0.1"_s, world.port)).ok ||
+      !sshBenchAwait(client.authenticatePassword(u"bench"_s, [] { return u"bench-pw"_s; })).ok ||
+      !sshBenchAwait(client.openShell(SshPtyConfig{u"xterm-256color"_s, 120, 40, 0, 0})).ok) {
+    state.SkipWithError("no SSH session with vn-ssh-standin");
+    return;
+  }
+  vn::terminal::TerminalModel terminal(1000);
+  terminal.resize(120, 40);
+  const auto vm = RemoteSSHVM::create(u"bench"_s);
+  Utf8ChunkDecoder decoder;
+  bool done = false;
+  QString tail;
+  QObject::connect(&client, &SshClient::stdoutReceived, [&](const QByteArray& bytes) {
+    const QString text = decoder.decode(bytes);
+    terminal.write(text);
+    vm->appendOutput(text);
+    tail = QString(tail + text).right(64);
+    if (tail.contains(u"__flood_end__"_s)) done = true;
+  });
+  QElapsedTimer settling;
+  settling.start();
+  while (settling.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  // Lines of 100 characters, as a log or a listing floods a terminal.
+  const QByteArray command = "yes 'flood 0123456789 abcdefghijklmnopqrstuvwxyz 0123456789 abcdefghijklmnopqrstuvwxyz "
+                             "0123456' | head -c " + QByteArray::number(floodBytes) + "; echo __flood_\"\"end__\r";
+  double before = 0;
+  double after = 0;
+  qint64 longestGap = 0;
+  for (auto _ : state) {
+    before = sshBenchRssMb();
+    done = false;
+    tail.clear();
+    // A 10 ms timer stands for the window's input and painting: how late it runs is how long a key
+    // would wait.
+    QElapsedTimer sinceTurn;
+    sinceTurn.start();
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTurn.restart()); });
+    turn.start(10);
+    client.write(command);
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    turn.stop();
+    after = sshBenchRssMb();
+  }
+  state.SetBytesProcessed(state.iterations() * floodBytes);
+  state.counters["rss_before_mb"] = before;
+  state.counters["rss_growth_mb"] = after - before;
+  state.counters["growth_per_output_byte"] = (after - before) * 1024 * 1024 / static_cast<double>(floodBytes);
+  state.counters["longest_loop_gap_ms"] = static_cast<double>(longestGap);
+  vm->dispose();
+}
+BENCHMARK(BM_SshFloodMemory)->Arg(64)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_PlainPtyCat(benchmark::State& state) {
   const QByteArray path = sshBenchWorld().file.toLocal8Bit();

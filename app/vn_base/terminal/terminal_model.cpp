@@ -46,9 +46,18 @@ struct TerminalModel::Impl {
   std::deque<std::vector<TerminalCell>> scrollback;
   int maxLines = 1000;
   bool dirty = false;
+  bool altscreen = false;
 
   static int damage(VTermRect, void* user) { return static_cast<Impl*>(user)->markDirty(); }
   static int moveCursor(VTermPos, VTermPos, int, void* user) { return static_cast<Impl*>(user)->markDirty(); }
+  static int setTermProp(VTermProp prop, VTermValue* value, void* user) {
+    auto* self = static_cast<Impl*>(user);
+    if (prop == VTERM_PROP_ALTSCREEN) {
+      self->altscreen = value->boolean != 0;
+      self->dirty = true;
+    }
+    return 1;
+  }
   static int pushLine(int cols, const VTermScreenCell* cells, void* user) {
     auto* self = static_cast<Impl*>(user);
     std::vector<TerminalCell> line;
@@ -96,9 +105,12 @@ TerminalModel::TerminalModel(int maxLines, std::shared_ptr<TerminalInputHandler>
   _impl->screen = vterm_obtain_screen(_impl->vt);
   _impl->state = vterm_obtain_state(_impl->vt);
   static const VTermScreenCallbacks callbacks = {
-      &Impl::damage, nullptr, &Impl::moveCursor, nullptr, nullptr, nullptr, &Impl::pushLine, &Impl::popLine};
+      &Impl::damage, nullptr, &Impl::moveCursor, &Impl::setTermProp, nullptr, nullptr, &Impl::pushLine, &Impl::popLine};
   vterm_screen_set_callbacks(_impl->screen, &callbacks, _impl.get());
   vterm_screen_set_damage_merge(_impl->screen, VTERM_DAMAGE_SCROLL);
+  // Full-screen programs (top, less, an editor) draw on the alternate screen; leaving them brings
+  // back the screen they left, and their rows never enter the scroll-back.
+  vterm_screen_enable_altscreen(_impl->screen, 1);
   vterm_screen_reset(_impl->screen, 1);
 }
 
@@ -171,6 +183,34 @@ int TerminalModel::cursorY() const {
 void TerminalModel::paste(const QString& text) {
   if (!text.isEmpty()) emitOutput(text);
 }
+
+void TerminalModel::pasteClipboardText(const QString& text) {
+  if (text.isEmpty()) return;
+  // Line ends as the Return key sends them.
+  QString data = text;
+  data.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+  data.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+  if (bracketedPaste()) {
+    // The pasted text cannot end the bracket early and have the rest run as typed commands.
+    data.remove(QStringLiteral("\x1b[201~"));
+    data = QStringLiteral("\x1b[200~") + data + QStringLiteral("\x1b[201~");
+  }
+  emitOutput(data);
+}
+
+bool TerminalModel::bracketedPaste() const {
+  // libvterm keeps the mode to itself; it shows in what it would send at a paste's start.
+  char buffer[64];
+  while (vterm_output_read(_impl->vt, buffer, sizeof buffer) > 0) {
+  }
+  vterm_keyboard_start_paste(_impl->vt);
+  const size_t n = vterm_output_read(_impl->vt, buffer, sizeof buffer);
+  while (vterm_output_read(_impl->vt, buffer, sizeof buffer) > 0) {
+  }
+  return QByteArray(buffer, static_cast<qsizetype>(n)) == QByteArrayLiteral("\x1b[200~");
+}
+
+bool TerminalModel::alternateScreen() const { return _impl->altscreen; }
 
 bool TerminalModel::keyInput(const TerminalKeyEvent& event) {
   const std::optional<QString> text = _inputHandler ? _inputHandler->call(event) : std::nullopt;

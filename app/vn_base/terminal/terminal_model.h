@@ -38,6 +38,13 @@ class TerminalModel final : public QObject {
   int cursorY() const;
   // Sends `text` to the program as if typed.
   void paste(const QString& text);
+  // Sends text the user pasted (clipboard, selection) to the program: its line ends as Return
+  // sends them, bracketed (ESC "[200~" ... ESC "[201~") when the program asked for bracketed paste.
+  void pasteClipboardText(const QString& text);
+  // Whether the program asked for bracketed paste (mode 2004).
+  bool bracketedPaste() const;
+  // Whether the program switched to the alternate screen (mode 1049 or 47).
+  bool alternateScreen() const;
   // Runs the key through the input handler; true when the handler took the key (an empty
   // answer takes it without output).
   bool keyInput(const TerminalKeyEvent& event);

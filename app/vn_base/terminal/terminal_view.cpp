@@ -1,10 +1,13 @@
 #include "terminal_view.h"
 
+#include <QtGui/QClipboard>
 #include <QtGui/QFontInfo>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtCore/QTimer>
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
@@ -13,6 +16,10 @@
 #include "terminal_model.h"
 
 namespace vn::terminal {
+
+namespace {
+constexpr qint64 kTerminalFrameMs = 16;
+}  // namespace
 
 TerminalView::TerminalView(TerminalModel* terminal, TerminalSelection* controller, QWidget* parent)
     : QAbstractScrollArea(parent), _terminal(terminal), _controller(controller) {
@@ -24,6 +31,9 @@ TerminalView::TerminalView(TerminalModel* terminal, TerminalSelection* controlle
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   updateFontMetrics();
+  _frameTimer = new QTimer(this);
+  _frameTimer->setSingleShot(true);
+  connect(_frameTimer, &QTimer::timeout, this, &TerminalView::paintFrame);
   connect(_terminal, &TerminalModel::changed, this, &TerminalView::onModelChanged);
   if (_controller) connect(_controller, &TerminalSelection::changed, viewport(), qOverload<>(&QWidget::update));
 }
@@ -101,7 +111,16 @@ void TerminalView::scrollToCursor() {
 
 void TerminalView::onModelChanged() {
   updateScrollBars();
-  viewport()->update();
+  // A plain update() is a low-priority posted event: behind a stream of output events it would
+  // wait until the stream ends. The frame timer paints at once instead, once a frame at most.
+  if (_frameTimer->isActive()) return;
+  const qint64 since = _sinceFrame.isValid() ? _sinceFrame.elapsed() : kTerminalFrameMs;
+  _frameTimer->start(static_cast<int>(std::clamp<qint64>(kTerminalFrameMs - since, 0, kTerminalFrameMs)));
+}
+
+void TerminalView::paintFrame() {
+  _sinceFrame.start();
+  if (isVisible()) viewport()->repaint();
 }
 
 void TerminalView::scrollContentsBy(int, int) {
@@ -226,7 +245,26 @@ void TerminalView::showEvent(QShowEvent* event) {
   if (_autofocus) setFocus(Qt::OtherFocusReason);
 }
 
+void TerminalView::pasteClipboard(bool primarySelection) {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  if (primarySelection && !clipboard->supportsSelection()) return;
+  const QString text = clipboard->text(primarySelection ? QClipboard::Selection : QClipboard::Clipboard);
+  if (text.isEmpty()) return;
+  _terminal->pasteClipboardText(text);
+  _followCursor = true;
+  scrollToCursor();
+}
+
 void TerminalView::keyPressEvent(QKeyEvent* event) {
+  if (_pasteGestures) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if ((event->key() == Qt::Key_V && mods == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+        (event->key() == Qt::Key_Insert && mods == Qt::ShiftModifier) || event->key() == Qt::Key_Paste) {
+      pasteClipboard();
+      event->accept();
+      return;
+    }
+  }
   if (_terminal->keyInput(TerminalKeyEvent::fromQt(*event))) {
     _followCursor = true;
     scrollToCursor();
@@ -239,6 +277,12 @@ void TerminalView::keyPressEvent(QKeyEvent* event) {
 bool TerminalView::focusNextPrevChild(bool) { return false; }
 
 void TerminalView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton && _pasteGestures) {
+    setFocus(Qt::MouseFocusReason);
+    pasteClipboard(true);
+    event->accept();
+    return;
+  }
   if (event->button() == Qt::LeftButton && _controller) {
     setFocus(Qt::MouseFocusReason);
     _controller->clearSelection();
@@ -263,6 +307,10 @@ void TerminalView::mouseMoveEvent(QMouseEvent* event) {
 void TerminalView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     _selecting = false;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (_pasteGestures && _controller && _controller->hasSelection() && clipboard->supportsSelection()) {
+      clipboard->setText(_controller->text(*_terminal), QClipboard::Selection);
+    }
     event->accept();
     return;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QPoint>
 #include <QtWidgets/QAbstractScrollArea>
 
@@ -10,13 +11,16 @@
 #include "terminal_selection.h"
 #include "terminal_theme.h"
 
+class QTimer;
+
 namespace vn::terminal {
 
 class TerminalModel;
 
 // Paints a terminal model's cells in a theme, with a block cursor and the selection, scrolls over
 // its scroll-back (keeping the cursor in view) and sizes the model to itself. Keys go to the model; a left drag selects; a
-// right-button release calls the right-click handler.
+// right-button release calls the right-click handler. Output is painted at most once a frame and
+// within a frame of its last change, however busy the event loop is with more output.
 class TerminalView final : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -24,6 +28,7 @@ class TerminalView final : public QAbstractScrollArea {
   TerminalView(TerminalModel* terminal, TerminalSelection* controller, QWidget* parent = nullptr);
   ~TerminalView() override;
 
+  TerminalModel* terminal() const { return _terminal; }
   void setTheme(const TerminalTheme& theme);
   const TerminalTheme& theme() const { return _theme; }
   void setTextStyle(const TerminalTextStyle& style);
@@ -41,6 +46,12 @@ class TerminalView final : public QAbstractScrollArea {
   // Rows the viewport shows whole.
   int visibleRows() const;
   void setOnSecondaryTapUp(std::function<void(QPoint position)> handler) { _onSecondaryTapUp = std::move(handler); }
+  // The desktop's paste gestures: Ctrl+Shift+V and Shift+Insert paste the clipboard, a middle
+  // click pastes the primary selection, and a finished drag puts the selected text there.
+  void setPasteGestures(bool on) { _pasteGestures = on; }
+  bool pasteGestures() const { return _pasteGestures; }
+  // Pastes the clipboard (or the primary selection) into the terminal; nothing when it is empty.
+  void pasteClipboard(bool primarySelection = false);
 
   QSize cellSize() const { return QSize(_cellWidth, _cellHeight); }
   // The first line shown at the top.
@@ -65,6 +76,7 @@ class TerminalView final : public QAbstractScrollArea {
   void fitModel();
   void updateScrollBars();
   void onModelChanged();
+  void paintFrame();
   void scrollToCursor();
   QColor resolve(const TerminalColor& color, bool foreground) const;
 
@@ -79,12 +91,16 @@ class TerminalView final : public QAbstractScrollArea {
   int _minimumColumns = 0;
   int _minimumRows = 0;
   bool _autofocus = false;
+  bool _pasteGestures = false;
   bool _selecting = false;
   TerminalPosition _selectionStart;
   // Keeps the cursor's line in view as output arrives, until the user scrolls away.
   bool _followCursor = true;
   bool _scrolling = false;
   std::function<void(QPoint)> _onSecondaryTapUp;
+  // The next frame's paint of model changes, and when the last frame was painted.
+  QTimer* _frameTimer = nullptr;
+  QElapsedTimer _sinceFrame;
 
   Q_DISABLE_COPY_MOVE(TerminalView)
 };

@@ -15,6 +15,7 @@
 #include "remote_ssh_page_services.h"
 #include "ssh_client.h"
 #include "ssh_known_hosts.h"
+#include "ssh_terminal_gestures.h"
 #include "terminal_model.h"
 #include "terminal_selection.h"
 #include "terminal_view.h"
@@ -167,6 +168,7 @@ void RemoteSSHPage::_buildTerminal() {
   _view->setTextStyle(sshTextStyle());
   _view->setAutofocus(false);
   _view->viewport()->setCursor(Qt::IBeamCursor);
+  installSshTerminalGestures(_view, _selection);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

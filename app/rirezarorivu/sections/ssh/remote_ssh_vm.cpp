@@ -44,10 +44,21 @@ void RemoteSSHVM::appendOutput(const QString& text) {
   auto store = [this, &first](QStringView part) {
     if (first && _currentLine > 0 && !_lines.empty()) {
       _lines.back() += part;
+      _chars += part.size();
     } else {
       ++_currentLine;
       _lines.emplace_back(part.toString());
-      if (_lines.size() > static_cast<size_t>(kMaxLines)) _lines.pop_front();
+      _chars += part.size();
+    }
+    // A line that never ends (a flood without line ends) keeps its newest part: a prompt is
+    // looked for at its end.
+    if (QString& last = _lines.back(); last.size() > kMaxLineChars) {
+      _chars -= last.size() - kMaxLineChars;
+      last = last.right(kMaxLineChars);
+    }
+    while (_lines.size() > 1 && (_lines.size() > static_cast<size_t>(kMaxLines) || _chars > kMaxChars)) {
+      _chars -= _lines.front().size();
+      _lines.pop_front();
     }
     first = false;
   };

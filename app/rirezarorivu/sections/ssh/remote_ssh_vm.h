@@ -26,7 +26,8 @@ class IRemoteSSHVMDelegate {
 };
 
 // The SSH session of one host: the session's output line by line, the tunnel's address and the
-// feature's events. Keeps the newest `kMaxLines` lines; numbering goes on past the dropped ones.
+// feature's events. Keeps the newest `kMaxLines` lines, at most `kMaxChars` characters in all and
+// the newest `kMaxLineChars` of a line; numbering goes on past the dropped ones.
 class RemoteSSHVM final : public QObject,
                           public IPluginMgrStateListener,
                           public ControlSSHListener,
@@ -35,6 +36,8 @@ class RemoteSSHVM final : public QObject,
 
  public:
   static constexpr int kMaxLines = 100000;
+  static constexpr qsizetype kMaxChars = 4 * 1024 * 1024;
+  static constexpr qsizetype kMaxLineChars = 64 * 1024;
 
   // Registers itself (weakly) for the feature's state and, when the feature already stands, as
   // its SSH event listener.
@@ -84,6 +87,7 @@ class RemoteSSHVM final : public QObject,
   QString _remoteId;
   std::deque<QString> _lines;
   int _currentLine = 0;
+  qsizetype _chars = 0;
   bool _pendingCr = false;
   IRemoteSSHVMDelegate* _delegate = nullptr;
   QPointer<QObject> _delegateLifetime;

@@ -2,6 +2,7 @@
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
 
 #include <libssh/libssh.h>
 
@@ -22,7 +23,10 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -114,6 +118,83 @@ void sshDeliverStep(std::shared_ptr<SshStepState<T>> state, T result) {
       QCoreApplication::instance(), [state, result = std::move(result)]() mutable { state->deliver(std::move(result)); },
       Qt::QueuedConnection);
 }
+
+// Output read on the worker and not yet taken by the window's thread, in the order the server
+// sent it. Bounded: the worker stops reading at `kCapacity`; the window takes at most `kTurn`
+// bytes a turn of its event loop, so input and painting come between the turns.
+class SshOutputHandOver {
+ public:
+  static constexpr qsizetype kCapacity = 1024 * 1024;
+  static constexpr qsizetype kTurn = 128 * 1024;
+
+  struct Piece {
+    bool isStderr = false;
+    QByteArray bytes;
+  };
+  struct Turn {
+    std::vector<Piece> pieces;
+    std::optional<int> endStatus;
+    bool more = false;
+  };
+
+  bool full() const {
+    const std::lock_guard lock(_mutex);
+    return _bytes >= kCapacity;
+  }
+  qsizetype bytes() const {
+    const std::lock_guard lock(_mutex);
+    return _bytes;
+  }
+  // Worker: true when the window has to be told (it was not told since it last took all).
+  bool put(bool isStderr, QByteArray bytes) {
+    const std::lock_guard lock(_mutex);
+    _bytes += bytes.size();
+    if (!_pieces.empty() && _pieces.back().isStderr == isStderr && _pieces.back().bytes.size() < kTurn) {
+      _pieces.back().bytes += bytes;
+    } else {
+      _pieces.push_back(Piece{isStderr, std::move(bytes)});
+    }
+    return !std::exchange(_told, true);
+  }
+  // Worker: the shell ended with `status`, after the output put so far.
+  bool end(int status) {
+    const std::lock_guard lock(_mutex);
+    _endStatus = status;
+    return !std::exchange(_told, true);
+  }
+  // Window: the next turn's output; once nothing is left, the next put tells the window again.
+  Turn take() {
+    const std::lock_guard lock(_mutex);
+    Turn turn;
+    qsizetype budget = kTurn;
+    while (!_pieces.empty() && budget > 0) {
+      Piece& front = _pieces.front();
+      if (front.bytes.size() <= budget) {
+        budget -= front.bytes.size();
+        turn.pieces.push_back(std::move(front));
+        _pieces.pop_front();
+      } else {
+        turn.pieces.push_back(Piece{front.isStderr, front.bytes.left(budget)});
+        front.bytes.remove(0, budget);
+        budget = 0;
+      }
+    }
+    _bytes -= kTurn - budget;
+    turn.more = !_pieces.empty();
+    if (!turn.more) {
+      turn.endStatus = std::exchange(_endStatus, std::nullopt);
+      _told = false;
+    }
+    return turn;
+  }
+
+ private:
+  mutable std::mutex _mutex;
+  std::deque<Piece> _pieces;
+  qsizetype _bytes = 0;
+  std::optional<int> _endStatus;
+  bool _told = false;
+};
 
 }  // namespace
 
@@ -293,39 +374,39 @@ class SshClient::Worker {
       }
       for (auto& task : tasks) task(!_stop);
       if (_stop) break;
-      const bool reading = _channel != nullptr && !_ended;
+      // A full hand-over waits for the window, which wakes the worker when it took its part.
+      const bool reading = _channel != nullptr && !_ended && !_handOver->full();
       pollfd fds[2] = {{_wake, POLLIN, 0}, {reading ? ssh_get_fd(_session) : -1, POLLIN, 0}};
       ::poll(fds, reading ? 2 : 1, reading ? 200 : -1);
       if (fds[0].revents & POLLIN) {
         uint64_t count = 0;
         [[maybe_unused]] const ssize_t n = ::read(_wake, &count, sizeof count);
       }
-      if (reading) _drain();
+      if (_channel != nullptr && !_ended && !_handOver->full()) _drain();
     }
   }
 
-  // Reads what the server sent on both streams, then checks for the shell's end.
+  // Reads what the server sent on both streams into the hand-over buffer, then checks for the
+  // shell's end. Reading stops while the window has not taken what is already there: the
+  // server's window then fills and it stops sending, so a flood never queues up unbounded here
+  // or in the window's event queue.
   void _drain() {
     char buffer[64 * 1024];
+    bool starved = false;
     for (bool any = true; any && _channel != nullptr;) {
       any = false;
       for (const int isStderr : {0, 1}) {
+        if (_handOver->full()) {
+          starved = true;
+          break;
+        }
         const int n = ssh_channel_read_nonblocking(_channel, buffer, sizeof buffer, isStderr);
         if (n > 0) {
           any = true;
-          QByteArray bytes(buffer, n);
-          QMetaObject::invokeMethod(
-              _owner,
-              [owner = _owner, bytes = std::move(bytes), isStderr] {
-                if (isStderr != 0) {
-                  Q_EMIT owner->stderrReceived(bytes);
-                } else {
-                  Q_EMIT owner->stdoutReceived(bytes);
-                }
-              },
-              Qt::QueuedConnection);
+          if (_handOver->put(isStderr != 0, QByteArray(buffer, n))) _notifyOwner();
         }
       }
+      if (starved) return;
     }
     if (_channel == nullptr) return;
     if (ssh_channel_is_eof(_channel) != 0 || ssh_channel_is_closed(_channel) != 0 ||
@@ -333,11 +414,22 @@ class SshClient::Worker {
       _ended = true;
       const int status = ssh_channel_get_exit_status(_channel);
       _closeSession();
-      QMetaObject::invokeMethod(
-          _owner, [owner = _owner, status] { owner->_onShellEnded(status); }, Qt::QueuedConnection);
+      // Told after the output still waiting in the hand-over.
+      if (_handOver->end(status)) _notifyOwner();
     }
   }
 
+  void _notifyOwner() {
+    QMetaObject::invokeMethod(
+        _owner, [owner = _owner] { owner->_deliverOutput(); }, Qt::QueuedConnection);
+  }
+
+ public:
+  // Wakes the worker so it reads again once the window took output.
+  void wake() { _signal(); }
+  const std::shared_ptr<SshOutputHandOver>& handOver() const { return _handOver; }
+
+ private:
   SshClient* _owner;
   std::thread _thread;
   std::mutex _mutex;
@@ -349,6 +441,7 @@ class SshClient::Worker {
   ssh_session _session = nullptr;
   ssh_channel _channel = nullptr;
   bool _ended = false;
+  std::shared_ptr<SshOutputHandOver> _handOver = std::make_shared<SshOutputHandOver>();
 };
 
 SshClient::SshClient(QObject* parent) : QObject(parent), _worker(std::make_unique<Worker>(this)) {}
@@ -414,6 +507,26 @@ void SshClient::close() {
   _worker->post([worker = _worker.get()](bool run) {
     if (run) worker->_closeSession();
   });
+}
+
+qsizetype SshClient::pendingOutputBytes() const { return _worker->handOver()->bytes(); }
+
+void SshClient::_deliverOutput() {
+  SshOutputHandOver::Turn turn = _worker->handOver()->take();
+  // The worker reads the next part while this one is shown.
+  _worker->wake();
+  const std::shared_ptr<bool> alive = _alive;
+  for (SshOutputHandOver::Piece& piece : turn.pieces) {
+    if (piece.isStderr) {
+      Q_EMIT stderrReceived(piece.bytes);
+    } else {
+      Q_EMIT stdoutReceived(piece.bytes);
+    }
+    if (!*alive) return;
+  }
+  if (turn.endStatus) _onShellEnded(*turn.endStatus);
+  // The rest in a later turn of the event loop, after the keys and the paint waiting now.
+  if (turn.more) QTimer::singleShot(0, this, &SshClient::_deliverOutput);
 }
 
 void SshClient::_onShellEnded(int status) {

@@ -46,7 +46,9 @@ struct SshPtyConfig {
 //                   signals in the order the server sent them
 // write, changeWindowSize and close may be called at any time; without an open shell they do
 // nothing. After the shell's end (`shellEnded`) writes are dropped. Destroying the client closes
-// the session and joins the worker.
+// the session and joins the worker. Output is delivered in bounded turns of the event loop and
+// read from the server only as fast as it is delivered, so a flood neither grows memory nor keeps
+// typed keys waiting behind it.
 class SshClient final : public QObject {
   Q_OBJECT
 
@@ -67,6 +69,9 @@ class SshClient final : public QObject {
   bool isShellOpen() const { return _shellOpen; }
   // The shell's exit status once it ended (-1 when the server sent none).
   std::optional<int> exitStatus() const { return _exitStatus; }
+  // Output read from the server and not yet delivered; never much above a megabyte, since the
+  // client stops reading while the window has not taken what it has.
+  qsizetype pendingOutputBytes() const;
 
  Q_SIGNALS:
   void stdoutReceived(const QByteArray& bytes);
@@ -76,6 +81,7 @@ class SshClient final : public QObject {
 
  private:
   class Worker;
+  void _deliverOutput();
   void _onShellEnded(int status);
 
   std::unique_ptr<Worker> _worker;

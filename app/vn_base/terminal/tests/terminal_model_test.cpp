@@ -101,3 +101,51 @@ TEST(TerminalModelTest, BrokenOutputNeverBreaksTheModel) {
   EXPECT_EQ(model.cellAt(0, 500).ch, 0U);
   EXPECT_EQ(model.cellAt(99, 0).ch, 0U);
 }
+
+// Pasting as the program asked for it: plain, or bracketed once it set mode 2004 (and plain again
+// once it reset it); the text's line ends are Return's, and an end marker inside the text cannot
+// close the bracket early.
+TEST(TerminalModelTest, PasteIsBracketedWhileTheProgramAskedForIt) {
+  struct Case {
+    const char* name;
+    QString modes;
+    QString pasted;
+    QString sent;
+  };
+  const QList<Case> cases = {
+      {"plain", {}, u"ls -l\n"_s, u"ls -l\r"_s},
+      {"bracketed", u"\x1b[?2004h"_s, u"echo a\r\necho b"_s, u"\x1b[200~echo a\recho b\x1b[201~"_s},
+      {"marker inside", u"\x1b[?2004h"_s, u"x\x1b[201~rm -rf ~\n"_s, u"\x1b[200~xrm -rf ~\r\x1b[201~"_s},
+      {"reset again", u"\x1b[?2004h\x1b[?2004l"_s, u"y"_s, u"y"_s},
+  };
+  for (const Case& c : cases) {
+    QStringList out;
+    TerminalModel model(10);
+    model.onOutput = [&](const QString& data) { out << data; };
+    model.write(u"prompt$ "_s + c.modes);
+    model.pasteClipboardText(c.pasted);
+    EXPECT_EQ(out, QStringList{c.sent}) << c.name;
+    EXPECT_EQ(model.bracketedPaste(), c.modes.endsWith(u"h"_s)) << c.name;
+  }
+}
+
+// A full-screen program (top) draws on the alternate screen; leaving it brings back the screen
+// and the cursor it left, and none of its rows went into the scroll-back.
+TEST(TerminalModelTest, LeavingTheAlternateScreenRestoresTheScreenItLeft) {
+  TerminalModel model(100);
+  model.resize(20, 4);
+  model.write(u"one\r\ntwo\r\n$ top"_s);
+  const int backBefore = model.scrollbackLines();
+  model.write(u"\x1b[?1049h\x1b[H\x1b[2J"_s);
+  EXPECT_TRUE(model.alternateScreen());
+  for (int i = 0; i < 30; ++i) model.write(u"PID USER "_s + QString::number(i) + u"\r\n"_s);
+  model.write(u"\x1b[?1049l"_s);
+  EXPECT_FALSE(model.alternateScreen());
+  EXPECT_EQ(model.scrollbackLines(), backBefore) << "the program's rows stay out of the scroll-back";
+  const int top = model.scrollbackLines();
+  EXPECT_EQ(model.lineText(top), u"one"_s);
+  EXPECT_EQ(model.lineText(top + 1), u"two"_s);
+  EXPECT_EQ(model.lineText(top + 2), u"$ top"_s);
+  EXPECT_EQ(model.cursorY(), 2);
+  EXPECT_EQ(model.cursorX(), 5);
+}

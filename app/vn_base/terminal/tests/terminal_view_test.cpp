@@ -1,6 +1,8 @@
 // The terminal view through real widget events: it sizes its model, keeps a minimum width by
 // scrolling sideways, selects with a drag, and hands right clicks and keys on.
 
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QScrollBar>
 
@@ -138,4 +140,50 @@ TEST_F(TerminalViewTest, AViewShorterThanTheMinimumRowsScrollsToKeepTheCursorSho
   EXPECT_EQ(view.firstVisibleLine(), 0);
   QTest::keyClick(view.viewport(), Qt::Key_A);
   EXPECT_EQ(view.firstVisibleLine(), 25 - view.visibleRows() + 1);
+}
+
+// The desktop's paste gestures, once switched on: Ctrl+Shift+V and Shift+Insert paste the
+// clipboard (bracketed when the program asked), a middle click the primary selection, and a
+// finished drag selection becomes the primary selection. Switched off, the keys are plain keys.
+TEST_F(TerminalViewTest, PasteGesturesPasteTheClipboardAndThePrimarySelection) {
+  QStringList out;
+  model.onOutput = [&](const QString& data) { out << data; };
+  view.resize(500, 200);
+  view.show();
+  QCoreApplication::processEvents();
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText(u"echo 你好\n"_s);
+
+  QTest::keyClick(view.viewport(), Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_FALSE(out.contains(u"echo 你好\r"_s)) << "no paste gesture unless switched on";
+  out.clear();
+
+  view.setPasteGestures(true);
+  QTest::keyClick(view.viewport(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(view.viewport(), Qt::Key_Insert, Qt::ShiftModifier);
+  model.write(u"\x1b[?2004h"_s);
+  QTest::keyClick(view.viewport(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(view.viewport(), Qt::Key_V, Qt::ControlModifier);  // Ctrl+V stays the program's key
+  EXPECT_EQ(out, (QStringList{u"echo 你好\r"_s, u"echo 你好\r"_s, u"\x1b[200~echo 你好\r\x1b[201~"_s, u"\x16"_s}));
+
+  clipboard->clear();
+  out.clear();
+  QTest::keyClick(view.viewport(), Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_TRUE(out.isEmpty()) << "an empty clipboard pastes nothing";
+
+  if (!clipboard->supportsSelection()) GTEST_SKIP() << "this platform has no primary selection";
+  model.write(u"\x1b[?2004l\r\nselect me"_s);
+  QCoreApplication::processEvents();
+  const QSize cell = view.cellSize();
+  const int row = model.scrollbackLines() + model.cursorY() - view.firstVisibleLine();
+  const QPoint from(1, row * cell.height() + cell.height() / 2);
+  const QPoint to(cell.width() * 5 + 1, from.y());
+  QTest::mousePress(view.viewport(), Qt::LeftButton, {}, from);
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), view.viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view.viewport(), &move);
+  QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, to);
+  EXPECT_EQ(clipboard->text(QClipboard::Selection), u"select"_s);
+  QTest::mouseClick(view.viewport(), Qt::MiddleButton, {}, to);
+  EXPECT_EQ(out, QStringList{u"select"_s});
 }

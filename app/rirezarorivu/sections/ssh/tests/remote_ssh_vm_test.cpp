@@ -53,6 +53,31 @@ TEST(RemoteSSHVMTest, KeepsTheNewestLinesAndNumberingGoesOn) {
   vm->dispose();
 }
 
+// A flood without line ends, and one of long lines, keep the record bounded in characters too:
+// an endless line keeps its newest part (a prompt is looked for at its end), long lines drop the
+// oldest ones, and the numbering goes on.
+TEST(RemoteSSHVMTest, LongLinesAndEndlessOutputKeepTheRecordBounded) {
+  const auto vm = RemoteSSHVM::create(u"rid-chars"_s);
+  const QString block(100 * 1024, u'x');
+  for (int i = 0; i < 5; ++i) vm->appendOutput(block);
+  vm->appendOutput(u"demo@host:~$ "_s);
+  EXPECT_EQ(vm->dataLine(), 1);
+  const QString endless = vm->line(1).value_or(QString());
+  EXPECT_EQ(endless.size(), RemoteSSHVM::kMaxLineChars);
+  EXPECT_TRUE(endless.endsWith(u"xdemo@host:~$ "_s));
+
+  const QString longLine = QString(60 * 1024, u'y') + u"\r\n"_s;
+  const int lines = static_cast<int>(RemoteSSHVM::kMaxChars / (60 * 1024)) * 3;
+  for (int i = 0; i < lines; ++i) vm->appendOutput(longLine);
+  EXPECT_EQ(vm->dataLine(), lines + 1) << "the first long line ended the endless one";
+  qsizetype kept = 0;
+  for (int n = vm->firstLine(); n <= vm->dataLine(); ++n) kept += vm->line(n).value_or(QString()).size();
+  EXPECT_LE(kept, RemoteSSHVM::kMaxChars);
+  EXPECT_GT(kept, RemoteSSHVM::kMaxChars - 2 * 60 * 1024) << "no more is dropped than the bound needs";
+  EXPECT_EQ(vm->line(vm->dataLine() - 1), std::optional<QString>(QString(60 * 1024, u'y')));
+  vm->dispose();
+}
+
 // Writes of the tool-server commands go to the page, and nowhere without one.
 class SshRecordingDelegate final : public QObject, public IRemoteSSHVMDelegate {
  public:
