@@ -157,7 +157,16 @@ QCoro::Task<> RemoteDesktopVM::startRecord() {
   const QString path = freePath(folder, u"tarvel_"_s + stampNow() + u'_' + QString::number(textureId), u".mp4"_s);
   qDebug().noquote() << u"[record][ohos] =============== startRecord fileName="_s + path;
   const auto connector = _interface();
-  if (connector) connector->_setRecordStart(channelId, path);
+  if (!connector || !connector->_setRecordStart(channelId, path)) {
+    // The core records nothing: the switch must not say otherwise, and the user hears why.
+    VnLogger::error(u"[remote_desktop_vm_more] [startRecord] the core refused to record"_s);
+    showToast(l10n().rdMenuRecordNotSaved());
+    p.enableRecordVideo = false;
+    p.activeRecordVideoEnum = wasActive;
+    RemoteDesktopVMServices::instance().buildRdMenuList(*this);
+    co_return;
+  }
+  localRecordFileName = path;
   isRecording = true;
   recordStartTime = vn::toolkit::nowMs() / 1000;
   if (p.recordVideoModeEnum == RecordVideoEnum::cloudRecord) {
@@ -235,10 +244,16 @@ QCoro::Task<> RemoteDesktopVM::closeRecord(bool manualStop) {
   if (active == RecordVideoEnum::cloudRecord) {
     RdCloudAiManager::share().sendUploadRecordVideoToMain({{u"filename"_s, fileName}, {u"endtime"_s, endTime}});
     recordSeqNum += 1;
+  } else if (!localRecordFileName.isEmpty() && !QFileInfo(localRecordFileName).isFile()) {
+    // A stop the core took without writing anything: "saved" would send the user to an empty
+    // folder.
+    VnLogger::error(u"[remote_desktop_vm_more] [closeRecord] the recording left no file"_s);
+    showToast(l10n().rdMenuRecordNotSaved());
   } else {
     QCoro::Task<> toasting = openDirDialog(l10n().rdMenuSavedRecord());
     Q_UNUSED(toasting);
   }
+  localRecordFileName.clear();
   if (!isDisposed) RemoteDesktopVMServices::instance().buildRdMenuList(*this);
 }
 

@@ -317,6 +317,8 @@ class RemoteDesktopVM final : public QObject,
   qint64 recordEndTime = 0;
   int recordSeqNum = 0;
   QString cloudRecordFileName;
+  // The file the running local recording goes to: its stop says "saved" only once it exists.
+  QString localRecordFileName;
   // The running cloud segment's announcement, until its 3-second delay sent it; the 500 ms
   // restart between two segments.
   std::optional<QCborMap> pendingCloudAnnouncement;

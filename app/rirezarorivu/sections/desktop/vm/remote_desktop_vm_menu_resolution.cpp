@@ -138,6 +138,12 @@ QCoro::Task<> RemoteDesktopVM::switchResolution(RDisplaySettingItem item, bool i
       type.followType = RdisplayFollowSettingType::followVnrcDisplay;
       p.currentDisplaySettingType = type;
     }
+  } else if (isShowToast) {
+    // The host kept its size: the switch toast above must not be the last word.
+    VnLogger::warning(u"[remote_desktop_vm_menu_resolution] [switchResolution] the host refused %1x%2"_s
+                          .arg(item.width)
+                          .arg(item.height));
+    showToast(l10n().rdMenuResolutionSwitchRefused(), {}, 350);
   }
   if (rebuild) RemoteDesktopVMServices::instance().buildRdMenuList(*this);
   co_return;

@@ -165,7 +165,8 @@ class ResultRow final : public QWidget {
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
-    if (_hit->honverStyle != HonverStyle::allHand) return;
+    // A click anywhere on the row opens the hit, an offline host's row (which offers no button)
+    // included; a click on a host hit's marked text is taken by the text itself and ends there.
     QCoro::Task<> opening = _page._clickRowEvent(_page.honverModel(), ClickType::toDetail);
     Q_UNUSED(opening);
   }

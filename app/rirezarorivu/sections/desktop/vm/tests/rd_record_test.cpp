@@ -167,6 +167,12 @@ TEST_F(RecordTest, ALocalRecordingNamesItsFileByTextureAndOffersTheFolderWhenSto
   EXPECT_TRUE(vm->propertyData.enableRecordVideo);
   EXPECT_EQ(vm->recordStartTime, kShotTime / 1000);
   EXPECT_GE(vmServices->menuBuilds, 1);
+  {
+    // What the core writes while it records.
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write("ftypisom");
+  }
 
   clock->advance(5000);
   awaitTask(vm->closeRecord(true));
@@ -178,6 +184,35 @@ TEST_F(RecordTest, ALocalRecordingNamesItsFileByTextureAndOffersTheFolderWhenSto
   EXPECT_EQ(vmServices->linkToasts, QStringList{u"Recording saved | Open folder"_s});
   EXPECT_TRUE(cloudMessages.isEmpty());
   EXPECT_TRUE(vmServices->rememberSaves.isEmpty());
+}
+
+TEST_F(RecordTest, ARecordingTheCoreRefusedOrThatLeftNoFileSaysSoInsteadOfSaved) {
+  const QString failed = u"Recording failed: no video file was saved. Check the recording folder in Settings and record again."_s;
+  {
+    SCOPED_TRACE("the core refuses to start");
+    auto vm = recordingVm(u"REC5"_s);
+    const RecordVideoEnum before = vm->propertyData.activeRecordVideoEnum;
+    answer(u"control_desktop_record_start"_s, QJsonArray{-1});
+    awaitTask(vm->startRecord());
+    EXPECT_EQ(calls(u"control_desktop_record_start"_s).size(), 1);
+    EXPECT_EQ(vmServices->toasts, QStringList{failed});
+    EXPECT_FALSE(vm->isRecording);
+    EXPECT_FALSE(vm->propertyData.enableRecordVideo);
+    EXPECT_EQ(vm->propertyData.activeRecordVideoEnum, before);
+  }
+  vmServices->toasts.clear();
+  {
+    SCOPED_TRACE("the core takes start and stop and writes nothing");
+    auto vm = recordingVm(u"REC6"_s);
+    awaitTask(vm->startRecord());
+    ASSERT_TRUE(vm->isRecording);
+    clock->advance(3000);
+    awaitTask(vm->closeRecord(true));
+    EXPECT_FALSE(vm->isRecording);
+    EXPECT_EQ(vmServices->toasts, QStringList{failed});
+    EXPECT_TRUE(vmServices->linkToasts.isEmpty());
+    EXPECT_TRUE(QDir(folder.path()).entryList({u"*.mp4"_s}).isEmpty());
+  }
 }
 
 TEST_F(RecordTest, AnUnwritableFolderLeavesTheRecordingSwitchOff) {

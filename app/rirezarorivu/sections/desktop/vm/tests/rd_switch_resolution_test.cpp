@@ -63,12 +63,19 @@ TEST_F(ResolutionTest, TheOriginSettingToastsTheRemoteDefaultAndFollowDisplayIsS
   EXPECT_FALSE(vm->propertyData.currentDisplayWithControl);
   EXPECT_GE(vmServices->menuBuilds, 1);
 
-  // A refused setting changes nothing and has no failure toast of its own.
+  // A refused setting changes nothing, and the switch's toast is followed by why nothing changed.
   answer(u"control_desktop_change_displaysetting_ex"_s, QJsonArray{-1});
   clearRecords();
   awaitTask(vm->switchResolution(setting(1280, 720)));
   EXPECT_EQ(vm->propertyData.currentDisplaySetting, setting(1920, 1080));
-  EXPECT_EQ(vmServices->toasts, QStringList{u"Switching resolution"_s});
+  EXPECT_EQ(vmServices->toasts,
+            (QStringList{u"Switching resolution"_s,
+                         u"The remote computer did not accept this resolution and keeps its current one. Choose another resolution."_s}));
+  // Applied without a toast (a reconnect putting the setting back), a refusal stays quiet too.
+  answer(u"control_desktop_change_displaysetting_ex"_s, QJsonArray{-1});
+  clearRecords();
+  awaitTask(vm->switchResolution(setting(1280, 720), false));
+  EXPECT_TRUE(vmServices->toasts.isEmpty());
 }
 
 TEST_F(ResolutionTest, FirstUseAsksThenContinueFollowsTheLocalMonitorWithThePrivacyScreen) {

@@ -52,7 +52,14 @@ QString webConsoleAddress() {
   return host.contains(u"://"_s) ? host : u"https://"_s + host;
 }
 
-QString shortLinkAddress() { return ExtendScreenModel::shortLinkHost(); }
+QString shortLinkAddress() {
+  // The maker's short-link service, as the activity page reaches it; not the extended screen's
+  // QR host, which only the phone app reads and no browser reaches.
+  QString host = vn::platform::installSetting(u"web_pages"_s, u"short_link_host"_s).trimmed();
+  while (host.endsWith(u'/')) host.chop(1);
+  if (host.isEmpty()) return {};
+  return host.contains(u"://"_s) ? host : u"https://"_s + host;
+}
 
 QList<PluginItemModel> getPluginList(const VNHost& host, const VNHost* second, bool withControl) {
   const AppLocalizations& texts = l10n();

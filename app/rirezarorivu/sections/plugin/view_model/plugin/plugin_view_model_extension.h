@@ -32,7 +32,8 @@ bool isV4Uzi(const VNHost& host);
 QString getPexaW7Ip(const VNHost& host);
 
 // The extension links' services: the web console over TLS ("[web_console] host") and the
-// short-link service ("[extend_screen] short_link_host"), both installation settings.
+// short-link service ("[web_pages] short_link_host", over TLS unless it names its scheme), both
+// installation settings.
 QString webConsoleAddress();
 QString shortLinkAddress();
 

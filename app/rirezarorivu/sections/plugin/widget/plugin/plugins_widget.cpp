@@ -50,6 +50,7 @@
 #include "stack_page/pexa_empty_widget.h"
 #include "text/kit_url_opener.h"
 #include "time_source.h"
+#include "toast/pexa_toast.h"
 #include "tooltip/pexa_simple_tooltip.h"
 #include "track_log.h"
 #include "vn_account_mgr.h"
@@ -674,8 +675,13 @@ void PluginsWidget::handlePluginItemTap(const PluginItemModel& item, const std::
 
 void PluginsWidget::handleExtendFunctionItemTap(const PluginItemModel& item) {
   if (!item.linkUrl.isEmpty()) {
-    if (const auto& open = PluginsWidgetServices::hooks().openUrl) open(item.linkUrl);
-    else vn::kit::openInBrowser(item.linkUrl);
+    if (const auto& open = PluginsWidgetServices::hooks().openUrl) {
+      open(item.linkUrl);
+    } else if (!vn::kit::openInBrowser(item.linkUrl)) {
+      // Nothing took the address (no browser on this desktop): a tap that shows nothing would
+      // look like a dead tile.
+      PexaToast::showToast(window(), l10n().openBrowserFailed());
+    }
   }
   if (item.type != PluginItemType::extendScreen) return;
   track(u"导航_设备"_s, u"设备列表_副屏"_s);

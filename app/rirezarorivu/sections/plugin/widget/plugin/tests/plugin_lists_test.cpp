@@ -147,7 +147,10 @@ TEST_F(PluginListsTest, TheExtendedScreenItemFollowsTheHostAndTheModel) {
 TEST_F(PluginListsTest, ExtensionLinksCarryTheUserAndTheRemoteId) {
   QTemporaryFile settings;
   ASSERT_TRUE(settings.open());
-  settings.write("[web_console]\nhost=https://console.test\n[extend_screen]\nshort_link_host=http://s.test\n");
+  // The screen wall is a page of the short-link service the activity page uses, never the
+  // extended screen's QR host.
+  settings.write("[web_console]\nhost=https://console.test\n[web_pages]\nshort_link_host=s.test:8443\n"
+                 "[extend_screen]\nshort_link_host=http://qr.invalid\n");
   settings.flush();
   qputenv("VN_INSTALL_SETTINGS", settings.fileName().toLocal8Bit());
   auto win = host(u"7"_s, u"win"_s, u"windows"_s, every());
@@ -159,7 +162,7 @@ TEST_F(PluginListsTest, ExtensionLinksCarryTheUserAndTheRemoteId) {
             u"https://console.test/login?redirect=%2Fremote%2Fview%3Fremoteid%3D7%26userid%3D42%26type%3Dlog&userid=42"_s);
   EXPECT_EQ(items.at(1).linkUrl,
             u"https://console.test/login?redirect=%2Fremote%2Fview%3Fremoteid%3D7%26userid%3D42%26type%3Ddomain&userid=42"_s);
-  EXPECT_EQ(items.at(2).linkUrl, u"http://s.test/TLnScy?userid=42"_s);
+  EXPECT_EQ(items.at(2).linkUrl, u"https://s.test:8443/TLnScy?userid=42"_s);
   Global::setInternational(true);
   EXPECT_TRUE(ext::getValueAddedServicesList(*win).isEmpty());
   Global::setInternational(false);
