@@ -461,6 +461,35 @@ TEST_F(FirstAuthDialogTest, DoneWithoutAMethodAsksAndUnbindsOnlyWhenConfirmed) {
   EXPECT_EQ(closeResult, true);
 }
 
+// An access password still being typed is said to be wrong, never taken for "only by ID".
+TEST_F(FirstAuthDialogTest, DoneWithAPasswordThatCannotBeKeptSaysWhyInsteadOfAsking) {
+  struct Row {
+    const char* name;
+    QString password;
+    QString confirmation;
+    QString told;
+  };
+  for (const Row& row : {Row{"too short", u"ab1"_s, u"ab1"_s, u"Enter 6+ character password"_s},
+                         Row{"not confirmed", u"abc123"_s, QString(), u"Confirm password"_s},
+                         Row{"not matching", u"abc123"_s, u"abc124"_s, u"Passwords do not match"_s}}) {
+    SCOPED_TRACE(row.name);
+    delete dialog;
+    closed = false;
+    toasts.clear();
+    confirmations.clear();
+    CreditSelectFirstAuth* d = open();
+    d->draft().setSystem(false);
+    d->draft().setAccess(true);
+    d->draft().setPassword(row.password);
+    d->draft().setConfirmation(row.confirmation);
+    d->onDone();
+    EXPECT_TRUE(confirmations.isEmpty()) << "asked to go on with ID access only";
+    EXPECT_EQ(toasts, QStringList{row.told});
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(d->completing());
+  }
+}
+
 TEST_F(FirstAuthDialogTest, OnlyIdAccessKeepsTheIdentifierThroughTheUnbind) {
   CreditSelectFirstAuth* d = open();
   d->draft().setSystem(false);

@@ -31,6 +31,7 @@
 #include "icon/pexa_icons.h"
 #include "in_memory_verify_config.h"
 #include "kit/kit_theme.h"
+#include "visit_password_rule.h"
 #include "l10n.h"
 #include "pexa_router.h"
 #include "pexa_route.h"
@@ -778,6 +779,16 @@ QCoro::Task<> CreditSelectFirstAuth::onDone() {
   QPointer<CreditSelectFirstAuth> self = this;
   try {
     bool submitNow = _draft->hasVerification(_isAuthorized);
+    // A password being typed that cannot be kept yet is an unfinished setting, not a choice of no
+    // password: the user is told what is wrong with it instead of asked to go on without it.
+    if (!submitNow && _draft->access() && !_draft->password().isEmpty()) {
+      const AppLocalizations& texts = l10n();
+      const std::optional<VisitPasswordError> error = VisitPasswordRule::validate(_draft->password());
+      toast(error ? VisitPasswordErrorMessage::message(*error, texts)
+                  : _draft->confirmation().isEmpty() ? texts.creditSetupConfirmPasswordInputHint() : texts.pwdNotMatch());
+      setCompleting(false);
+      co_return;
+    }
     if (!submitNow) {
       QCoro::Task<std::optional<bool>> asking = confirmNoVerification();
       const std::optional<bool> answer = co_await std::move(asking);
