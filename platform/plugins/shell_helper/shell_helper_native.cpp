@@ -23,6 +23,7 @@
 #include "event_channel.h"
 #include "method_channel.h"
 #include "native_tap.h"
+#include "seamless_shortcuts.h"
 #include "shell_helper_actions.h"
 #include "sign_check.h"
 
@@ -111,8 +112,7 @@ QVariant vnMethodDefault(const QString& method) {
 std::optional<QVariant> shellDefault(const QString& method) {
   static const QStringList falseByDefault{
       u"hideCurrentShowWindows"_s, u"restoreMinWindows"_s, u"saveWindowHandle"_s, u"getSystemAccountAvailable"_s,
-      u"deleteQuickStartSeamless"_s, u"restoreQuickStartSeamless"_s, u"addSeamlessTaskBar"_s, u"addQuickStartSeamless"_s,
-      u"delSeamlessTaskBar"_s, u"gameDriverInstall"_s, u"isGameDriverInstall"_s, u"remotePrintInstall"_s,
+      u"gameDriverInstall"_s, u"isGameDriverInstall"_s, u"remotePrintInstall"_s,
       u"isRemotePrintInstall"_s, u"startUsbipServer"_s, u"isPexaUIShell"_s};
   static const QStringList nothingByDefault{u"getWallerpaperPath"_s, u"getLocalAppsInfoPath"_s,
                                             u"checkInstallStubDriver"_s};
@@ -218,6 +218,24 @@ class Side final : public QObject {
                method == u"taskbarSeamlessClick"_s ||
                (method == u"addQuickStartSeamless"_s && argumentMap(call.arguments).value(u"isExist"_s).toBool())) {
       handOver(method, call.arguments.toMap(), result);
+    } else if (method == u"addQuickStartSeamless"_s) {
+      const QVariantMap arguments = argumentMap(call.arguments);
+      result.success(SeamlessShortcuts(SeamlessShortcuts::systemFolders())
+                         .add(text(arguments, u"iconPath"_s), text(arguments, u"remoteId"_s), text(arguments, u"key"_s),
+                              text(arguments, u"name"_s), text(arguments, u"accountName"_s)));
+    } else if (method == u"deleteQuickStartSeamless"_s) {
+      const QVariantMap arguments = argumentMap(call.arguments);
+      result.success(SeamlessShortcuts(SeamlessShortcuts::systemFolders())
+                         .remove(text(arguments, u"accountName"_s), flag(arguments, u"isClear"_s)));
+    } else if (method == u"restoreQuickStartSeamless"_s) {
+      result.success(
+          SeamlessShortcuts(SeamlessShortcuts::systemFolders()).restore(text(argumentMap(call.arguments), u"name"_s)));
+    } else if (method == u"addSeamlessTaskBar"_s) {
+      const QVariantMap arguments = argumentMap(call.arguments);
+      result.success(SeamlessShortcuts(SeamlessShortcuts::systemFolders())
+                         .addTaskBar(text(arguments, u"quit"_s), text(arguments, u"close"_s), text(arguments, u"seg"_s)));
+    } else if (method == u"delSeamlessTaskBar"_s) {
+      result.success(SeamlessShortcuts(SeamlessShortcuts::systemFolders()).removeTaskBar());
     } else if (method == u"getMonitorInfo"_s) {
       result.success(actions::monitors());
     } else if (method == u"getIEProxyInfo"_s) {

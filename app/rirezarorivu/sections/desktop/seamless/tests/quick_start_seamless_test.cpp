@@ -1,13 +1,17 @@
 // The main window's seamless bookkeeping: the start limit, the taskbar and tray marks, desktop
 // shortcuts with their icon download, and starting an app from a shortcut; the shell helper is
 // its stand-in and the icon comes from a loopback server.
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "await_task.h"
 #include "l10n_locale.h"
@@ -30,6 +34,13 @@ class QuickStartSeamlessTest : public StandinHttpTest {
     StandinHttpTest::SetUp();
     VnLogger::setImpl(&log);
     english = std::make_unique<LocalizationScope>(vn::l10n::Locale(u"en"));
+    // The shell helper writes its desktop entries into the user's folders: this test's own.
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+      savedEnvironment.append({name, qgetenv(name)});
+    }
+    qputenv("HOME", QDir(folder.path()).filePath(u"home"_s).toUtf8());
+    qputenv("XDG_DATA_HOME", QDir(folder.path()).filePath(u"home/.local/share"_s).toUtf8());
+    qputenv("XDG_CONFIG_HOME", QDir(folder.path()).filePath(u"home/.config"_s).toUtf8());
     vn::plugins::shell_helper::install();
     vn::plugins::shell_helper::clearCalls();
     seamless().reset();
@@ -63,6 +74,13 @@ class QuickStartSeamlessTest : public StandinHttpTest {
   void TearDown() override {
     seamless().reset();
     vn::plugins::shell_helper::uninstall();
+    for (const auto& [name, value] : savedEnvironment) {
+      if (value.isNull()) {
+        qunsetenv(name);
+      } else {
+        qputenv(name, value);
+      }
+    }
     english.reset();
     VnLogger::setImpl(nullptr);
     StandinHttpTest::TearDown();
@@ -81,6 +99,7 @@ class QuickStartSeamlessTest : public StandinHttpTest {
 
   std::unique_ptr<LocalizationScope> english;
   QTemporaryDir folder;
+  QList<std::pair<const char*, QByteArray>> savedEnvironment;
   QStringList tracks;
   QStringList tips;
   QStringList opened;
@@ -167,6 +186,16 @@ TEST_F(QuickStartSeamlessTest, AShortcutSavesItsIconInTheTemporaryFolderAndIsMad
                                     {u"accountName"_s, account},
                                     {u"isExist"_s, false}}));
   }
+  // The shortcut is on the desktop and in the menu, and starts this program for the host's app.
+  QFile shortcut(QDir(folder.path()).filePath(u"home/Desktop/Word.desktop"_s));
+  ASSERT_TRUE(shortcut.open(QIODevice::ReadOnly)) << shortcut.fileName().toStdString();
+  const QString entry = QString::fromUtf8(shortcut.readAll());
+  EXPECT_TRUE(entry.contains(u"\nExec="_s + QCoreApplication::applicationFilePath() +
+                             u" --remoteId=123 --key=C:/apps/word.exe --quickSeamless --accountName="_s + account + u'\n'))
+      << entry.toStdString();
+  QDirIterator menu(QDir(folder.path()).filePath(u"home/.local/share/applications"_s), {u"Word.desktop"_s}, QDir::Files,
+                    QDirIterator::Subdirectories);
+  EXPECT_TRUE(menu.hasNext()) << "no application entry";
   // Nothing left the folder.
   EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(u"../x_quick.png"_s)));
   EXPECT_TRUE(log.contains(u"下载异常: "_s));
@@ -222,6 +251,22 @@ TEST_F(QuickStartSeamlessTest, TheAccountsShortcutsAreRestoredHiddenAndRemovedTh
   ASSERT_EQ(deleted.size(), 2);
   EXPECT_EQ(deleted[0], (QJsonObject{{u"isClear"_s, false}, {u"accountName"_s, account}}));
   EXPECT_EQ(deleted[1], (QJsonObject{{u"isClear"_s, true}, {u"accountName"_s, account}}));
+}
+
+TEST_F(QuickStartSeamlessTest, ASignOutTakesTheShortcutAwayAndTheNextSignInBringsItBack) {
+  standin().script({{u"path"_s, u"/a/icon"_s}, {u"status"_s, 200}, {u"body"_s, u"PNGDATA"_s}});
+  awaitTask(seamless().addQuickStartSeamless(u"https://"_s + standin().authority(u"api"_s) + u"/a/icon"_s, u"123"_s,
+                                             u"word"_s, u"Word"_s));
+  const QString desktopFile = QDir(folder.path()).filePath(u"home/Desktop/Word.desktop"_s);
+  ASSERT_TRUE(QFile::exists(desktopFile));
+  awaitTask(seamless().clearQuickDesktop(account));
+  EXPECT_FALSE(QFile::exists(desktopFile));
+  awaitTask(seamless().loginStartRemoteSeamless());
+  EXPECT_TRUE(QFile::exists(desktopFile));
+  awaitTask(seamless().clearSaveShotCutData(account));
+  EXPECT_FALSE(QFile::exists(desktopFile));
+  awaitTask(seamless().loginStartRemoteSeamless());
+  EXPECT_FALSE(QFile::exists(desktopFile)) << "a cleared shortcut is forgotten";
 }
 
 }  // namespace
