@@ -6,9 +6,11 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QStorageInfo>
 #include <QtCore/QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -71,6 +73,14 @@ QString existingCanonical(QString path) {
     path = parent;
   }
   return {};
+}
+
+// Whether a write to `out` failed for want of space: the system said so, or the disk holds less
+// than the `left` bytes still to come.
+bool isDiskFull(const QFile& out, qint64 left) {
+  if (out.errorString().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) return true;
+  const QStorageInfo disk(QFileInfo(out.fileName()).absolutePath());
+  return disk.isValid() && disk.bytesAvailable() < std::max<qint64>(left, 1);
 }
 
 bool isInside(const QString& path, const QString& base) {
@@ -395,6 +405,7 @@ void FileTransfers::copy(uint32_t pluginId, Plugin& state, std::unique_lock<std:
   qint64 moved = 0;  // bytes copied by this run, for the rate
   QStringList parts;
   bool failed = missing;
+  bool noSpace = false;
   Stop stop = Stop::none;
   for (const auto& [source, target] : std::as_const(files)) {
     if (failed || stop != Stop::none) break;
@@ -431,6 +442,7 @@ void FileTransfers::copy(uint32_t pluginId, Plugin& state, std::unique_lock<std:
       const QByteArray bytes = in.read(std::min(chunk, left));
       if (bytes.isEmpty() || out.write(bytes) != bytes.size()) {
         failed = true;
+        noSpace = isDiskFull(out, left - bytes.size());
         break;
       }
       left -= bytes.size();
@@ -450,8 +462,20 @@ void FileTransfers::copy(uint32_t pluginId, Plugin& state, std::unique_lock<std:
       }
       lock.unlock();
     }
+    // What is still buffered reaches the disk here; a disk that is full now fails the copy too.
+    if (!failed && !out.flush()) {
+      failed = true;
+      noSpace = isDiskFull(out, left);
+    }
     out.close();
-    if (failed || stop != Stop::none) break;
+    if (failed || stop != Stop::none) {
+      // A part on a full disk is no use to a resume and only keeps the disk full.
+      if (noSpace) {
+        QFile::remove(part);
+        parts.removeLast();
+      }
+      break;
+    }
     // Replaced in one step, so a rename that fails leaves the file it would have replaced.
     std::error_code renameError;
     std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(target).toStdString(),
@@ -484,7 +508,8 @@ void FileTransfers::copy(uint32_t pluginId, Plugin& state, std::unique_lock<std:
     postEnd(pluginId, job->shown, total, 3, job->upload, !failed);
   }
   if (failed) {
-    std::fprintf(stderr, "[core standin] file transfer failed: %s\n", job->shown.toUtf8().constData());
+    std::fprintf(stderr, "[core standin] file transfer failed: %s%s\n", job->shown.toUtf8().constData(),
+                 noSpace ? ": no space left on the target's disk" : "");
   }
 }
 

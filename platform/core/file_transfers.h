@@ -22,7 +22,7 @@ namespace vn::core_standin {
 // "C:\a\b" lives at <root>/<id>/C/a/b and "/a/b" at <root>/<id>/a/b; a path that leaves the
 // folder is refused. Each plug-in has its own queue and worker thread, one file (or tree) at a
 // time, written as "<name>.###" and renamed when whole; a ".###" already there is resumed from
-// its length. The core's events go out through the stand-in's core thread:
+// its length, and one left by a write that found its disk full is removed with the failure. The core's events go out through the stand-in's core thread:
 //   type 7 when a file starts: payload 1 the path, a0 {h: event id 0, l: upload flag};
 //   type 6 when it ends: payload 1 the path, a0 the size, a1 {h: event id, l: bytes upload,
 //   succeeded, long path}; event id 3 for an end (succeeded or not), 1 for the removed current

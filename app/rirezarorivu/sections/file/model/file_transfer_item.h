@@ -54,6 +54,9 @@ class FileTransferItem final {
   FileTransferSourceType sourceType = FileTransferSourceType::remoteFile;
   std::optional<qint64> reportedTotalSize;  // the core's total when the entry had no size
   std::optional<QString> transferId;
+  // Why the transfer failed, when this PC can tell (never stored); the screens show it after the
+  // failure.
+  QString failureReason;
 
   qint64 fileSize() const { return fileItem ? fileItem->dataLen : 0; }
   void setFileSize(qint64 size);

@@ -1,7 +1,15 @@
 #include "transfer_engine.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStorageInfo>
+
+#include <algorithm>
 #include <exception>
 
+#include "app_localizations.h"
+#include "l10n.h"
 #include "pexa_timer.h"
 #include "remote_file_service.h"
 #include "transfer_queue.h"
@@ -12,6 +20,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr qint64 kStatusPeriodMs = 1000;
+// The core writes a file being received as "<name>.###" beside where it will land.
+const QString kUnfinishedSuffix = u".###"_s;
 
 QString flag(bool value) { return value ? u"true"_s : u"false"_s; }
 
@@ -229,10 +239,30 @@ void TransferEngine::onFileTransfered(const QString& filePath, qint64 fileSize, 
   VnLogger::info(u"[transfer_engine] [onFileTransfered] filePath: "_s + filePath + u", fileSize: "_s +
                  QString::number(fileSize) + u", eventId: "_s + QString::number(eventId) + u", isUpload: "_s +
                  flag(isUpload) + u", isSucceed: "_s + flag(isSucceed) + u", isLongPath: "_s + flag(isLongPath));
+  if (eventId == 3 && !isSucceed && !isUpload && _queue) {
+    if (const FileTransferItem::Ptr item = _queue->currentTransferItem()) noteFailedDownload(*item);
+  }
   if (_sideEffects.onTransferFinished) {
     _sideEffects.onTransferFinished(filePath, fileSize, eventId, isUpload, isSucceed, isLongPath);
   }
   ensureStatusPolling();
+}
+
+// A download that failed for want of room on this PC's disk says so, and its part file goes: no
+// resume can finish on that disk, and the part would only keep it full.
+void TransferEngine::noteFailedDownload(FileTransferItem& item) {
+  const QString folder = item.dstPath.value_or(QString());
+  const QString name = item.getFileName();
+  if (folder.isEmpty() || name.isEmpty()) return;
+  const QString part = QDir(folder).filePath(name + kUnfinishedSuffix);
+  const QFileInfo partInfo(part);
+  const qint64 left = item.fileTotalSize() - (partInfo.isFile() ? partInfo.size() : 0);
+  const QStorageInfo disk(folder);
+  if (!disk.isValid() || disk.bytesAvailable() >= std::max<qint64>(left, 1)) return;
+  item.failureReason = l10n().notEnoughSpaceOn(disk.rootPath());
+  const bool removed = partInfo.isFile() && QFile::remove(part);
+  VnLogger::warning(u"[transfer_engine] [noteFailedDownload] not enough space on "_s + disk.rootPath() +
+                    (removed ? u", part file removed"_s : QString()));
 }
 
 void TransferEngine::onFileTransfering(const QString& filePath, int eventId, bool isUpload) {

@@ -73,6 +73,7 @@ class TransferEngine final : public ControlFileListener, public std::enable_shar
   void onQueueTransfered(bool flag) override;
 
  private:
+  void noteFailedDownload(FileTransferItem& item);
   QCoro::Task<> pollTransferStatus();
 
   QPointer<TransferQueue> _queue;

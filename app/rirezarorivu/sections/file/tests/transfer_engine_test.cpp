@@ -1,8 +1,15 @@
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
+
+#include <sys/mount.h>
 
 #include <deque>
 
+#include "app_localizations.h"
 #include "await_task.h"
+#include "l10n.h"
 #include "pexa_timer.h"
 #include "queue_fixture.h"
 #include "remote_file_service.h"
@@ -236,6 +243,66 @@ TEST_F(TransferEngineTest, FileEventsReachTheSessionAndRestartPolling) {
   EXPECT_TRUE(log.contains(u"info:[transfer_engine] [onFileTransfered] filePath: /src/A, fileSize: 12, eventId: 3, "
                            "isUpload: true, isSucceed: true, isLongPath: false"_s));
   EXPECT_TRUE(log.contains(u"debug:[transfer_engine] [onFileTransfering] filePath: /src/A, eventId: 0, bUpload: true"_s));
+}
+
+// A small disk of its own mounted at `path` (tmpfs; needs the right to mount), gone with it.
+class SmallDisk {
+ public:
+  SmallDisk(const QString& path, const char* size) : _path(QFile::encodeName(path)) {
+    QDir().mkpath(path);
+    const QByteArray options = QByteArray("size=") + size;
+    _mounted = ::mount("tmpfs", _path.constData(), "tmpfs", 0, options.constData()) == 0;
+  }
+  ~SmallDisk() {
+    if (_mounted) ::umount2(_path.constData(), MNT_DETACH);
+  }
+  bool mounted() const { return _mounted; }
+
+ private:
+  QByteArray _path;
+  bool _mounted = false;
+};
+
+// A download that failed on a disk of this PC too full for it names the disk and loses its part
+// file, which no resume could finish there; one that failed with room to spare keeps its part for
+// a resume and names no reason; an upload's end names none either (the host's disk is the core's).
+TEST_F(TransferEngineTest, AFailedDownloadOnAFullDiskNamesTheDiskAndDropsItsPartFile) {
+  QTemporaryDir dir;
+  const QString small = dir.filePath(u"small"_s);
+  SmallDisk disk(small, "256k");
+  if (!disk.mounted()) GTEST_SKIP() << "no right to mount a small disk here";
+  const auto download = [&](const QString& name, qint64 size, qint64 partSize) {
+    const auto transfer = item(name, FileTransferType::download, size);
+    transfer->dstPath = small;
+    QFile part(QDir(small).filePath(name + u".###"_s));
+    EXPECT_TRUE(part.open(QIODevice::WriteOnly));
+    part.write(QByteArray(partSize, 'p'));
+    start(transfer);
+    return transfer;
+  };
+
+  const auto roomy = download(u"roomy.bin"_s, 64 * 1024, 16 * 1024);
+  engine->onFileTransfered(u"/src/roomy.bin"_s, 64 * 1024, 3, false, false, false);
+  queue->updateFileTransferringState(false, false, 3, 64 * 1024);
+  EXPECT_EQ(roomy->transferState, FileTransferState::failed);
+  EXPECT_TRUE(roomy->failureReason.isEmpty());
+  EXPECT_TRUE(QFile::exists(QDir(small).filePath(u"roomy.bin.###"_s))) << "a resume can use it";
+
+  const auto big = download(u"big.bin"_s, 4 * 1024 * 1024, 128 * 1024);
+  engine->onFileTransfered(u"/src/big.bin"_s, 4 * 1024 * 1024, 3, false, false, false);
+  queue->updateFileTransferringState(false, false, 3, 4 * 1024 * 1024);
+  EXPECT_EQ(big->transferState, FileTransferState::failed);
+  EXPECT_EQ(big->failureReason, l10n().notEnoughSpaceOn(small));
+  EXPECT_FALSE(QFile::exists(QDir(small).filePath(u"big.bin.###"_s)));
+  EXPECT_EQ(log.matching(u"[transfer_engine] [noteFailedDownload] not enough space on "_s + small +
+                         u", part file removed"_s).size(),
+            1);
+
+  const auto up = item(u"up.bin"_s, FileTransferType::upload, 4 * 1024 * 1024);
+  up->dstPath = small;
+  start(up);
+  engine->onFileTransfered(u"/src/up.bin"_s, 4 * 1024 * 1024, 3, true, false, false);
+  EXPECT_TRUE(up->failureReason.isEmpty());
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QLocalSocket>
 
+#include <sys/mount.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -221,6 +223,25 @@ TEST_F(TransferProbeTest, AFailureMidwayKeepsThePartWhichTheNextTransferResumes)
   landed.seek(kept);
   original.seek(kept);
   EXPECT_EQ(landed.readAll(), original.readAll());
+}
+
+// An upload into a disk of the host too small for it (a tmpfs; needs the right to mount) fails,
+// and its part file, which no resume could finish there, goes with it.
+TEST_F(TransferProbeTest, AnUploadIntoAFullDiskFailsAndLeavesNoPartFile) {
+  const QString full = remote(u"C/full"_s);
+  QDir().mkpath(full);
+  const QByteArray target = QFile::encodeName(full);
+  if (::mount("tmpfs", target.constData(), "tmpfs", 0, "size=1m") != 0) {
+    GTEST_SKIP() << "no right to mount a small disk here";
+  }
+  const QString source = writeLocal(u"big.bin"_s, 4'000'000);
+  upload(source, u"C:\\full"_s);
+  const bool failed = waitForLine(u"report fail big.bin"_s);
+  const QStringList left = QDir(full).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  ::umount2(target.constData(), MNT_DETACH);
+  ASSERT_TRUE(failed);
+  EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+  EXPECT_TRUE(err.contains(u"no space left on the target's disk"_s)) << err.toStdString();
 }
 
 TEST_F(TransferProbeTest, AVanishedSourceFailsAndPollingStops) {

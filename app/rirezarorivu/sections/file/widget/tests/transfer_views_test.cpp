@@ -215,6 +215,27 @@ TEST_F(TransferViewsTest, RowsShowEachStateWithItsGlyphBarTextsAndButtons) {
   EXPECT_EQ(rowOf(list, items.at(3))->cellText(Columns::size), u"1.50 KB"_s);
 }
 
+// A failed download says it was not received, and why when this PC could tell.
+TEST_F(TransferViewsTest, AFailedDownloadSaysReceiveFailedWithItsReason) {
+  auto plain = item(u"plain.bin"_s, FileTransferType::download);
+  auto full = item(u"full.bin"_s, FileTransferType::download);
+  awaitTask(queue.getFileTransferModel(u"R1"_s));
+  queue.addTransferFile(1, {plain, full});
+  const AppLocalizations& t = getLocalizations(&window);
+  full->failureReason = t.notEnoughSpaceOn(u"/media/small"_s);
+  plain->setTransferState(FileTransferState::failed);
+  full->setTransferState(FileTransferState::failed);
+  Q_EMIT queue.changed();
+  FileTransferListWidget list({}, parts(), &window);
+  list.setGeometry(0, 0, 1080 + 64, 600);
+  window.show();
+  ASSERT_NE(rowOf(list, plain), nullptr);
+  ASSERT_NE(rowOf(list, full), nullptr);
+  EXPECT_EQ(rowOf(list, plain)->status()->statusText(), t.receiveFailed());
+  EXPECT_EQ(rowOf(list, full)->status()->statusText(),
+            t.receiveFailed() + u"\uFF1A"_s + t.notEnoughSpaceOn(u"/media/small"_s));
+}
+
 TEST_F(TransferViewsTest, UploadAndDownloadSwapThePathColumns) {
   auto up = item(u"up.txt"_s, FileTransferType::upload);
   up->srcPath = u"/home/demo/up.txt"_s;

@@ -150,7 +150,10 @@ void TransferListItemStatus::setItem(const FileTransferItem::Ptr& item) {
       _status = download ? texts.fileReceivedFromOther() : texts.fileSentFromSelf();
       break;
     case FileTransferState::canceled: _status = texts.cancelTransfer(); break;
-    case FileTransferState::failed: _status = texts.transferFailed(); break;
+    case FileTransferState::failed:
+      _status = download ? texts.receiveFailed() : texts.transferFailed();
+      if (item && !item->failureReason.isEmpty()) _status += u"\uFF1A"_s + item->failureReason;
+      break;
   }
   const bool done = item && item->isDone();
   _bar->setVisible(!done);

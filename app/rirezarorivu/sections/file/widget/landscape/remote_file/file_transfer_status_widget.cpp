@@ -96,7 +96,8 @@ void FileTransferStatusWidget::rebuild() {
   } else if (state == FileTransferState::canceled) {
     _status = texts.cancelTransfer();
   } else if (state == FileTransferState::failed) {
-    _status = texts.transferFailed();
+    _status = upload ? texts.transferFailed() : texts.receiveFailed();
+    if (!_item->failureReason.isEmpty()) _status += u"\uFF1A"_s + _item->failureReason;
   }
   _showProgress = !done;
   _turn = upload ? 180 : 0;
