@@ -1,7 +1,7 @@
 // A remote desktop's saved settings as a user meets them on the demo stack: the live host's
 // settings are saved with its remote sound on, and the session opened from the host list pushes
-// them to its core as it starts: the sound feature connects, and the session's upload-log reporter
-// switches the core's diagnosis on. What the session asked of its core is read from the core's log.
+// them to its core as it starts, so the sound feature connects. What the session asked of its core
+// is read from the core's log.
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -37,7 +37,7 @@ class DemoSessionSettingsE2eTest : public vn::test::DemoSessionTest {
   }
 };
 
-TEST_F(DemoSessionSettingsE2eTest, ASessionStartsWithTheHostsSavedSoundAndItsReporter) {
+TEST_F(DemoSessionSettingsE2eTest, ASessionStartsWithTheHostsSavedRemoteSound) {
   const QString password = startStack();
   ASSERT_FALSE(password.isEmpty());
   openApp();
@@ -50,9 +50,6 @@ TEST_F(DemoSessionSettingsE2eTest, ASessionStartsWithTheHostsSavedSoundAndItsRep
   if (HasFatalFailure()) return;
   EXPECT_TRUE(waitUntil([&] { return soundConnected(); }, 30000))
       << "the saved remote sound was not switched on; " << consoleTail(60).toStdString();
-  EXPECT_TRUE(waitUntil([&] { return !coreCalls(u"control_desktop_enable_performance_diagnosis"_s).isEmpty(); },
-                        30000))
-      << "no upload-log reporter started for the session; " << consoleTail(60).toStdString();
   vn::test::saveScreen(display.grabWindow(live.xid), u"DemoSessionSettingsE2eTest_session"_s);
 }
 

@@ -11,6 +11,9 @@
 #include <sys/stat.h>
 
 #include "rd_switch_fixture.h"
+#include "rd_upload_log_session.h"
+#include "remote_desktop_vm_services.h"
+#include "upload_log_event_manager.h"
 #include "secret_protector.h"
 #include "shell_helper_native.h"
 #include "shell_helper_standin.h"
@@ -103,6 +106,26 @@ TEST_F(DiagnosisTest, SwitchingOnTurnsOnTheCoresDiagnosisAndSamplesEverySecondUn
   vm->switchDesktopEnableDiagnosis(false);
   // Every record the core handed over went back.
   EXPECT_EQ(harness().outstandingProperties(), 0);
+}
+
+TEST_F(DiagnosisTest, TheSessionsOwnUploadLogReporterReadsTheViewModelWhileItLives) {
+  auto vm = hostVm(u"DIAG-UL"_s);
+  const QString key = u"DIAG-UL-desktop"_s;
+  UploadLogEventManager::instance().clear();
+  // The product's own services make the reporter, whatever the fixture installed.
+  RemoteDesktopVMServices product;
+  EXPECT_FALSE(product.hasUploadLogReporter(key));
+  const qsizetype before = calls(u"control_desktop_enable_performance_diagnosis"_s).size();
+  product.startUploadLogReporter(key, u"desktop"_s, *vm);
+  ASSERT_TRUE(product.hasUploadLogReporter(key));
+  // It switches the core's diagnosis on for the session.
+  EXPECT_EQ(calls(u"control_desktop_enable_performance_diagnosis"_s).size(), before + 1);
+  // The view model's session is kept with it and goes with it.
+  const std::shared_ptr<RdUploadLogSession> session = RdUploadLogSession::attach(*vm);
+  EXPECT_EQ(session->remoteId(), u"DIAG-UL"_s);
+  EXPECT_EQ(session->propertyData().fps, fpsNumber(vm->propertyData.currentFps));
+  EXPECT_EQ(RdUploadLogSession::attach(*vm), session) << "one session a view model";
+  UploadLogEventManager::instance().clear();
 }
 
 TEST_F(DiagnosisTest, AHiddenTabPausesTheSamplingWhileTheSwitchIsOn) {
