@@ -657,6 +657,55 @@ TEST_P(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWrites
   ASSERT_TRUE(clickUntil(QPoint(title->area.left() + 560 - 16 - 18, idRow->area.center().y()),
                          [&] { return shown({u"1 enabled"_s, u"已开启1项"_s}).has_value(); }));
 
+  // An access password typed too short: "Done" says what is wrong with it and asks nothing, as
+  // the user did set a password; switching the password off again leaves the ID access alone.
+  std::optional<ShownText> accessRow;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (accessRow = exact({u"Access Password"_s, u"访问密码"_s})).has_value(); },
+                                  10000))
+      << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(clickUntil(QPoint(title->area.left() + 560 - 16 - 18, accessRow->area.center().y()),
+                         [&] { return shown({u"2 enabled"_s, u"已开启2项"_s}).has_value(); }))
+      << joined(shownTexts()).toStdString();
+  const QStringList tooShort{u"Enter 6+ character password"_s, u"请输入至少6位密码"_s};
+  const auto timesShown = [&] {
+    int times = 0;
+    for (const ShownText& text : shownTexts()) times += tooShort.contains(text.text) ? 1 : 0;
+    return times;
+  };
+  // The dialog grows with the password fields and centres itself again: the row is read anew.
+  std::optional<ShownText> settledRow;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const std::optional<ShownText> row = exact({u"Access Password"_s, u"访问密码"_s});
+        const bool still = row && settledRow && row->area == settledRow->area;
+        settledRow = row;
+        return still;
+      },
+      10000));
+  click(QPoint(settledRow->area.left() + 120, settledRow->area.center().y() + 68));
+  xdotool({u"type"_s, u"--delay"_s, u"80"_s, u"ab1"_s});
+  const bool typed = vn::test::waitUntil([&] { return timesShown() == 1; }, 10000);
+  EXPECT_FALSE(photo(u"shortPasswordTyped"_s).isEmpty());
+  ASSERT_TRUE(typed) << joined(shownTexts()).toStdString();
+  // "Done" at the foot of the grown dialog, right of the focused password field.
+  std::optional<QRect> doneBox;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        return (doneBox = primaryButton(QRect(title->area.left() + 420, settledRow->area.bottom() + 100, 140, 200))).has_value();
+      },
+      10000))
+      << joined(shownTexts()).toStdString();
+  click(doneBox->center());
+  EXPECT_TRUE(vn::test::waitUntil([&] { return timesShown() == 2; }, 5000))
+      << "Done did not say what is wrong: " << joined(shownTexts()).toStdString();
+  EXPECT_FALSE(photo(u"shortPassword"_s).isEmpty());
+  EXPECT_FALSE(modalConfirm().has_value()) << "asked to go on with ID access only";
+  EXPECT_TRUE(shown({u"Allow remote access"_s, u"允许远程访问"_s}));
+  EXPECT_EQ(dialogWrites(), writesBefore);
+  ASSERT_TRUE(clickUntil(QPoint(title->area.left() + 560 - 16 - 18, settledRow->area.center().y()),
+                         [&] { return shown({u"1 enabled"_s, u"已开启1项"_s}).has_value(); }))
+      << joined(shownTexts()).toStdString();
+
   // The phone approves: the dialog turns to the authorised card.
   ASSERT_EQ(phone({u"approve"_s}).code, 0);
   // The completion toast stays 3 s, so it is looked for with the card that comes with it.
