@@ -11,6 +11,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 
+#include <sys/mount.h>
+
 #include "demo_tool_server_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -152,6 +154,57 @@ class DemoToolServerSessionsE2eTest : public vn::test::DemoToolServerTest {
     return said;
   }
 };
+
+// A download of the tool's into a disk of this PC too small for it (a tmpfs; needs the right to
+// mount) fails and leaves no part file on that disk.
+TEST_F(DemoToolServerSessionsE2eTest, ADownloadIntoAFullDiskFailsAndLeavesNoPartFile) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString small = filePath(u"small"_s);
+  QDir().mkpath(small);
+  const QByteArray smallPath = QFile::encodeName(small);
+  if (::mount("tmpfs", smallPath.constData(), "tmpfs", 0, "size=1m") != 0) {
+    GTEST_SKIP() << "no right to mount a small disk here";
+  }
+  struct Unmount {
+    QByteArray path;
+    ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+  } unmount{smallPath};
+  QDir().mkpath(filePath(u"core"_s));
+  environment.insert(u"VN_CORE_STANDIN_DIR"_s, filePath(u"core"_s));
+  port = startToolServer();
+  ASSERT_GE(port, 8908) << consoleTail().toStdString();
+  const QString hostId = QString::fromUtf16(kLiveHostId);
+  const QString files = u"r="_s + hostId + u";p=file;t=file;h=remoteId;"_s;
+  connectTypingWhenAsked(u"file"_s, hostId, QString::fromUtf16(kLiveHostName));
+  if (HasFailure()) return;
+  // A file on the host bigger than the disk it is to land on.
+  const QString hostDocuments = environment.value(u"VN_CORE_STANDIN_FILES"_s) + u"/"_s + hostId + u"/home/demo/Documents"_s;
+  ASSERT_TRUE(QFileInfo(hostDocuments).isDir()) << hostDocuments.toStdString();
+  {
+    QFile big(hostDocuments + u"/Big.bin"_s);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(3 * 1024 * 1024, 'b'));
+  }
+
+  const Reply started = curl(u"POST"_s, u"/api/v1/control/file/transfer"_s,
+                             {{u"session_id"_s, files}, {u"local_path"_s, QString(small + u"/Big.bin"_s)},
+                              {u"remote_path"_s, u"/home/demo/Documents/Big.bin"_s}, {u"override"_s, false},
+                              {u"transfer_type"_s, u"download"_s}});
+  const QString id = dataOf(started).value(u"transfer_id"_s).toString();
+  ASSERT_FALSE(id.isEmpty()) << json(started.body).toStdString();
+  QJsonObject state;
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        const Reply reply = curl(u"GET"_s, u"/api/v1/control/file/transfer/state?session_id="_s +
+                                               QString::fromUtf8(QUrl::toPercentEncoding(files)) + u"&transfer_id="_s + id);
+        state = dataOf(reply).value(u"transfers"_s).toArray().first().toObject();
+        return state.value(u"is_done"_s).toBool();
+      },
+      60000))
+      << json(state).toStdString();
+  EXPECT_EQ(state.value(u"transfer_status"_s).toString(), u"failed"_s) << json(state).toStdString();
+  EXPECT_TRUE(QDir(small).isEmpty()) << QDir(small).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
+}
 
 }  // namespace
 
