@@ -1,5 +1,5 @@
 // scripts/open-app, the step of scripts/run that opens the window: a newcomer's terminal shows the
-// app's log, not its console of debug lines.
+// app's log, not its console of debug and trace lines.
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -77,6 +77,12 @@ TEST_F(OpenAppScriptTest, MapsTheWindowAndKeepsTheConsoleOffStandardError) {
   script.terminate();  // as a user's stop: the script ends the app, then its Xvfb
   ASSERT_TRUE(script.waitForFinished(15000));
   EXPECT_EQ(script.exitCode(), 0);
+  // Only the script speaks on the terminal: what the app and the libraries it loads write on
+  // their standard output (the trace lines of their calls) is console too.
+  out += QString::fromUtf8(script.readAllStandardOutput());
+  for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts)) {
+    EXPECT_TRUE(line.startsWith(u"scripts/run: "_s)) << "on the terminal: " << line.toStdString();
+  }
   const QString err = QString::fromUtf8(script.readAllStandardError());
   for (const QString& line : {u"PStore(config) dir"_s, u"rpclient dllpath"_s, u"failed to open library"_s}) {
     EXPECT_FALSE(err.contains(line)) << line.toStdString() << "\n" << err.toStdString();

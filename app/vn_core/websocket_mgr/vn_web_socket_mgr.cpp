@@ -145,6 +145,7 @@ QCoro::Task<> VNWebSocketMgr::connectWebSocketNormal() {
                             !target->clientAuth->auth.value_or(QString()).isEmpty() &&
                             !target->clientAuth->clientId.value_or(QString()).isEmpty();
       if (complete) {
+        _hasFetchedTarget = true;
         auto open = connectWebSocket(*target);
         co_await open;
       } else {
@@ -205,8 +206,20 @@ QCoro::Task<> VNWebSocketMgr::connectWebSocket(WSSLoginInfo target) {
 void VNWebSocketMgr::_handleConnectFail() {
   _isLinkFailed = true;
   _isConnecting = false;
+  const bool storedTargetFailed = _isUsingCache;
   if (_isUsingCache) _isCacheFailed = true;
-  _retry.handleWebSocketConnectFail(_client.lastResponse());
+  const std::optional<WsHandshakeResponse> response = _client.lastResponse();
+  _retry.handleWebSocketConnectFail(response);
+  // An address stored by an earlier run that fails says nothing about the server (a restarted
+  // one listens elsewhere): the fresh address is asked for at once instead of after the back-off,
+  // unless the server asked us to wait. Later failures in this run follow the schedule.
+  const int status = response ? response->statusCode : 0;
+  const bool serverBusy = status == 429 || status == 500 || status == 503 || status == 504;
+  if (storedTargetFailed && !_hasFetchedTarget && !serverBusy && !_isStopped) {
+    VnLogger::error(u"[vn_websocket_mgr] [_handleConnectFail] websocket connection failed on the stored address, asking for a fresh one now"_s);
+    _reConnectWebSocket();
+    return;
+  }
   _scheduleReconnect();
   VnLogger::error(u"[vn_websocket_mgr] [_handleConnectFail] websocket connection failed, scheduling reconnect"_s);
 }

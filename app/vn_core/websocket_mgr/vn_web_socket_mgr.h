@@ -110,6 +110,8 @@ class VNWebSocketMgr final : public IWsSessionSink {
   bool _isLinkFailed = false;
   bool _isUsingCache = false;
   bool _isCacheFailed = false;
+  // A login target was fetched from the back end in this run (not only read from the store).
+  bool _hasFetchedTarget = false;
   bool _isLoginError = false;
   int _retryCount = 0;
   // Counts stops, so that an attempt waiting across a stop knows it is stale.

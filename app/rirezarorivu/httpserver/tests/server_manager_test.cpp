@@ -662,7 +662,7 @@ TEST_F(ServerManagerTest, AnotherLocalUserIsRefusedByTheMcpEndpointAndCannotRead
   HttpService::share()._resetConfigForTest();
 }
 
-// The official MCP client (npm, pinned; installed by scripts/install-deps outside the clone)
+// The official MCP client (npm, pinned; installed by scripts/install-deps --tests outside the clone)
 // connects to the program the app started with the secret a user copies into its configuration,
 // lists its tools and calls the one for GET "/hello"; without the secret it does not get in.
 TEST_F(ServerManagerTest, OfficialMcpClientTalksToTheProgramTheAppStarted) {
@@ -670,7 +670,7 @@ TEST_F(ServerManagerTest, OfficialMcpClientTalksToTheProgramTheAppStarted) {
   const QString cache = qEnvironmentVariable("XDG_CACHE_HOME", home + u"/.cache"_s);
   const QString interop = qEnvironmentVariable("VN_MCP_INTEROP_DIR", cache + u"/vornic/mcp-interop"_s);
   ASSERT_TRUE(QFileInfo::exists(interop + u"/node_modules/@modelcontextprotocol/sdk"_s))
-      << "the MCP client is not installed in " << interop.toStdString() << ": run scripts/install-deps";
+      << "the MCP client is not installed in " << interop.toStdString() << ": run scripts/install-deps --tests";
   const quint16 mcpPort = startStandinProgram();
   ASSERT_NE(mcpPort, 0);
 

@@ -102,6 +102,38 @@ TEST_F(PushChannelTest, StoredTargetIsReusedOnlyBeforeItExpires) {
   EXPECT_TRUE(requests->calls.isEmpty());
 }
 
+// A second start finds the previous run's address stored and still valid, but its server is gone
+// (the port refuses): the app asks for a fresh address at once, with no back-off in between (the
+// clock is never advanced here). A stored address whose server says it is busy is still waited for.
+TEST_F(PushChannelTest, AStoredAddressThatFailsIsReplacedByAFreshOneAtOnce) {
+  const qint64 now = clock->nowMs() / 1000;
+  env->config[u"base/endpoint"_s] = u"ws://127.0.0.1:1/"_s;
+  env->config[u"base/client_auth"_s] = u"OLD-AUTH"_s;
+  env->config[u"base/expire_time"_s] = QString::number(now + 100);
+  mgr->loginSuccess();
+  ASSERT_TRUE(waitUntil([this] { return server.hasClient(); }));
+  EXPECT_EQ(server.upgrades().size(), 1);
+  EXPECT_EQ(server.upgrades().last().header("EX-Client-Auth"), "AUTH-TEXT-1");
+  EXPECT_EQ(requests->calls.count(u"clients/login cid-1 SECRET-XYZ"_s), 1);
+  EXPECT_FALSE(log.contains(u"retry interval: 5 s"_s));
+
+  // The next start, whose stored address reaches a server that is busy.
+  mgr->disconnect();
+  ASSERT_TRUE(waitUntil([this] { return !server.hasClient(); }));
+  mgr = std::make_unique<VNWebSocketMgr>();
+  WebSocketConnectHelper::share().clear();
+  requests->calls.clear();
+  env->config[u"base/client_auth"_s] = u"OLD-AUTH"_s;
+  env->config[u"base/expire_time"_s] = QString::number(now + 100);
+  server.setRefusal(std::pair{503, vn::backend::PushStandinServer::Headers{{"retry-after", "30"}}});
+  mgr->loginSuccess();
+  ASSERT_TRUE(waitUntil([this] { return log.contains(u"retry interval: 30 s"_s); }));
+  spin(200);
+  EXPECT_EQ(server.upgrades().size(), 2);
+  EXPECT_EQ(server.upgrades().last().header("EX-Client-Auth"), "OLD-AUTH");
+  EXPECT_EQ(requests->calls.count(u"clients/login cid-1 SECRET-XYZ"_s), 0);
+}
+
 TEST_F(PushChannelTest, BadAcceptKeyFailsTheHandshake) {
   server.setBadAccept(true);
   mgr->loginSuccess();
