@@ -14,10 +14,11 @@ using namespace Qt::Literals::StringLiterals;
 const AppLocalizationsDelegate AppLocalizations::delegate{};
 
 const AppLocalizations* AppLocalizations::of(const QWidget* widget) {
-  // One scope serves the whole engine, so every widget is inside it once it exists.
+  // One scope serves the whole engine, so every widget is inside it once it exists, a widget
+  // not yet given a parent (or none at all) too: texts built that way show the current language.
+  Q_UNUSED(widget);
   const LocalizationScope* scope = LocalizationScope::current();
-  if (widget == nullptr || scope == nullptr) return nullptr;
-  return &scope->localizations();
+  return scope != nullptr ? &scope->localizations() : nullptr;
 }
 
 namespace app_localizations_tables {

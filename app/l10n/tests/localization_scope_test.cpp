@@ -71,6 +71,10 @@ TEST(LocalizationScope, WidgetsSeeTheScopeOnlyWhileItExists) {
     ASSERT_NE(AppLocalizations::of(&widget), nullptr);
     EXPECT_EQ(AppLocalizations::of(&widget)->localeName(), u"ko"_s);
     EXPECT_EQ(getLocalizations(&widget).localeName(), u"ko"_s);
+    // Texts built for a widget without a parent yet, or for none, show the scope's language.
+    ASSERT_NE(AppLocalizations::of(nullptr), nullptr);
+    EXPECT_EQ(AppLocalizations::of(nullptr)->localeName(), u"ko"_s);
+    EXPECT_EQ(getLocalizations(nullptr).localeName(), u"ko"_s);
     // The fixed Chinese table stays Chinese whatever the current language.
     EXPECT_EQ(l10nZh().localeName(), u"zh"_s);
   }

@@ -18,6 +18,7 @@
 #include "usbip_login_info.h"
 #include "usbip_title_bar.h"
 #include "l10n.h"
+#include "look_rebuild_box.h"
 #include "app_localizations.h"
 #include "vn_event_bus.h"
 #include "vn_logger.h"
@@ -140,13 +141,19 @@ void IndexPage::_initData() {
 
 PexaPagePtr IndexPage::makePage(const QString& route) {
   const QPointer<IndexPage> self(this);
-  return std::make_shared<PexaNormalPage>(
-      [self, route](QWidget* parent) -> QWidget* {
-        const auto found = pageBuilders().constFind(route);
-        if (self && found != pageBuilders().constEnd() && *found) return (*found)(*self, parent);
-        return new VNUnknownPage(parent);
-      },
-      route);
+  const auto buildPage = [self, route](QWidget* parent) -> QWidget* {
+    const auto found = pageBuilders().constFind(route);
+    if (self && found != pageBuilders().constEnd() && *found) return (*found)(*self, parent);
+    return new VNUnknownPage(parent);
+  };
+  // These pages make their texts and colours as they are built; the settings page rebuilds its
+  // own shown page (it keeps its selection), and the web pages tell their pages themselves.
+  static const QStringList kRebuiltOnLookChange = {u"/home"_s, u"/device"_s, u"/hardware"_s, u"/projection"_s};
+  if (kRebuiltOnLookChange.contains(route)) {
+    return std::make_shared<PexaNormalPage>(
+        [buildPage](QWidget* parent) -> QWidget* { return new LookRebuildBox(buildPage, parent); }, route);
+  }
+  return std::make_shared<PexaNormalPage>(buildPage, route);
 }
 
 void IndexPage::_createChildDelegate() {

@@ -18,6 +18,7 @@
 #include "index_page_services.h"
 #include "global.h"
 #include "kit/kit_theme.h"
+#include "localization_scope.h"
 #include "navigation_record.h"
 #include "navigator_notifier.h"
 #include "overlay/kit_overlay.h"
@@ -25,6 +26,7 @@
 #include "pexa_navigation_rail.h"
 #include "pexa_router_delegate.h"
 #include "pexa_router_view.h"
+#include "pexa_theme.h"
 #include "popup/pexa_popup.h"
 #include "provider_scope.h"
 #include "search_helper.h"
@@ -119,6 +121,13 @@ BuildLandSpace::BuildLandSpace(IndexPage& page, QWidget* parent) : QWidget(paren
   connect(&BuildLandSpaceServices::aboutPopup(), &BoolValueNotifier::changed, this, &BuildLandSpace::onAboutPopupChanged);
   connect(&page, &IndexPage::frameParamsChanged, this, &BuildLandSpace::refreshFromPage);
   connect(&AppAccount::current(), &AppAccount::changed, this, &BuildLandSpace::rebuildPanel);
+  // The account panel makes its texts and colours as it is built.
+  if (LocalizationScope* scope = LocalizationScope::current()) {
+    connect(scope, &LocalizationScope::localizationsChanged, this, &BuildLandSpace::rebuildPanel, Qt::QueuedConnection);
+  }
+  if (PexaTheme* theme = PexaTheme::current()) {
+    connect(theme, &PexaTheme::themeChanged, this, &BuildLandSpace::rebuildPanel, Qt::QueuedConnection);
+  }
   if (_notifier) {
     connect(_notifier, &NavigatorNotifier::changed, this, [this] {
       if (_rail) _rail->setSelectedHandlerType(_notifier->handlerType());

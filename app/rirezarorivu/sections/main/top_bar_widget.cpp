@@ -13,6 +13,8 @@
 #include "icon/pexa_icon_fonts.h"
 #include "kit/kit_interaction.h"
 #include "kit/kit_theme.h"
+#include "localization_scope.h"
+#include "pexa_theme.h"
 #include "l10n.h"
 #include "navigator_notifier.h"
 #include "new_vornic_on_off.h"
@@ -114,6 +116,33 @@ TopBarWidget::TopBarWidget(Options options, QWidget* parent) : QWidget(parent), 
   rebuild();
   initAdData();
   TopBarMessageCenter::registerWindowMessage(this);
+  if (LocalizationScope* scope = LocalizationScope::current()) {
+    connect(scope, &LocalizationScope::localizationsChanged, this, &TopBarWidget::rebuildForLook, Qt::QueuedConnection);
+  }
+  if (PexaTheme* theme = PexaTheme::current()) {
+    connect(theme, &PexaTheme::themeChanged, this, &TopBarWidget::rebuildForLook, Qt::QueuedConnection);
+  }
+}
+
+void TopBarWidget::rebuildForLook() {
+  const auto drop = [](auto*& slot) {
+    if (slot == nullptr) return;
+    slot->hide();
+    slot->deleteLater();
+    slot = nullptr;
+  };
+  drop(_deviceIcons);
+  drop(_searchBar);
+  drop(_searchPlaceholder);
+  drop(_switch);
+  // The network and notification buttons go with their group.
+  _network = nullptr;
+  _notification = nullptr;
+  drop(_group);
+  drop(_caption);
+  _caption = new WindowsTopBar({.onHandler = [this](TopBarHandlerType type) { handle(type); }}, this);
+  _caption->show();
+  rebuild();
 }
 
 TopBarWidget::~TopBarWidget() {

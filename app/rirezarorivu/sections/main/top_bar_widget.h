@@ -101,6 +101,8 @@ class TopBarWidget final : public QWidget {
   void initAdData();
   void onAdEvent(bool logined);
   void rebuild();
+  // Every element made again: they make their texts and colours as they are built.
+  void rebuildForLook();
   void relayout();
   bool isLoginDestination() const;
   void handle(TopBarHandlerType type);

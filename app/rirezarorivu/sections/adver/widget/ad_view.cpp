@@ -20,6 +20,7 @@
 #include "icon/glyph_icon.h"
 #include "image/pexa_image.h"
 #include "kit/box_fit.h"
+#include "kit/kit_theme.h"
 #include "sub_window_store.h"
 #include "sub_window_store_services.h"
 #include "vn_logger.h"
@@ -213,7 +214,9 @@ QMargins AdView::padding() const {
 AdDecoration AdView::decoration() const {
   const AdStyleModel& style = _options.styleModel;
   if (style.decoration) return *style.decoration;
-  return style.isText() ? AdDecoration{.color = QColor::fromRgba(0xFF2A2A2B), .radius = 6}
+  // The text chip's default is the menu colour of the look in force (0xFF2A2A2B in the dark one),
+  // read at every paint so that a switch of look recolours it.
+  return style.isText() ? AdDecoration{.color = vn::kit::theme(this).bg4, .radius = 6}
                         : AdDecoration{.color = Qt::transparent, .radius = 6};
 }
 

@@ -157,6 +157,12 @@ void HardwareWidget::_rebuildList() {
   HardwareListWidget::Inputs inputs;
   inputs.hardwareList = _list.currentHardwareList();
   inputs.selectedTab = _list.selectedHardwareType();
+  // The model keeps the tab's title in the language it was chosen in.
+  if (inputs.selectedTab) {
+    for (const HardwareTypeViewModel& tab : TypeViewModel::getTypeLists()) {
+      if (tab.type == inputs.selectedTab->type) inputs.selectedTab->title = tab.title;
+    }
+  }
   inputs.selectedDevice = _detail.selectedHardware();
   inputs.loaded = _list.isLoaded();
   _listArea->setInputs(std::move(inputs));

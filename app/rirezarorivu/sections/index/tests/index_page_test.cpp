@@ -6,11 +6,14 @@
 #include "global.h"
 #include "index_fixture.h"
 #include "l10n.h"
+#include "localization_scope.h"
+#include "look_rebuild_box.h"
 #include "navigation_record.h"
 #include "scoped_env.h"
 #include "shell_events.h"
 #include "usbip_login_info.h"
 #include "usbip_title_bar.h"
+#include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -237,6 +240,36 @@ TEST_F(IndexPageTest, TheUsbIpHelperShowsOnlyItsConnectScreen) {
   EXPECT_EQ(bar->title()->text(), u"USB"_s + l10n().mapping() + u" "_s + UsbIpLoginInfo::current().pcName());
   EXPECT_EQ(bar->height(), 32);
   EXPECT_FALSE(bar->logo()->pixmap().isNull());
+}
+
+// A switch of language builds the page again in the new language, once the old page has ended
+// (pages register under fixed keys that the old page's end would take from the new one).
+TEST(LookRebuildBox, ASwitchOfLanguageBuildsThePageAgainAfterTheOldOneEnded) {
+  LocalizationScope scope(vn::l10n::Locale(u"zh"));
+  int alive = 0;
+  int builtWhileAnotherLived = 0;
+  LookRebuildBox box([&](QWidget* parent) -> QWidget* {
+    if (alive > 0) ++builtWhileAnotherLived;
+    auto* page = new QLabel(l10n().tabSetup(), parent);
+    ++alive;
+    QObject::connect(page, &QObject::destroyed, [&alive] { --alive; });
+    return page;
+  });
+  ASSERT_EQ(box.buildCount(), 1);
+  EXPECT_EQ(qobject_cast<QLabel*>(box.page())->text(), u"设置"_s);
+
+  // Two changes in a row make one new page.
+  scope.setLocale(vn::l10n::Locale(u"ja"));
+  scope.setLocale(vn::l10n::Locale(u"en"));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return box.buildCount() == 2 && box.page() != nullptr; }, 5000));
+  EXPECT_EQ(qobject_cast<QLabel*>(box.page())->text(), u"Settings"_s);
+  EXPECT_EQ(alive, 1);
+  EXPECT_EQ(builtWhileAnotherLived, 0);
+  // The same language again changes nothing.
+  scope.setLocale(vn::l10n::Locale(u"en"));
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(box.buildCount(), 2);
 }
 
 }  // namespace

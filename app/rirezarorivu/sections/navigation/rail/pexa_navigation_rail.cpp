@@ -10,6 +10,7 @@
 #include "base_navigation_rail.h"
 #include "kit/kit_theme.h"
 #include "l10n.h"
+#include "localization_scope.h"
 #include "navigation_record.h"
 #include "navigator_notifier.h"
 #include "overlay/kit_overlay.h"
@@ -100,6 +101,17 @@ PexaNavigationRail::PexaNavigationRail(Options options, QWidget* parent)
   if (_notifier) connect(_notifier, &NavigatorNotifier::changed, this, &PexaNavigationRail::refresh);
   // Any account change (sign-in state, name, plan) is a new selection.
   connect(&AppAccount::current(), &AppAccount::changed, this, &PexaNavigationRail::refresh);
+  // The entries' labels and tooltips are made as the rail is built.
+  if (LocalizationScope* scope = LocalizationScope::current()) {
+    connect(
+        scope, &LocalizationScope::localizationsChanged, this,
+        [this] {
+          // The plan's name is read in the current language too.
+          _selection = selection();
+          rebuild();
+        },
+        Qt::QueuedConnection);
+  }
   _selection = selection();
   rebuild();
 }

@@ -14,7 +14,9 @@
 
 #include "account_services.h"
 #include "common_helper.h"
+#include "localization_scope.h"
 #include "pexa_router_delegate.h"
+#include "pexa_theme.h"
 #include "setup_lock_login_dialog.h"
 #include "setup_navigation_widget.h"
 #include "setup_page_rules.h"
@@ -143,12 +145,16 @@ SetupContentWidget::SetupContentWidget(SetupNavigationViewModel& model, SetupCon
   });
   // The end-of-life notice's manager lives from the first settings page on.
   VersionClosureMgr::share();
+  // The shown page made its texts and colours as it was built: it is built again on a switch of
+  // either, at the same selection and place.
+  listenForLookChanges();
 }
 
 SetupContentWidget::~SetupContentWidget() { PexaRouterDelegate::removeInRouteCallback(u"/appSetup"_s, this); }
 
 void SetupContentWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  listenForLookChanges();
   if (_firstShown) return;
   _firstShown = true;
   // After the first drawing, the first listed entry (this device's page unless the list changed).
@@ -228,10 +234,47 @@ void SetupContentWidget::scrollToEnd() {
   animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void SetupContentWidget::syncPage() {
+void SetupContentWidget::syncPage() { showPage(false); }
+
+void SetupContentWidget::rebuildPage() {
+  _rebuildQueued = false;
+  if (!_page) return;
+  const int offset = _scroll->verticalScrollBar()->value();
+  showPage(true);
+  // The same place of the page, once the new one has its height.
+  _holder->layout()->activate();
+  _scroll->verticalScrollBar()->setValue(offset);
+}
+
+void SetupContentWidget::scheduleRebuild() {
+  if (_rebuildQueued) return;
+  _rebuildQueued = true;
+  const QPointer<SetupContentWidget> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self) self->rebuildPage();
+  });
+}
+
+void SetupContentWidget::listenForLookChanges() {
+  if (!_languageConnection) {
+    if (LocalizationScope* scope = LocalizationScope::current()) {
+      _languageConnection =
+          connect(scope, &LocalizationScope::localizationsChanged, this, &SetupContentWidget::scheduleRebuild);
+    }
+  }
+  if (!_themeConnection) {
+    PexaTheme* theme = PexaTheme::maybeOf(this);
+    if (theme == nullptr) theme = PexaTheme::current();
+    if (theme != nullptr) {
+      _themeConnection = connect(theme, &PexaTheme::themeChanged, this, &SetupContentWidget::scheduleRebuild);
+    }
+  }
+}
+
+void SetupContentWidget::showPage(bool rebuild) {
   const std::optional<T> wanted = _model.selectedNavWidget();
   const bool signedIn = _model.navigationViews().contains(T::account);
-  if (wanted == _pageType && signedIn == _pageSignedIn && (_page || !wanted)) return;
+  if (!rebuild && wanted == _pageType && signedIn == _pageSignedIn && (_page || !wanted)) return;
   if (_page) {
     _holderLayout->removeWidget(_page);
     _page->hide();

@@ -74,6 +74,11 @@ class SetupContentWidget final : public QWidget {
 
  private:
   void syncPage();
+  // `rebuild`: a new page even when the selection is the one shown.
+  void showPage(bool rebuild);
+  void rebuildPage();
+  void scheduleRebuild();
+  void listenForLookChanges();
   void layoutPage();
   void scrollToAnchor(SetupAnchorNames name);
   void scrollToEnd();
@@ -90,6 +95,9 @@ class SetupContentWidget final : public QWidget {
   bool _pageSignedIn = false;
   bool _firstShown = false;
   bool _defaultSelected = false;
+  bool _rebuildQueued = false;
+  QMetaObject::Connection _languageConnection;
+  QMetaObject::Connection _themeConnection;
   QPointer<QVariantAnimation> _animation;
   std::shared_ptr<VNEventSubscription> _locationSubscription;
 };

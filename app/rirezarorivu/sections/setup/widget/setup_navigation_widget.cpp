@@ -151,6 +151,11 @@ SetupNavigationWidget::SetupNavigationWidget(SetupNavigationViewModel& model,
 
 QList<SetupNavigationItem*> SetupNavigationWidget::items() const { return _items; }
 
+void SetupNavigationWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) _heading->setText(getLocalizations(this).setting());
+}
+
 void SetupNavigationWidget::rebuild() {
   const SetupNavigationHandlerType selected = _model.selectedHandlerType();
   const QList<SetupNavigationModel> listed = _model.navigations();

@@ -59,6 +59,7 @@ class SetupNavigationWidget final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void rebuild();

@@ -141,6 +141,17 @@ DisplayLanguageWidget::DisplayLanguageWidget(bool isList, Services services, QWi
     menu.child = field;
     menu.menuBuilder = [this] { return buildMenu(); };
     menu.offset = QPointF(0, 4);
+    // Below the field, unless the window ends before the menu does and there is room above it:
+    // an entry past the window's edge could be neither seen nor chosen.
+    menu.offsetBuilder = [field](QPointF offset) {
+      const QWidget* window = field->window();
+      const int height = menuHeight();
+      const QPoint top = field->mapTo(window, QPoint(0, 0));
+      const bool roomBelow = top.y() + field->height() + offset.y() + height <= window->height();
+      const bool roomAbove = top.y() - offset.y() - height >= 0;
+      if (roomBelow || !roomAbove) return offset;
+      return QPointF(offset.x(), -(field->height() + offset.y() + height));
+    };
     menu.width = kFieldWidth;
     menu.height = kMenuMaxHeight;
     _menu = new PexaPopupMenu(std::move(menu));
@@ -170,8 +181,9 @@ QWidget* DisplayLanguageWidget::buildMenu() {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // The wheel scrolls the entries past the 300 px; the half-shown last row says there is more.
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Entries past the 300 px are reached with the wheel or the bar, which a mouse without a
+  // wheel needs.
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   auto* column = new QWidget;
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 4, 0, 4);
@@ -189,9 +201,13 @@ QWidget* DisplayLanguageWidget::buildMenu() {
     layout->addWidget(new PexaPopupMenuItem(std::move(item), column));
   }
   scroll->setWidget(column);
-  const int wanted = static_cast<int>(entries.size()) * kItemHeight + 8;
-  scroll->setFixedSize(kFieldWidth, std::min(wanted, kMenuMaxHeight));
+  scroll->setFixedSize(kFieldWidth, menuHeight());
   return scroll;
+}
+
+int DisplayLanguageWidget::menuHeight() {
+  const int wanted = static_cast<int>(getLanguagesList().size()) * kItemHeight + 8;
+  return std::min(wanted, kMenuMaxHeight);
 }
 
 void DisplayLanguageWidget::choose(LanguageType type) {

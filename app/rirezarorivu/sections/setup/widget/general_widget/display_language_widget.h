@@ -40,6 +40,8 @@ class DisplayLanguageWidget final : public QWidget {
   // The list form's rows, in order.
   QList<QWidget*> rows() const { return _rows; }
   void refresh();
+  // The menu's height: every entry, at most kMenuMaxHeight.
+  static int menuHeight();
 
  private:
   QWidget* buildMenu();
