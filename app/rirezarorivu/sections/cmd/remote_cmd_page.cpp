@@ -4,6 +4,8 @@
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 #include "app_localizations.h"
 #include "extension_http_request_on_cmd_vm.h"
 #include "kit/kit_router.h"
@@ -212,9 +214,14 @@ void RemoteCMDPage::_requestCursorRepaint() {
   if (!_mounted || _repaintPending) return;
   _repaintPending = true;
   QPointer<RemoteCMDPage> self(this);
-  _repaintTimer = vn::toolkit::singleShot(0, [self] {
+  // At most one a frame: a flood moves the cursor with every report, and painting for each of
+  // them would leave the window no time for the user's keys.
+  const qint64 now = vn::toolkit::monotonicMs();
+  const qint64 delay = _lastCursorRepaintMs < 0 ? 0 : std::clamp<qint64>(kRenderDelayMs - (now - _lastCursorRepaintMs), 0, kRenderDelayMs);
+  _repaintTimer = vn::toolkit::singleShot(delay, [self] {
     if (!self) return;
     self->_repaintPending = false;
+    self->_lastCursorRepaintMs = vn::toolkit::monotonicMs();
     if (self->_mounted) self->_view->viewport()->update();
   });
 }

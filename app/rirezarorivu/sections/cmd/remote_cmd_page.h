@@ -104,6 +104,8 @@ class RemoteCMDPage final : public QWidget, public IRemoteCmdVMDelegate {
   QColor _backgroundColor{0x0C, 0x0C, 0x0C};
   int _sub = 0;
   bool _repaintPending = false;
+  // When the last cursor repaint ran (monotonic ms), -1 before the first.
+  qint64 _lastCursorRepaintMs = -1;
   std::unique_ptr<vn::toolkit::Timer> _repaintTimer;
   bool _mounted = true;
   bool _consoleClosed = false;

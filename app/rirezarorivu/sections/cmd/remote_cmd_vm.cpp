@@ -1,6 +1,7 @@
 #include "remote_cmd_vm.h"
 
 #include "model/cmd/vn_plugin_cmd_control.h"
+#include "time_source.h"
 
 RemoteCmdVM::RemoteCmdVM(QString remoteId) : _remoteId(std::move(remoteId)) {}
 
@@ -56,6 +57,7 @@ int RemoteCmdVM::dataLine() const { return _lines.isEmpty() ? 0 : _lines.lastKey
 void RemoteCmdVM::dispose() {
   if (_disposed) return;
   _disposed = true;
+  _showTimer.reset();
   setDelegate(nullptr);
   VNPluginMgr::share().removeWeakListener(shared_from_this(), PluginType::cmd, _remoteId);
 }
@@ -124,11 +126,27 @@ void RemoteCmdVM::onChangeScreenBuffer(const QByteArray& buffer) { _transformScr
 void RemoteCmdVM::_transformScreenBuffer(const QByteArray& buffer, int startRow) {
   if (_cursorRow == 0) return;
   CmdCovertModel::share().transformData(buffer, startRow, _windowWidth, _lines);
-  _showCurrentData();
+  // Rows outside the console's buffer can only be stale: a buffer holds kScreenLines rows.
+  while (!_lines.isEmpty() && _lines.firstKey() <= _lines.lastKey() - kScreenLines) _lines.erase(_lines.begin());
+  _scheduleShow();
   Q_EMIT changed();
 }
 
+void RemoteCmdVM::_scheduleShow() {
+  // Joining every stored row (up to the whole buffer) for each delivery would cost far more
+  // than the delivery itself during a flood; the page draws at most once a frame anyway, so one
+  // join a frame, of the latest rows, is all it can use.
+  if (_showTimer && _showTimer->isActive()) return;
+  const std::weak_ptr<RemoteCmdVM> weak = weak_from_this();
+  _showTimer = vn::toolkit::singleShot(kShowDelayMs, [weak] {
+    const auto self = weak.lock();
+    if (!self || self->_disposed) return;
+    self->_showCurrentData();
+  });
+}
+
 void RemoteCmdVM::_showCurrentData(bool allowEmpty) {
+  if (_showTimer) _showTimer->cancel();
   const QString text = CmdCovertModel::share().getShowInfo(_lines);
   if (text.isEmpty() && !allowEmpty) return;
   if (IRemoteCmdVMDelegate* page = delegate()) page->showCmdInfo(text, _cursorColumn, _cursorRow);

@@ -12,6 +12,9 @@
 #include "vn_plugin_mgr.h"
 
 class VNPluginCMDControl;
+namespace vn::toolkit {
+class Timer;
+}
 
 // What the console view model tells its page.
 class IRemoteCmdVMDelegate {
@@ -36,6 +39,8 @@ class RemoteCmdVM final : public QObject,
  public:
   static constexpr int kScreenColumns = 120;
   static constexpr int kScreenLines = 9999;
+  // Screen deliveries within this time reach the page as one text, the latest.
+  static constexpr int kShowDelayMs = 16;
 
   // Registers itself (weakly) for the feature's state and, when the feature already stands, as
   // its console listener.
@@ -89,6 +94,7 @@ class RemoteCmdVM final : public QObject,
   bool _updateWindowRect(const SmallRect& rect);
   void _updateBgColor(int attributes);
   void _transformScreenBuffer(const QByteArray& buffer, int startRow);
+  void _scheduleShow();
   void _showCurrentData(bool allowEmpty = false);
 
   QString _remoteId;
@@ -102,6 +108,7 @@ class RemoteCmdVM final : public QObject,
   int _windowWidth = 0;
   int _windowHeight = 0;
   bool _disposed = false;
+  std::unique_ptr<vn::toolkit::Timer> _showTimer;
 
   Q_DISABLE_COPY_MOVE(RemoteCmdVM)
 };

@@ -217,6 +217,40 @@ TEST_F(CmdPageTest, AWindowThatMovedUpDropsTheRowsBelowAndRefreshesEvenWhenEmpty
   vm->dispose();
 }
 
+// A flood: the core reports its window many times a frame. The rows are stored as they come,
+// but the page gets one text a frame, the latest, and none of a frame already shown.
+TEST_F(CmdPageTest, DeliveriesWithinAFrameReachThePageAsOneTextOfTheLatestRows) {
+  auto vm = RemoteCmdVM::create(u"W"_s);
+  RecordingDelegate delegate;
+  vm->setDelegate(&delegate, &delegate);
+  vm->onChangeCursor({}, Coord{0, 6}, {}, rect(5, 6), 0x07);
+  delegate.heard.clear();
+  for (int i = 0; i < 200; ++i) vm->onChangeScreenBuffer(consoleRow(u"row %1"_s.arg(i)) + consoleRow(u"next"_s));
+  EXPECT_EQ(vm->lines().size(), 2);
+  EXPECT_TRUE(delegate.heard.isEmpty()) << delegate.heard.size();
+  advance(RemoteCmdVM::kShowDelayMs);
+  ASSERT_EQ(delegate.heard.size(), 1);
+  EXPECT_EQ(delegate.heard.first(), u"show 0,6 "_s + CmdCovertModel::share().getShowInfo(vm->lines()));
+  EXPECT_TRUE(delegate.heard.first().contains(u"row 199"_s));
+  advance(RemoteCmdVM::kShowDelayMs);
+  EXPECT_EQ(delegate.heard.size(), 1);
+
+  // A window that moved up shows at once, and takes the frame's pending text with it.
+  vm->onChangeScreenBuffer(consoleRow(u"again"_s) + consoleRow(u"last"_s));
+  vm->onChangeCursor({}, Coord{0, 5}, {}, rect(0, 5), 0x07);
+  ASSERT_EQ(delegate.heard.size(), 3);
+  EXPECT_TRUE(delegate.heard.at(1).contains(u"again"_s));
+  EXPECT_FALSE(delegate.heard.at(1).contains(u"last"_s));
+  advance(RemoteCmdVM::kShowDelayMs);
+  EXPECT_EQ(delegate.heard.size(), 3);
+
+  // Disposed with a text pending: nothing reaches the page afterwards.
+  vm->onChangeScreenBuffer(consoleRow(u"gone"_s));
+  vm->dispose();
+  advance(RemoteCmdVM::kShowDelayMs);
+  EXPECT_EQ(delegate.heard.size(), 3);
+}
+
 TEST_F(CmdPageTest, RectanglesWithRightOrBottomZeroAndRowsBeforeTheCursorAreIgnored) {
   auto vm = RemoteCmdVM::create(u"W"_s);
   RecordingDelegate delegate;
