@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <vterm.h>
 
+#include "bench_pairs.h"
 #include "cmd_covert_model.h"
 #include "terminal_model.h"
 
@@ -114,4 +115,11 @@ BENCHMARK(BM_TerminalFullRewrite)->Arg(100)->Arg(1000)->Arg(9999)->Unit(benchmar
 BENCHMARK(BM_TerminalAppendRow)->Arg(100)->Arg(1000)->Arg(9999)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VtermDirectFullWrite)->Arg(100)->Arg(1000)->Arg(9999)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return vn_bench::run_with_pairs(
+      argc, argv,
+      {{"terminal rewrite 100 rows vs libvterm", "BM_TerminalFullRewrite/100", "BM_VtermDirectFullWrite/100"},
+       {"terminal rewrite 1000 rows vs libvterm", "BM_TerminalFullRewrite/1000", "BM_VtermDirectFullWrite/1000"},
+       {"terminal rewrite 9999 rows vs libvterm", "BM_TerminalFullRewrite/9999", "BM_VtermDirectFullWrite/9999"},
+       {"cell conversion 9999 rows vs libvterm", "BM_TransformData/9999", "BM_VtermDirectFullWrite/9999"}});
+}

@@ -10,8 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
+#include "bench_pairs.h"
 #include "qt_bench_loop.h"
 #include "texture_view.h"
 #include "vm_fixture.h"
@@ -42,8 +44,17 @@ struct BoundSurface {
   TextureView* view = nullptr;
 };
 
+// Made on first use, torn down in main while the application still exists: widgets outliving it
+// crash the exit.
+std::unique_ptr<BoundSurface>& boundSurfaceSlot() {
+  static std::unique_ptr<BoundSurface> slot;
+  return slot;
+}
+
 BoundSurface& boundSurface() {
-  static BoundSurface surface = [] {
+  std::unique_ptr<BoundSurface>& slot = boundSurfaceSlot();
+  if (slot) return *slot;
+  slot = std::make_unique<BoundSurface>([] {
     BoundSurface made;
     StandinHarness::instance();
     PluginManager::instance();
@@ -52,7 +63,9 @@ BoundSurface& boundSurface() {
     VnPluginMgrServices::install(services);
     RemoteDesktopVMServices::install(std::make_shared<FakeVmServices>());
     vn::plugins::uikit_texture::install(nullptr);
-    vn::plugins::uikit_texture::setCreateTextureAnswer(vn::plugins::uikit_texture::CreateTextureAnswer::two);
+    // One texture the core writes and the view paints, as the product's own answer gives: no
+    // second copy per frame that the product does not make.
+    vn::plugins::uikit_texture::setCreateTextureAnswer(vn::plugins::uikit_texture::CreateTextureAnswer::same);
     runTask(VNPluginMgr::share().connect(makeHost(u"BENCH"_s), PluginType::desktop, {}));
     spinUntil([] { return VNPluginMgr::share().state(PluginType::desktop, u"BENCH"_s) == PluginState::success; });
     made.window = std::make_unique<QWidget>();
@@ -66,8 +79,8 @@ BoundSurface& boundSurface() {
     made.view->setGeometry(0, 0, kWidth, kHeight);
     made.window->show();
     return made;
-  }();
-  return surface;
+  }());
+  return *slot;
 }
 
 void BM_BoundTextureToHarnessPaint(benchmark::State& state) {
@@ -116,9 +129,13 @@ BENCHMARK(BM_BareImagePaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? qgetenv("QT_QPA_PLATFORM") : "offscreen");
   QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (boundSurface().vm) boundSurface().vm->dispose();
-  return 0;
+  const int result = vn_bench::run_with_pairs(
+      argc, argv,
+      {{"bound surface paint vs bare drawImage", "BM_BoundTextureToHarnessPaint/manual_time",
+        "BM_BareImagePaint/manual_time"}});
+  if (std::unique_ptr<BoundSurface>& surface = boundSurfaceSlot()) {
+    if (surface->vm) surface->vm->dispose();
+    surface.reset();
+  }
+  return result;
 }

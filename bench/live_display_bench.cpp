@@ -1,9 +1,10 @@
-// The live desktop's capture on a display of its own (Xvfb, 1600 x 900): frames delivered into a
-// texture per second while a client repaints the whole screen, against a bare xcb_shm_get_image
-// loop on the same display in the same run (both count the frames that show a new repaint: the
-// bare loop also reads unchanged screens, the capture waits for the damage); the copies made per frame; and the time from a pointer
-// move injected through the desktop input binding until the frame showing it is in the texture
-// (a client draws a square where the pointer is), median and p95 over 200 moves.
+// The live desktop's capture on a display of its own (Xvfb, 1600 x 900): the time per new picture
+// delivered into a texture while a client repaints the whole screen, against a bare
+// xcb_shm_get_image loop on the same display, paired in interleaved repetitions (both count only
+// the frames that show a new repaint: the bare loop reads until the picture changes, the capture
+// waits for the damage); the whole-frame passes made per frame; and the time from a pointer move
+// injected through the desktop input binding until the frame showing it is in the texture (a
+// client draws a square where the pointer is), median and p95 over 200 moves.
 //
 // The throughput pair runs the capture unthrottled, as the bare loop is; the stand-in's own
 // capture (at most 60 frames a second) is the one the latency run goes through. Needs Xvfb.
@@ -35,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_pairs.h"
 #include "live_display_capture.h"
 #include "live_display_input.h"
 #include "live_session.h"
@@ -54,9 +56,6 @@ constexpr int kMoves = 200;
 
 pid_t xvfbPid = 0;
 std::string displayName;
-double bareFramesPerSecond = 0;
-double captureFramesPerSecond = 0;
-double limitedFramesPerSecond = 0;
 
 // Xvfb on a free display number of its own; the display's name, empty when it did not start.
 std::string startXvfb() {
@@ -115,7 +114,9 @@ class Painter {
     message.format = 32;
     message.window = _window;
     xcb_send_event(poke, 0, _window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-    xcb_flush(poke);
+    // The server drops requests of a connection that closes before it has read them: a round trip
+    // makes sure the event went out before the connection does.
+    std::free(xcb_get_input_focus_reply(poke, xcb_get_input_focus(poke), nullptr));
     xcb_disconnect(poke);
     _thread.join();
     xcb_disconnect(_connection);
@@ -223,26 +224,38 @@ void BM_BareShmGetImage(benchmark::State& state) {
   xcb_shm_attach(connection, segment, uint32_t(id), 0);
   ::shmctl(id, IPC_RMID, nullptr);
   // The painter gives every repaint a new colour: a frame whose centre differs from the one
-  // before shows a new picture.
+  // before shows a new picture. An iteration is one new picture, as the capture's is: the loop
+  // reads until the centre changes.
   uint32_t last = 0;
-  int64_t distinct = 0;
+  int64_t reads = 0;
+  bool failed = false;
   for (auto _ : state) {
-    auto* reply = xcb_shm_get_image_reply(
-        connection,
-        xcb_shm_get_image(connection, screen->root, 0, 0, kWidth, kHeight, ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
-        nullptr);
-    const uint32_t centre = reinterpret_cast<const uint32_t*>(address)[kWidth * 450 + 800] & 0xFFFFFF;
-    if (reply != nullptr && centre != last) ++distinct;
-    last = centre;
-    std::free(reply);
+    while (!failed) {
+      auto* reply = xcb_shm_get_image_reply(
+          connection,
+          xcb_shm_get_image(connection, screen->root, 0, 0, kWidth, kHeight, ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment,
+                            0),
+          nullptr);
+      ++reads;
+      failed = reply == nullptr;
+      const uint32_t centre = reinterpret_cast<const uint32_t*>(address)[kWidth * 450 + 800] & 0xFFFFFF;
+      const bool fresh = reply != nullptr && centre != last;
+      last = centre;
+      std::free(reply);
+      if (fresh) break;
+    }
+    if (failed) {
+      state.SkipWithError("the read failed");
+      break;
+    }
   }
   xcb_shm_detach(connection, segment);
   ::shmdt(address);
   xcb_disconnect(connection);
-  state.counters["reads_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["frames_per_s"] = benchmark::Counter(double(distinct), benchmark::Counter::kIsRate);
+  state.counters["reads_per_s"] = benchmark::Counter(double(reads), benchmark::Counter::kIsRate);
+  state.counters["frames_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BareShmGetImage)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_BareShmGetImage)->UseRealTime()->MinTime(1.0);
 
 void BM_CaptureIntoTexture(benchmark::State& state) {
   Painter painter(Painter::Mode::Changing);
@@ -266,8 +279,20 @@ void BM_CaptureIntoTexture(benchmark::State& state) {
     return;
   }
   const int64_t distinctBefore = distinct.load();
+  quint64 writesBefore = waiter.frames();
+  const quint64 firstWrites = writesBefore;
+  bool stopped = false;
   for (auto _ : state) {
-    if (!waiter.waitForFrameAfter(waiter.frames(), std::chrono::seconds(2))) {
+    // One new picture per iteration, as the bare loop's: writes of an unchanged screen do not count.
+    const int64_t seen = distinct.load();
+    while (distinct.load() == seen) {
+      if (!waiter.waitForFrameAfter(writesBefore, std::chrono::seconds(2))) {
+        stopped = true;
+        break;
+      }
+      writesBefore = waiter.frames();
+    }
+    if (stopped) {
       state.SkipWithError("the capture stopped");
       break;
     }
@@ -275,7 +300,8 @@ void BM_CaptureIntoTexture(benchmark::State& state) {
   capture.stop();
   const QImage last = vn::toolkit::TextureRegistry::frame(texture);
   vn_texture_registry_release(texture);
-  state.counters["writes_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["writes_per_s"] =
+      benchmark::Counter(double(waiter.frames() - firstWrites), benchmark::Counter::kIsRate);
   state.counters["frames_per_s"] =
       benchmark::Counter(double(distinct.load() - distinctBefore), benchmark::Counter::kIsRate);
   state.counters["copies_per_frame"] =
@@ -284,7 +310,7 @@ void BM_CaptureIntoTexture(benchmark::State& state) {
   state.counters["height"] = last.height();
 }
 // Unthrottled, as the bare loop is; and at the stand-in's own limit of 60 frames a second.
-BENCHMARK(BM_CaptureIntoTexture)->ArgName("max_fps")->Arg(100000)->Arg(60)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_CaptureIntoTexture)->ArgName("max_fps")->Arg(100000)->Arg(60)->UseRealTime()->MinTime(1.0);
 
 using NextPluginIndex = uint32_t (*)(uint32_t, uint32_t, int64_t);
 using ConnectPlugin = int32_t (*)(uint32_t, uint32_t, const char*, const char*, const void*, const void*,
@@ -350,25 +376,8 @@ void BM_PointerMoveToFrame(benchmark::State& state) {
   state.counters["frames"] = double(frames);
   state.counters["frame_interval_ms"] = 1000.0 / 60.0;
 }
-BENCHMARK(BM_PointerMoveToFrame)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-// Keeps the frames-per-second of the pair to print their ratio after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const auto found = run.counters.find("frames_per_s");
-      if (found == run.counters.end()) continue;
-      const double rate = found->second.value;  // already per second when reported
-      if (run.benchmark_name().find("BareShmGetImage") != std::string::npos) bareFramesPerSecond = rate;
-      if (run.benchmark_name().find("CaptureIntoTexture/max_fps:100000") != std::string::npos)
-        captureFramesPerSecond = rate;
-      if (run.benchmark_name().find("CaptureIntoTexture/max_fps:60") != std::string::npos)
-        limitedFramesPerSecond = rate;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
+// Its own median and p95 over the moves: one repetition is enough and keeps the run short.
+BENCHMARK(BM_PointerMoveToFrame)->Iterations(1)->Repetitions(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -381,18 +390,10 @@ int main(int argc, char** argv) {
   }
   ::setenv("VN_DEMO_REMOTE_DISPLAY", displayName.c_str(), 1);
   ::unsetenv("VN_DEMO_REMOTE_XAUTHORITY");
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  if (bareFramesPerSecond > 0 && captureFramesPerSecond > 0) {
-    std::printf("unthrottled capture into the texture / bare xcb_shm_get_image: %.2fx (goal >= 0.9x)\n",
-                captureFramesPerSecond / bareFramesPerSecond);
-  }
-  if (bareFramesPerSecond > 0 && limitedFramesPerSecond > 0) {
-    std::printf("capture at 60/s / bare xcb_shm_get_image held to 60/s: %.2fx\n",
-                limitedFramesPerSecond / std::min(60.0, bareFramesPerSecond));
-  }
+  const int result = vn_bench::run_with_pairs(
+      argc, argv,
+      {{"capture unthrottled vs bare shm read", "BM_CaptureIntoTexture/max_fps:100000/min_time:1.000/real_time",
+        "BM_BareShmGetImage/min_time:1.000/real_time"}});
   stopXvfb();
-  return 0;
+  return result;
 }

@@ -3,6 +3,7 @@
 #include "vn_remote_plugin_folder_share.h"
 
 #include "message_header.h"
+#include "bench_pairs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -230,4 +231,10 @@ BENCHMARK(BM_ReaddirTenThousand)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return vn_bench::run_with_pairs(
+        argc, argv,
+        {{"RETR 100 MB vs raw socket copy", "BM_RetrThroughChannel/iterations:1/real_time", "BM_RawSocketCopy/real_time"},
+         {"LIST 10000 vs readdir+stat", "BM_ListTenThousand", "BM_ReaddirTenThousand"}});
+}

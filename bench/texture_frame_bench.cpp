@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_pairs.h"
 #include "vn_texture_registry.h"
 
 namespace {
@@ -42,4 +43,7 @@ BENCHMARK(BM_PlainFrameCopy);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return vn_bench::run_with_pairs(
+      argc, argv, {{"1920x1080 texture write vs memcpy", "BM_TextureWriteToPaint", "BM_PlainFrameCopy"}});
+}

@@ -256,8 +256,9 @@ void LiveCapture::run() {
     next = readStart + std::chrono::microseconds(_intervalUs);
     if (!image) continue;  // a resize between the event and the read: the next round reads again
     makeOpaque(reinterpret_cast<uint32_t*>(segment.data()), size_t(width) * height);
+    ++_copies;  // the alpha pass rewrites every pixel of the segment
     if (_writer(segment.data(), width, height, width * 4) == 0) {
-      ++_copies;
+      ++_copies;  // the writer's copy into the texture
       ++_frames;
       if (_events.frameWritten) _events.frameWritten();
     }

@@ -43,8 +43,8 @@ class LiveCapture final {
   void stop();
 
   quint64 framesWritten() const { return _frames.load(); }
-  // Buffer copies this side made for the frames so far (the capture into the segment is the
-  // server's): one per frame, into the texture.
+  // Whole-frame passes this side made over the pixels so far (the capture into the segment is the
+  // server's): the alpha pass over the segment and the writer's copy into the texture.
   quint64 copiesMade() const { return _copies.load(); }
 
  private:
