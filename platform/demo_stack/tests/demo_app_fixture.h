@@ -22,6 +22,7 @@
 
 #include "demo_leak_check.h"
 #include "temp_dir_test.h"
+#include "text_contrast.h"
 #include "virtual_display.h"
 #include "wait_until.h"
 
@@ -52,6 +53,10 @@ struct DemoScriptRun {
 struct DemoShownText {
   QString text;
   QRect area;
+  // In a pop-up menu the window opened, placed in the window's pixels.
+  bool popup = false;
+  // Clipped away by a parent or covered by a sibling.
+  bool covered = false;
 };
 
 class DemoAppTest : public TempDirTest {
@@ -422,9 +427,45 @@ class DemoAppTest : public TempDirTest {
       const QJsonObject entry = item.toObject();
       texts << ShownText{entry.value(u"text"_s).toString(),
                          QRect(entry.value(u"x"_s).toInt(), entry.value(u"y"_s).toInt(), entry.value(u"w"_s).toInt(),
-                               entry.value(u"h"_s).toInt())};
+                               entry.value(u"h"_s).toInt()),
+                         entry.value(u"popup"_s).toBool(), entry.value(u"covered"_s).toBool()};
     }
     return texts;
+  }
+  // Keeps what the main window shows now (its pop-up menus included) as screen `name` and fails,
+  // naming each, for every text drawn there with too little contrast to be read. A text another
+  // window covers is not judged.
+  void expectReadable(const QString& name) const {
+    using namespace Qt::Literals::StringLiterals;
+    const QList<ShownText> texts = shownTexts();
+    const auto [window, picture] = mainWindow();
+    saveScreen(picture, name);
+    if (picture.isNull()) {
+      ADD_FAILURE() << "no picture of the main window for " << name.toStdString();
+      return;
+    }
+    // A pop-up is a window of its own over this one: its texts are read from the screen's picture.
+    const WindowPlace place = windowPlace(display.display(), window);
+    QList<ShownTextArea> inWindow;
+    QList<ShownTextArea> inPopups;
+    for (const ShownText& shown : texts) {
+      if (shown.covered) continue;
+      if (shown.popup) {
+        inPopups << ShownTextArea{u"pop-up text"_s, shown.text, shown.area.translated(place.origin)};
+      } else {
+        inWindow << ShownTextArea{u"text"_s, shown.text, shown.area};
+      }
+    }
+    // Texts of the window another window covers are hidden.
+    QStringList faults = lowContrastTexts(picture, inWindow, coveredAreas(display.display(), window));
+    if (!inPopups.isEmpty()) {
+      const QImage screen = place.root != 0 ? display.grabWindow(place.root) : QImage();
+      saveScreen(screen, name + u"_screen"_s);
+      faults << lowContrastTexts(screen, inPopups);
+    }
+    for (const QString& fault : faults) {
+      ADD_FAILURE() << "screen " << name.toStdString() << ": text without contrast: " << fault.toStdString();
+    }
   }
   static std::optional<ShownText> find(const QList<ShownText>& texts, const QString& wanted) {
     for (const ShownText& shown : texts) {

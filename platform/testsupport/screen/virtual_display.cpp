@@ -1,5 +1,7 @@
 #include "virtual_display.h"
 
+#include "text_contrast.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
@@ -7,12 +9,15 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 
+#include <gtest/gtest.h>
+
 #include <sys/prctl.h>
 #include <xcb/xcb.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -80,13 +85,30 @@ SceneShot photographScene(const VirtualDisplay& display, const QString& program,
   shot.report = display.startScene(scene, program);
   QElapsedTimer waited;
   waited.start();
+  quint32 shown = 0;
   while (waited.elapsed() < 20000) {
     const QList<quint32> windows = display.findWindows(windowTitle);
-    if (!windows.isEmpty()) shot.picture = display.grabWindow(windows.first());
+    if (!windows.isEmpty()) {
+      shown = windows.first();
+      shot.picture = display.grabWindow(shown);
+    }
     if (!shot.picture.isNull() && ready(shot.picture)) break;
     QThread::msleep(50);
   }
   saveScreen(shot.picture, screenName);
+  // Every text the scene reports must be readable where it is drawn.
+  if (!shot.picture.isNull()) {
+    const bool awaiting = awaitsContrastMend(screenName);
+    for (const QString& fault :
+         lowContrastTexts(shot.picture, reportedTexts(shot.report), coveredAreas(display.display(), shown))) {
+      if (awaiting) {
+        std::cerr << "screen " << screenName.toStdString() << ": text without contrast (to be mended): "
+                  << fault.toStdString() << '\n';
+      } else {
+        ADD_FAILURE() << "screen " << screenName.toStdString() << ": text without contrast: " << fault.toStdString();
+      }
+    }
+  }
   scene.kill();
   scene.waitForFinished(5000);
   return shot;

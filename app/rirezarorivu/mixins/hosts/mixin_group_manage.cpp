@@ -11,9 +11,11 @@
 #include "host_list_services.h"
 #include "host_manager_vm.h"
 #include "host_row_action_services.h"
+#include "kit/kit_theme.h"
 #include "l10n.h"
 #include "p_http_error.h"
 #include "pexa_router.h"
+#include "pexa_theme_extension.h"
 #include "router_dialog.h"
 #include "single_device_services.h"
 #include "toast/pexa_toast.h"
@@ -109,14 +111,22 @@ void GroupManageUi::showMenu(QWidget* anchor, QPoint globalPosition, QStringList
   auto* menu = new QFrame(anchor ? anchor->window() : nullptr, Qt::Popup | Qt::FramelessWindowHint);
   menu->setObjectName(u"groupManageMenu"_s);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->setStyleSheet(u"#groupManageMenu { background: palette(base); border: 1px solid rgba(0,0,0,0.1);"
-                      u" border-radius: 6px; } QPushButton { text-align: left; padding: 6px 16px; border: none; }"
-                      u" QPushButton:hover { background: rgba(0,0,0,0.05); }"_s);
+  // A pop-up is a window of its own and does not take the look of the window it opens over: its
+  // colours are the anchor's look's, named.
+  const PexaThemeExtension& colors = vn::kit::theme(anchor);
+  const auto css = [](const QColor& colour) {
+    return u"rgba(%1,%2,%3,%4)"_s.arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(colour.alphaF(), 0, 'f', 3);
+  };
+  menu->setStyleSheet(u"#groupManageMenu { background: %1; border: 1px solid %2; border-radius: 6px; }"
+                      u" QPushButton { text-align: left; padding: 6px 16px; border: none; color: %3;"
+                      u" background: transparent; } QPushButton:hover { background: %4; }"_s
+                          .arg(css(colors.bg4), css(colors.border2), css(colors.text1), css(colors.fill2)));
   auto* layout = new QVBoxLayout(menu);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->setSpacing(0);
   for (int i = 0; i < entries.size(); ++i) {
-    auto* row = new QPushButton(entries.at(i), menu);
+    // A group's own "&" ("R&D") is text, not the mark of a keyboard shortcut.
+    auto* row = new QPushButton(QString(entries.at(i)).replace(u'&', u"&&"_s), menu);
     row->setObjectName(u"groupManageMenuEntry"_s);
     row->setFlat(true);
     QObject::connect(row, &QPushButton::clicked, menu, [menu, chosen, i] {

@@ -159,7 +159,7 @@ std::shared_ptr<BubbleMenuItemModel> RemoteDesktopVM::_pcDesktopMenuList() {
     if (mode == PerformanceMode::highPerformance) {
       model.tipsBuilder = RD_MENU_TEXT(rdMenuDeskTopPerformanceModeHighTips);
       model.goldWhenSelected = true;
-      if (PlatformUtils::isWindowsBelowWin10()) {
+      if (!RdMenuPerformanceModeTitleLabel::drawsEmojiStar(emojiFont)) {
         model.iconBuilder = [](QWidget* parent) -> QWidget* { return RdMenuPerformanceModeTitleLabel::starIcon(parent); };
       } else {
         model.emoji = u"✨"_s;

@@ -25,6 +25,7 @@
 #include "l10n.h"
 #include "pexa_material_page.h"
 #include "pexa_router.h"
+#include "pexa_theme.h"
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
 #include "plugin_config.h"
@@ -96,7 +97,25 @@ HostDetailWidget::HostDetailWidget(Options options, QWidget* parent) : QWidget(p
         self.data(), [self] { if (self) self->updateEditor(); }, Qt::QueuedConnection);
   });
   _remoteId = _options.host ? _options.host->remoteId() : QString();
+  applyLook();
+  if (PexaTheme* look = PexaTheme::current()) connect(look, &PexaTheme::themeChanged, this, [self] {
+    if (self) self->applyLook();
+  });
   host_widget_parts::runDetached(handleControllerReset(_remoteId), u"[host_detail_widget] [initState]"_s);
+}
+
+void HostDetailWidget::applyLook() {
+  const PexaThemeExtension& colors = host_widget_parts::themeOf(this);
+  QPalette look = palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    look.setColor(group, QPalette::Window, colors.bg2);
+    look.setColor(group, QPalette::Base, colors.bg2);
+    look.setColor(group, QPalette::WindowText, colors.text1);
+    look.setColor(group, QPalette::Text, colors.text1);
+    look.setColor(group, QPalette::ButtonText, colors.text1);
+    look.setColor(group, QPalette::Button, colors.bg2);
+  }
+  setPalette(look);
 }
 
 HostDetailWidget::~HostDetailWidget() { *_alive = false; }

@@ -92,6 +92,9 @@ class HostDetailWidget final : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  // The page's own colours from the look in effect: it may sit under a parent whose style sheet
+  // hands its children the application's light palette.
+  void applyLook();
   QCoro::Task<> handleControllerReset(QString remoteId);
   QCoro::Task<bool> reqSupportKvmMacAddress(QString remoteId);
   void initTabController();

@@ -26,6 +26,18 @@ RunningDrag& running() {
   return drag;
 }
 
+// A wrapper takes the size its row asks for: a row of fixed height keeps that height in the list
+// instead of the smaller hint of its layout, which stacks the rows over each other.
+QSize boundedHint(const QWidget* child, QSize hint) {
+  return hint.expandedTo(child->minimumSize()).boundedTo(child->maximumSize());
+}
+
+void takeSizeOf(QWidget* wrapper, const QWidget* child) {
+  wrapper->setSizePolicy(child->sizePolicy());
+  wrapper->setMinimumSize(child->minimumSize());
+  wrapper->setMaximumSize(child->maximumSize());
+}
+
 }  // namespace
 
 bool DragSortDrag::isRunning() { return running().running; }
@@ -53,13 +65,14 @@ DragSortSource::DragSortSource(QWidget* content, Hooks hooks, QWidget* parent)
     : QWidget(parent), _content(content), _hooks(std::move(hooks)) {
   _content->setParent(this);
   _content->show();
+  takeSizeOf(this, _content);
 }
 
 DragSortSource::~DragSortSource() = default;
 
-QSize DragSortSource::sizeHint() const { return _content->sizeHint(); }
+QSize DragSortSource::sizeHint() const { return boundedHint(_content, _content->sizeHint()); }
 
-QSize DragSortSource::minimumSizeHint() const { return _content->minimumSizeHint(); }
+QSize DragSortSource::minimumSizeHint() const { return boundedHint(_content, _content->minimumSizeHint()); }
 
 void DragSortSource::resizeEvent(QResizeEvent*) { _content->setGeometry(rect()); }
 
@@ -147,15 +160,16 @@ DragSortTarget::DragSortTarget(QWidget* child, Hooks hooks, QWidget* parent)
   setAcceptDrops(true);
   _child->setParent(this);
   _child->show();
+  takeSizeOf(this, _child);
   _lineLayer = new LineLayer(this);
   _lineLayer->raise();
 }
 
 DragSortTarget::~DragSortTarget() = default;
 
-QSize DragSortTarget::sizeHint() const { return _child->sizeHint(); }
+QSize DragSortTarget::sizeHint() const { return boundedHint(_child, _child->sizeHint()); }
 
-QSize DragSortTarget::minimumSizeHint() const { return _child->minimumSizeHint(); }
+QSize DragSortTarget::minimumSizeHint() const { return boundedHint(_child, _child->minimumSizeHint()); }
 
 void DragSortTarget::resizeEvent(QResizeEvent*) {
   _child->setGeometry(rect());

@@ -6,6 +6,7 @@
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
@@ -161,6 +162,36 @@ TEST_F(DragSortTest, AnItemOfAnotherListChangesNothing) {
   EXPECT_TRUE(reports.isEmpty());
   EXPECT_EQ(list, (QList<QString>{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
   EXPECT_EQ(otherDragging, (QStringList{u"E"_s, u"-"_s})) << "the drag ended and cleared its controller";
+}
+
+TEST_F(DragSortTest, EachRowKeepsItsFixedHeightInTheList) {
+  // Rows as the group column builds them: a fixed 36 high around a layout whose hint is its text's.
+  QWidget column;
+  auto* rowsLayout = new QVBoxLayout(&column);
+  rowsLayout->setContentsMargins(0, 0, 0, 0);
+  rowsLayout->setSpacing(2);
+  QList<QString> groups{u"Office"_s, u"Home"_s, u"Stores"_s};
+  QList<QWidget*> placed;
+  for (const QString& group : groups) {
+    auto* row = new QWidget;
+    row->setFixedHeight(36);
+    auto* inside = new QHBoxLayout(row);
+    inside->setContentsMargins(12, 0, 12, 0);
+    inside->addWidget(new QLabel(group, row));
+    ASSERT_LT(row->sizeHint().height(), 36) << "the row's layout asks for less than its height";
+    placed << manager.createDragSortItem(row, &column, group, Qt::white, &groups, [](QList<QString>) {});
+    rowsLayout->addWidget(placed.last());
+  }
+  rowsLayout->addStretch(1);
+  column.resize(200, 300);
+  column.show();
+  QCoreApplication::processEvents();
+  int previousBottom = -1;
+  for (const QWidget* row : placed) {
+    EXPECT_EQ(row->height(), 36);
+    EXPECT_GT(row->y(), previousBottom) << "a row overlaps the one above";
+    previousBottom = row->geometry().bottom();
+  }
 }
 
 TEST_F(DragSortTest, OneDragAtATimeAndTheDragImageIs200Wide) {

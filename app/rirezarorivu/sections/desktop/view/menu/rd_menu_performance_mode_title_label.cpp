@@ -1,5 +1,6 @@
 #include "rd_menu_performance_mode_title_label.h"
 
+#include <QtGui/QFontDatabase>
 #include <QtWidgets/QHBoxLayout>
 
 #include "app_localizations.h"
@@ -20,7 +21,7 @@ RdMenuPerformanceModeTitleLabel::RdMenuPerformanceModeTitleLabel(const AppLocali
   PexaTextSpan span;
   span.style.fontSize = 12;
   span.text = texts.rdMenuDesktopPerformanceMode() + u" "_s;
-  if (PlatformUtils::isWindowsBelowWin10()) {
+  if (!drawsEmojiStar(emojiFontFamily)) {
     // Older systems draw no colour sign: the star is a picture inside the text.
     PexaTextSpan star;
     star.widget = starIcon(nullptr);
@@ -39,6 +40,11 @@ RdMenuPerformanceModeTitleLabel::RdMenuPerformanceModeTitleLabel(const AppLocali
 }
 
 RdMenuPerformanceModeTitleLabel::~RdMenuPerformanceModeTitleLabel() = default;
+
+bool RdMenuPerformanceModeTitleLabel::drawsEmojiStar(const QString& emojiFontFamily) {
+  return !PlatformUtils::isWindowsBelowWin10() && !emojiFontFamily.isEmpty() &&
+         QFontDatabase::families().contains(emojiFontFamily, Qt::CaseInsensitive);
+}
 
 QWidget* RdMenuPerformanceModeTitleLabel::starIcon(QWidget* parent) {
   SvgPicture::Options options;

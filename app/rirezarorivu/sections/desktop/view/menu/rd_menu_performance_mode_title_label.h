@@ -7,7 +7,8 @@ class AppLocalizations;
 class PexaRichText;
 
 // The caption of the performance-mode section: its title in size 12 and a gold star after it, a
-// sign of the chosen emoji font, or the star picture where the system draws no such sign.
+// sign of the chosen emoji font, or the star picture where the system draws no such sign or lacks
+// that font.
 class RdMenuPerformanceModeTitleLabel final : public QWidget {
   Q_OBJECT
 
@@ -20,6 +21,9 @@ class RdMenuPerformanceModeTitleLabel final : public QWidget {
 
   // The 14 by 14 gold star picture, as a child of `parent`.
   static QWidget* starIcon(QWidget* parent);
+  // Whether the star is the sign of `emojiFontFamily`: on a system that draws colour signs and has
+  // that font. Elsewhere the sign would show as an empty box, and the picture stands in.
+  static bool drawsEmojiStar(const QString& emojiFontFamily);
 
   PexaRichText* text() const { return _text; }
 

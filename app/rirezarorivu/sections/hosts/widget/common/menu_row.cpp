@@ -20,6 +20,8 @@ HostMenuRow::HostMenuRow(const QString& title, int height, std::function<void()>
     : QWidget(parent), _title(title), _onTap(std::move(onTap)) {
   setCursor(Qt::PointingHandCursor);
   setFixedHeight(height);
+  // The row's text is drawn, not a label's: its name says what it offers.
+  setAccessibleName(title);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(kRowPadding, 0, kRowPadding, 0);
   layout->addWidget(new vn::kit::KitText({.text = title, .style = {.size = 14}, .maxLines = 1, .wrap = false}, this), 1,

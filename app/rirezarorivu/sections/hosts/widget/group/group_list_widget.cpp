@@ -11,7 +11,10 @@
 #include "app_localizations.h"
 #include "group_view_model.h"
 #include "host_manager_vm.h"
+#include "kit/kit_theme.h"
 #include "l10n.h"
+#include "pexa_theme.h"
+#include "pexa_theme_extension.h"
 #include "vn_host.h"
 #include "vn_host_group.h"
 #include "vn_host_mgr.h"
@@ -21,13 +24,19 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr auto kHoverColour = "rgba(0,0,0,0.05)";
-constexpr auto kSelectedColour = "rgba(55,115,245,0.12)";
+QString css(const QColor& colour) {
+  return u"rgba(%1,%2,%3,%4)"_s.arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(colour.alphaF(), 0, 'f', 3);
+}
 
-QString backgroundOf(bool hovered, bool selected) {
-  if (hovered) return QString::fromLatin1(kHoverColour);
-  if (selected) return QString::fromLatin1(kSelectedColour);
-  return u"transparent"_s;
+// A row's style sheet: its background by state and its texts in the look's own colours. A row with
+// a style sheet of its own takes the application's palette for its labels, not the window's look,
+// so their colours are named here.
+QString rowStyle(const QWidget* row, const QString& objectName, bool hovered, bool selected) {
+  const PexaThemeExtension& colors = vn::kit::theme(row);
+  const QString background = hovered ? css(colors.fill2) : selected ? css(colors.primaryLight) : u"transparent"_s;
+  return u"#%1 { background: %2; border-radius: 6px; } QLabel { color: %3; background: transparent; } "
+         "QLabel[secondary=\"true\"] { color: %4; }"_s
+      .arg(objectName, background, css(selected && !hovered ? colors.primary : colors.text1), css(colors.text2));
 }
 
 QLabel* makeLabel(const QString& text, int pointSize, QWidget* parent) {
@@ -58,12 +67,13 @@ GroupSliverHeaderItem::GroupSliverHeaderItem(const GroupItemModel& entry, bool s
   row->addWidget(_name, 1);
   _count = makeLabel(QString::number(entry.hostList.size()), 12, this);
   _count->setObjectName(u"groupHeaderCount"_s);
+  _count->setProperty("secondary", true);
   row->addWidget(_count);
   paint();
 }
 
 void GroupSliverHeaderItem::paint() {
-  setStyleSheet(u"#groupSliverHeaderItem { background: %1; border-radius: 6px; }"_s.arg(backgroundOf(_hovered, _selected)));
+  setStyleSheet(rowStyle(this, u"groupSliverHeaderItem"_s, _hovered, _selected));
 }
 
 void GroupSliverHeaderItem::mouseReleaseEvent(QMouseEvent* event) {
@@ -105,12 +115,13 @@ GroupListItem::GroupListItem(std::shared_ptr<VNHostGroup> group, int paddingLeft
   row->addWidget(_name, 1);
   _count = makeLabel(QString::number(_group->remoteNum), 12, this);
   _count->setObjectName(u"groupItemCount"_s);
+  _count->setProperty("secondary", true);
   row->addWidget(_count);
   paint();
 }
 
 void GroupListItem::paint() {
-  setStyleSheet(u"#groupListItem { background: %1; border-radius: 6px; }"_s.arg(backgroundOf(_hovered, _selected)));
+  setStyleSheet(rowStyle(this, u"groupListItem"_s, _hovered, _selected));
 }
 
 void GroupListItem::mouseReleaseEvent(QMouseEvent* event) {
@@ -198,6 +209,8 @@ GroupListWidget::GroupListWidget(HostManagerVm& vm, GroupViewModel& groups, VNHo
       refreshView();
     });
   });
+  // The rows name their colours in style sheets: a new look builds them again.
+  if (PexaTheme* look = PexaTheme::current()) connect(look, &PexaTheme::themeChanged, this, [this] { refreshView(); });
   refreshView();
 }
 
@@ -285,7 +298,7 @@ void GroupListWidget::addGroups(const QList<std::shared_ptr<VNHostGroup>>& group
     if (draggable) {
       const QPointer<GroupListWidget> self(this);
       _rowsLayout->addWidget(_drag.createDragSortItem(
-          row, _content, group, QColor(55, 115, 245, 30), siblings,
+          row, _content, group, vn::kit::theme(this).fill2, siblings,
           [self](QList<std::shared_ptr<VNHostGroup>> reordered) {
             if (!self) return;
             QCoro::Task<> ordering = self->reorder(std::move(reordered));

@@ -1,5 +1,6 @@
 #include "date_picker_select.h"
 
+#include <QtCore/QLocale>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -7,6 +8,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "kit/kit_theme.h"
+#include "l10n_locale.h"
+#include "localization_scope.h"
 #include "overlay/kit_overlay.h"
 #include "overlay/overlay_entry.h"
 #include "pexa_theme_extension.h"
@@ -91,6 +94,10 @@ void DatePickerSelect::showDatePickerMenu() {
     auto* calendar = new QCalendarWidget(box);
     calendar->setFixedSize(kCalendarWidth, kCalendarHeight);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Month and day names in the app's language, not the machine's.
+    if (const LocalizationScope* scope = LocalizationScope::current()) {
+      calendar->setLocale(QLocale(scope->resolvedLocale().toString()));
+    }
     if (_date) calendar->setSelectedDate(*_date);
     connect(calendar, &QCalendarWidget::clicked, this, [this](const QDate& day) { pick(day); });
     column->addWidget(calendar);

@@ -2,6 +2,7 @@
 // confirmation: photographed to <build folder>/screens and checked for a blank, cut or wrong
 // screen, not for pixel differences.
 #include <QtCore/QJsonObject>
+#include <QtGui/QFontDatabase>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
@@ -58,10 +59,12 @@ TEST_F(RdMenuScreenTest, CaptionAndExamplePanelInBothLooks) {
     const QRect caption = vn::test::rectFromReport(shot.report.value(u"first"_s).toObject());
     const QRect panel = vn::test::rectFromReport(shot.report.value(u"second"_s).toObject());
     EXPECT_EQ(panel.size(), QSize(200, 100));
-    // The caption's words, then its star (the picture on older systems; elsewhere the sign, whose
-    // colours depend on the emoji font the system has).
+    // The caption's words, then its star: the picture on older systems and on a machine without
+    // the sign's font (where the sign would be an empty box); elsewhere the sign, whose colours
+    // depend on that font.
     EXPECT_GT(inked(shot.picture, caption), 150);
-    if (oldWindows) {
+    const bool signFont = QFontDatabase::families().contains(u"Segoe UI Emoji"_s, Qt::CaseInsensitive);
+    if (oldWindows || !signFont) {
       EXPECT_GT(golden(shot.picture, caption), 20);
     }
     // The logo in the panel's upper half, the grey notice below it; nothing spills over the card.

@@ -71,6 +71,11 @@ DeviceDetailCardItemWidget::DeviceDetailCardItemWidget(QString label, QString va
   QPalette secondary = _label->palette();
   secondary.setColor(QPalette::WindowText, PexaThemeFunction::currentTheme().text2);
   _label->setPalette(secondary);
+  // The value's colour is named too: left to the parents, it takes the application's dark text,
+  // unreadable on the dark look's card.
+  QPalette primary = _value->palette();
+  primary.setColor(QPalette::WindowText, PexaThemeFunction::currentTheme().text1);
+  _value->setPalette(primary);
   texts->addWidget(_label);
   texts->addWidget(_value);
   row->addLayout(texts, 1);

@@ -51,9 +51,12 @@ QString DeviceDetailNormalItemWidget::value() const { return _value->text(); }
 void DeviceDetailNormalItemWidget::setSelected(bool selected) {
   _selected = selected;
   _value->setAutoFillBackground(false);
-  _value->setStyleSheet(selected ? u"QLabel#infoValue { background: %1; border-radius: 4px; }"_s.arg(
-                                       PexaThemeFunction::currentTheme().primaryLight.name(QColor::HexArgb))
-                                 : QString());
+  // The text's colour is named in the sheet: under a sheet the label takes the application's
+  // palette, whose dark text is unreadable on the dark look's panel.
+  const PexaThemeExtension& colors = PexaThemeFunction::currentTheme();
+  _value->setStyleSheet(u"QLabel#infoValue { color: %1; background: %2; border-radius: 4px; }"_s.arg(
+      colors.text1.name(QColor::HexArgb),
+      selected ? colors.primaryLight.name(QColor::HexArgb) : u"transparent"_s));
 }
 
 bool DeviceDetailNormalItemWidget::eventFilter(QObject* watched, QEvent* event) {

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
+#include <QtCore/QRect>
+#include <QtCore/QString>
+#include <QtGui/QImage>
+
+namespace vn::test {
+
+// Below this ratio between a text's ink and what lies behind it the text is unreadable (the large
+// text and interface element floor of the web accessibility guidelines).
+inline constexpr double kMinimumTextContrast = 3.0;
+
+// The contrast ratio of two colours by their relative luminance, 1 (alike) to 21 (black on white).
+double contrastRatio(QRgb first, QRgb second);
+
+// What a text's area shows: its background (the colour most of the area has), its ink (of the
+// colours drawn often enough to be strokes, the one standing out most from the background) and
+// their ratio; 1 when nothing but the background is drawn there.
+struct TextContrast {
+  QRgb background = 0;
+  QRgb ink = 0;
+  double ratio = 1;
+};
+TextContrast measureTextContrast(const QImage& picture, QRect area);
+
+// A text a window shows: what it says and where, in the window's own pixels.
+struct ShownTextArea {
+  QString name;
+  QString text;
+  QRect area;
+};
+
+// Every text of `texts` drawn in `picture` with less than kMinimumTextContrast against its
+// background, each as "<name> \"<text>\" at x,y wxh: ink #rrggbb on #rrggbb, ratio r". Texts that are empty,
+// lie outside the picture, are smaller than a glyph or fall in one of `covered` (another window
+// over this one) are not judged.
+QStringList lowContrastTexts(const QImage& picture, const QList<ShownTextArea>& texts,
+                             const QList<QRect>& covered = {});
+
+// Whether the screen `screenName` is one whose faint texts are known and still to be mended: its
+// faults are printed, not failed, so that every other screen is held to the check meanwhile.
+bool awaitsContrastMend(const QString& screenName);
+
+// The texts a scene report names: every object in it, at any depth, with a non-empty "text" and
+// its area as {"x", "y", "w", "h"}, named by its path in the report ("dialog.buttons[1]").
+QList<ShownTextArea> reportedTexts(const QJsonObject& report);
+
+// The areas of window `xid` on `display` (":N") that viewable windows stacked above it cover, in
+// its own pixels.
+QList<QRect> coveredAreas(const QString& display, quint32 xid);
+
+// Where window `xid` on `display` lies on its screen, and that screen's root window (0 when the
+// display cannot be read): a pop-up over the window is read from the screen's picture there.
+struct WindowPlace {
+  quint32 root = 0;
+  QPoint origin;
+};
+WindowPlace windowPlace(const QString& display, quint32 xid);
+
+}  // namespace vn::test
