@@ -283,6 +283,20 @@ TEST_F(DemoSignInE2eTest, SignsInWithTheDemoAccountAndLeavesNothingBehind) {
       << "the second start did not sign in by itself; " << describe().toStdString();
   EXPECT_LE(sinceUp.elapsed(), 5000) << "the saved account took " << sinceUp.elapsed() << " ms to sign in";
   vn::test::saveScreen(mainWindow().second, u"DemoSignInE2eTest_secondStart"_s);
+  {
+    // The push address the first start stored names the first stack's push server, which is
+    // gone: the fresh address is asked for at once, not after a back-off with the hint shown.
+    const auto secondLog = [&] { return appLog().mid(logBefore); };
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] { return secondLog().contains("[connectWebSocket] webSocket connected successfully"); }, 30000))
+        << "the second start's push channel did not come up; its push log:\n"
+        << logLines("[vn_websocket_mgr]").toStdString();
+    const QByteArray log = secondLog();
+    const QByteArray beforeUp = log.left(log.indexOf("[connectWebSocket] webSocket connected successfully"));
+    EXPECT_FALSE(beforeUp.contains("[_scheduleReconnect]"))
+        << "the second start waited before its push channel came up; its push log:\n"
+        << logLines("[vn_websocket_mgr]").toStdString();
+  }
 
   clickRail({u"Device"_s, u"设备"_s}, QPoint(62, 136));
   const bool hostsListed = vn::test::waitUntil(
