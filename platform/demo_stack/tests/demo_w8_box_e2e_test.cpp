@@ -4,6 +4,7 @@
 // badge shows the float window and another hides it; unplugging hides the badge, closes the capture
 // and reports the "out" use, signed, to the back end.
 
+#include <algorithm>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -430,13 +431,25 @@ TEST_F(DemoW8BoxE2eTest, ThePreviewAndTheVideoWindowShowTheComputerOnTheBox) {
                      << windowLines(control);
   EXPECT_EQ(full.size(), QSize(1600, 1000)) << "not over the whole screen";
   {
-    // A click lands on the remote display at the same point of the picture.
-    QRect surface;
+    // A click lands on the remote display at the same point of the picture. The picture's edges are
+    // read away from the window's floating toolbar, which may lie over the black band at the top
+    // centre: its tops come from the left third's columns, its sides from the middle third's rows.
+    int top = full.height(), bottom = -1, left = full.width(), right = -1;
     for (int y = 0; y < full.height(); ++y) {
       for (int x = 0; x < full.width(); x += 4) {
-        if (qGray(full.pixel(x, y)) > 8) surface |= QRect(x, y, 1, 1);
+        if (qGray(full.pixel(x, y)) <= 8) continue;
+        if (x < full.width() / 3) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+        if (y >= full.height() / 3 && y < full.height() * 2 / 3) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
       }
     }
+    ASSERT_TRUE(bottom >= top && right >= left) << "no picture in the video window";
+    const QRect surface(QPoint(left, top), QPoint(right, bottom));
     const QPoint at(surface.left() + surface.width() / 4, surface.top() + surface.height() / 2);
     xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y())});
     xdotool({u"click"_s, u"1"_s});
