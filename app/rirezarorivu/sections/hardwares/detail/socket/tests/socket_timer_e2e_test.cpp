@@ -342,8 +342,14 @@ TEST_F(SocketTimerE2eTest, SwitchingOffAndDeletingChangeTheCardAtOnceAndRollBack
 }
 
 TEST_F(SocketTimerE2eTest, AnswersOfTheWrongShapeAndHighRepeatBitsCrashNothing) {
-  // "timer" that is not a list: the empty view.
-  answer(u"GET"_s, u"/plug"_s, 200, QJsonObject{{u"result"_s, 0}, {u"timer"_s, u"x"_s}}, 1);
+  // "timer" that is not a list: the empty view. Only the timer list's call takes the scripted
+  // answer: the page's own readings of the socket go to the device as they come.
+  standin().script(QJsonObject{{u"method"_s, u"GET"_s},
+                               {u"path"_s, u"/plug"_s},
+                               {u"field"_s, QJsonObject{{u"_api"_s, u"plug_timer_get"_s}}},
+                               {u"status"_s, 200},
+                               {u"body"_s, QJsonObject{{u"result"_s, 0}, {u"timer"_s, u"x"_s}}},
+                               {u"times"_s, 1}});
   awaitTask(tab()->_getTimingList());
   EXPECT_TRUE(tab()->timings().isEmpty());
   ASSERT_NE(tab()->list()->emptyView(), nullptr);
