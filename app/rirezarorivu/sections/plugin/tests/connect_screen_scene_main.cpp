@@ -151,12 +151,13 @@ int main(int argc, char** argv) {
     auto* login = new PluginLoginWidget(std::move(inputs), &window);
     part = view == u"visit"_s ? static_cast<QWidget*>(login->visitCodeField()) : login->userNameField();
     step = login;
-  } else if (view == u"waiting"_s || view == u"help"_s) {
+  } else if (view == u"waiting"_s || view == u"help"_s || view == u"start"_s) {
     PluginConnectWidgetAppAuth::Inputs inputs;
     inputs.hostName = u"Office"_s;
     inputs.remoteId = u"scene-host"_s;
-    inputs.creditStatus = view == u"help"_s ? PersonalCreditControlStatus::personalCreditControlVerifyPasswordFailed
-                                            : PersonalCreditControlStatus::personalCreditControlBefore;
+    inputs.creditStatus = view == u"help"_s    ? PersonalCreditControlStatus::personalCreditControlVerifyPasswordFailed
+                          : view == u"start"_s ? PersonalCreditControlStatus::personalCreditControlStart
+                                               : PersonalCreditControlStatus::personalCreditControlBefore;
     auto* auth = new PluginConnectWidgetAppAuth(std::move(inputs), &window);
     if (view == u"waiting"_s) {
       QMetaObject::invokeMethod(auth->mainButton(), [auth] {
@@ -165,7 +166,7 @@ int main(int argc, char** argv) {
       bottom = new PluginConnectWidgetBottom(88, 560, QMargins(0, 20, 0, 24), PluginBottomType::credit, &window);
       bottom->setGeometry(0, 640 - bottom->height(), 1000, bottom->height());
     }
-    part = auth->helpPanel();
+    part = view == u"start"_s ? auth->findChild<QWidget*>(u"creditStatusPicture"_s) : auth->helpPanel();
     step = auth;
   } else if (view == u"retry"_s) {
     auto* retry = new PluginConnectRetryWidget(&window);

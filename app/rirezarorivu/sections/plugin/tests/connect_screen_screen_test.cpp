@@ -195,6 +195,7 @@ const QList<StepView>& stepViews() {
       {u"account"_s, {u"Remember Password"_s, u"Switch"_s}, QSize(), 50},
       {u"visit"_s, {u"Incorrect access password"_s, u"Remember Password"_s}, QSize(), 50},
       {u"help"_s, {u"Password-free verification failed"_s, u"Try:"_s}, QSize(430, 118), 300},
+      {u"start"_s, {}, QSize(80, 80), 300},
       {u"retry"_s, {u"Connection interrupted, retrying..."_s, u"Possible reasons"_s}, QSize(330, 117), 300},
   };
   return views;

@@ -11,6 +11,10 @@
 #include "credit_app_auth_model.h"
 #include "credit_download_app_widget.h"
 #include "hover/text_with_floating_image_and_text_on_hover.h"
+#include "icon/adaptive_icon.h"
+#include "icon/compat_icon.h"
+#include "icon/glyph_icon.h"
+#include "icon/pexa_icon_fonts.h"
 #include "l10n.h"
 #include "miltiple_tab_plugin_connect_widget.h"
 #include "multiple_tab_menu_controller.h"
@@ -222,6 +226,31 @@ TEST_F(CreditStepTest, TheStartAndFirstViewsOfferTheirOwnRoads) {
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(text, &leave);
   EXPECT_FALSE(text->isHovered());
+}
+
+TEST_F(CreditStepTest, TheStartViewShowsTheIconFontsPictureWithItsSvgStandBy) {
+  auto start = make(S::personalCreditControlStart);
+  auto* picture = start->findChild<QWidget*>(u"creditStatusPicture"_s);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->size(), QSize(80, 80));
+  auto* icon = picture->findChild<CompatIcon*>();
+  ASSERT_TRUE(icon) << "the start picture is the icon font's glyph";
+  EXPECT_EQ(icon->geometry(), QRect(0, 0, 80, 80));
+  EXPECT_EQ(icon->getSvgAsset(), std::optional<QString>(u"assets/compat_svg/creditStart.svg"_s));
+  auto* glyph = qobject_cast<GlyphIcon*>(icon->adaptiveIcon()->content());
+  ASSERT_TRUE(glyph);
+  EXPECT_EQ(glyph->options().icon, PexaIconData(59304));
+  EXPECT_EQ(glyph->options().icon.fontFamily(), u"PexaIcon"_s);
+  EXPECT_TRUE(PexaIconFonts::hasGlyph(glyph->options().icon));
+  EXPECT_EQ(glyph->paintColor(), QColor(0x66, 0x6D, 0x80, 128));
+  // The drawing inks its box without filling it.
+  const QImage shot = picture->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  int inked = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) inked += qAlpha(shot.pixel(x, y)) > 0 && shot.pixel(x, y) != start->palette().window().color().rgba();
+  }
+  EXPECT_GT(inked, 300);
+  EXPECT_LT(inked, shot.width() * shot.height());
 }
 
 TEST_F(CreditStepTest, TheBottomBarShowsTheControllerNeedsAndItsHelpLink) {

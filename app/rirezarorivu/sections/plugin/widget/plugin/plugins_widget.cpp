@@ -1,5 +1,6 @@
 #include "plugins_widget.h"
 
+#include <QtCore/QEasingCurve>
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QGuiApplication>
@@ -218,8 +219,10 @@ PluginsWidget::PluginsWidget(Options options, QWidget* parent) : QWidget(parent)
     if (action) action();
     self->scheduleRebuild();
   });
-  const auto makeSlide = [this](double* value) {
+  const auto makeSlide = [this](double* value, const QString& name) {
+    // Linear progress: the panel's placement eases it, by the direction of the run.
     auto* animation = new QVariantAnimation(this);
+    animation->setObjectName(name);
     animation->setDuration(kSlideMs);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
@@ -229,10 +232,11 @@ PluginsWidget::PluginsWidget(Options options, QWidget* parent) : QWidget(parent)
     });
     return animation;
   };
-  _animation = makeSlide(&_detailValue);
-  _appAnimation = makeSlide(&_appValue);
+  _animation = makeSlide(&_detailValue, u"pluginsDetailSlide"_s);
+  _appAnimation = makeSlide(&_appValue, u"pluginsAppSortSlide"_s);
   if (HostManagerVm* hosts = vm()) {
     connect(hosts, &HostManagerVm::changed, this, &PluginsWidget::scheduleRebuild);
+    connect(hosts, &HostManagerVm::changed, this, &PluginsWidget::hostManagerChanged);
     VnLogger::debug(u"[plugins_widget] [didChangeDependencies] widget.host.name: "_s +
                     (_options.host ? _options.host->name() : QString()) + u", selectedHost.name: "_s +
                     (hosts->selectedHost() ? hosts->selectedHost()->name() : QString()));
@@ -307,15 +311,26 @@ void PluginsWidget::scheduleRebuild() {
 void PluginsWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (_isLayoutReady) return;
+  afterNextFrame();
+}
+
+void PluginsWidget::hostManagerChanged() {
+  if (HostManagerVm* hosts = vm()) {
+    VnLogger::debug(u"[plugins_widget] [didChangeDependencies] widget.host.name: "_s +
+                    (_options.host ? _options.host->name() : QString()) + u", selectedHost.name: "_s +
+                    (hosts->selectedHost() ? hosts->selectedHost()->name() : QString()));
+  }
+  afterNextFrame();
+}
+
+void PluginsWidget::afterNextFrame() {
   const QPointer<PluginsWidget> self(this);
-  // A wide window shows the panel from its second frame; the detail slide-in comes back open.
+  // A wide window shows the panel from its second frame; the detail slide-in comes back open
+  // whenever the view model says it was open.
   QTimer::singleShot(0, this, [self] {
     if (!self) return;
     HostManagerVm* hosts = self->vm();
-    if (hosts && hosts->showHostDetailPopup2() && !self->_options.isPushedPage) {
-      self->_animation->setDirection(QAbstractAnimation::Forward);
-      self->_animation->start();
-    }
+    if (hosts && hosts->showHostDetailPopup2() && !self->_options.isPushedPage) self->runDetailForward();
     if (!self->_isLayoutReady) {
       self->_isLayoutReady = true;
       self->rebuild();
@@ -325,6 +340,15 @@ void PluginsWidget::showEvent(QShowEvent* event) {
     _appAnimation->setDirection(QAbstractAnimation::Backward);
     _appAnimation->start();
   }
+}
+
+void PluginsWidget::runDetailForward() {
+  _animation->setDirection(QAbstractAnimation::Forward);
+  if (_animation->state() == QAbstractAnimation::Running || _detailValue >= 1) return;
+  // Goes on from where the slide stands: an open panel stays put, a half-closed one turns back.
+  const double from = _detailValue;
+  _animation->start();
+  if (from > 0) _animation->setCurrentTime(static_cast<int>(std::lround(from * _animation->duration())));
 }
 
 void PluginsWidget::rebuild() {
@@ -812,20 +836,26 @@ void PluginsWidget::hideStackPage() {
   }
 }
 
+namespace {
+
+// Forward runs ease out, back runs ease in.
+double slideShown(const QVariantAnimation* animation, double progress) {
+  const QEasingCurve curve(animation->direction() == QAbstractAnimation::Forward ? QEasingCurve::OutCubic
+                                                                                 : QEasingCurve::InCubic);
+  return curve.valueForProgress(progress);
+}
+
+}  // namespace
+
 int PluginsWidget::hostDetailLeft() const {
-  return static_cast<int>(std::lround(_options.panelWidth * (1 - _animation->easingCurve().valueForProgress(_detailValue))));
+  return static_cast<int>(std::lround(_options.panelWidth * (1 - slideShown(_animation, _detailValue))));
 }
 
 int PluginsWidget::appSortLeft() const {
-  return static_cast<int>(std::lround(_options.panelWidth * (1 - _appAnimation->easingCurve().valueForProgress(_appValue))));
+  return static_cast<int>(std::lround(_options.panelWidth * (1 - slideShown(_appAnimation, _appValue))));
 }
 
 void PluginsWidget::placeLayers() {
-  // Forward runs ease out, back runs ease in.
-  _animation->setEasingCurve(_animation->direction() == QAbstractAnimation::Forward ? QEasingCurve::OutCubic
-                                                                                    : QEasingCurve::InCubic);
-  _appAnimation->setEasingCurve(_appAnimation->direction() == QAbstractAnimation::Forward ? QEasingCurve::OutCubic
-                                                                                          : QEasingCurve::InCubic);
   if (_page) _page->setGeometry(rect());
   if (_loading) {
     _loading->setGeometry(rect());

@@ -101,6 +101,9 @@ class PluginsWidget final : public QWidget {
 
   HostManagerVm* vm() const;
   void scheduleRebuild();
+  void hostManagerChanged();
+  void afterNextFrame();
+  void runDetailForward();
   void rebuild();
   QWidget* buildTopNav(QWidget* parent, bool onlyBackIcon);
   QWidget* buildBody(QWidget* parent);

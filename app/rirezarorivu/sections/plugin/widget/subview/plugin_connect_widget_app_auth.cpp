@@ -4,7 +4,6 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
-#include <QtGui/QPolygonF>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -17,6 +16,8 @@
 #include "asset_paths.h"
 #include "credit_app_auth_model.h"
 #include "credit_download_app_widget.h"
+#include "icon/compat_icon.h"
+#include "icon/pexa_icon_data.h"
 #include "install_settings.h"
 #include "kit/kit_theme.h"
 #include "l10n.h"
@@ -33,17 +34,30 @@ namespace {
 
 constexpr int kCountdownSeconds = 60;
 
+constexpr int kCreditStartGlyph = 59304;
+
 // The status pictures, 80 by 80, drawn in the colour of their kind.
 class CreditStatusPicture final : public QWidget {
  public:
   CreditStatusPicture(IconType type, QWidget* parent) : QWidget(parent), _type(type) {
     setFixedSize(80, 80);
     setObjectName(u"creditStatusPicture"_s);
+    if (_type == IconType::creditStart) {
+      // The icon font's picture, with its SVG for systems whose font drawing falls short.
+      auto* icon = new CompatIcon({.icon = PexaIconData(kCreditStartGlyph),
+                                   .svgName = u"creditStart.svg"_s,
+                                   .size = 80,
+                                   .color = QColor(0x66, 0x6D, 0x80, 128)},
+                                  this);
+      icon->setObjectName(u"creditStatusIcon"_s);
+      icon->setGeometry(rect());
+    }
   }
   IconType type() const { return _type; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    if (_type == IconType::creditStart) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor ink = vn::kit::theme(this).text1;
@@ -60,7 +74,7 @@ class CreditStatusPicture final : public QWidget {
       painter.drawLine(QPointF(40, 40), QPointF(52, 46));
       return;
     }
-    // A shield, with a cross (not authorised) or a tick (authorised).
+    // A shield with a cross: not authorised.
     QPainterPath shield;
     shield.moveTo(40, 10);
     shield.lineTo(64, 20);
@@ -68,12 +82,8 @@ class CreditStatusPicture final : public QWidget {
     shield.cubicTo(24, 60, 16, 44, 16, 20);
     shield.closeSubpath();
     painter.drawPath(shield);
-    if (_type == IconType::creditWrong) {
-      painter.drawLine(QPointF(32, 30), QPointF(48, 46));
-      painter.drawLine(QPointF(48, 30), QPointF(32, 46));
-    } else {
-      painter.drawPolyline(QPolygonF({QPointF(30, 39), QPointF(37, 46), QPointF(50, 32)}));
-    }
+    painter.drawLine(QPointF(32, 30), QPointF(48, 46));
+    painter.drawLine(QPointF(48, 30), QPointF(32, 46));
   }
 
  private:

@@ -1,5 +1,6 @@
 // The feature tiles and the host feature panel, driven through their widgets.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QVariantAnimation>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 
@@ -348,6 +349,54 @@ TEST_F(PluginsPanelTest, TheDetailsSlideInOrArePushed) {
   EXPECT_EQ(find(u"pluginsHostDetail"_s), nullptr) << "no slide-in in a pushed panel";
   QTest::mouseClick(find(u"pluginsDetails"_s), Qt::LeftButton);
   EXPECT_EQ(pages, QStringList{u"/hostDetailWidget"_s});
+}
+
+TEST_F(PluginsPanelTest, TheDetailFlagOfALaterViewModelChangeSlidesTheDetailInOnce) {
+  make(host(u"7"_s, u"Office PC"_s, u"windows"_s, every()));
+  auto* slide = panel->findChild<QVariantAnimation*>(u"pluginsDetailSlide"_s);
+  ASSERT_NE(slide, nullptr);
+  EXPECT_EQ(slide->duration(), 300);
+  EXPECT_EQ(panel->hostDetailLeft(), 300);
+  // Another panel of the page left the detail open: the shown panel follows the view model.
+  vm.setShowHostDetailPopup2(true);
+  EXPECT_TRUE(QTest::qWaitFor([slide] { return slide->state() == QAbstractAnimation::Running; }, 1000));
+  EXPECT_TRUE(QTest::qWaitFor([slide] { return slide->state() == QAbstractAnimation::Stopped; }, 5000));
+  EXPECT_EQ(panel->hostDetailLeft(), 0);
+  // Further changes leave an open detail where it is.
+  Q_EMIT vm.changed();
+  settle();
+  EXPECT_EQ(slide->state(), QAbstractAnimation::Stopped);
+  EXPECT_EQ(panel->hostDetailLeft(), 0);
+
+  // Without the flag a change moves nothing.
+  vm.setShowHostDetailPopup2(false);
+  make(host(u"8"_s, u"Lab PC"_s, u"windows"_s, every()));
+  Q_EMIT vm.changed();
+  settle();
+  EXPECT_EQ(panel->hostDetailLeft(), 300);
+}
+
+TEST_F(PluginsPanelTest, TheDetailSlideEasesOutOnceOnTheWayInAndInOnTheWayOut) {
+  make(host(u"7"_s, u"Office PC"_s, u"windows"_s, every()));
+  auto* slide = panel->findChild<QVariantAnimation*>(u"pluginsDetailSlide"_s);
+  ASSERT_NE(slide, nullptr);
+  struct Case {
+    QAbstractAnimation::Direction direction;
+    int ms;
+    int left;
+  };
+  // 300 x (1 - curve(ms / 300)): out-cubic forward, in-cubic back.
+  for (const Case& c : {Case{QAbstractAnimation::Forward, 150, 38}, Case{QAbstractAnimation::Forward, 60, 154},
+                        Case{QAbstractAnimation::Forward, 300, 0}, Case{QAbstractAnimation::Backward, 150, 263},
+                        Case{QAbstractAnimation::Backward, 240, 146}}) {
+    slide->stop();
+    slide->setDirection(c.direction);
+    slide->start();
+    slide->pause();
+    slide->setCurrentTime(c.ms);
+    EXPECT_EQ(panel->hostDetailLeft(), c.left) << c.direction << " at " << c.ms << " ms";
+  }
+  slide->stop();
 }
 
 TEST_F(PluginsPanelTest, DisposingTheSidePanelClearsItsSelectionQuietlyAndAFlashEventRebuilds) {
