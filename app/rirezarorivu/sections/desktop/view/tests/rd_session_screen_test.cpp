@@ -19,9 +19,9 @@ namespace {
 
 using Shot = vn::test::SceneShot;
 
-bool isRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
-bool isBlue(QRgb p) { return qBlue(p) > 200 && qGreen(p) < 60 && qRed(p) < 60; }
-bool isPicture(QRgb p) { return isRed(p) || isBlue(p); }
+bool isSessionRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
+bool isSessionBlue(QRgb p) { return qBlue(p) > 200 && qGreen(p) < 60 && qRed(p) < 60; }
+bool isSessionPicture(QRgb p) { return isSessionRed(p) || isSessionBlue(p); }
 // The texture view's own black before the surface takes its fitted size: no settled state has it.
 bool isUnpainted(QRgb p) { return qRed(p) < 8 && qGreen(p) < 8 && qBlue(p) < 8; }
 // The tips' translucent black over the picture.
@@ -35,7 +35,7 @@ class RdSessionScreenTest : public ::testing::Test {
         display, QStringLiteral(VN_RD_SESSION_SCENE_PATH), "VN_RD_SESSION_SCENE_STATE", state,
         u"vn-rd-session-scene"_s,
         [expectPicture](const QImage& picture) {
-          return !expectPicture || (countPixels(picture, isPicture) > 10000 && countPixels(picture, isUnpainted) < 1000);
+          return !expectPicture || (countPixels(picture, isSessionPicture) > 10000 && countPixels(picture, isUnpainted) < 1000);
         },
         u"RdSessionScreenTest_"_s + state);
   }
@@ -56,8 +56,8 @@ TEST_F(RdSessionScreenTest, AConnectedSessionShowsTheRemotePictureFittedBelowThe
   EXPECT_TRUE(QRect(0, 32, 1000, 608).contains(surface)) << "the picture is cut";
   EXPECT_NEAR(double(surface.width()) / surface.height(), 64.0 / 36.0, 0.02);
   const QRect left(surface.left() + 4, surface.top() + 4, surface.width() / 2 - 8, surface.height() - 8);
-  EXPECT_GT(countPixels(shot.picture, isRed, left), left.width() * left.height() * 9 / 10);
-  EXPECT_EQ(countPixels(shot.picture, isPicture, QRect(0, 0, 1000, 32)), 0);
+  EXPECT_GT(countPixels(shot.picture, isSessionRed, left), left.width() * left.height() * 9 / 10);
+  EXPECT_EQ(countPixels(shot.picture, isSessionPicture, QRect(0, 0, 1000, 32)), 0);
   EXPECT_TRUE(layer(shot, u"movingTip"_s).isEmpty());
   EXPECT_TRUE(layer(shot, u"sidePanel"_s).isEmpty());
   const QRect toolbar = layer(shot, u"toolbar"_s);
@@ -97,7 +97,7 @@ TEST_F(RdSessionScreenTest, APhoneHostHasItsSidePanelBesideThePicture) {
   EXPECT_EQ(panel.right() + 1, 1000);
   const QRect session = layer(shot, u"session"_s);
   EXPECT_EQ(session.width(), 720);
-  EXPECT_EQ(countPixels(shot.picture, isPicture, panel), 0) << "the picture stays left of the panel";
+  EXPECT_EQ(countPixels(shot.picture, isSessionPicture, panel), 0) << "the picture stays left of the panel";
   EXPECT_TRUE(layer(shot, u"toolbar"_s).isEmpty()) << "the panel stands for the floating toolbar";
 }
 
@@ -136,7 +136,7 @@ TEST_F(RdSessionScreenTest, AKvmHostWithoutSignalShowsNoDisplayAndWaitsAfterWake
   ASSERT_TRUE(shot.report.value(u"noSignal"_s).toBool());
   const QRect view = layer(shot, u"noSignalView"_s);
   ASSERT_FALSE(view.isEmpty());
-  EXPECT_EQ(countPixels(shot.picture, isPicture, view), 0) << "the no-signal view covers the picture";
+  EXPECT_EQ(countPixels(shot.picture, isSessionPicture, view), 0) << "the no-signal view covers the picture";
   EXPECT_TRUE(layer(shot, u"wakeUpView"_s).isEmpty());
 
   const Shot waking = photograph(u"kvmWake"_s, false);
@@ -157,7 +157,7 @@ TEST_F(RdSessionScreenTest, TheOpenDisplayMenuShowsItsSubMenuPanelUnderTheItem) 
   EXPECT_EQ(panel.left() - session.left(), session.width() - 288);
   EXPECT_EQ(panel.top(), session.top());
   EXPECT_GT(panel.height(), 3 * 18);
-  EXPECT_LT(countPixels(shot.picture, isPicture, panel.adjusted(4, 4, -4, -4)), panel.width() * panel.height() / 10);
+  EXPECT_LT(countPixels(shot.picture, isSessionPicture, panel.adjusted(4, 4, -4, -4)), panel.width() * panel.height() / 10);
   const QColor surface = QColor::fromRgb(vn::test::dominantColor(shot.picture, panel.adjusted(4, 4, -4, -4)));
   const auto ink = [&surface](QRgb p) { return std::abs(qGray(p) - surface.lightness()) > 90; };
   EXPECT_GT(countPixels(shot.picture, ink, panel.adjusted(8, 8, -8, -8)), 150);

@@ -50,7 +50,7 @@ PHttpError plugResult(qint64 result) {
 }
 
 // Every text a page shows now, in widget order.
-QStringList shownTexts(QWidget* page) {
+QStringList settingShownTexts(QWidget* page) {
   QStringList texts;
   for (QWidget* widget : page->findChildren<QWidget*>()) {
     if (!widget->isVisibleTo(page)) continue;
@@ -229,7 +229,7 @@ TEST_F(HardwareSettingWidgetTest, EachKindOfDeviceShowsItsSections) {
     calls.clear();
     auto item = device(QString::fromLatin1(r.model), r.strip, r.online, QString::fromLatin1(r.version));
     open(item);
-    const QStringList texts = shownTexts(page);
+    const QStringList texts = settingShownTexts(page);
     EXPECT_TRUE(texts.contains(u"Settings"_s));
     EXPECT_TRUE(texts.contains(QString::fromLatin1(r.kindLine))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(u"Hardware Name"_s));
@@ -260,7 +260,7 @@ TEST_F(HardwareSettingWidgetTest, TheNameEditorDropsBlanksCutsCodePointsAndSaves
   tapRow(u"hardwareNameRow"_s);
   auto* editor = shown<HardwareBaseinfoEditWidget>();
   ASSERT_NE(editor, nullptr);
-  const QStringList texts = shownTexts(editor);
+  const QStringList texts = settingShownTexts(editor);
   EXPECT_TRUE(texts.contains(u"EditHardware Name"_s)) << texts.join(u'|').toStdString();
   EXPECT_TRUE(texts.contains(u"* Hardware NameLimit 30 chars"_s));
   EXPECT_EQ(editor->text(), item->name) << "the start text is the shown name";
@@ -302,7 +302,7 @@ TEST_F(HardwareSettingWidgetTest, TheNameEditorDropsBlanksCutsCodePointsAndSaves
   EXPECT_EQ(calls.filter(u"rename"_s), QStringList{u"rename name=Lamp description=-"_s});
   EXPECT_EQ(page->currentPageIndex(), -1);
   EXPECT_EQ(page->baseinfoSection()->displayName(), u"Lamp"_s);
-  EXPECT_TRUE(shownTexts(page).contains(u"Lamp"_s));
+  EXPECT_TRUE(settingShownTexts(page).contains(u"Lamp"_s));
 }
 
 TEST_F(HardwareSettingWidgetTest, ANoteOfSpacesIsSavedEmpty) {
@@ -311,7 +311,7 @@ TEST_F(HardwareSettingWidgetTest, ANoteOfSpacesIsSavedEmpty) {
   tapRow(u"hardwareNoteRow"_s);
   auto* editor = shown<HardwareBaseinfoEditWidget>();
   ASSERT_NE(editor, nullptr);
-  EXPECT_TRUE(shownTexts(editor).contains(u"NoteLimit 20 chars"_s));
+  EXPECT_TRUE(settingShownTexts(editor).contains(u"NoteLimit 20 chars"_s));
   editor->field()->lineEdit()->selectAll();
   type(editor->field(), u"   "_s);
   EXPECT_EQ(editor->text(), u"   "_s);
@@ -383,7 +383,7 @@ TEST_F(HardwareSettingWidgetTest, TheNetworkCheckByAnswer) {
     auto* check = shown<NetworkCheckWidget>();
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(calls.contains(u"get_plug_wifi"_s), r.asks);
-    const QStringList texts = shownTexts(check);
+    const QStringList texts = settingShownTexts(check);
     EXPECT_TRUE(texts.contains(u"Check network"_s));
     if (r.connected) {
       EXPECT_TRUE(texts.contains(u"Network is good"_s));
@@ -415,7 +415,7 @@ TEST_F(HardwareSettingWidgetTest, AnOfferedUpgradeDotsTheAboutRowAndTheAboutPage
   tapRow(u"aboutRow"_s);
   auto* about = shown<HardwareSettingAboutDetailWidget>();
   ASSERT_NE(about, nullptr);
-  const QStringList texts = shownTexts(about);
+  const QStringList texts = settingShownTexts(about);
   EXPECT_TRUE(texts.contains(u"About Smart socket"_s)) << texts.join(u'|').toStdString();
   for (const QString& expected : {u"MAC Address"_s, u"68:b9:d3:10:70:01"_s, u"SN"_s, item->sn, u"Model"_s,
                                   u"H4-BLE-V2"_s, u"Firmware"_s, u"2.1.8"_s}) {
@@ -483,7 +483,7 @@ TEST_F(HardwareSettingWidgetTest, DeletingAsksShowsTheOverlayAndReportsTheOutcom
     click(page->findChild<DeleteHardwareSection*>()->button());
     settleAll();
     ASSERT_NE(alert(), nullptr);
-    const QStringList texts = shownTexts(alert());
+    const QStringList texts = settingShownTexts(alert());
     EXPECT_TRUE(texts.contains(u"Tips"_s)) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(u"Are you sure you want to delete Power Strip?"_s));
     pressSure();
