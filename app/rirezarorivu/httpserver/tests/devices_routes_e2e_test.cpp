@@ -56,6 +56,15 @@ class DevicesRoutesE2eTest : public host_test::HostStandinTest {
     task.body = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
     return vn::test::awaitTask(router.handle(task), std::chrono::seconds(30));
   }
+  // The account's power-on socket bound to `remoteId` on the device simulator, loaded anew.
+  bool bindSocketTo(const QString& remoteId) {
+    const QString devices = uR"([{"device_id":7001,"sn":"H4B2A0007001","model":"H4-BLE-V2","type":5,"isenable":true,
+      "outletcount":1,"remote_ids":["%1"],"remotes":[{"number":0,"remote_id":"%1"}]}])"_s.arg(remoteId);
+    standin().command({{u"cmd"_s, u"hardware.devices"_s},
+                       {u"userid"_s, host_test::kUserId},
+                       {u"devices"_s, QJsonDocument::fromJson(devices.toUtf8()).array()}});
+    return static_cast<bool>(vn::test::awaitTask(VNHardwareMgr::share().loadWakeupDevices()));
+  }
   static QJsonObject body(const HttpResult& result) { return result.body.toObject(); }
   static void expectAnswer(const HttpResult& result, int status, int code, const QString& message) {
     EXPECT_EQ(result.statusCode, status) << message.toStdString();
@@ -223,12 +232,7 @@ TEST_F(DevicesRoutesE2eTest, WakeUpPowersTheBoundSocketOnAndAnswers108WhenItFail
   const QStringList ids = listedIds();
   ASSERT_EQ(ids.size(), 2);
   VNHttpConfig::setBaseUrl(HostType::vnApi, standin().authority(u"api"_s));
-  const QString devices = uR"([{"device_id":7001,"sn":"H4B2A0007001","model":"H4-BLE-V2","type":5,"isenable":true,
-      "outletcount":1,"remote_ids":["%1"],"remotes":[{"number":0,"remote_id":"%1"}]}])"_s.arg(ids.at(1));
-  standin().command({{u"cmd"_s, u"hardware.devices"_s},
-                     {u"userid"_s, host_test::kUserId},
-                     {u"devices"_s, QJsonDocument::fromJson(devices.toUtf8()).array()}});
-  ASSERT_TRUE(vn::test::awaitTask(VNHardwareMgr::share().loadWakeupDevices()));
+  ASSERT_TRUE(bindSocketTo(ids.at(1)));
   host_sources::setHardwareSource(std::make_shared<HardwareMgrHostSource>());
   const std::shared_ptr<VNHost> offline = VNHostMgr::share().hostGroupGetHost(ids.at(1));
   ASSERT_TRUE(offline && offline->hardwareInfo());
@@ -237,10 +241,7 @@ TEST_F(DevicesRoutesE2eTest, WakeUpPowersTheBoundSocketOnAndAnswers108WhenItFail
   EXPECT_FALSE(offline->isSilentOperation);
 
   // A switch answered without a result is a failed wake-up.
-  standin().command({{u"cmd"_s, u"hardware.devices"_s},
-                     {u"userid"_s, host_test::kUserId},
-                     {u"devices"_s, QJsonDocument::fromJson(devices.toUtf8()).array()}});
-  ASSERT_TRUE(vn::test::awaitTask(VNHardwareMgr::share().loadWakeupDevices()));
+  ASSERT_TRUE(bindSocketTo(ids.at(1)));
   standin().script(QJsonObject{{u"method"_s, u"GET"_s}, {u"path"_s, u"/plug/"_s}, {u"times"_s, 1},
                                {u"field"_s, QJsonObject{{u"_api"_s, u"set_plug_status"_s}}},
                                {u"body"_s, QJsonObject{{u"done"_s, true}}}});
@@ -256,12 +257,7 @@ TEST_F(DevicesRoutesE2eTest, AWakeUpPastTheRequestsTimeOutAnswers108BeforeTheSer
   const QStringList ids = listedIds();
   ASSERT_EQ(ids.size(), 2);
   VNHttpConfig::setBaseUrl(HostType::vnApi, standin().authority(u"api"_s));
-  const QString devices = uR"([{"device_id":7001,"sn":"H4B2A0007001","model":"H4-BLE-V2","type":5,"isenable":true,
-      "outletcount":1,"remote_ids":["%1"],"remotes":[{"number":0,"remote_id":"%1"}]}])"_s.arg(ids.at(1));
-  standin().command({{u"cmd"_s, u"hardware.devices"_s},
-                     {u"userid"_s, host_test::kUserId},
-                     {u"devices"_s, QJsonDocument::fromJson(devices.toUtf8()).array()}});
-  ASSERT_TRUE(vn::test::awaitTask(VNHardwareMgr::share().loadWakeupDevices()));
+  ASSERT_TRUE(bindSocketTo(ids.at(1)));
   host_sources::setHardwareSource(std::make_shared<HardwareMgrHostSource>());
   // The socket holds its answer far past the request's second.
   standin().script(QJsonObject{{u"method"_s, u"GET"_s}, {u"path"_s, u"/plug/"_s}, {u"times"_s, 1},
