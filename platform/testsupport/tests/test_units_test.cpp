@@ -4,6 +4,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,12 +78,24 @@ protected:
 
 TEST_F(RegisteredTable, SelectsTheTestsOfTheUnitsFilesThroughTheFilter) {
     const char* const mine[] = {"platform/testsupport/tests/test_units_test.cpp", nullptr};
-    // The sibling's file is here too when both programs are built into one.
-    const char* const other[] = {"platform/testsupport/tests/elsewhere_test.cpp",
-                                 "platform/testsupport/tests/test_units_sibling_test.cpp", nullptr};
-    const vn::test::TestUnitFiles table[] = {{"mine", mine}, {"other", other}};
-    vn::test::registerTestUnits(table, 2);
     const ::testing::UnitTest& tests = *::testing::UnitTest::GetInstance();
+    // The other programs' files are here too when the build joins this folder's programs into one:
+    // they go to "other", whichever they are.
+    std::vector<std::string> otherFiles = {"platform/testsupport/tests/elsewhere_test.cpp"};
+    for (int i = 0; i < tests.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite* suite = tests.GetTestSuite(i);
+        for (int j = 0; j < suite->total_test_count(); ++j) {
+            const std::string file = suite->GetTestInfo(j)->file();
+            if (file != mine[0] && std::find(otherFiles.begin(), otherFiles.end(), file) == otherFiles.end()) {
+                otherFiles.push_back(file);
+            }
+        }
+    }
+    std::vector<const char*> other;
+    for (const std::string& file : otherFiles) other.push_back(file.c_str());
+    other.push_back(nullptr);
+    const vn::test::TestUnitFiles table[] = {{"mine", mine}, {"other", other.data()}};
+    vn::test::registerTestUnits(table, 2);
 
     const vn::test::UnitSelection all = vn::test::selectUnitTests(tests, "mine", "*");
     ASSERT_TRUE(all.ok) << all.error;
@@ -94,10 +107,13 @@ TEST_F(RegisteredTable, SelectsTheTestsOfTheUnitsFilesThroughTheFilter) {
                                                        "TestUnits.UnitArgumentIsTakenOutOfTheArguments",
                                                        "TestUnits.SiblingProgramListsOnlyItsOwnTests"}));
 
-    // None of this file's tests: only the sibling's, where both programs are built into one.
+    // None of this file's tests: only the other programs', where they are built into one.
     const vn::test::UnitSelection others = vn::test::selectUnitTests(tests, "other", "*");
     ASSERT_TRUE(others.ok);
-    for (const std::string& name : others.selected) EXPECT_EQ(name.rfind("TestUnitsSibling.", 0), 0u) << name;
+    for (const std::string& name : others.selected) {
+        EXPECT_NE(name.rfind("TestUnits.", 0), 0u) << name;
+        EXPECT_NE(name.rfind("RegisteredTable.", 0), 0u) << name;
+    }
 }
 
 TEST_F(RegisteredTable, FailsOnAnUnknownUnitATestOfNoUnitAndNoTable) {
