@@ -115,9 +115,17 @@ TEST_F(DemoGroupColumnE2eTest, GroupRowsStandApartReadableAndTheChosenOneStaysMa
   std::optional<ShownText> all = exactly(shownTexts(), u"全部设备"_s);
   if (!all) all = exactly(shownTexts(), u"All Devices"_s);
   ASSERT_TRUE(all.has_value()) << joined(shownTexts()).toStdString();
-  press(all->area.center(), "1");
-  ASSERT_TRUE(vn::test::waitUntil([&] { return groupRows().size() == kGroups.size(); }, 20000))
-      << "the column shows not the six groups: " << joined(shownTexts()).toStdString();
+  // A loaded machine can lose the click to the account card that a pass of the pointer opened on
+  // its way: the card goes with Escape and the entry is pressed again until its groups show.
+  const bool opened = vn::test::waitUntil(
+      [&] {
+        if (groupRows().size() == kGroups.size()) return true;
+        xdotool({u"key"_s, u"Escape"_s});
+        press(all->area.center(), "1");
+        return vn::test::waitUntil([&] { return groupRows().size() == kGroups.size(); }, 5000);
+      },
+      30000);
+  ASSERT_TRUE(opened) << "the column shows not the six groups: " << joined(shownTexts()).toStdString();
   QThread::msleep(500);
 
   // Each row is 36 high: the names of neighbouring rows lie at least that far apart.
