@@ -241,7 +241,9 @@ TEST_F(TransferProbeTest, AnUploadIntoAFullDiskFailsAndLeavesNoPartFile) {
   ::umount2(target.constData(), MNT_DETACH);
   ASSERT_TRUE(failed);
   EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
-  EXPECT_TRUE(err.contains(u"no space left on the target's disk"_s)) << err.toStdString();
+  // The core reports the failure before it logs why, and on another stream: wait for the line.
+  EXPECT_TRUE(waitUntil([&] { return err.contains(u"no space left on the target's disk"_s); }, 10'000))
+      << err.toStdString();
 }
 
 TEST_F(TransferProbeTest, AVanishedSourceFailsAndPollingStops) {
