@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "wait_until.h"
 #include "native_port.h"
 #include "runtime_folder.h"
+#include "stranger_peer.h"
 #include "unix_socket.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -487,3 +489,51 @@ TEST_F(StandinLibraryTest, PlugInChangesArePostedAsProductNotifications) {
 }
 
 }  // namespace
+
+// Another local user reaches neither endpoint of the service (the runtime folder and the sockets
+// are this user's alone); with both opened to it, the service closes its connection unanswered,
+// before the greeting. This user's clients are still greeted and answered.
+TEST_F(StandinLibraryTest, AnotherLocalUsersClientIsRefusedOnBothEndpoints) {
+  if (::geteuid() != 0) GTEST_SKIP() << "running a client as another local user needs root";
+  const uid_t stranger = vn::test::unusedUid();
+  ASSERT_NE(stranger, 0u);
+  const QByteArray request = R"({"re":7,"fn":"get_config","args":["base","macaddress",""]})" "\n";
+  const QString folder = vn::service_standin::runtimeFolder();
+  for (const QString& endpoint : {u"16308"_s, u"16309"_s}) {
+    SCOPED_TRACE(endpoint.toStdString());
+    const QString path = folder + u'/' + endpoint;
+    const vn::test::StrangerOutcome shut = vn::test::talkAsStranger({path}, request, 500, stranger);
+    ASSERT_TRUE(shut.ran);
+    EXPECT_FALSE(shut.connected);
+    EXPECT_EQ(shut.connectError, EACCES);
+    {
+      const vn::test::ScopedMode openFolder(folder, 0711);
+      const vn::test::ScopedMode openSocket(path, 0777);
+      const vn::test::StrangerOutcome refused = vn::test::talkAsStranger({path}, request, 3000, stranger);
+      ASSERT_TRUE(refused.ran);
+      EXPECT_TRUE(refused.connected) << "connect failed with errno " << refused.connectError;
+      EXPECT_TRUE(refused.closedByServer);
+      EXPECT_EQ(refused.received, QByteArray());
+    }
+
+    const int own = vn::service_standin::connectUnix(path);
+    ASSERT_GE(own, 0);
+    ASSERT_TRUE(vn::service_standin::writeAll(own, request));
+    QByteArray lines;
+    QElapsedTimer waited;
+    waited.start();
+    while (!lines.contains("\"re\":7") && waited.elapsed() < 5000) {
+      pollfd readable{own, POLLIN, 0};
+      if (::poll(&readable, 1, 100) <= 0) continue;
+      char chunk[4096];
+      const ssize_t got = ::read(own, chunk, sizeof chunk);
+      if (got <= 0) break;
+      lines.append(chunk, got);
+    }
+    ::close(own);
+    const QList<QByteArray> split = lines.split('\n');
+    EXPECT_EQ(QJsonDocument::fromJson(split.first()).object().value("hello"_L1).toString(), endpoint);
+    EXPECT_TRUE(lines.contains(R"({"re":7,"ret":"00-11-22"})")) << lines.toStdString();
+  }
+  EXPECT_EQ(getConfig("base", "macaddress", ""), u"00-11-22"_s);
+}

@@ -20,6 +20,7 @@
 #include "cbor_frame.h"
 #include "multi_window_client.h"
 #include "multi_window_hub.h"
+#include "stranger_peer.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace vn::toolkit;
@@ -436,6 +437,47 @@ TEST_F(WindowHubTest, AWindowTheHubStartedIsAdmittedWhileStrangersHoldEveryPlace
   // The refusals held back are told within the second that follows, with how many there were.
   EXPECT_TRUE(hubWaitUntil([&] { return warnings.contains(u"such refusals in the last second"_s); }, 2500))
       << warnings.lines().join(u'\n').toStdString();
+}
+
+// Another local user reaches neither the hub's socket (its folder and the socket are this user's
+// alone) nor, with both opened to it, the hub itself: its peer is dropped by uid before a frame is
+// read, even with a window's own secret. That window's engine, of this user, still gets in.
+TEST_F(WindowHubTest, AnotherLocalUsersClientIsRefusedEvenWithAWindowsSecret) {
+  if (::geteuid() != 0) GTEST_SKIP() << "running a client as another local user needs root";
+  const uid_t stranger = vn::test::unusedUid();
+  ASSERT_NE(stranger, 0u);
+  WarningCapture warnings;
+  const qint64 id = createSilent();
+  const SubWindowLaunch launch = launchOf(id);
+  ASSERT_TRUE(launch.valid);
+  const QByteArray frames = hello(id, launch.secret) + call(id);
+  const vn::test::StrangerTarget socketPath{hub.address()};
+
+  const vn::test::StrangerOutcome shut = vn::test::talkAsStranger(socketPath, frames, 500, stranger);
+  ASSERT_TRUE(shut.ran);
+  EXPECT_FALSE(shut.connected);
+  EXPECT_EQ(shut.connectError, EACCES);
+
+  {
+    const vn::test::ScopedMode folder(dumpDir(), 0711);
+    const vn::test::ScopedMode socket(hub.address(), 0777);
+    const vn::test::StrangerOutcome refused = vn::test::talkAsStranger(socketPath, frames, 3000, stranger);
+    ASSERT_TRUE(refused.ran);
+    EXPECT_TRUE(refused.connected) << "connect failed with errno " << refused.connectError;
+    EXPECT_TRUE(refused.closedByServer);
+    EXPECT_TRUE(refused.received.isEmpty());
+  }
+  EXPECT_TRUE(received.isEmpty());
+  EXPECT_FALSE(connected.contains(id));
+  EXPECT_TRUE(warnings.contains(u"refused a peer of uid "_s + QString::number(stranger)))
+      << warnings.lines().join(u'\n').toStdString();
+
+  RawWindow own;
+  ASSERT_TRUE(own.connect(hub.address(), id, launch.secret));
+  own.sendBytes(call(id));
+  ASSERT_TRUE(hubWaitUntil([&] { return !received.isEmpty(); }));
+  EXPECT_EQ(received, QStringList{u"m@"_s + QString::number(id)});
+  EXPECT_TRUE(own.isConnected());
 }
 
 // An engine that ends without a word (killed) leaves the hub's windows at once, reported as ended.

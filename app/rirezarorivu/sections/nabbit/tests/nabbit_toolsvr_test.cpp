@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nabbit_toolsvr_service.h"
+#include "stranger_peer.h"
 #include "tool_server_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -74,6 +75,50 @@ TEST_F(NabbitToolSvrTest, FiftyRequestsHeldOnTheToolServerLeaveTheAgentToolServe
     vn::test::waitUntil([&future] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     EXPECT_EQ(vn::test::parseReply(future.get()).status, 200);
   }
+}
+
+// Both loopback servers are open to every local user, so the token is all that keeps another
+// user out: without the server's own token (none, or the other server's) each of its requests is
+// refused before any route runs, while this user's client with the token is answered.
+TEST_F(NabbitToolSvrTest, AnotherLocalUserIsRefusedByBothToolServersWithoutTheirToken) {
+  if (::geteuid() != 0) GTEST_SKIP() << "running a client as another local user needs root";
+  const uid_t stranger = vn::test::unusedUid();
+  ASSERT_NE(stranger, 0u);
+  useLocalToken();
+  startServer();
+  const quint16 agentPort = startAgentServer();
+  ASSERT_NE(agentPort, 0);
+  const struct {
+    const char* server;
+    quint16 port;
+    QByteArray token;
+    QByteArray otherToken;
+  } servers[] = {{"tool server", port, "t1", "agent-token"}, {"agent tool server", agentPort, "agent-token", "t1"}};
+  for (const auto& server : servers) {
+    SCOPED_TRACE(server.server);
+    const struct {
+      const char* what;
+      QByteArray request;
+    } attempts[] = {
+        {"hello", vn::test::rawRequest(server.port, "GET", "/hello")},
+        {"the token check itself", vn::test::rawRequest(server.port, "POST", "/api/v1/test", {}, "{}")},
+        {"the device list", vn::test::rawRequest(server.port, "GET", "/api/v1/device/list")},
+        {"a console command", vn::test::rawRequest(server.port, "POST", "/api/v1/control/command", {}, R"({"session_id":"1","command":"id"})")},
+        {"the other server's token",
+         vn::test::rawRequest(server.port, "GET", "/api/v1/device/list", {{"X-Ca-Api-Token", server.otherToken}})},
+    };
+    for (const auto& attempt : attempts) {
+      const vn::test::StrangerOutcome outcome =
+          vn::test::talkAsStranger({QString(), server.port}, attempt.request, 15000, stranger);
+      ASSERT_TRUE(outcome.ran);
+      EXPECT_TRUE(outcome.connected) << attempt.what;
+      EXPECT_EQ(vn::test::parseReply(outcome.received).status, 401) << attempt.what << ": "
+                                                                     << outcome.received.toStdString();
+    }
+    const vn::test::RawReply own = callOn(server.port, "/hello", server.token);
+    EXPECT_EQ(own.status, 200) << own.body.toStdString();
+  }
+  EXPECT_EQ(interceptor->calls, 0);
 }
 
 }  // namespace
