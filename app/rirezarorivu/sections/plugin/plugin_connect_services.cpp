@@ -12,6 +12,7 @@
 #include "app_window_manager.h"
 #include "app_window_remote_model.h"
 #include "extension_express_on_vn_host.h"
+#include "extension_kv_mac_address_on_vn_host.h"
 #include "global.h"
 #include "hardware_ops.h"
 #include "hardware_record_updates.h"
@@ -241,6 +242,18 @@ void PluginConnectServices::prepareDesktop(bool isSeamless, bool isSplitScreen, 
 QCoro::Task<bool> PluginConnectServices::powerAction(std::shared_ptr<VNHost> host, QString wireName) {
   QCoro::Task<bool> acting = ExtensionExpressOnVNHost::loadPowerAction(std::move(host), wireName);
   const bool done = co_await std::move(acting);
+  co_return done;
+}
+
+QCoro::Task<bool> PluginConnectServices::kvmSupportWakeUp(QString remoteId) {
+  QCoro::Task<bool> asking = ExtensionKvMacAddressOnVNHost::handleKvmSupportWakeUpApi(std::move(remoteId));
+  const bool supported = co_await std::move(asking);
+  co_return supported;
+}
+
+QCoro::Task<bool> PluginConnectServices::kvmMacAddress(std::shared_ptr<VNHost> host, QString mac, OperateMethod method) {
+  QCoro::Task<bool> calling = ExtensionKvMacAddressOnVNHost::handleMacAddressApi(std::move(host), std::move(mac), method);
+  const bool done = co_await std::move(calling);
   co_return done;
 }
 

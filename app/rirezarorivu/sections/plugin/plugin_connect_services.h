@@ -10,6 +10,7 @@
 
 #include "plugin_error.h"
 #include "plugin_type.h"
+#include "host_kvm_requests.h"
 #include "system_type.h"
 #include "vn_plugin_connector.h"
 
@@ -81,6 +82,10 @@ class PluginConnectServices {
   virtual void prepareDesktop(bool isSeamless, bool isSplitScreen, PluginType type, const QString& remoteId);
   virtual QCoro::Task<bool> powerAction(std::shared_ptr<VNHost> host, QString wireName);
   virtual QCoro::Task<> applySocketCountDownAfterShutdown(std::shared_ptr<VNHost> host);
+  // The host manager's KVM wake-up calls: whether the KVM of `remoteId` can wake its computer, and
+  // the read, set or delete of its wake-up MAC address.
+  virtual QCoro::Task<bool> kvmSupportWakeUp(QString remoteId);
+  virtual QCoro::Task<bool> kvmMacAddress(std::shared_ptr<VNHost> host, QString mac, OperateMethod method);
   virtual void disconnectAndClosePluginConnect(const QString& remoteId, PluginType type);
   virtual void uploadLog(int days, QCborMap uploadParams);
   virtual void addRecent(bool isFastCode, const QString& id);

@@ -17,6 +17,7 @@
 #include "camera_vm.h"
 #include "pending.h"
 #include "credit_app_auth_model.h"
+#include "extension_express_on_vn_host.h"
 #include "kit/kit_theme.h"
 #include "shell_events.h"
 #include "pexa_route.h"
@@ -145,6 +146,7 @@ void PluginConnectWidget::initState() {
   } else {
     _configFromRoute();
   }
+  _checkAndInitKvmWakeUpSupport(_host);
   // The log upload endpoint is asked 5 s after the screen was created.
   _logApiTimer = vn::toolkit::singleShot(5000, [self] {
     if (self) _loadLogUploadApi(self);
@@ -217,6 +219,28 @@ QCoro::Task<> PluginConnectWidget::_loadRetryCount(QPointer<PluginConnectWidget>
   if (!self) co_return;
   self->_retryCount = int(count);
   self->rebuild();
+}
+
+QCoro::Task<> PluginConnectWidget::_checkAndInitKvmWakeUpSupport(std::shared_ptr<VNHost> host) {
+  if (!host || host->remoteId().isEmpty() || !host->isOnline() || host->isShare()) co_return;
+  if (ExtensionExpressOnVNHost::platform(*host) != SystemType::kvm) co_return;
+  const QString remoteId = host->remoteId();
+  bool supported = false;
+  try {
+    QCoro::Task<bool> asking = PluginConnectServices::instance().kvmSupportWakeUp(remoteId);
+    supported = co_await std::move(asking);
+  } catch (...) {
+    // No answer is a KVM that cannot wake its computer.
+    supported = false;
+  }
+  if (!supported) co_return;
+  const QString none;
+  try {
+    QCoro::Task<bool> reading = PluginConnectServices::instance().kvmMacAddress(host, none, OperateMethod::kvmGet);
+    co_await std::move(reading);
+  } catch (...) {
+    VnLogger::warning(u"[plugin_connect_widget] [_checkAndInitKvmWakeUpSupport] the MAC address read failed"_s);
+  }
 }
 
 QCoro::Task<> PluginConnectWidget::_loadLogUploadApi(QPointer<PluginConnectWidget> self) {

@@ -160,6 +160,9 @@ class PluginConnectWidget final : public QWidget {
   static QCoro::Task<> _configSubWindow(QPointer<PluginConnectWidget> self);
   static QCoro::Task<> _loadRetryCount(QPointer<PluginConnectWidget> self);
   static QCoro::Task<> _loadLogUploadApi(QPointer<PluginConnectWidget> self);
+  // Asks whether the KVM behind an online, unshared host can wake its computer and, when it can,
+  // loads its wake-up MAC address into the host record. Nothing on this screen reads the answer.
+  static QCoro::Task<> _checkAndInitKvmWakeUpSupport(std::shared_ptr<VNHost> host);
   void _configFromRoute();
   void _onFirstFrame();
   void _handleConnectStatus(PluginState state, const std::optional<PluginError>& error);

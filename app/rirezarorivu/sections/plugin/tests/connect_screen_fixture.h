@@ -11,6 +11,7 @@
 
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 #include "app_main_windows_listener_manager.h"
 #include "app_sub_window_manger.h"
@@ -46,6 +47,8 @@ class FakeConnectServices final : public PluginConnectServices {
   bool supportsCredit = false;
   int connectResult = 0;
   bool powerAnswer = true;
+  // The KVM wake-up support answer; none throws, as a failed request would.
+  std::optional<bool> kvmWakeUpAnswer = true;
   std::shared_ptr<AppWindowRemoteModel> entry;
   QList<PluginConnectOptions> connects;
   QList<Call> calls;  // everything else, in order
@@ -123,6 +126,17 @@ class FakeConnectServices final : public PluginConnectServices {
   QCoro::Task<> applySocketCountDownAfterShutdown(std::shared_ptr<VNHost>) override {
     calls.append({u"socketCountDown"_s, {}});
     co_return;
+  }
+  QCoro::Task<bool> kvmSupportWakeUp(QString remoteId) override {
+    calls.append({u"kvmSupportWakeUp"_s, QCborMap{{u"remoteId"_s, remoteId}}});
+    if (!kvmWakeUpAnswer) throw std::runtime_error("no answer");
+    const bool supported = *kvmWakeUpAnswer;
+    co_return supported;
+  }
+  QCoro::Task<bool> kvmMacAddress(std::shared_ptr<VNHost> host, QString mac, OperateMethod method) override {
+    calls.append({u"kvmMacAddress"_s, QCborMap{{u"remoteId"_s, host ? host->remoteId() : QString()},
+                                               {u"mac"_s, mac}, {u"method"_s, qint64(method)}}});
+    co_return true;
   }
   void disconnectAndClosePluginConnect(const QString& id, PluginType type) override {
     calls.append({u"disconnectAndClosePluginConnect"_s, QCborMap{{u"remoteId"_s, id}, {u"pluginType"_s, qint64(type)}}});

@@ -486,6 +486,69 @@ TEST_F(ConnectScreenTest, BadRegistryValuesAndAMissingHostAreHandled) {
   for (const QString& line : log.lines()) EXPECT_FALSE(line.contains(u"pw-never-logged"_s));
 }
 
+// A KVM host of the account's list, as the host list records it.
+QCborMap kvmHostMap(const QString& remoteId, const QString& platform, int online, const QString& owner) {
+  QCborMap map{{u"remote_id"_s, remoteId},
+               {u"info"_s, QCborMap{{u"name"_s, u"kvm"_s}}},
+               {u"state"_s, QCborMap{{u"state"_s, online}, {u"osname"_s, QCborMap{{u"platform"_s, platform}}}}}};
+  if (!owner.isEmpty()) map.insert(u"owner_id"_s, owner);
+  return map;
+}
+
+TEST_F(ConnectScreenTest, AnOnlineUnsharedKvmAsksForWakeUpAndReadsItsMacAddressWhenItCan) {
+  const struct {
+    const char* label;
+    QCborMap host;
+    std::optional<bool> supported;  // none: the question fails
+    QStringList expected;
+  } cases[] = {
+      {"supported", kvmHostMap(u"K1"_s, u"pexakvm"_s, 1, {}), true, {u"kvmSupportWakeUp"_s, u"kvmMacAddress"_s}},
+      {"not supported", kvmHostMap(u"K1"_s, u"pexakvm"_s, 1, {}), false, {u"kvmSupportWakeUp"_s}},
+      {"no answer", kvmHostMap(u"K1"_s, u"pexakvm"_s, 1, {}), std::nullopt, {u"kvmSupportWakeUp"_s}},
+      {"offline", kvmHostMap(u"K1"_s, u"pexakvm"_s, 0, {}), true, {}},
+      {"shared", kvmHostMap(u"K1"_s, u"pexakvm"_s, 1, u"another-owner"_s), true, {}},
+      {"a computer", kvmHostMap(u"K1"_s, u"windows"_s, 1, {}), true, {}},
+      {"no remote id", kvmHostMap(QString(), u"pexakvm"_s, 1, {}), true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    screen.reset();
+    services->calls.clear();
+    services->kvmWakeUpAnswer = c.supported;
+    services->canAutoLoginAnswer = false;
+    auto entry = std::make_shared<AppWindowRemoteModel>();
+    entry->keyCode = u"tab-1"_s;
+    entry->host = SessionHost::toClassOfMap(std::nullopt, c.host);
+    entry->pluginType = PluginType::desktop;
+    open(entry);
+    QStringList names;
+    for (const Call& call : services->calls) {
+      if (call.name.startsWith(u"kvm"_s)) names.append(call.name);
+    }
+    EXPECT_EQ(names, c.expected);
+    if (!c.expected.isEmpty()) {
+      EXPECT_EQ(services->named(u"kvmSupportWakeUp"_s).first().payload, (QCborMap{{u"remoteId"_s, u"K1"_s}}));
+    }
+    if (c.expected.size() == 2) {
+      // A read: no address of its own, the get method.
+      EXPECT_EQ(services->named(u"kvmMacAddress"_s).first().payload,
+                (QCborMap{{u"remoteId"_s, u"K1"_s}, {u"mac"_s, QString()}, {u"method"_s, qint64(OperateMethod::kvmGet)}}));
+    }
+    EXPECT_NE(screen->shownView(), View::none) << "the screen goes on whatever the answer";
+  }
+  // The in-window route asks as well, once its host is read from the route.
+  services->calls.clear();
+  services->kvmWakeUpAnswer = true;
+  PluginConnectWidget::Params params;
+  params.isStandalone = true;
+  params.routeArguments = PluginConnectWidget::RouteArguments{
+      VNHost::toClassOfMap(std::nullopt, kvmHostMap(u"K2"_s, u"pexakvm"_s, 1, {})), PluginType::desktop, {}, {}};
+  auto standalone = std::make_unique<PluginConnectWidget>(std::move(params));
+  settle();
+  ASSERT_EQ(services->named(u"kvmMacAddress"_s).size(), 1);
+  EXPECT_EQ(services->named(u"kvmMacAddress"_s).first().payload.value(u"remoteId"_s).toString(), u"K2"_s);
+}
+
 TEST_F(ConnectScreenTest, FirstLogIdsNameTheSeamlessDesktopAndTheFlashTransferWindow) {
   const struct {
     PluginType type;
