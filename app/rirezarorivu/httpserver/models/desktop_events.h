@@ -10,13 +10,9 @@
 #include <cstddef>
 #include <optional>
 
-// The input a local tool sends into a remote desktop session. Each enum crosses to the session
-// window as its index; a value is matched by that index or by its name in any case.
-enum class VNMouseButton : int { left, right, middle, x1, x2 };
-enum class VNMouseControl : int { shift, ctrl, control, alt, option, win, command, none };
-enum class VNMouseDirection : int { up, down, left, right };
-enum class VNPressType : int { down, up, click };
+#include "vn_mouse_enums.h"
 
+// A value of the input enums is matched by its index or by its name in any case.
 namespace VNMouseButtonUtils {
 std::optional<VNMouseButton> tryParse(const QJsonValue& value);
 }

@@ -18,7 +18,7 @@ constexpr double kHeadGlyphSize = 24;
 GlyphIcon* makeHeadGlyph(const std::optional<PexaIconData>& iconData, std::optional<Level> level,
                          std::optional<QColor> iconColor, QWidget* parent) {
   if (!iconData && !level) return nullptr;
-  const IconStyle style = IconStyle::ofLevel(level);
+  const IconStyle style = iconStyleOfLevel(level);
   return new GlyphIcon({.icon = iconData.value_or(style.icon), .size = kHeadGlyphSize,
                         .color = iconColor.value_or(style.color)},
                        parent);

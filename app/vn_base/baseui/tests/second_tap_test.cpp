@@ -9,7 +9,6 @@
 #include "overlay/kit_overlay.h"
 #include "pop_menu/device_list_secondtap_menus_widget.h"
 #include "pop_menu/dismiss_menu_action.h"
-#include "pop_menu/fastcode_desktop_shortcut.h"
 #include "pop_menu/pexa_second_tap_menus.h"
 #include "popup/pexa_popup.h"
 
@@ -117,24 +116,6 @@ TEST_F(SecondTapTest, SharedHolderIsOneMenuForAllCallers) {
   EXPECT_EQ(&AppSecondTapMenusMgr::share(), &AppSecondTapMenusMgr::share());
   flushDeletes();
   EXPECT_EQ(vn::kit::KitOverlay::rootOf(root())->widgetCount(), 2);  // one menu and its shadow
-}
-
-// Records what the shortcut entry asks of the fast-code helpers.
-class RecordingShortcutPort final : public FastcodeShortcutPort {
- public:
-  QString getShowFastCode(const QString& code) const override { return u"shown(%1)"_s.arg(code); }
-  void createDesktopShortcut(const Arguments& arguments, const QString& name) override {
-    calls << u"%1 --mod=%2 --fastcode=%3 --control=%4"_s.arg(name, arguments.mod, arguments.fastCode, arguments.control);
-  }
-  QStringList calls;
-};
-
-TEST(FastcodeDesktopShortcutTest, NamedAfterTheRemarkElseTheDisplayedCode) {
-  RecordingShortcutPort port;
-  addFastcodeDesktopShortcut({.sFastCode = u"123456789"_s, .sRemark = u""_s, .nPluginType = 0}, port);
-  addFastcodeDesktopShortcut({.sFastCode = u"987654321"_s, .sRemark = u"Office"_s, .nPluginType = 3}, port);
-  EXPECT_EQ(port.calls, (QStringList{u"shown(123456789) --mod=fastcontrol --fastcode=123456789 --control=0"_s,
-                                     u"Office --mod=fastcontrol --fastcode=987654321 --control=3"_s}));
 }
 
 // A cascade of bubble menus as the toolbar keeps it: closing an anchor closes its children first.

@@ -81,7 +81,7 @@ ADHostGroup AddDeviceRequest::_handleGroups(const QCborValue& body) {
             VnLogger::info(u"Invalid data format for info."_s);
             continue;
           }
-          model.devices.append(infoOf(m.value().toMap(), m.key().toString()));
+          model.entries.append(infoOf(m.value().toMap(), m.key().toString()));
         }
         products.model = model;
       }
@@ -106,7 +106,7 @@ ADHostGroup AddDeviceRequest::_handleGroups(const QCborValue& body) {
           continue;
         }
         const QCborMap map = entry.toMap();
-        model.devices.append(infoOf(map, textOf(map.value(u"modelName"_s))));
+        model.entries.append(infoOf(map, textOf(map.value(u"modelName"_s))));
       }
       group.products.append({textOf(category.value(u"dataType"_s)), textOf(category.value(u"name"_s)), model});
     }
@@ -120,7 +120,7 @@ QList<SmartDeviceCategory> formSmartDeviceCategories(const ADHostGroup& group) {
   for (const Products& products : group.products) {
     if (products.cetagory != u"smartplug"_s || !products.model) continue;
     SmartDeviceCategory category{products.name, {}};
-    for (const DeviceInfo& info : products.model->devices) {
+    for (const DeviceInfo& info : products.model->entries) {
       for (const SocketModel& row : builtInSocketModels()) {
         if (row.modelCode.compare(info.model, Qt::CaseInsensitive) == 0) {
           category.devices.append({info, row.modelCode, vn::platform::installSetting(u"add_device"_s, row.helpKey),

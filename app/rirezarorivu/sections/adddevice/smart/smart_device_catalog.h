@@ -9,28 +9,10 @@
 #include <optional>
 #include <stdexcept>
 
+#include "products.h"
 #include "vn_base_request.h"
 
-// One model as the back end lists it; every field "" when missing or null.
-struct DeviceInfo {
-  QString model;
-  QString url;
-  QString name;
-  // "4": added over Bluetooth; "6": added by scanning the code printed on it; else neither.
-  QString type;
-};
-
-struct DeviceModel {
-  QList<DeviceInfo> devices;
-};
-
-// One category of the back end's list.
-struct Products {
-  QString cetagory;  // the category key, as the back end spells the member
-  QString name;
-  std::optional<DeviceModel> model;
-};
-
+// The back end's catalogue, in its order.
 struct ADHostGroup {
   QList<Products> products;
 };

@@ -14,16 +14,11 @@
 
 #include "plugin_enums.h"
 #include "plugin_type.h"
+#include "vn_mouse_enums.h"
 
 class RemoteDesktopVM;
 class UIEventCompleter;
 struct VNUIEvent;
-
-// The tool server's wire values; each enumerator's index is what travels.
-enum class VNMouseButton : int { left = 0, right, middle, x1, x2 };
-enum class VNMouseDirection : int { up = 0, down, left, right };
-enum class VNPressType : int { down = 0, up, click };
-enum class VNMouseControl : int { shift = 0, ctrl, control, alt, option, win, command, none };
 
 // Normalised remote coordinates (0 at the left or top edge, 1 at the right or bottom) onto the
 // connector's absolute range.

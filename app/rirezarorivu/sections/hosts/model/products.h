@@ -7,12 +7,13 @@
 
 #include <optional>
 
-// One device model the add-device screens offer: its model name, the picture address, the display
-// name and the kind of device.
+// One device model the add-device screens offer, as the back end lists it: its model name, the
+// picture address, the display name and the kind of device; every field "" when missing or null.
 struct DeviceInfo {
   QString model;
   QString url;
   QString name;
+  // "4": added over Bluetooth; "6": added by scanning the code printed on it; else neither.
   QString type;
 
   // From a list entry, which names its model under "model".

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "button/pexa_button.h"
+#include "icon/icon_type.h"
 #include "personal_credit_control_status.h"
 #include "plugin_enums.h"
 #include "plugin_step_parts.h"
@@ -16,9 +17,6 @@
 namespace vn::toolkit {
 class Timer;
 }
-
-// The kinds of status picture of the authorisation step, in index order.
-enum class IconType { creditLoading, creditWrong, creditStart };
 
 // The help panel under a failed password-free verification: what to try, with a link to the
 // authorisation page of the main window and one to the help document.
