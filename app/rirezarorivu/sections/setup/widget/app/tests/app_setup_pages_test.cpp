@@ -46,12 +46,12 @@ using K = VNRcConfigKeys;
 
 namespace {
 
-std::unique_ptr<LocalizationScope> englishScope() {
+std::unique_ptr<LocalizationScope> appSetupEnglishScope() {
   LocaleSettingsController::instance();
   return std::make_unique<LocalizationScope>(vn::l10n::Locale(u"en"_s));
 }
 
-VNRcConfigModel::Hooks quietHooks() {
+VNRcConfigModel::Hooks appSetupQuietHooks() {
   VNRcConfigModel::Hooks hooks;
   hooks.isBlockMarkingCampaign = []() -> QCoro::Task<std::optional<bool>> { co_return std::nullopt; };
   hooks.blockMarkingCampaign = [](bool) -> QCoro::Task<> { co_return; };
@@ -77,7 +77,7 @@ class AppSetupPagesTest : public RcConfigStoreTest {
     PexaIconFonts::ensureLoaded();
     config = VNRcConfig::share();
     VNRcConfigRpc::share().setModel(config);
-    model = std::make_unique<VNRcConfigModel>(config, VNRcConfigRpc::share(), VNUserConfigMgr::share(), quietHooks());
+    model = std::make_unique<VNRcConfigModel>(config, VNRcConfigRpc::share(), VNUserConfigMgr::share(), appSetupQuietHooks());
     AppSetupServices& services = AppSetupServices::current();
     services = AppSetupServices::defaults();
     services.push = [this](QWidget*, const QString& route) { pushes << route; };
@@ -113,7 +113,7 @@ class AppSetupPagesTest : public RcConfigStoreTest {
   }
 
   // After the locale controller, whose own scope would otherwise take over.
-  std::unique_ptr<LocalizationScope> english = englishScope();
+  std::unique_ptr<LocalizationScope> english = appSetupEnglishScope();
   std::shared_ptr<VNRcConfig> config;
   std::unique_ptr<VNRcConfigModel> model;
   std::unique_ptr<QWidget> window;
@@ -144,7 +144,7 @@ class AppSetupListRouterTest : public router_test::RouterTest {
     router_test::RouterTest::TearDown();
   }
   // After the locale controller, whose own scope would otherwise take over.
-  std::unique_ptr<LocalizationScope> english = englishScope();
+  std::unique_ptr<LocalizationScope> english = appSetupEnglishScope();
 };
 
 TEST_F(AppSetupListRouterTest, TwoTapsWithin300MillisecondsOpenOnePage) {

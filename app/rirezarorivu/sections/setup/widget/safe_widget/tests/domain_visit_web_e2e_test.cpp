@@ -52,7 +52,7 @@ namespace {
 
 using web_engine_test::kPrepared;
 
-constexpr int kPageWaitMs = 60000;
+constexpr int kVisitPageWaitMs = 60000;
 
 class DomainVisitWebE2eTest : public router_test::RouterTest {
  protected:
@@ -194,7 +194,7 @@ TEST_F(DomainVisitWebE2eTest, TheConfigurationPagesSaveIsStoredAndAPageOfAnother
   ASSERT_TRUE(vn::test::waitUntil([&] { return frame() != nullptr; }, 5000)) << "no dialog";
   EXPECT_EQ(frame()->size(), QSize(522, 485));
   EXPECT_EQ(frame()->titleLabel()->text(), u"Domain Access"_s);
-  ASSERT_TRUE(vn::test::waitUntil([&] { return !pageReports(u"loaded"_s).isEmpty(); }, kPageWaitMs))
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !pageReports(u"loaded"_s).isEmpty(); }, kVisitPageWaitMs))
       << "the page did not load";
   const QJsonObject loaded = pageReports(u"loaded"_s).first();
   EXPECT_TRUE(loaded.value(u"token_ok"_s).toBool()) << "the page took the signed-in account's token";
@@ -205,7 +205,7 @@ TEST_F(DomainVisitWebE2eTest, TheConfigurationPagesSaveIsStoredAndAPageOfAnother
 
   act({{u"action"_s, u"fill"_s}, {u"fields"_s, QJsonObject{{u"isopen"_s, u"1"_s}, {u"isbuy"_s, u"0"_s}, {u"domain"_s, u"d1.example.test"_s}}}});
   act({{u"action"_s, u"save"_s}});
-  ASSERT_TRUE(vn::test::waitUntil([&] { return frame() == nullptr && idle(); }, kPageWaitMs)) << "the dialog stayed";
+  ASSERT_TRUE(vn::test::waitUntil([&] { return frame() == nullptr && idle(); }, kVisitPageWaitMs)) << "the dialog stayed";
   router_test::settle();
   EXPECT_EQ(port->get(u"Common"_s, u"openshareurl"_s), u"1"_s);
   EXPECT_EQ(port->get(u"Common"_s, u"buyshareurl"_s), u"0"_s);
@@ -229,10 +229,10 @@ TEST_F(DomainVisitWebE2eTest, TheConfigurationPagesSaveIsStoredAndAPageOfAnother
   ASSERT_TRUE(bind->options().onTap);
   bind->options().onTap();
   ASSERT_TRUE(vn::test::waitUntil([&] { return frame() != nullptr; }, 5000)) << "no second dialog";
-  ASSERT_TRUE(vn::test::waitUntil([&] { return pageReports(u"loaded"_s).size() == 2; }, kPageWaitMs))
+  ASSERT_TRUE(vn::test::waitUntil([&] { return pageReports(u"loaded"_s).size() == 2; }, kVisitPageWaitMs))
       << "the page did not load again";
   act({{u"action"_s, u"other"_s}});
-  ASSERT_TRUE(vn::test::waitUntil([&] { return !pageReports(u"other_posted"_s).isEmpty(); }, kPageWaitMs))
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !pageReports(u"other_posted"_s).isEmpty(); }, kVisitPageWaitMs))
       << "the partner page did not open";
   // The web view's host drops the partner page's message before the dialog's own check.
   ASSERT_TRUE(vn::test::waitUntil(
@@ -256,10 +256,10 @@ TEST_F(DomainVisitWebE2eTest, TheConfigurationPagesSaveIsStoredAndAPageOfAnother
 TEST_F(DomainVisitWebE2eTest, ATokenThatIsNoAccountsIsRefusedAndCancelIsNoResult) {
   token = u"not-an-issued-token"_s;
   tapSwitch();
-  ASSERT_TRUE(vn::test::waitUntil([&] { return !pageReports(u"loaded"_s).isEmpty(); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !pageReports(u"loaded"_s).isEmpty(); }, kVisitPageWaitMs));
   EXPECT_FALSE(pageReports(u"loaded"_s).first().value(u"token_ok"_s).toBool());
   act({{u"action"_s, u"cancel"_s}});
-  ASSERT_TRUE(vn::test::waitUntil([&] { return frame() == nullptr && idle(); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return frame() == nullptr && idle(); }, kVisitPageWaitMs));
   EXPECT_FALSE(port->has(u"Common"_s, u"openshareurl"_s));
   EXPECT_FALSE(section->content()->checkBox()->options().value);
   EXPECT_FALSE(log.matching(u"Config dialog closed without changes"_s).isEmpty());
