@@ -339,13 +339,18 @@ void FlashTransferBridge::sendFileTransferStateChange(bool isLongPath, bool isSu
                   u", filePath: "_s + filePath + u", fileSize: "_s + QString::number(fileSize) + u", eventId: "_s +
                   QString::number(eventId) + u", bUpload: "_s + messageFlag(isUpload) + u", bSucceed: "_s +
                   messageFlag(isSucceed) + u", bLongPath: "_s + messageFlag(isLongPath));
+  // The item that ends is the current one until the queue has taken the event.
+  const FileTransferItem::Ptr ending = _queue.currentTransferItem();
+  const QString failureReason = ending && !isSucceed ? ending->failureReason : QString();
   _queue.updateFileTransferringState(isSucceed, isUpload, eventId, fileSize);
   const FileTransferItem::Ptr current = _queue.currentTransferItem();
-  send(u"fileTransferStateChange"_s,
-       QCborMap{{u"remoteId"_s, remoteId},
-                {u"full_path"_s, filePath},
-                {u"eventId"_s, QString::number(eventId)},
-                {u"succeed"_s, messageFlag(isSucceed)},
-                {u"targetPath"_s, current && current->dstPath ? QCborValue(*current->dstPath) : nullValue()},
-                {u"initDateTime"_s, QString()}});
+  QCborMap change{{u"remoteId"_s, remoteId},
+                  {u"full_path"_s, filePath},
+                  {u"eventId"_s, QString::number(eventId)},
+                  {u"succeed"_s, messageFlag(isSucceed)},
+                  {u"targetPath"_s, current && current->dstPath ? QCborValue(*current->dstPath) : nullValue()},
+                  {u"initDateTime"_s, QString()}};
+  // The flash-transfer window names the reason as the transfer list does.
+  if (eventId == 3 && !failureReason.isEmpty()) change.insert(u"failureReason"_s, failureReason);
+  send(u"fileTransferStateChange"_s, change);
 }

@@ -94,6 +94,25 @@ TEST_F(FlashTransferBridgeTest, DroppedFilesGoToTheWindowsDesktopAndEveryStepIsR
   EXPECT_EQ(session->transferQueue().currentTransferItem()->srcPath, u"/drop/b.txt"_s) << "the queue moved on";
 }
 
+TEST_F(FlashTransferBridgeTest, AFailureWhoseReasonTheSessionKnowsCarriesItToTheFlashWindow) {
+  prepareDrop();
+  const auto session = makeSession(PluginConnectSourceType::flashTransfer);
+  dispatch(u"sendFileFlashTransfer"_s, QCborMap{{u"fileList"_s, fileList({u"/drop/a.txt"_s, u"/drop/b.txt"_s})}});
+  const FileTransferItem::Ptr first = session->transferQueue().currentTransferItem();
+  ASSERT_TRUE(first);
+  first->failureReason = u"not enough space on /mnt/small"_s;
+  listener->onFileTransfered(u"/drop/a.txt"_s, 10, 3, true, false, false);
+  ASSERT_EQ(waitSent(u"fileTransferStateChange"_s).size(), 1);
+  EXPECT_EQ(sent(u"fileTransferStateChange"_s).first().value(u"failureReason"_s).toString(),
+            u"not enough space on /mnt/small"_s)
+      << "the reason of the file that failed, not of the one that is current afterwards";
+
+  // A failure with no known reason, and a success, say none.
+  listener->onFileTransfered(u"/drop/b.txt"_s, 20, 3, true, false, false);
+  ASSERT_EQ(waitSent(u"fileTransferStateChange"_s, 2).size(), 2);
+  EXPECT_FALSE(sent(u"fileTransferStateChange"_s).at(1).contains(u"failureReason"_s));
+}
+
 TEST_F(FlashTransferBridgeTest, AGivenTargetIsUsedAsIsAndOtherHostsGetTheirStartFolder) {
   prepareDrop();
   const auto session = makeSession(PluginConnectSourceType::flashTransfer);

@@ -187,7 +187,7 @@ QCoro::Task<QCborValue> FileFlashTransferWindowListener::_runMethodFileTransferS
   if (FileFlashTransferNotifier* notifier = reach.notifier()) {
     const PexaMap map(payload);
     notifier->updateFileTransferState(int(map.nullableIntValue(u"eventId"_s).value_or(0)),
-                                      map.safeBoolValue(u"succeed"_s));
+                                      map.safeBoolValue(u"succeed"_s), map.safeStringValue(u"failureReason"_s));
   }
   co_return QCborValue();
 }

@@ -29,6 +29,8 @@ struct FileFlashTransferProgressModel {
   FileTransferState transferState = FileTransferState::waiting;
   // True once the main window accepted the file for the host.
   bool isAddedTransferList = false;
+  // Why it failed, when the session knew (a disk too full, ...); empty otherwise.
+  QString failureReason;
 
   // "100%" once transferred; otherwise the share done, never below "1%" nor above "100%".
   QString progressPercentage() const;

@@ -136,6 +136,40 @@ TEST_F(FlashWindowListenerTest, TheQueueProgressAndStateMessagesReachTheNotifier
   EXPECT_TRUE(notifier->transferFiles().isEmpty());
 }
 
+TEST_F(FlashWindowListenerTest, AFailureKeepsTheReasonTheSessionSentAndASuccessHasNone) {
+  invoke(u"syncFileFlashTransferHost"_s, QCborMap{{u"host"_s, hostJson(u"111"_s)}, {u"detectorType"_s, 7}});
+  const auto queue = [this](const QString& path, int stamp) {
+    invoke(u"fileReadyAddTransferList"_s,
+           QCborMap{{u"fileList"_s, QCborArray{QCborMap{{u"file_name"_s, path.section(u'/', -1)},
+                                                        {u"sourcePath"_s, path},
+                                                        {u"targetPath"_s, u"D:\\flash"_s},
+                                                        {u"initDateTime"_s, stamp}}}}});
+    invoke(u"syncFileTransferProgress"_s, QCborMap{{u"sourcePath"_s, path},
+                                                   {u"targetPath"_s, u"D:\\flash"_s},
+                                                   {u"currentSize"_s, u"1"_s},
+                                                   {u"totalSize"_s, u"100"_s},
+                                                   {u"initDateTime"_s, QString::number(stamp)}});
+  };
+  queue(u"/tmp/a.txt"_s, 1700000000);
+  const FileFlashTransferNotifier::Entry first = notifier->currentTransferringFile();
+  ASSERT_TRUE(first);
+  invoke(u"fileTransferStateChange"_s, QCborMap{{u"eventId"_s, u"3"_s},
+                                                {u"succeed"_s, u"false"_s},
+                                                {u"failureReason"_s, u"not enough space on D:\\"_s}});
+  EXPECT_EQ(first->transferState, FileTransferState::failed);
+  EXPECT_EQ(first->failureReason, u"not enough space on D:\\"_s);
+
+  queue(u"/tmp/b.txt"_s, 1700000001);
+  const FileFlashTransferNotifier::Entry second = notifier->currentTransferringFile();
+  ASSERT_TRUE(second);
+  ASSERT_NE(second, first);
+  invoke(u"fileTransferStateChange"_s, QCborMap{{u"eventId"_s, u"3"_s},
+                                                {u"succeed"_s, u"true"_s},
+                                                {u"failureReason"_s, u"stray"_s}});
+  EXPECT_EQ(second->transferState, FileTransferState::transferred);
+  EXPECT_TRUE(second->failureReason.isEmpty());
+}
+
 TEST_F(FlashWindowListenerTest, AConflictWithoutAWindowToAskInIsRefused) {
   EXPECT_EQ(invoke(u"sendFileTransferConflict"_s, QCborMap{{u"full_path"_s, u"/tmp/a.txt"_s}}), QCborValue(false));
 }

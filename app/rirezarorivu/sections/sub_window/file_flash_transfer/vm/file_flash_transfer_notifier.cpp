@@ -307,7 +307,7 @@ void FileFlashTransferNotifier::track(const QString& value) {
   if (_port.track) _port.track(u"闪传_文件传输"_s, value);
 }
 
-void FileFlashTransferNotifier::updateFileTransferState(int eventId, bool succeed) {
+void FileFlashTransferNotifier::updateFileTransferState(int eventId, bool succeed, const QString& failureReason) {
   const QString success = u"传输成功"_s;
   const QString failure = u"传输失败"_s;
   switch (eventId) {
@@ -335,6 +335,7 @@ void FileFlashTransferNotifier::updateFileTransferState(int eventId, bool succee
       const Entry current = _currentTransferringFile;
       if (current && current->transferState != FileTransferState::failed) {
         current->transferState = succeed ? FileTransferState::transferred : FileTransferState::failed;
+        if (!succeed) current->failureReason = failureReason;
       }
       const Entry next = firstWaiting();
       if (next) next->transferState = FileTransferState::transferring;

@@ -88,7 +88,8 @@ class FileFlashTransferNotifier final : public QObject {
   void fileAlreadyAddToTransferFiles(const QList<QVariantMap>& fileList);
   void updateFileTransferProgress(double currentSize, const QString& sourcePath, double totalSize,
                                   const QString& initDateTime, const QString& targetPath);
-  void updateFileTransferState(int eventId, bool succeed);
+  // `failureReason`: why the current file failed, when the session knew.
+  void updateFileTransferState(int eventId, bool succeed, const QString& failureReason = QString());
   void fileAlreadyCanceled(const QString& filePath, const QString& initDateTime);
   void fileAlreadyDeleted(const QString& filePath, const QString& initDateTime);
   void fileAlreadyPausedOrResumed(bool isResumed);

@@ -110,6 +110,8 @@ void FileFlashTransferProgressWidget::refresh() {
   QString status;
   QString percentage;
   if (isState(_file, {FileTransferState::paused})) status = texts.pausedTransfer();
+  // The action already says it failed; the status says why, when the session knew.
+  if (isState(_file, {FileTransferState::failed})) status = _file->failureReason;
   if (isState(_file, {FileTransferState::transferring})) {
     status = _file->isAddedTransferList ? texts.fileTransferring() : texts.loadingTip();
   }

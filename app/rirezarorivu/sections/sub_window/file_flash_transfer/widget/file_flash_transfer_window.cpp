@@ -569,9 +569,11 @@ void FileFlashTransferWindow::refresh() {
     shown = _minimize;
     const FileFlashTransferNotifier::Entry file = _notifier->showProgressFile();
     const AppLocalizations& texts = getLocalizations(this);
-    const QString state =
-        file && file->transferState == FileTransferState::failed ? texts.transferFailed() : texts.fileTransferring();
+    const bool failed = file && file->transferState == FileTransferState::failed;
+    const QString state = failed ? texts.transferFailed() : texts.fileTransferring();
     _minimize->setText(state + (file ? file->progressPercentage() : u"1%"_s));
+    // The bar has no room for the reason; a pointer resting on it reads it.
+    _minimize->setToolTip(failed && !file->failureReason.isEmpty() ? state + u"\uFF1A"_s + file->failureReason : QString());
   }
   if (_stack->currentWidget() != shown) _stack->setCurrentWidget(shown);
   const bool progress = _notifier->canShowProgress();

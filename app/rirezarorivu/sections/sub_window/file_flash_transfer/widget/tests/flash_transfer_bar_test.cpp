@@ -80,6 +80,15 @@ TEST(FileFlashTransferProgressWidgetTest, ShowsWhatTheCurrentFileDoesAndHowFar) 
     const bool ended = c.state == FileTransferState::failed || c.state == FileTransferState::canceled;
     EXPECT_EQ(line.bar()->options().color.has_value(), ended) << c.name << ": grey only once it ended badly";
   }
+
+  // A failure whose reason the session knew says why beside "Failed"; a cancel never does.
+  for (const FileTransferState state : {FileTransferState::failed, FileTransferState::canceled}) {
+    auto file = flashFile(state, 300, 1000, true);
+    file->failureReason = u"not enough space on D:\\"_s;
+    line.setFile(file);
+    EXPECT_EQ(line.statusText(), state == FileTransferState::failed ? u"not enough space on D:\\"_s : QString());
+    EXPECT_EQ(line.actionText(), u"Failed"_s);
+  }
 }
 
 TEST(FileFlashTransferProgressWidgetTest, TheActionCancelsOnlyAFileThatCanStillBeStopped) {

@@ -297,6 +297,18 @@ TEST_F(FlashWindowTest, TheMinimisedBarReadsTheShownFilesStateAndPercentageRunTo
   EXPECT_EQ(notifier->windowStyle(), Style::singleTransfer) << "a click restores the window";
 }
 
+TEST_F(FlashWindowTest, TheMinimisedBarOfAFailedFileOffersItsReasonAsItsTip) {
+  ready();
+  notifier->setWindowStyle(Style::minimize);
+  notifier->fileAlreadyAddToTransferFiles({accepted(u"/home/ann/a.txt"_s)});
+  notifier->updateFileTransferProgress(42, u"/home/ann/a.txt"_s, 100, u"100"_s, u"D:\\flash"_s);
+  EXPECT_TRUE(window->minimizeBar()->toolTip().isEmpty());
+  notifier->updateFileTransferState(3, false, u"not enough space on D:\\"_s);
+  ASSERT_EQ(notifier->windowStyle(), Style::minimize);
+  EXPECT_EQ(window->minimizeBar()->text(), u"Send Failed42%"_s);
+  EXPECT_EQ(window->minimizeBar()->toolTip(), u"Send Failed\uFF1Anot enough space on D:\\"_s);
+}
+
 TEST_F(FlashWindowTest, TheStartArgumentsHostGoesToTheNotifierAfterTheFirstFrame) {
   FileFlashTransferWindow::Port port;
   FileFlashTransferNotifier fresh(FileFlashTransferNotifier::MainWindowPort{
