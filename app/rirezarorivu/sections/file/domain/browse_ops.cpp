@@ -50,6 +50,8 @@ BrowseOps::BrowseOps(std::shared_ptr<RemoteFileService> fileService, RemoteFileP
       _commonConfig(std::move(commonConfig)),
       _services(std::move(services)) {}
 
+BrowseOps::~BrowseOps() { *_alive = false; }
+
 QString BrowseOps::localPath() const {
   return _localWorkspace.currentPath.isEmpty() ? _pathStore.lastLocalPath : _localWorkspace.currentPath;
 }
@@ -100,10 +102,12 @@ void BrowseOps::addLinuxRootItemIfNeeded(const RFileItem::Ptr& item, bool isLoca
 QCoro::Task<RFileItem::Ptr> BrowseOps::quickListing(QString path, bool isLocal, QString operation) {
   const QString side = isLocal ? u"local"_s : u"remote"_s;
   VnLogger::debug(kBrowseTag + u"["_s + operation + u"] enum "_s + side + u" quick file, filepath: "_s + path);
+  const std::shared_ptr<bool> alive = _alive;
   try {
     QCoro::Task<RFileItem::Ptr> listing =
         isLocal ? _fileService->enumLocalFile(path, true) : _fileService->enumRemoteFile(path, true);
     RFileItem::Ptr item = co_await std::move(listing);
+    if (!*alive) co_return item;
     VnLogger::debug(kBrowseTag + u"["_s + operation + u"] enum "_s + side + u" quick file success, filepath: "_s + path +
                     u", "_s + side + u"FileItem: "_s + itemText(item));
     if (!item) {
@@ -113,7 +117,7 @@ QCoro::Task<RFileItem::Ptr> BrowseOps::quickListing(QString path, bool isLocal, 
     }
     co_return item;
   } catch (const std::exception& error) {
-    reportError(FileOperateErrorType::pathIsNotValid);
+    if (*alive) reportError(FileOperateErrorType::pathIsNotValid);
     VnLogger::error(kBrowseTag + u"["_s + operation + u"] failed to enumerate "_s + side + u" file: "_s +
                     browseErrorText(error));
   }
@@ -145,8 +149,10 @@ QCoro::Task<RFileItem::Ptr> BrowseOps::drivesListing(std::optional<QString> file
   VnLogger::debug(head);
   const QString defaultPath = getQuickListDefaultPath(isLocal);
   const quint64 ticket = startListing(isLocal);
+  const std::shared_ptr<bool> alive = _alive;
   QCoro::Task<RFileItem::Ptr> listing = isLocal ? enumLocalQuickFile(defaultPath) : enumRemoteQuickFile(defaultPath);
   const RFileItem::Ptr quick = co_await std::move(listing);
+  if (!*alive) co_return quick;
   addLinuxRootItemIfNeeded(quick, isLocal);
   const QList<RFileItem::Ptr> quickItems = quick ? quick->items : QList<RFileItem::Ptr>();
   QList<RFileItem::Ptr> entries;
@@ -185,18 +191,20 @@ QCoro::Task<RFileItem::Ptr> BrowseOps::enumRemoteFile(std::optional<QString> fil
     RFileItem::Ptr item = co_await std::move(drives);
     co_return item;
   }
+  const std::shared_ptr<bool> alive = _alive;
   try {
     QString path = filepath ? *filepath : RemoteFilePathStore::pathByPlatform(_hostContext.remoteExpressPlatform());
     path = RemoteFilePathStore::fixPathPrefixesIfNeeded(path, _hostContext.isRemoteWindows());
     const quint64 ticket = startListing(false);
     QCoro::Task<RFileItem::Ptr> listing = _fileService->enumRemoteFile(path, true);
     RFileItem::Ptr item = co_await std::move(listing);
+    if (!*alive) co_return item;
     VnLogger::debug(kBrowseTag + u"[enumRemoteFile] enum remote file success, filepath: "_s + path +
                     u", remoteFileItem: "_s + itemText(item));
     if (takeListing(false, ticket, path)) remoteOpenResult(item);
     co_return item;
   } catch (const std::exception& error) {
-    reportError(FileOperateErrorType::pathIsNotValid);
+    if (*alive) reportError(FileOperateErrorType::pathIsNotValid);
     VnLogger::error(kBrowseTag + u"[enumRemoteFile] failed to enumerate remote file: "_s + browseErrorText(error));
   }
   co_return RFileItem::Ptr();
@@ -231,6 +239,7 @@ QCoro::Task<RFileItem::Ptr> BrowseOps::openLocal(std::optional<QString> filepath
     RFileItem::Ptr item = co_await std::move(drives);
     co_return item;
   }
+  const std::shared_ptr<bool> alive = _alive;
   try {
     QString path;
     if (filepath) {
@@ -238,18 +247,20 @@ QCoro::Task<RFileItem::Ptr> BrowseOps::openLocal(std::optional<QString> filepath
     } else {
       QCoro::Task<QString> fallback = _pathStore.defaultLocalFilepath();
       path = co_await std::move(fallback);
+      if (!*alive) co_return RFileItem::Ptr();
     }
     path = RemoteFilePathStore::fixPathPrefixesIfNeeded(path);
     VnLogger::debug(kBrowseTag + u"[enumLocalFile] enum local file, filepath: "_s + path);
     const quint64 ticket = startListing(true);
     QCoro::Task<RFileItem::Ptr> listing = _fileService->enumLocalFile(path, true);
     RFileItem::Ptr item = co_await std::move(listing);
+    if (!*alive) co_return item;
     VnLogger::debug(kBrowseTag + u"[enumLocalFile] enum local file success, filepath: "_s + path +
                     u", localFileItem: "_s + itemText(item));
     if (takeListing(true, ticket, path)) localOpenResult(item, isFallback);
     co_return item;
   } catch (const std::exception& error) {
-    reportError(FileOperateErrorType::pathIsNotValid);
+    if (*alive) reportError(FileOperateErrorType::pathIsNotValid);
     VnLogger::error(kBrowseTag + u"[enumLocalFile] failed to enumerate local file: "_s + browseErrorText(error));
   }
   co_return RFileItem::Ptr();
@@ -271,9 +282,11 @@ void BrowseOps::localOpenResult(const RFileItem::Ptr& item, bool isFallback) {
 
 QCoro::Task<RFileItem::Ptr> BrowseOps::enumRemoteFileSimple(QString path, bool showToast) {
   const QString fixed = RemoteFilePathStore::fixPathPrefixesIfNeeded(path, _hostContext.isRemoteWindows());
+  const std::shared_ptr<bool> alive = _alive;
   try {
     QCoro::Task<RFileItem::Ptr> listing = _fileService->enumRemoteFile(fixed, true);
     RFileItem::Ptr item = co_await std::move(listing);
+    if (!*alive) co_return item;
     if (!item && showToast) {
       reportError(FileOperateErrorType::pathIsNotValid);
       VnLogger::error(kBrowseTag + u"[enumRemoteFileSimple] failed, got null RFileItem when enumerating remote file: "_s +
@@ -281,7 +294,7 @@ QCoro::Task<RFileItem::Ptr> BrowseOps::enumRemoteFileSimple(QString path, bool s
     }
     co_return item;
   } catch (const std::exception& error) {
-    reportError(FileOperateErrorType::pathIsNotValid);
+    if (*alive) reportError(FileOperateErrorType::pathIsNotValid);
     VnLogger::error(kBrowseTag + u"[enumRemoteFileSimple] exception thrown during enumerating remote file("_s + fixed +
                     u"): "_s + browseErrorText(error));
   }
@@ -354,8 +367,10 @@ QCoro::Task<> BrowseOps::backLocalFile() {
     const QChar separator = FileHostContext::localSystemType() == SystemType::windows ? u'\\' : u'/';
     const qsizetype cut = path.lastIndexOf(separator);
     if (cut < 1) {
+      const std::shared_ptr<bool> alive = _alive;
       QCoro::Task<QString> fallback = _pathStore.defaultLocalFilepath();
       const QString defaultPath = co_await std::move(fallback);
+      if (!*alive) co_return;
       setLocalPath(defaultPath);
     } else {
       setLocalPath(path.left(cut));
@@ -375,9 +390,11 @@ QCoro::Task<> BrowseOps::backLocalFile() {
 
 QCoro::Task<> BrowseOps::createLocalFile(QString filepath) {
   [](BrowseOps* self, QString path) -> QCoro::Task<> {
+    const std::shared_ptr<bool> alive = self->_alive;
     try {
       QCoro::Task<bool> creating = self->_fileService->createLocalFile(path);
       const bool created = co_await std::move(creating);
+      if (!*alive) co_return;
       if (!created) {
         self->deletePreCreateFile(true);
         self->showCreateFolderFailed(path, true);
@@ -400,9 +417,11 @@ QCoro::Task<> BrowseOps::createLocalFile(QString filepath) {
 }
 
 QCoro::Task<int> BrowseOps::createRemoteFile(QString filepath) {
+  const std::shared_ptr<bool> alive = _alive;
   try {
     QCoro::Task<RFileItem::Ptr> listing = enumRemoteFileSimple(filepath, false);
     const RFileItem::Ptr existing = co_await std::move(listing);
+    if (!*alive) co_return -1;
     if (existing && existing->isExist) co_return 1;
     QCoro::Task<bool> creating = _fileService->createRemoteFile(filepath);
     const bool accepted = co_await std::move(creating);
@@ -416,6 +435,7 @@ QCoro::Task<int> BrowseOps::createRemoteFile(QString filepath) {
 
 QCoro::Task<> BrowseOps::renameLocalFile(RFileItem::Ptr fileItem, QString newFilePath) {
   [](BrowseOps* self, QString from, QString to) -> QCoro::Task<> {
+    const std::shared_ptr<bool> alive = self->_alive;
     bool renamed = false;
     try {
       QCoro::Task<bool> renaming = self->_fileService->renameLocalFile(from, to);
@@ -423,6 +443,7 @@ QCoro::Task<> BrowseOps::renameLocalFile(RFileItem::Ptr fileItem, QString newFil
     } catch (const std::exception& error) {
       VnLogger::error(kBrowseTag + u"[renameLocalFile] failed, error: "_s + browseErrorText(error));
     }
+    if (!*alive) co_return;
     // A name the other side refused (one that leaves the folder, say) would otherwise just
     // snap back in the list with no word why.
     if (!renamed) self->reportError(FileOperateErrorType::renameFailed, to, true);
@@ -438,6 +459,7 @@ QCoro::Task<> BrowseOps::renameLocalFile(RFileItem::Ptr fileItem, QString newFil
 
 QCoro::Task<> BrowseOps::renameRemoteFile(RFileItem::Ptr fileItem, QString newFilePath) {
   [](BrowseOps* self, QString from, QString to) -> QCoro::Task<> {
+    const std::shared_ptr<bool> alive = self->_alive;
     bool renamed = false;
     try {
       QCoro::Task<bool> renaming = self->_fileService->renameRemoteFile(from, to);
@@ -445,6 +467,7 @@ QCoro::Task<> BrowseOps::renameRemoteFile(RFileItem::Ptr fileItem, QString newFi
     } catch (const std::exception& error) {
       VnLogger::error(kBrowseTag + u"[renameRemoteFile] failed, error: "_s + browseErrorText(error));
     }
+    if (!*alive) co_return;
     // A name the other side refused (one that leaves the folder, say) would otherwise just
     // snap back in the list with no word why.
     if (!renamed) self->reportError(FileOperateErrorType::renameFailed, to, false);
@@ -470,7 +493,9 @@ QCoro::Task<> BrowseOps::deleteLocalFile(QList<RFileItem::Ptr> fileItems, std::o
       if (!info.isSymLink() && (isFolder ? !info.isDir() : info.isDir())) continue;
       removals.push_back(vn::toolkit::Isolate::run([target, isFolder] { return removeLocalTarget(target, isFolder); }));
     }
+    const std::shared_ptr<bool> alive = _alive;
     for (QCoro::Task<bool>& removal : removals) co_await std::move(removal);
+    if (!*alive) co_return;
     QCoro::Task<RFileItem::Ptr> refreshing = refreshLocalFile();
     co_await std::move(refreshing);
   } catch (const std::exception& error) {
@@ -485,7 +510,9 @@ QCoro::Task<> BrowseOps::deleteRemoteFile(QList<RFileItem::Ptr> fileItems, std::
       const QString target = specialPath && !specialPath->isEmpty() ? *specialPath : (item ? item->fullPath : QString());
       deletions.push_back(_fileService->deleteRemoteFile(target));
     }
+    const std::shared_ptr<bool> alive = _alive;
     for (QCoro::Task<bool>& deletion : deletions) co_await std::move(deletion);
+    if (!*alive) co_return;
     QCoro::Task<RFileItem::Ptr> refreshing = refreshRemoteFile();
     co_await std::move(refreshing);
   } catch (const std::exception& error) {
@@ -549,13 +576,14 @@ bool BrowseOps::canModifyRemoteHidden() const {
 QCoro::Task<> BrowseOps::loadUserConfig() {
   if (!_services.getCommonConfig) co_return;
   std::optional<UserConfigPayload> payload;
+  const std::shared_ptr<bool> alive = _alive;
   try {
     QCoro::Task<std::optional<UserConfigPayload>> asking = _services.getCommonConfig();
     payload = co_await std::move(asking);
   } catch (const std::exception& error) {
     VnLogger::error(kBrowseTag + u"[loadUserConfig] failed, error: "_s + browseErrorText(error));
   }
-  if (!payload) co_return;
+  if (!payload || !*alive) co_return;
   for (const ConfigModule& module : payload->configurations) {
     const auto* common = module.configAs<CommonModuleConfig>();
     if (!common) continue;

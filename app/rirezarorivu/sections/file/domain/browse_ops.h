@@ -59,8 +59,8 @@ struct BrowseOpsServices {
 // Every browsing operation of a file session on either side: opening (with the drives and quick
 // lists), refreshing, going up, creating, renaming and deleting entries, the new-folder
 // placeholder and the hidden-entry choice. Fills the two workspaces, keeps the last paths in the
-// path store, and reports failures through the attached page. Lives as long as its session; the
-// operations it starts without waiting hold on to it.
+// path store, and reports failures through the attached page. Lives as long as its session; an
+// operation still running when it goes ends at its next step without touching it.
 class BrowseOps final {
  public:
   using UiEffectsSource = std::function<FileUiEffects*()>;
@@ -69,6 +69,7 @@ class BrowseOps final {
             LocalFileWorkspace& localWorkspace, RemoteFileWorkspace& remoteWorkspace, FileHostContext hostContext,
             UiEffectsSource uiEffects, CommonModuleConfig commonConfig = {},
             BrowseOpsServices services = BrowseOpsServices::defaults());
+  ~BrowseOps();
   BrowseOps(const BrowseOps&) = delete;
   BrowseOps& operator=(const BrowseOps&) = delete;
 
@@ -137,4 +138,7 @@ class BrowseOps final {
   mutable std::optional<QString> _userId;
   quint64 _listingsStarted[2] = {0, 0};  // remote, local
   quint64 _listingShown[2] = {0, 0};
+  // Listings answer on the main loop after their thread is done, possibly after the session that
+  // owns these operations has closed; an operation looks here before it touches anything of it.
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -7,6 +7,9 @@
 #include <QtTest/QSignalSpy>
 #include <QtCore/QTemporaryDir>
 
+#include <memory>
+#include <vector>
+
 #include "await_task.h"
 #include "browse_fixture.h"
 #include "config_module.h"
@@ -97,6 +100,34 @@ TEST_F(BrowseTest, AListingAnsweredAfterALaterOneWasShownIsDropped) {
   }
   EXPECT_TRUE(log.contains(u"a listing answered after a later one was shown is dropped"_s));
   EXPECT_TRUE(page.errors.isEmpty());
+}
+
+// A download's end refreshes its side; the window may close before that listing answers. What
+// comes back then finds the operations gone: no side is filled, no error shown, nothing crashes.
+TEST_F(BrowseTest, ListingsThatAnswerAfterTheirOperationsAreGoneTouchNothing) {
+  auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+  const vn::toolkit::ScopedTimeSource clockGuard(clock);
+  useHost(u"windows"_s);
+  QTemporaryDir localRoot;
+  service->local.insert(localRoot.path(), listedFolder(localRoot.path(), {u"a.txt"_s}, u'/'));
+  service->remote.insert(u"C:\\in"_s, listedFolder(u"C:\\in"_s, {u"b.txt"_s}, u'\\'));
+  service->listingDelays = {100, 100, 100, 100};
+  auto closing = std::make_unique<BrowseOps>(
+      service, pathStore, controller.local(), controller.remote(),
+      FileHostContext([] { return u"r1"_s; }, [this] { return service->hostRecord; }),
+      [this]() -> FileUiEffects* { return &page; }, CommonModuleConfig(), recordingServices());
+  std::vector<QCoro::Task<RFileItem::Ptr>> running;
+  running.push_back(closing->refreshLocalFile(localRoot.path()));
+  running.push_back(closing->refreshRemoteFile(u"C:\\in"_s));
+  running.push_back(closing->enumRemoteFileSimple(u"C:\\gone"_s));
+  running.push_back(closing->enumLocalQuickFile(u"/nowhere"_s));
+  closing.reset();
+  clock->advance(100);
+  for (const QCoro::Task<RFileItem::Ptr>& task : running) EXPECT_TRUE(task.isReady());
+  EXPECT_FALSE(controller.local().currentItem);
+  EXPECT_FALSE(controller.remote().currentItem);
+  EXPECT_TRUE(pathStore.lastLocalPath.isEmpty());
+  EXPECT_TRUE(page.errors.isEmpty()) << "the missing folders' answers came to a closed window";
 }
 
 TEST_F(BrowseTest, GoingUpFollowsTheHostsSeparatorAndStopsAtItsDefaultFolder) {

@@ -36,6 +36,12 @@ class FileSessionCoreTest : public ReconnectTest {
  protected:
   void SetUp() override {
     ReconnectTest::SetUp();
+    // The stand-in core serves the whole test program: each test starts from a bare host disk,
+    // whatever the tests before it left there.
+    const QDir hosts(harness().filesRoot());
+    for (const QString& host : hosts.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      QDir(hosts.filePath(host)).removeRecursively();
+    }
     // What the back end puts in some hosts' connect answers: the cap, enciphered by the core.
     ExpressInfo answer = desktopAnswer();
     RemoteAddrInfo access;
