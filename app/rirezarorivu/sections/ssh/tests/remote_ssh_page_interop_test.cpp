@@ -22,9 +22,14 @@ class RemoteSshPageInteropTest : public SshPageTest {
     if (!SshdPeer::available()) return;
     peer = new SshdPeer();
     started = peer->start();
-    // A prompt of a known form, and no bracketed-paste switches around each command line.
+    // A prompt of a known form, and no bracketed-paste switches around each command line. The
+    // server gives the shell no locale, and in the C locale the line editor takes a byte above
+    // ASCII that comes in a packet of its own for a meta key and drops it: typed UTF-8 reaches
+    // the shell only when it is set up for UTF-8, as a user's shell is.
     writeText(peer->home() + "/.bash_profile",
-              "PS1='vn-ssh-test@peer:\\w\\$ '\nbind 'set enable-bracketed-paste off' 2>/dev/null\n");
+              "PS1='vn-ssh-test@peer:\\w\\$ '\nexport LANG=C.UTF-8\n"
+              "bind 'set enable-bracketed-paste off' 2>/dev/null\nbind 'set convert-meta off' 2>/dev/null\n"
+              "bind 'set input-meta on' 2>/dev/null\nbind 'set output-meta on' 2>/dev/null\n");
   }
   static void TearDownTestSuite() {
     delete peer;
