@@ -68,18 +68,20 @@ TEST_F(MainEngineE2eTest, TheNoticeCloseMarkActsOnlyForTheLocalMouseAndAFailingH
     runNoticeTool(u"xdotool"_s, {u"mousemove"_s, QString::number(x), QString::number(y), u"click"_s, u"1"_s},
         childEnvironment());
   };
-  // Clicks until `done`: the first click after the window was mapped anew (hiding its title bar
-  // re-creates it) may come before the window takes input.
-  auto clickUntil = [&](const std::function<bool()>& done) {
+  auto asked = [&] { return noticeFileText(runtime + u"/mouse-helper-calls.jsonl"_s).count(u"\"isLocalMouse\""_s); };
+  // Clicks until the notice has asked its helper more than `before` times: the first click after
+  // the window was mapped anew (hiding its title bar re-creates it) may come before the window
+  // takes input, and then nothing is asked. A click that was taken asks once, and another click
+  // would ask again, so the next one waits for as long as a loaded machine may take to ask.
+  auto clickUntilAsked = [&](qsizetype before) {
     return waitUntil(
         [&] {
-          if (done()) return true;
+          if (asked() > before) return true;
           click();
-          return waitUntil(done, 700);
+          return waitUntil([&] { return asked() > before; }, 3000);
         },
-        15000);
+        20000);
   };
-  auto asked = [&] { return noticeFileText(runtime + u"/mouse-helper-calls.jsonl"_s).count(u"\"isLocalMouse\""_s); };
   auto deleted = [&] {
     for (const QString& line : noticeFileText(calls).split(u'\n')) {
       if (line.contains(u"\"methodRightBottomDelete\""_s) && line.contains(from)) return true;
@@ -88,7 +90,7 @@ TEST_F(MainEngineE2eTest, TheNoticeCloseMarkActsOnlyForTheLocalMouseAndAFailingH
   };
 
   ASSERT_EQ(runNoticeTool(ctl, {u"local"_s, u"false"_s}, QProcessEnvironment::systemEnvironment()), 0);
-  ASSERT_TRUE(clickUntil([&] { return asked() >= 1; }))
+  ASSERT_TRUE(clickUntilAsked(0))
       << "the notice did not ask its mouse helper; its engine said: "
       << noticeFileText(runtime + u"/window-"_s + QString::number(id) + u".stderr"_s).right(3000).toStdString();
   // The answer has come back by the time the window answers again: a controller's click left the
@@ -98,7 +100,8 @@ TEST_F(MainEngineE2eTest, TheNoticeCloseMarkActsOnlyForTheLocalMouseAndAFailingH
 
   ASSERT_EQ(runNoticeTool(ctl, {u"local"_s, u"error"_s}, QProcessEnvironment::systemEnvironment()), 0);
   const qsizetype remoteAnswers = asked();
-  EXPECT_TRUE(clickUntil([&] { return deleted(); })) << noticeFileText(calls).toStdString();
+  ASSERT_TRUE(clickUntilAsked(remoteAnswers));
+  EXPECT_TRUE(waitUntil(deleted, 10000)) << noticeFileText(calls).toStdString();
   EXPECT_TRUE(waitUntil([&] { return !mainWindowHub()->openWindowIds().contains(id); }, 10000));
   EXPECT_EQ(asked(), remoteAnswers + 1);  // one failed answer, and the notice closed on it
 }
