@@ -9,11 +9,13 @@
 
 #include "await_task.h"
 #include "desktop_shortcuts.h"
+#include "host_row_action_services.h"
 #include "native_fixture.h"
 #include "scoped_env.h"
 #include "shell_helper_standin.h"
 #include "standin_harness.h"
 #include "vn_core_link_base_interface.h"
+#include "wait_until.h"
 
 using vn::test::awaitTask;
 using vn::test::ScopedEnv;
@@ -109,6 +111,18 @@ TEST_F(FastcodeShortcutTest, ARefusedShortcutIsLoggedAndNothingIsWritten) {
                                        vn::plugins::shell_helper::ScriptedAnswer::failure(u"boom"_s));
   awaitTask(FastcodeShortcut::createDesktopShortcut(arguments(), u"My PC"_s));
   EXPECT_EQ(log.matching(u"failed to create desktop shortcut"_s).size(), 2);
+}
+
+TEST_F(FastcodeShortcutTest, TheHistoryMenusShortcutIsNamedAfterTheRemarkElseThePartnerIdAsShown) {
+  const QString fast = ExtensionEncryptOnString::encrypt(u"123456789"_s, true);
+  const QString control = ExtensionEncryptOnString::encrypt(u"1"_s, true);
+  HostRowActionServices::instance().createDesktopShortcut(u"123456789"_s, QString(), 1);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !desktopFiles().isEmpty(); }, 5000));
+  EXPECT_EQ(desktopFiles(), QStringList{u"123 456 789.desktop"_s});
+  EXPECT_TRUE(execLine(desktop + u"/123 456 789.desktop"_s).endsWith(u" --fastcode="_s + fast + u" --control="_s + control));
+  HostRowActionServices::instance().createDesktopShortcut(u"123456789"_s, u"Office PC"_s, 1);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return desktopFiles().size() == 2; }, 5000));
+  EXPECT_TRUE(desktopFiles().contains(u"Office PC.desktop"_s)) << desktopFiles().join(u", "_s).toStdString();
 }
 
 }  // namespace
