@@ -1,5 +1,7 @@
 #include "text_join.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vn::l10n {
 
 QString joinPieces(std::initializer_list<QStringView> pieces) {
@@ -9,6 +11,12 @@ QString joinPieces(std::initializer_list<QStringView> pieces) {
   out.reserve(size);
   for (QStringView piece : pieces) out.append(piece);
   return out;
+}
+
+QString joinWords(QStringView localeName, QStringView first, QStringView second) {
+  const bool runTogether = localeName == u"zh"_s || localeName.startsWith(u"zh_"_s) || localeName == u"ja"_s;
+  if (runTogether || first.isEmpty() || second.isEmpty()) return joinPieces({first, second});
+  return joinPieces({first, u" ", second});
 }
 
 }  // namespace vn::l10n

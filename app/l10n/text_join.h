@@ -11,4 +11,9 @@ namespace vn::l10n {
 // of string-builder templates, which cost far more to compile across thousands of texts.
 QString joinPieces(std::initializer_list<QStringView> pieces);
 
+// Two labels read as one ("Cancel" and "Countdown"): with a space in the languages that separate
+// words, run together in those that do not ("取消" "倒计时"), so a short label pair never reads as
+// "CancelCountdown".
+QString joinWords(QStringView localeName, QStringView first, QStringView second);
+
 }  // namespace vn::l10n

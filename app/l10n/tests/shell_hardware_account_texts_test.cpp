@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue_test_support.h"
+#include "text_join.h"
 
 using namespace Qt::Literals::StringLiterals;
 namespace tables = app_localizations_tables;
@@ -25,7 +26,7 @@ TEST(ShellHardwareAccountTexts, EnglishAndChineseRenderings) {
       {en.makesureDeleteGroup(u"A"_s), u"Delete group \"A\"?"_s},
       {zh.makesureDeleteGroup(u"A"_s), u"确认删除「A」分组？"_s},
       {en.makesureDeleteGroup(u"say \"hi\""_s), u"Delete group \"say \"hi\"\"?"_s},
-      {en.hardwareBindedDeviceCount(u"2"_s), u"Bound 2 hosts"_s},
+      {en.hardwareBindedDeviceCount(u"2"_s), u"Hosts bound: 2"_s},
       {zh.hardwareBindedDeviceCount(u"2"_s), u"已绑定2台主机"_s},
       {en.hwUnknownError(10), u"Unknown error, code 10"_s},
       {zh.hwUnknownError(10), u"未知错误,错误码 10"_s},
@@ -115,6 +116,12 @@ TEST(ShellHardwareAccountTexts, JoinedPiecesReadAsOneLine) {
   expectRenderings({
       {en.phoneLink() + en.notBind(), u"Phone Number: Not Bound"_s},
       {zh.phoneLink() + zh.notBind(), u"手机绑定：未绑定"_s},
+      {vn::l10n::joinWords(en.localeName(), en.cancel(), en.countDown()), u"Cancel Countdown"_s},
+      {vn::l10n::joinWords(zh.localeName(), zh.cancel(), zh.countDown()), u"取消倒计时"_s},
+      {vn::l10n::joinWords(tables::zhTw().localeName(), u"取消"_s, u"倒數計時"_s), u"取消倒數計時"_s},
+      {vn::l10n::joinWords(tables::ja().localeName(), u"タイマー"_s, u"削除"_s), u"タイマー削除"_s},
+      {vn::l10n::joinWords(tables::ko().localeName(), u"예약"_s, u"삭제"_s), u"예약 삭제"_s},
+      {vn::l10n::joinWords(en.localeName(), QString(), en.timing()), u"Timer"_s},
       {zh.powerOnSendingOrder1() + zh.powerOnSendingOrder2(), u"正在发送开机指令，设备上线约2分钟，请稍后..."_s},
       {zh.simConnectNetErrorReasonOne() + zh.simConnectNetErrorReasonOneDetail() + zh.simConnectNetErrorReasonTwo(),
        u"1.硬件中的SIM卡未激活或无流量 了解详情\n2.当前硬件所在位置信号较差，请稍后尝试"_s},
@@ -148,7 +155,8 @@ TEST(ShellHardwareAccountTexts, EveryLanguagePlacesTheValueWhereItsGrammarNeedsI
 
     const QString bound = table->hardwareBindedDeviceCount(u"@N@"_s);
     EXPECT_EQ(bound.startsWith(u"@N@"_s), isOneOf(table, {u"ja", u"ko"})) << name;
-    EXPECT_FALSE(bound.endsWith(u"@N@"_s)) << name;
+    // English counts in a label ("Hosts bound: 2"), so no plural form of "host" is needed.
+    EXPECT_EQ(bound.endsWith(u"@N@"_s), isOneOf(table, {u"en"})) << name;
 
     const QString cable = table->connectHostPowerCableToPowerboardSn(7);
     EXPECT_EQ(cable.endsWith(u'7'), isOneOf(table, {u"id"})) << name << ": " << cable.toStdString();

@@ -2,6 +2,7 @@
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
+#include <QtCore/QLocale>
 
 #include <cmath>
 
@@ -32,6 +33,16 @@ QFont fontOf(const QWidget* source, double size, QFont::Weight weight) {
 QString twoDigits(int value) { return u"%1"_s.arg(value, 2, 10, QLatin1Char('0')); }
 
 }  // namespace
+
+QString monthLabel(int month, const AppLocalizations& texts) {
+  // The table's month text is a counter only in the languages that count months ("12月", "12월");
+  // elsewhere it is a word, and "12month" reads as nonsense: those show the locale's short name.
+  const QString& language = texts.localeName();
+  if (language == u"zh"_s || language == u"zh_TW"_s || language == u"ja"_s || language == u"ko"_s) {
+    return twoDigits(month) + texts.month();
+  }
+  return QLocale(language).monthName(month, QLocale::ShortFormat);
+}
 
 QList<Headings> headingsFor(const QList<QDateTime>& times, int currentYear) {
   QList<Headings> out;
@@ -66,7 +77,7 @@ QColor dotColor(const LogEntryLook& look, const PexaThemeExtension& theme) {
 }
 
 void paint(QPainter& painter, const QRect& rect, const LogEntryLook& look, const PexaThemeExtension& theme,
-           const QWidget* fontSource, const QString& monthText) {
+           const QWidget* fontSource, const AppLocalizations& texts) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
@@ -91,7 +102,7 @@ void paint(QPainter& painter, const QRect& rect, const LogEntryLook& look, const
     painter.drawText(QPointF(left, baseline), day);
     painter.setFont(monthFont);
     painter.drawText(QPointF(left + dayMetrics.horizontalAdvance(day) + 6, baseline),
-                     twoDigits(look.time.date().month()) + monthText);
+                     monthLabel(look.time.date().month(), texts));
     y += kDateHeight + kDateGap;
   }
   y += kRowGap;
@@ -127,10 +138,10 @@ void paint(QPainter& painter, const QRect& rect, const LogEntryLook& look, const
   painter.restore();
 }
 
-QString spokenText(const LogEntryLook& look, const QString& monthText) {
+QString spokenText(const LogEntryLook& look, const AppLocalizations& texts) {
   QStringList parts;
   if (look.showYear) parts << QString::number(look.time.date().year());
-  if (look.showDate) parts << twoDigits(look.time.date().day()) + u" "_s + twoDigits(look.time.date().month()) + monthText;
+  if (look.showDate) parts << twoDigits(look.time.date().day()) + u" "_s + monthLabel(look.time.date().month(), texts);
   parts << look.hardwareName + look.text
         << twoDigits(look.time.time().hour()) + u":"_s + twoDigits(look.time.time().minute());
   return parts.join(u" · "_s);
@@ -142,7 +153,7 @@ ElectricLogItemWidget::ElectricLogItemWidget(LogEntryLook look, QWidget* parent)
     : QWidget(parent), _look(std::move(look)) {
   setObjectName(u"electricLogItem"_s);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  setAccessibleName(log_entry::spokenText(_look, getLocalizations(this).month()));
+  setAccessibleName(log_entry::spokenText(_look, getLocalizations(this)));
 }
 
 QSize ElectricLogItemWidget::sizeHint() const { return {200, log_entry::height(_look)}; }
@@ -151,5 +162,5 @@ QSize ElectricLogItemWidget::minimumSizeHint() const { return {60, log_entry::he
 
 void ElectricLogItemWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  log_entry::paint(painter, rect(), _look, PexaThemeFunction::theme(this), this, getLocalizations(this).month());
+  log_entry::paint(painter, rect(), _look, PexaThemeFunction::theme(this), this, getLocalizations(this));
 }

@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
+class AppLocalizations;
 class QPainter;
 struct PexaThemeExtension;
 
@@ -37,9 +38,11 @@ int height(const LogEntryLook& look);
 QColor dotColor(const LogEntryLook& look, const PexaThemeExtension& theme);
 // Paints the column into `rect`, whose top is the top of the first heading.
 void paint(QPainter& painter, const QRect& rect, const LogEntryLook& look, const PexaThemeExtension& theme,
-           const QWidget* fontSource, const QString& monthText);
+           const QWidget* fontSource, const AppLocalizations& texts);
 // The text a reader hears for the entry.
-QString spokenText(const LogEntryLook& look, const QString& monthText);
+QString spokenText(const LogEntryLook& look, const AppLocalizations& texts);
+// The month beside the day: "12月" where months are counted, the locale's short name ("Dec") elsewhere.
+QString monthLabel(int month, const AppLocalizations& texts);
 
 }  // namespace log_entry
 

@@ -81,7 +81,7 @@ QVariant LogEntryModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   if (isFooter(index.row())) return role == footerRole ? QVariant(int(_footer)) : QVariant();
   const LogEntryLook& look = _looks.at(index.row());
-  if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return log_entry::spokenText(look, l10n().month());
+  if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return log_entry::spokenText(look, l10n());
   return {};
 }
 
@@ -110,7 +110,7 @@ void LogEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   const LogEntryLook& look = model->entries().at(index.row());
   const int top = option.rect.top() + (index.row() == 0 ? kEdge : (look.showDate ? kNewDay : 0));
   const QRect column(option.rect.left() + kSide, top, option.rect.width() - 2 * kSide, log_entry::height(look));
-  log_entry::paint(*painter, column, look, PexaThemeFunction::theme(_view), _view, getLocalizations(_view).month());
+  log_entry::paint(*painter, column, look, PexaThemeFunction::theme(_view), _view, getLocalizations(_view));
 }
 
 // ---- card ----

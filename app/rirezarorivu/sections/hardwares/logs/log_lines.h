@@ -11,7 +11,7 @@ class WakeupDeviceItem;
 // The short texts of a switch-log and an alarm-log entry. A single socket has no outlet prefix;
 // a power strip's entry names its outlet as " (S<n>)", counted from 1.
 
-// The prefix, one space and "open" / "Off", untrimmed: a socket's text begins with the space.
+// The prefix, one space and "On" / "Off", untrimmed: a socket's text begins with the space.
 QString formatHardwareSwitchLogLine(const WakeupDeviceItem& hardware, const HardwareLog& log);
 QString formatHardwareSwitchLogLineOrEmpty(const WakeupDeviceItem& hardware, const std::optional<HardwareLog>& log);
 

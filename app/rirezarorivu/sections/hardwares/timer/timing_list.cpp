@@ -13,6 +13,7 @@
 #include "pop_menu/pexa_second_tap_menus.h"
 #include "pexa_theme_function.h"
 #include "switch/pexa_switch.h"
+#include "text_join.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -387,7 +388,7 @@ QList<TimingItemContent*> TimingList::contents() const {
 
 QWidget* TimingList::buildAddButton() {
   const AppLocalizations& texts = getLocalizations(this);
-  return new AddTimingButton(texts.add() + texts.timing(), _options.onAddTap, this);
+  return new AddTimingButton(vn::l10n::joinWords(texts.localeName(), texts.add(), texts.timing()), _options.onAddTap, this);
 }
 
 QWidget* TimingList::buildEmpty() {
@@ -475,7 +476,7 @@ void TimingList::rebuild() {
         const AppLocalizations& texts = getLocalizations(self);
         SecTapMenuOptions options;
         options.context = item;
-        options.items = {{texts.delete_() + texts.timing(),
+        options.items = {{vn::l10n::joinWords(texts.localeName(), texts.delete_(), texts.timing()),
                           [remove](int, const PexaSecTapMenuItemModel&) { remove(); }}};
         options.position = item->window()->mapFromGlobal(global);
         options.width = 140;

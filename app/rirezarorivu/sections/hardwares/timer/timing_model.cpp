@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app_localizations.h"
+#include "text_join.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -141,7 +142,9 @@ QString TimingModel::toString() const {
 QString TimingModel::getRepeatDescription(const AppLocalizations& texts) const {
   const QList<WeekType> days = sortedDays(selectedWeeks);
   if (days.isEmpty()) return texts.onlyOnce();
-  if (days.size() == 1) return texts.every() + WeekTypeExt::weekName(days.first())(texts);
+  if (days.size() == 1) {
+    return vn::l10n::joinWords(texts.localeName(), texts.every(), WeekTypeExt::weekName(days.first())(texts));
+  }
   QStringList names;
   for (qsizetype i = 0; i < days.size(); ++i) {
     const QString name = WeekTypeExt::weekName(days.at(i))(texts);

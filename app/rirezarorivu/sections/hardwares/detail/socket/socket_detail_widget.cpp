@@ -32,6 +32,7 @@
 #include "pexa_router.h"
 #include "provider_scope.h"
 #include "socket_detail_base_info_widget.h"
+#include "text_join.h"
 #include "text/pexa_link.h"
 #include "time_add_widget.h"
 #include "toast/pexa_toast.h"
@@ -478,7 +479,7 @@ QList<DetailTabItem> SocketDetailWidget::operateItems() const {
                 host ? std::optional<QString>(host->name()) : std::nullopt, [guard] {
                   if (guard) guard->_onTapBind();
                 }});
-  items.append({PexaIconData(kCountdownGlyph), active ? texts.cancel() + texts.countDown() : texts.countDown(),
+  items.append({PexaIconData(kCountdownGlyph), active ? vn::l10n::joinWords(texts.localeName(), texts.cancel(), texts.countDown()) : texts.countDown(),
                 std::nullopt, [guard] {
                   if (guard) guard->_onTapCountDown();
                 }});

@@ -177,7 +177,7 @@ TEST_F(ElectricStatisticsWidgetTest, ThePreviewsShowTheFirstSwitchAndAlarmEntrie
   ASSERT_TRUE(page->previewSwitchLog());
   auto* entry = qobject_cast<ElectricLogItemWidget*>(page->switchLogCard()->content());
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry->look().text, u" open"_s);
+  EXPECT_EQ(entry->look().text, u" On"_s);
   EXPECT_TRUE(entry->look().isOn);
   EXPECT_TRUE(entry->look().showYear && entry->look().showDate);
   EXPECT_TRUE(page->switchLogCard()->header()->showDivider());

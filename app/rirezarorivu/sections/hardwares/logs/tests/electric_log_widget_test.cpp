@@ -155,7 +155,7 @@ TEST_F(ElectricLogWidgetTest, FortyFiveEntriesComeInThreePagesOneAtATimeAsTheEnd
   const QList<LogEntryLook>& looks = page->listView()->model()->entries();
   EXPECT_EQ(looks.at(0).text, u" (S1) Off"_s);
   EXPECT_EQ(looks.at(2).text, u" (S3) Off"_s);
-  EXPECT_EQ(looks.at(1).text, u" (S2) open"_s);
+  EXPECT_EQ(looks.at(1).text, u" (S2) On"_s);
   EXPECT_TRUE(looks.at(1).isOn);
   EXPECT_EQ(looks.at(0).hardwareName, u"Office strip"_s);
   EXPECT_TRUE(looks.at(0).showDate);
@@ -173,7 +173,7 @@ TEST_F(ElectricLogWidgetTest, ASocketsEntriesAndAnEmptyLog) {
   answer();
   const QList<LogEntryLook>& looks = page->listView()->model()->entries();
   ASSERT_EQ(looks.size(), 2);
-  EXPECT_EQ(looks.at(1).text, u" open"_s);
+  EXPECT_EQ(looks.at(1).text, u" On"_s);
   EXPECT_EQ(looks.at(0).text, u" Off"_s);
   EXPECT_FALSE(page->hasMore());
   EXPECT_EQ(page->listView()->model()->rowCount(), 2);

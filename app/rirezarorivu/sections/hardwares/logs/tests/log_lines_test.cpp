@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app_localizations.h"
+#include "app_localizations_delegate.h"
 #include "electric_cards.h"
 #include "electric_log_item_widget.h"
 #include "kit_test_support.h"
@@ -43,8 +45,8 @@ TEST_F(LogLinesTest, SwitchEntriesNameTheOutletOnAStripOnly) {
     const char* text;
   };
   const Case cases[] = {
-      {&socket, 1, 0, " open"},     {&socket, 0, 0, " Off"},      {&strip, 0, 2, " (S3) Off"},
-      {&strip, 1, 0, " (S1) open"}, {&strip, 7, 3, " (S4) Off"},
+      {&socket, 1, 0, " On"},     {&socket, 0, 0, " Off"},      {&strip, 0, 2, " (S3) Off"},
+      {&strip, 1, 0, " (S1) On"}, {&strip, 7, 3, " (S4) Off"},
   };
   for (const Case& c : cases) {
     HardwareLog log;
@@ -106,6 +108,35 @@ TEST(LogHeadingsTest, YearAndDayHeadingsFollowThePreviousEntry) {
       EXPECT_EQ(got.at(i).showDate, c.headings.at(i).second) << i;
     }
   }
+}
+
+TEST(LogEntryLookTest, TheDatesMonthReadsInEveryLanguage) {
+  struct Case {
+    const char16_t* language;
+    const char16_t* country;
+    const char16_t* december;
+    const char16_t* january;
+  };
+  // Counting languages keep the two-digit month and the table's counter; the others name the month,
+  // where "30 12month" was shown.
+  const Case cases[] = {
+      {u"en", u"", u"Dec", u"Jan"},      {u"zh", u"", u"12月", u"01月"}, {u"zh", u"TW", u"12月", u"01月"},
+      {u"ja", u"", u"12月", u"01月"},    {u"ko", u"", u"12월", u"01월"}, {u"id", u"", u"Des", u"Jan"},
+      {u"vi", u"", u"thg 12", u"thg 1"}, {u"th", u"", u"ธ.ค.", u"ม.ค."},
+  };
+  for (const Case& c : cases) {
+    const AppLocalizations& texts = lookupAppLocalizations(vn::l10n::Locale(c.language, c.country));
+    SCOPED_TRACE(texts.localeName().toStdString());
+    EXPECT_EQ(log_entry::monthLabel(12, texts), QString::fromUtf16(c.december));
+    EXPECT_EQ(log_entry::monthLabel(1, texts), QString::fromUtf16(c.january));
+  }
+  LogEntryLook look;
+  look.showDate = true;
+  look.time = QDateTime(QDate(2026, 12, 30), QTime(9, 5));
+  look.hardwareName = u"Socket"_s;
+  look.text = u" On"_s;
+  const QString spoken = log_entry::spokenText(look, lookupAppLocalizations(vn::l10n::Locale(u"en"_s)));
+  EXPECT_TRUE(spoken.startsWith(u"30 Dec · "_s)) << spoken.toStdString();
 }
 
 TEST(LogEntryLookTest, DotColourAndHeightByKindAndHeadings) {

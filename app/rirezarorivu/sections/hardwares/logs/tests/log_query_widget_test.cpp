@@ -145,7 +145,7 @@ TEST_F(LogQueryWidgetTest, EachTabPreviewsTwoAlarmsAndTwoSwitchesOfItsOutlet) {
   EXPECT_FALSE(all->loading());
   EXPECT_EQ(alarmAsks, QStringList{u"J9PR00007003/0"_s});
   EXPECT_EQ(texts(all->alarmCard()), (QStringList{u"Above 10 A"_s, u"Above 10 A"_s})) << "two of three";
-  EXPECT_EQ(texts(all->switchCard()), (QStringList{u" (S1) Off"_s, u" (S2) open"_s}));
+  EXPECT_EQ(texts(all->switchCard()), (QStringList{u" (S1) Off"_s, u" (S2) On"_s}));
   EXPECT_EQ(page->summary(3), nullptr) << "built when first shown";
 
   page->tabController()->setIndex(3);

@@ -110,7 +110,7 @@ TEST_F(LogsE2eTest, TheStripsFortyFiveSwitchesArriveInThreePagesAsTheListReaches
 
   // The entries name the outlets; the history spans a year boundary, so one year heading shows.
   const QList<LogEntryLook>& looks = log->listView()->model()->entries();
-  const QRegularExpression line(uR"(^ \(S[1-4]\) (open|Off)$)"_s);
+  const QRegularExpression line(uR"(^ \(S[1-4]\) (On|Off)$)"_s);
   int years = 0;
   for (const LogEntryLook& look : looks) {
     EXPECT_TRUE(line.match(look.text).hasMatch()) << look.text.toStdString();

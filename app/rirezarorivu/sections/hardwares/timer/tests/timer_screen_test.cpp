@@ -52,7 +52,7 @@ TEST_P(TimerScreenTest, CardsTheEmptyViewAndTheContextMenu) {
   const auto menu = shoot(u"menu"_s);
   const QRect box = rectFromReport(menu.report.value(u"menu"_s).toObject());
   ASSERT_TRUE(box.isValid()) << "the menu is open";
-  EXPECT_GT(ink(menu, "menu"), 30) << "Deltiming";
+  EXPECT_GT(ink(menu, "menu"), 30) << "Del Timer";
 }
 
 TEST_P(TimerScreenTest, TheSwipedRowShowsItsDeleteAction) {
@@ -74,7 +74,7 @@ TEST_P(TimerScreenTest, TheEditorAndItsRepeatPage) {
   ASSERT_TRUE(picker.isValid());
   EXPECT_EQ(picker.height(), 220) << "five rows of 44";
   EXPECT_GT(blue(editor, "picker"), 40) << "the selected 06 and 00";
-  EXPECT_GT(ink(editor, "repeatCell"), 40) << "repeat and everytuesday";
+  EXPECT_GT(ink(editor, "repeatCell"), 40) << "repeat and every Tuesday";
   EXPECT_GT(blue(editor, "save"), 20) << "Save";
 
   const auto repeat = shoot(u"repeat"_s);

@@ -152,11 +152,11 @@ TEST_F(TimingModelTest, TextsOfAModel) {
   EXPECT_EQ(TimingModel::once().copyWith({.hour = 9, .minute = 5}).timeString(), u"09:05"_s);
   EXPECT_EQ(TimingModel::once().copyWith({.hour = 0, .minute = 0}).timeString(), u"00:00"_s);
   EXPECT_EQ(TimingModel::once().getRepeatDescription(en), en.onlyOnce());
-  EXPECT_EQ(TimingModel::fromRepeatValue(1, 6, true, 0, 4).getRepeatDescription(en), u"everytuesday"_s);
+  EXPECT_EQ(TimingModel::fromRepeatValue(1, 6, true, 0, 4).getRepeatDescription(en), u"every Tuesday"_s);
   EXPECT_EQ(TimingModel::fromRepeatValue(1, 6, true, 0, 4).getRepeatDescription(zh), u"每周二"_s);
   // Monday, Wednesday, Friday.
   EXPECT_EQ(TimingModel::fromRepeatValue(1, 6, true, 0, 42).getRepeatDescription(zh), u"周一、 三、 五"_s);
-  EXPECT_EQ(TimingModel::fromRepeatValue(1, 6, true, 0, 42).getRepeatDescription(en), u"monday、 Wed、 Fri"_s);
+  EXPECT_EQ(TimingModel::fromRepeatValue(1, 6, true, 0, 42).getRepeatDescription(en), u"Monday、 Wed、 Fri"_s);
   EXPECT_EQ(TimingModel::fromRepeatValue(0, 7, false, 3, 3).toString(),
             u"TimingModel(hour: 7, minute: 3, selectedWeeks: {Sunday, Monday}, isEnabled: false, action: 0, "
             "repeatValue: 3)"_s);

@@ -115,7 +115,7 @@ TEST_F(HardwareWidgetTest, TheGridListsEnabledDevicesFirstUnderTheAllTitle) {
                                                      u"书房插座 Study socket"_s, u"门店插座 Store socket"_s}));
   EXPECT_EQ(area()->grid()->cards().last()->badgeText(), ::l10n().offline());
   EXPECT_EQ(area()->grid()->cards().first()->badgeText(), ::l10n().online());
-  EXPECT_EQ(area()->grid()->cards()[2]->hostText(), u"Bound 1 hosts"_s);
+  EXPECT_EQ(area()->grid()->cards()[2]->hostText(), u"Hosts bound: 1"_s);
   EXPECT_EQ(area()->grid()->cards()[1]->hostText(), u"No bound device"_s);
   EXPECT_FALSE(area()->pageBar()->isVisible());
 

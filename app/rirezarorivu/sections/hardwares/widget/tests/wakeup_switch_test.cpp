@@ -220,7 +220,7 @@ TEST_F(WakeupSwitchTest, ASlowAnswerCallsOnChangedRightAfterIt) {
   script.delayMs = 3000;
   WakeupSwitchWidget* power = make(false);
   tap(power);
-  EXPECT_TRUE(alertTexts().contains(u"open 书房插座 Study socket"_s));
+  EXPECT_TRUE(alertTexts().contains(u"On 书房插座 Study socket"_s));
   pressSureNow();
   EXPECT_EQ(script.calls, QStringList{u"set_plug_status H3PRO0007101 0 1"_s});
   advance(1000);

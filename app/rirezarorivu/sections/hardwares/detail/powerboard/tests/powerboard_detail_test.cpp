@@ -232,7 +232,7 @@ TEST_F(PowerboardDetailTest, TheCountdownFieldOpensTheOutletsTimingPageAndItsBac
   EXPECT_EQ(page->selectedOutletIndex(), 2);
   PowerboardTimingCountdownWidget* timing = nullptr;
   ASSERT_TRUE(vn::test::waitUntil([&] { return (timing = page->findChild<PowerboardTimingCountdownWidget*>()) != nullptr; }));
-  EXPECT_EQ(timing->tabBar()->tabs(), (QStringList{u"count down"_s, u"timing"_s}));
+  EXPECT_EQ(timing->tabBar()->tabs(), (QStringList{u"Countdown"_s, u"Timer"_s}));
   EXPECT_EQ(timing->selectedIndex(), 0);
   ASSERT_TRUE(vn::test::waitUntil([&] { return calls.contains(u"plug_cntdown_get 2"_s); }))
       << "the countdown tab reads its outlet's countdown: " << calls.join(u", "_s).toStdString();

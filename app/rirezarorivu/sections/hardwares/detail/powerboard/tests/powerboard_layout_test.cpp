@@ -49,9 +49,9 @@ TEST_F(PowerboardLayoutTest, TheSidePanelsTabsFollowTheModelAndTheOnlineState) {
     bool online;
     QStringList tabs;
   };
-  for (const Case& c : {Case{u"J9Pro"_s, true, {u"Details"_s, u"electric"_s, u"Temp/Humidity"_s, u"Log query"_s}},
-                        Case{u"J5Pro"_s, true, {u"Details"_s, u"electric"_s}},
-                        Case{u"J6"_s, true, {u"Details"_s, u"electric log"_s}},
+  for (const Case& c : {Case{u"J9Pro"_s, true, {u"Details"_s, u"Electricity"_s, u"Temp/Humidity"_s, u"Log query"_s}},
+                        Case{u"J5Pro"_s, true, {u"Details"_s, u"Electricity"_s}},
+                        Case{u"J6"_s, true, {u"Details"_s, u"Electricity log"_s}},
                         Case{u"J9Pro"_s, false, {}}}) {
     SCOPED_TRACE(QString(c.model + (c.online ? u" online"_s : u" offline"_s)).toStdString());
     delete page;
@@ -207,8 +207,8 @@ TEST_F(PowerboardLayoutTest, ThePortraitToolbarListsTheEntriesOfTheModel) {
     QString model;
     QStringList labels;
   };
-  for (const Case& c : {Case{u"J5Pro"_s, {u"electric"_s}}, Case{u"J6"_s, {u"electric log"_s}},
-                        Case{u"J9Pro"_s, {u"electric"_s, u"Temp/Humidity"_s, u"Log query"_s}}}) {
+  for (const Case& c : {Case{u"J5Pro"_s, {u"Electricity"_s}}, Case{u"J6"_s, {u"Electricity log"_s}},
+                        Case{u"J9Pro"_s, {u"Electricity"_s, u"Temp/Humidity"_s, u"Log query"_s}}}) {
     SCOPED_TRACE(c.model.toStdString());
     delete page;
     page = nullptr;

@@ -48,7 +48,7 @@ TEST_P(PowerboardScreenTest, AStripAsAPageOfItsOwn) {
     EXPECT_TRUE(labels.contains(text)) << text.toStdString();
   }
   const QJsonObject toolbar = shot.report.value(u"toolbar"_s).toObject();
-  EXPECT_EQ(texts(toolbar.value(u"labels"_s).toArray()), QStringList{u"electric"_s});
+  EXPECT_EQ(texts(toolbar.value(u"labels"_s).toArray()), QStringList{u"Electricity"_s});
   const QRect bar = rectFromReport(toolbar);
   EXPECT_EQ(bar.bottom(), shot.picture.height() - 1) << "the toolbar sits at the bottom";
   EXPECT_GT(ink(shot.picture, bar), 20) << "an empty toolbar";
@@ -66,7 +66,7 @@ TEST_P(PowerboardScreenTest, APduAsAPageOfItsOwnHasThreeEntriesInItsToolbar) {
   const auto shot = shoot(u"pduportrait"_s);
   const QJsonObject toolbar = shot.report.value(u"toolbar"_s).toObject();
   EXPECT_EQ(texts(toolbar.value(u"labels"_s).toArray()),
-            (QStringList{u"electric"_s, u"Temp/Humidity"_s, u"Log query"_s}));
+            (QStringList{u"Electricity"_s, u"Temp/Humidity"_s, u"Log query"_s}));
   const QRect bar = rectFromReport(toolbar);
   // Each of the three cells draws its glyph above its label.
   for (int i = 0; i < 3; ++i) {
@@ -79,7 +79,7 @@ TEST_P(PowerboardScreenTest, APduInTheSidePanel) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const auto shot = shoot(u"pdu"_s);
   EXPECT_EQ(texts(shot.report.value(u"tabs"_s).toArray()),
-            (QStringList{u"Details"_s, u"electric"_s, u"Temp/Humidity"_s, u"Log query"_s}));
+            (QStringList{u"Details"_s, u"Electricity"_s, u"Temp/Humidity"_s, u"Log query"_s}));
   const QStringList labels = texts(shot.report.value(u"labels"_s).toArray());
   for (const QString& text : {u"Temp/Humidity sensor not connected"_s, u"40W"_s, u"S1"_s, u"221"_s, u"364"_s}) {
     EXPECT_TRUE(labels.contains(text)) << text.toStdString();
@@ -104,7 +104,7 @@ TEST_P(PowerboardScreenTest, EachPduTabInTheSidePanel) {
     const auto shot = shoot(u"pdutab"_s + QString::number(tab.index));
     ASSERT_FALSE(shot.picture.isNull());
     EXPECT_EQ(texts(shot.report.value(u"tabs"_s).toArray()),
-              (QStringList{u"Details"_s, u"electric"_s, u"Temp/Humidity"_s, u"Log query"_s}));
+              (QStringList{u"Details"_s, u"Electricity"_s, u"Temp/Humidity"_s, u"Log query"_s}));
     EXPECT_EQ(shot.report.value(u"tabIndex"_s).toInt(-1), tab.index);
     const QJsonObject view = shot.report.value(u"tabView"_s).toObject();
     EXPECT_EQ(view.value(u"kind"_s).toString(), tab.kind);
@@ -148,7 +148,7 @@ TEST_P(PowerboardScreenTest, AnOutletsCountdownAndTimerTabs) {
     SCOPED_TRACE(state.toStdString());
     const auto shot = shoot(state);
     const QJsonObject tabs = shot.report.value(u"timingTabs"_s).toObject();
-    EXPECT_EQ(texts(tabs.value(u"tabs"_s).toArray()), (QStringList{u"count down"_s, u"timing"_s}));
+    EXPECT_EQ(texts(tabs.value(u"tabs"_s).toArray()), (QStringList{u"Countdown"_s, u"Timer"_s}));
     EXPECT_EQ(tabs.value(u"index"_s).toInt(), state == u"timer"_s ? 1 : 0);
     EXPECT_EQ(shot.report.value(u"addButton"_s).toBool(), state == u"timer"_s) << "add only on the timer tab";
     EXPECT_GT(ink(shot.picture, rectFromReport(tabs)), 20) << "the tab labels are drawn";

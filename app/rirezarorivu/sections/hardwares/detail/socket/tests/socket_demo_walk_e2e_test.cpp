@@ -197,7 +197,7 @@ TEST_F(SocketDemoWalkTest, TheStudySocketsPanelUnbindingAndBindingAgainWithTheGu
   ASSERT_TRUE(page->isOnline());
   const QStringList tabs = SocketDetailWidget::landscapeTabTitles(*socket, true, getLocalizations(page));
   ASSERT_GE(tabs.size(), 3);
-  EXPECT_EQ(tabs.mid(0, 3), (QStringList{u"Details"_s, u"count down"_s, u"timing"_s}));
+  EXPECT_EQ(tabs.mid(0, 3), (QStringList{u"Details"_s, u"Countdown"_s, u"Timer"_s}));
   const std::shared_ptr<VNHost> studyPc = detail->bindedHost();
   ASSERT_TRUE(studyPc);
   EXPECT_EQ(studyPc->remoteId(), QString::fromLatin1(kStudyPc));
@@ -276,7 +276,7 @@ TEST_F(SocketDemoWalkTest, TheStudySocketsTimingAndCountdownTabs) {
   const QList<TimingItemContent*> cards = page->timingTab()->list()->contents();
   ASSERT_EQ(cards.size(), 1);
   EXPECT_EQ(cards.first()->timeText()->options().text, u"06:00"_s);
-  EXPECT_EQ(cards.first()->repeatText()->options().text, u"everytuesday，Power on"_s);
+  EXPECT_EQ(cards.first()->repeatText()->options().text, u"every Tuesday，Power on"_s);
   ASSERT_NE(cards.first()->toggle(), nullptr);
 
   awaitTask(ExtensionDetailPlugOpsOnWakeupDeviceItem::setPlugStatus(socket->sn, 0, 1));

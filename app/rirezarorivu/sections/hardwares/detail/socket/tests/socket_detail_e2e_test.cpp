@@ -131,7 +131,7 @@ TEST_F(SocketDetailE2eTest, AnswersOfTheWrongShapeCrashNothing) {
   PlugCntDown odd = PlugCntDown::fromJson(QCborMap{{u"count"_s, u"x"_s}});
   detail->setSelectedHardwareCntDown(odd);
   EXPECT_FALSE(page->baseInfo()->countdownTip() && page->baseInfo()->countdownTip()->isVisible());
-  EXPECT_EQ(page->operateItems().value(1).label, u"count down"_s);
+  EXPECT_EQ(page->operateItems().value(1).label, u"Countdown"_s);
 }
 
 TEST_F(SocketDetailE2eTest, AStatusAnswerThatIsNotAnObjectShowsTheSocketOfflineWithTheRefresh) {

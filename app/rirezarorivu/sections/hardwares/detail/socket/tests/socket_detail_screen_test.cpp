@@ -58,12 +58,12 @@ TEST_P(SocketDetailScreenTest, TheSidePanelOnEachTab) {
           << "the selected 00 h and 00 min";
       EXPECT_TRUE(shown.isEmpty()) << shown.join(u',').toStdString();
     } else if (tab == 2) {
-      // The timer list: the device has no serial number here, so its empty view under "Addtiming".
+      // The timer list: the device has no serial number here, so its empty view under "Add Timer".
       const QRect add = rectFromReport(shot.report.value(u"timingAdd"_s).toObject());
       ASSERT_TRUE(add.isValid());
       EXPECT_GT(add.width(), 250) << "full width";
       EXPECT_EQ(add.height(), 38);
-      EXPECT_GT(ink(shot, "timingAdd"), 20) << "the add glyph and Addtiming";
+      EXPECT_GT(ink(shot, "timingAdd"), 20) << "the add glyph and Add Timer";
       EXPECT_GT(ink(shot, "timingEmpty"), 40) << "Timer function not enabled";
       EXPECT_TRUE(shown.isEmpty()) << shown.join(u',').toStdString();
     } else {

@@ -176,9 +176,9 @@ TEST_F(SocketDetailTest, TabsAndOperationItemsFollowTheModel) {
     QString model;
     QStringList tabs;
   } cases[] = {
-      {u"H3Pro"_s, {u"Details"_s, u"count down"_s, u"timing"_s, u"electric log"_s}},
-      {u"H4"_s, {u"Details"_s, u"count down"_s, u"timing"_s, u"electric"_s}},
-      {u"Z1"_s, {u"Details"_s, u"count down"_s, u"timing"_s}},
+      {u"H3Pro"_s, {u"Details"_s, u"Countdown"_s, u"Timer"_s, u"Electricity log"_s}},
+      {u"H4"_s, {u"Details"_s, u"Countdown"_s, u"Timer"_s, u"Electricity"_s}},
+      {u"Z1"_s, {u"Details"_s, u"Countdown"_s, u"Timer"_s}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.model.toStdString());
@@ -219,7 +219,7 @@ TEST_F(SocketDetailTest, TheCountdownEntryStartsCancelsAndIgnoresZero) {
   QTest::mouseClick(picker->hourColumn(), Qt::LeftButton, {}, picker->hourColumn()->rowRect(1).center());
   pressSureNow();
   ASSERT_EQ(script.calls, QStringList{u"plug_cntdown_add 3900 0 0"_s}) << "switch off at the end of an on socket";
-  EXPECT_EQ(page->operateList()->items().value(1).label, u"Cancelcount down"_s);
+  EXPECT_EQ(page->operateList()->items().value(1).label, u"Cancel Countdown"_s);
   ASSERT_NE(page->baseInfo()->countdownTip(), nullptr);
   EXPECT_TRUE(page->baseInfo()->countdownTip()->isVisible());
   EXPECT_EQ(page->baseInfo()->countdownTip()->tipText()->options().text, u"Turn off in 1h 5min"_s);
@@ -229,7 +229,7 @@ TEST_F(SocketDetailTest, TheCountdownEntryStartsCancelsAndIgnoresZero) {
   tapCell(1);
   EXPECT_EQ(script.calls.value(1), u"plug_cntdown_del 0"_s) << "at once, no dialog";
   EXPECT_EQ(alert(), nullptr);
-  EXPECT_EQ(page->operateList()->items().value(1).label, u"count down"_s);
+  EXPECT_EQ(page->operateList()->items().value(1).label, u"Countdown"_s);
   EXPECT_FALSE(page->baseInfo()->countdownTip()->isVisible());
 
   // Off (or never read): the countdown switches on.
@@ -260,7 +260,7 @@ TEST_F(SocketDetailTest, ACountdownRunningOutShowsTheSocketOnAtOnce) {
   EXPECT_FALSE(detail->cntDown.has_value());
   EXPECT_TRUE(power->options().isOn);
   EXPECT_FALSE(page->baseInfo()->countdownTip()->isVisible());
-  EXPECT_EQ(page->operateItems().value(1).label, u"count down"_s);
+  EXPECT_EQ(page->operateItems().value(1).label, u"Countdown"_s);
 
   // With no status held the countdown goes and nothing is switched.
   detail->setSelectedHardwareOutletStatus(std::nullopt);
@@ -364,7 +364,7 @@ TEST_F(SocketDetailTest, AnotherDeviceWhileTheSettingsAreOpenKeepsThemAndRaisesN
   router_test::settle();
   EXPECT_FALSE(page->shownStackPage().has_value());
   ASSERT_NE(page->tabBar(), nullptr);
-  EXPECT_EQ(page->tabBar()->tabs().value(3), u"electric"_s) << "the new model's tabs";
+  EXPECT_EQ(page->tabBar()->tabs().value(3), u"Electricity"_s) << "the new model's tabs";
 }
 
 // Another socket chosen in the side panel is handed to the shown page: the sub-pages opened after

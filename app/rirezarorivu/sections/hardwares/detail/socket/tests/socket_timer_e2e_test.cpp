@@ -130,13 +130,13 @@ TEST_F(SocketTimerE2eTest, TheTabShowsTheDevicesTimerInLocalTimeAndAddsOneUntouc
   const QList<TimingItemContent*> cards = tab()->list()->contents();
   ASSERT_EQ(cards.size(), 1);
   EXPECT_EQ(cards.first()->timeText()->options().text, u"06:00"_s);
-  EXPECT_EQ(cards.first()->repeatText()->options().text, u"everytuesday，Power on"_s);
+  EXPECT_EQ(cards.first()->repeatText()->options().text, u"every Tuesday，Power on"_s);
   ASSERT_NE(cards.first()->toggle(), nullptr);
   EXPECT_TRUE(cards.first()->toggle()->options().enabled);
   ASSERT_NE(tab()->list()->addButton(), nullptr);
   auto* addText = tab()->list()->addButton()->findChild<vn::kit::KitText*>(u"timingAddButtonText"_s);
   ASSERT_NE(addText, nullptr);
-  EXPECT_EQ(addText->options().text, u"Addtiming"_s);
+  EXPECT_EQ(addText->options().text, u"Add Timer"_s);
 
   // The add button opens the page's own full editor; saving untouched adds 12:00 local once.
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
@@ -332,7 +332,7 @@ TEST_F(SocketTimerE2eTest, SwitchingOffAndDeletingChangeTheCardAtOnceAndRollBack
   ASSERT_TRUE(tab()->list()->menus()->isShowing());
   const SecTapMenuOptions menu = *tab()->list()->menus()->lastOptions();
   ASSERT_EQ(menu.items.size(), 1);
-  EXPECT_EQ(menu.items.first().title, u"Deltiming"_s);
+  EXPECT_EQ(menu.items.first().title, u"Del Timer"_s);
   menu.items.first().callback(0, menu.items.first());
   EXPECT_TRUE(tab()->timings().isEmpty()) << "gone at once";
   ASSERT_TRUE(waitUntil([this] { return plugCalls(u"plug_timer_del"_s).size() == 1; }));
