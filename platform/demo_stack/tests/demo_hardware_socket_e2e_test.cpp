@@ -222,8 +222,8 @@ TEST_F(DemoHardwareSocketE2eTest, TheStudySocketsSwitchAsksAboutItsHostForcedPow
   const bool framed = vn::test::waitUntil(
       [&] {
         texts = panelTexts(*title);
-        return exactly(texts, {u"Details"_s, u"详情"_s}) && exactly(texts, {u"count down"_s, u"倒计时"_s}) &&
-               exactly(texts, {u"timing"_s, u"定时"_s}) &&
+        return exactly(texts, {u"Details"_s, u"详情"_s}) && exactly(texts, {u"Countdown"_s, u"倒计时"_s}) &&
+               exactly(texts, {u"Timer"_s, u"定时"_s}) &&
                exactly(texts, {u"Bound："_s + kStudyHost, u"已绑定："_s + kStudyHost}) &&
                exactly(texts, {u"Edit"_s, u"修改"_s});
       },
@@ -233,7 +233,7 @@ TEST_F(DemoHardwareSocketE2eTest, TheStudySocketsSwitchAsksAboutItsHostForcedPow
   // The electricity tab holds the statistics page with the device's readings; Details brings the
   // switch back.
   const ShownText details = *exactly(texts, {u"Details"_s, u"详情"_s});
-  const std::optional<ShownText> electric = exactly(texts, {u"electric"_s, u"电量统计"_s});
+  const std::optional<ShownText> electric = exactly(texts, {u"Electricity"_s, u"电量统计"_s});
   ASSERT_TRUE(electric) << "no electricity tab: " << joined(texts).toStdString();
   click(electric->area.center());
   const auto statisticsShown = [&] {
@@ -392,7 +392,7 @@ TEST_F(DemoHardwareSocketE2eTest, AGarbledOrDisabledSocketShowsOfflineAndALightO
   vn::test::saveScreen(mainWindow().second, suite() + u"_offline"_s);
   ASSERT_TRUE(offline) << "the store socket's panel: " << joined(texts).toStdString();
   EXPECT_FALSE(exactly(texts, {u"Details"_s, u"详情"_s})) << "tabs on an offline socket";
-  EXPECT_FALSE(exactly(texts, {u"count down"_s, u"倒计时"_s})) << "operations on an offline socket";
+  EXPECT_FALSE(exactly(texts, {u"Countdown"_s, u"倒计时"_s})) << "operations on an offline socket";
   EXPECT_LT(bluePixels(mainWindow().second, panelArea(*title)), 500) << "a switch on an offline socket";
 
   // The study socket with its light turned off at the device: the badge, whose tap slides in the
@@ -666,7 +666,7 @@ TEST_F(DemoHardwareSocketE2eTest, ACountdownPickedOnTheCountDownTabRunsOnTheDevi
       [&] {
         const QList<ShownText> texts = panelTexts(*title);
         details = exactly(texts, {u"Details"_s, u"详情"_s});
-        countDown = exactly(texts, {u"count down"_s, u"倒计时"_s});
+        countDown = exactly(texts, {u"Countdown"_s, u"倒计时"_s});
         return details && countDown && backendLogged("plug_cntdown_get");
       },
       30000))
@@ -817,7 +817,7 @@ TEST_F(DemoHardwareSocketE2eTest, ASwitchAtTheDeviceShowsInTheElectricityTabsPre
   std::optional<ShownText> electric;
   ASSERT_TRUE(vn::test::waitUntil(
       [&] {
-        electric = exactly(panelTexts(*title), {u"electric"_s, u"电量统计"_s});
+        electric = exactly(panelTexts(*title), {u"Electricity"_s, u"电量统计"_s});
         return electric.has_value();
       },
       30000))
@@ -831,7 +831,7 @@ TEST_F(DemoHardwareSocketE2eTest, ASwitchAtTheDeviceShowsInTheElectricityTabsPre
         const QList<ShownText> shown = panelTexts(*title);
         preview = find(shown, kStudySocket + u" open"_s);
         if (!preview) preview = find(shown, kStudySocket + u" 开启"_s);
-        header = exactly(shown, {u"electric log"_s, u"用电日志"_s});
+        header = exactly(shown, {u"Electricity log"_s, u"用电日志"_s});
         return preview.has_value() && header.has_value();
       },
       20000))
@@ -847,7 +847,7 @@ TEST_F(DemoHardwareSocketE2eTest, ASwitchAtTheDeviceShowsInTheElectricityTabsPre
     xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(electric->area.center().x()),
              QString::number(electric->area.bottom() + 200), u"click"_s, u"5"_s});
     QThread::msleep(150);
-    header = exactly(panelTexts(*title), {u"electric log"_s, u"用电日志"_s});
+    header = exactly(panelTexts(*title), {u"Electricity log"_s, u"用电日志"_s});
     ASSERT_TRUE(header);
   }
   ASSERT_LT(header->area.bottom(), windowHeight - 24) << "the switch-log card was not scrolled into view";
@@ -864,7 +864,7 @@ TEST_F(DemoHardwareSocketE2eTest, ASwitchAtTheDeviceShowsInTheElectricityTabsPre
         // The page's own title stands at the top, above the preview card's header it covers.
         std::optional<ShownText> logTitle;
         for (const ShownText& shown : panelTexts(*title)) {
-          if (shown.text != u"electric log"_s && shown.text != u"用电日志"_s) continue;
+          if (shown.text != u"Electricity log"_s && shown.text != u"用电日志"_s) continue;
           if (!logTitle || shown.area.top() < logTitle->area.top()) logTitle = shown;
         }
         if (!logTitle || logTitle->area.top() > title->area.bottom() + 60) return false;
@@ -891,7 +891,7 @@ TEST_F(DemoHardwareSocketE2eTest, TheElectricityTabShowsTheWeeklyChartPageAndRea
   std::optional<ShownText> electric;
   ASSERT_TRUE(vn::test::waitUntil(
       [&] {
-        electric = exactly(panelTexts(*title), {u"electric"_s, u"电量统计"_s});
+        electric = exactly(panelTexts(*title), {u"Electricity"_s, u"电量统计"_s});
         return electric.has_value();
       },
       30000))
@@ -1028,7 +1028,7 @@ TEST_F(DemoHardwareSocketTimerE2eTest, ATimerEditThatIsRefusedOrKilledBeforeTheA
   std::optional<ShownText> timing;
   ASSERT_TRUE(vn::test::waitUntil(
       [&] {
-        timing = exactly(panelTexts(*title), {u"timing"_s, u"定时"_s});
+        timing = exactly(panelTexts(*title), {u"Timer"_s, u"定时"_s});
         return timing.has_value();
       },
       30000))

@@ -468,7 +468,7 @@ void TimingList::rebuild() {
                                   .onTap = edit},
                                  this);
     } else {
-      // The menu of a card: one "Deltiming" entry; a second press replaces an open menu.
+      // The menu of a card: one "Del Timer" entry; a second press replaces an open menu.
       auto holder = std::make_shared<QPointer<TimingItem>>();
       auto menu = [self, holder, remove](QPoint global) {
         if (!self || !*holder) return;

@@ -30,7 +30,7 @@ class PowerboardTimingUnderlinePainter final {
   double _thickness;
 };
 
-// The two tabs "count down" and "timing" of the header, centred.
+// The two tabs "Countdown" and "Timer" of the header, centred.
 class PowerboardTimingTabBar final : public QWidget {
   Q_OBJECT
 
