@@ -535,6 +535,30 @@ class DemoFirstAuthE2eTest : public DemoCreditE2eTest, public ::testing::WithPar
     }
     return std::nullopt;
   }
+  // The text saying exactly one of `texts` once it stays where it is between two looks: the
+  // methods card opens and the dialog grows and centres itself again, moving every row below.
+  std::optional<ShownText> settled(std::initializer_list<QString> texts, int timeoutMs) const {
+    std::optional<ShownText> last;
+    bool still = false;
+    vn::test::waitUntil(
+        [&] {
+          const std::optional<ShownText> now = exact(texts);
+          still = now && last && now->area == last->area;
+          last = now;
+          return still;
+        },
+        timeoutMs);
+    return still ? last : std::nullopt;
+  }
+  // Flips the switch at `point` until `shows` holds. A second click flips it back, so it comes
+  // only when the first was plainly lost, not while a loaded machine is still drawing its effect.
+  bool toggleUntil(QPoint point, const std::function<bool()>& shows) const {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      click(point);
+      if (vn::test::waitUntil(shows, 10000)) return true;
+    }
+    return false;
+  }
   // The stack up with its service not signed in, scripted to sign in with the seed's record when
   // the app's bind asks it to.
   void stackWithAServiceNotSignedIn(QString* password) {
@@ -633,15 +657,15 @@ TEST_P(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWrites
   EXPECT_EQ(dialogWrites(), writesBefore);
 
   // With ID access switched off as well (in the opened methods card) the question is the blocking one.
+  // A click on a row that has not settled yet lands on the row that moved under it (the
+  // access password's switch, say), so the card's count must say exactly what the click did.
   click(methods->area.center());
-  std::optional<ShownText> idRow;
-  ASSERT_TRUE(vn::test::waitUntil([&] { return (idRow = exact({u"ID remote access"_s, u"识别码远控"_s})).has_value(); },
-                                  30000))
-      << joined(shownTexts()).toStdString();
+  const std::optional<ShownText> idRow = settled({u"ID remote access"_s, u"识别码远控"_s}, 30000);
+  ASSERT_TRUE(idRow.has_value()) << joined(shownTexts()).toStdString();
   const std::optional<ShownText> countBefore = shown({u"1 enabled"_s, u"已开启1项"_s});
   ASSERT_TRUE(countBefore.has_value()) << joined(shownTexts()).toStdString();
-  ASSERT_TRUE(clickUntil(QPoint(title->area.left() + 560 - 16 - 18, idRow->area.center().y()),
-                         [&] { return !shown({u"1 enabled"_s, u"已开启1项"_s}).has_value(); }))
+  ASSERT_TRUE(toggleUntil(QPoint(title->area.left() + 560 - 16 - 18, idRow->area.center().y()),
+                          [&] { return shown({u"0 enabled"_s, u"已开启0项"_s}).has_value(); }))
       << joined(shownTexts()).toStdString();
   // The card settles after the switch (and a loaded machine may still show its toast) before
   // the lowest text is the one above the button.
@@ -654,16 +678,14 @@ TEST_P(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWrites
   ASSERT_TRUE(backAgain.has_value());
   ASSERT_TRUE(clickUntil(*backAgain, [&] { return !modalConfirm().has_value(); }));
   EXPECT_EQ(dialogWrites(), writesBefore);
-  ASSERT_TRUE(clickUntil(QPoint(title->area.left() + 560 - 16 - 18, idRow->area.center().y()),
-                         [&] { return shown({u"1 enabled"_s, u"已开启1项"_s}).has_value(); }));
+  ASSERT_TRUE(toggleUntil(QPoint(title->area.left() + 560 - 16 - 18, idRow->area.center().y()),
+                          [&] { return shown({u"1 enabled"_s, u"已开启1项"_s}).has_value(); }));
 
   // An access password typed too short: "Done" says what is wrong with it and asks nothing, as
   // the user did set a password; switching the password off again leaves the ID access alone.
-  std::optional<ShownText> accessRow;
-  ASSERT_TRUE(vn::test::waitUntil([&] { return (accessRow = exact({u"Access Password"_s, u"访问密码"_s})).has_value(); },
-                                  10000))
-      << joined(shownTexts()).toStdString();
-  ASSERT_TRUE(clickUntil(QPoint(title->area.left() + 560 - 16 - 18, accessRow->area.center().y()),
+  const std::optional<ShownText> accessRow = settled({u"Access Password"_s, u"访问密码"_s}, 10000);
+  ASSERT_TRUE(accessRow.has_value()) << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(toggleUntil(QPoint(title->area.left() + 560 - 16 - 18, accessRow->area.center().y()),
                          [&] { return shown({u"2 enabled"_s, u"已开启2项"_s}).has_value(); }))
       << joined(shownTexts()).toStdString();
   const QStringList tooShort{u"Enter 6+ character password"_s, u"请输入至少6位密码"_s};
@@ -702,8 +724,8 @@ TEST_P(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWrites
   EXPECT_FALSE(modalConfirm().has_value()) << "asked to go on with ID access only";
   EXPECT_TRUE(shown({u"Allow remote access"_s, u"允许远程访问"_s}));
   EXPECT_EQ(dialogWrites(), writesBefore);
-  ASSERT_TRUE(clickUntil(QPoint(title->area.left() + 560 - 16 - 18, settledRow->area.center().y()),
-                         [&] { return shown({u"1 enabled"_s, u"已开启1项"_s}).has_value(); }))
+  ASSERT_TRUE(toggleUntil(QPoint(title->area.left() + 560 - 16 - 18, settledRow->area.center().y()),
+                          [&] { return shown({u"1 enabled"_s, u"已开启1项"_s}).has_value(); }))
       << joined(shownTexts()).toStdString();
 
   // The phone approves: the dialog turns to the authorised card.
