@@ -4,6 +4,10 @@
 // it. The session is the live host "400800-18" opened from the host list, its clipboard switches
 // as a new host starts them (both ways on).
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
@@ -23,6 +27,12 @@ namespace {
 
 class DemoClipboardE2eTest : public vn::test::DemoAppTest {
  protected:
+  void SetUp() override {
+    DemoAppTest::SetUp();
+    // The session's core keeps its call log here.
+    QDir().mkpath(filePath(u"core"_s));
+    environment.insert(u"VN_CORE_STANDIN_DIR"_s, filePath(u"core"_s));
+  }
   void TearDown() override {
     // The clipboard owners still serving (each ends by itself once another takes the selection).
     for (const auto& owner : owners) {
@@ -61,6 +71,21 @@ class DemoClipboardE2eTest : public vn::test::DemoAppTest {
     }
     return QString::fromUtf8(paste.readAllStandardOutput());
   }
+  // Whether the session has told its core that text may cross in both directions. The remote
+  // screen shows before the session applies its clipboard switches, and a pointer that enters it
+  // before then carries nothing across.
+  bool clipboardSwitchesOn() const {
+    const QFileInfoList logs = QDir(filePath(u"core"_s)).entryInfoList({u"core-*.log"_s}, QDir::Files);
+    const auto on = [&logs](const QString& fn) {
+      for (const QFileInfo& log : logs) {
+        for (const QJsonObject& call : vn::test::jsonLines(log.filePath())) {
+          if (call.value(u"fn"_s).toString() == fn && call.value(u"args"_s).toArray().at(1).toInt() == 1) return true;
+        }
+      }
+      return false;
+    };
+    return on(u"control_desktop_sync_clipboard_to_remote"_s) && on(u"control_desktop_sync_clipboard_from_remote"_s);
+  }
   void pointerTo(quint32 xid, QPoint point) const {
     xdotool({u"mousemove"_s, u"--window"_s, QString::number(xid), QString::number(point.x()),
              QString::number(point.y())});
@@ -91,6 +116,8 @@ TEST_F(DemoClipboardE2eTest, TextCopiedOnEitherSideIsPastedOnTheOtherChineseIncl
   const QProcessEnvironment here = withDisplay;
   const QProcessEnvironment remote = remoteEnvironment();
   pointerTo(live.xid, outside);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return clipboardSwitchesOn(); }, 30000))
+      << "the session never turned its clipboard on; " << consoleTail().toStdString();
 
   // Copied here, then the pointer goes into the remote screen: pasted there.
   const QString toRemote = u"本机复制的文字 copied here 汉字"_s;
