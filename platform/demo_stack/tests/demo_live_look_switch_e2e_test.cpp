@@ -158,13 +158,18 @@ class DemoLiveLookSwitchE2eTest : public vn::test::DemoAppTest {
     xdotool({u"windowraise"_s, QString::number(xid)});
     xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(xid)});
   }
-  // Clicks the rail's entry saying `text` once it shows.
-  void clickRail(const QString& text) {
-    raise(mainWindowId());
-    std::optional<ShownText> entry;
-    ASSERT_TRUE(waitUntil([&] { return (entry = leftmost(shownTexts(), text, 200)).has_value(); }, 20000))
-        << "no rail entry " << text.toStdString() << ": " << joined(shownTexts()).toStdString();
-    click(entry->area.center());
+  // Clicks the rail's entry saying `text` once it shows, until `arrived` holds when one is given.
+  // The session window may come up over the main one after it was raised (it does when its
+  // picture starts) and take the click; a rail entry clicked again only shows its page again.
+  void clickRail(const QString& text, const std::function<bool()>& arrived = {}) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      raise(mainWindowId());
+      std::optional<ShownText> entry;
+      ASSERT_TRUE(waitUntil([&] { return (entry = leftmost(shownTexts(), text, 200)).has_value(); }, 20000))
+          << "no rail entry " << text.toStdString() << ": " << joined(shownTexts()).toStdString();
+      click(entry->area.center());
+      if (!arrived || waitUntil(arrived, 8000)) return;
+    }
   }
   // The main window's text saying exactly `text` right of `afterX`, scrolled with the wheel into
   // the window's visible part as a user scrolls a page to it.
@@ -195,10 +200,12 @@ class DemoLiveLookSwitchE2eTest : public vn::test::DemoAppTest {
   }
   // The settings' general page from the rail, in `language`; the language field once it shows.
   void openGeneralSettings(const QString& language, const QString& fieldText, ShownText& field) {
-    ASSERT_NO_FATAL_FAILURE(clickRail(catalogue.text(language, u"tabSetup"_s)));
     std::optional<ShownText> general;
-    ASSERT_TRUE(waitUntil([&] { return (general = leftmost(shownTexts(), catalogue.text(language, u"general"_s), 500)).has_value(); }, 20000))
-        << "no general entry: " << joined(shownTexts()).toStdString();
+    const auto generalShows = [&] {
+      return (general = leftmost(shownTexts(), catalogue.text(language, u"general"_s), 500)).has_value();
+    };
+    ASSERT_NO_FATAL_FAILURE(clickRail(catalogue.text(language, u"tabSetup"_s), generalShows));
+    ASSERT_TRUE(generalShows()) << "no general entry: " << joined(shownTexts()).toStdString();
     click(general->area.center());
     std::optional<ShownText> shown;
     ASSERT_TRUE(waitUntil(
@@ -305,8 +312,9 @@ class DemoLiveLookSwitchE2eTest : public vn::test::DemoAppTest {
   // the session window.
   void lookAtScreens(const QString& language, const std::function<void(qint64, const QString&)>& check) {
     check(0, u"settings"_s);
-    ASSERT_NO_FATAL_FAILURE(clickRail(catalogue.text(language, u"hardware"_s)));
-    waitUntil([&] { return exactly(shownTexts(), catalogue.text(language, u"hardwareAll"_s)).has_value(); }, 20000);
+    ASSERT_NO_FATAL_FAILURE(clickRail(catalogue.text(language, u"hardware"_s), [&] {
+      return exactly(shownTexts(), catalogue.text(language, u"hardwareAll"_s)).has_value();
+    }));
     check(0, u"hardware"_s);
     const QString home = catalogue.text(language, u"searchRemoteHelp"_s);
     if (leftmost(shownTexts(), home, 200)) {
