@@ -54,7 +54,7 @@ struct SshBenchWorld {
     account.close();
     account.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QDir(dir.path()).mkdir(u"home"_s);
-    server.start(QStringLiteral(VN_SSH_STANDIN_PATH), {u"--dir"_s, dir.filePath(u"server"_s), u"--account"_s,
+    server.start(QString::fromUtf8(VN_SSH_STANDIN_PATH), {u"--dir"_s, dir.filePath(u"server"_s), u"--account"_s,
                                                        account.fileName(), u"--home"_s, dir.filePath(u"home"_s)});
     server.waitForReadyRead(10000);
     port = QJsonDocument::fromJson(server.readLine()).object().value(u"port"_s).toInt();

@@ -10,6 +10,9 @@ cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _vn_test_folders_code)
 include(VnTreeTargets)
 include(VnPrecompiledHeaders)
 include(VnAutomoc)
+# Last: its pass rewrites the test code's path definitions once the shared programs and the
+# precompiled headers, which it reads, are made.
+include(VnBuildPaths)
 
 # UNITY_BATCH n: at most n sources in one unity source. The ci preset joins 16 (32 in the shared test
 # programs); a target whose single unity source takes over about 20 s to compile is split, so that

@@ -180,7 +180,7 @@ TEST(CataloguePathKeys, EveryNamedAssetIsInstalledBesideTheProgram) {
   };
   for (const AppLocalizations* table : allTables()) {
     for (const auto& key : keys) {
-      const QString path = QStringLiteral(VN_PROGRAM_DIR) + u'/' + key(*table);
+      const QString path = QString::fromUtf8(VN_PROGRAM_DIR) + u'/' + key(*table);
       EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
     }
   }

@@ -29,7 +29,7 @@ struct Text {
 
 QList<Text> asianTexts() {
   gen::TableParser parser;
-  const QDir tables(QStringLiteral(VN_L10N_TABLES));
+  const QDir tables(QString::fromUtf8(VN_L10N_TABLES));
   for (const QString& name : tables.entryList({u"*.l10n"_s}, QDir::Files, QDir::Name)) {
     QFile file(tables.filePath(name));
     if (file.open(QIODevice::ReadOnly)) parser.parse(file.fileName(), file.readAll());
@@ -62,7 +62,7 @@ QString describe(char32_t ch) {
 TEST(TextFontCoverage, EveryThaiJapaneseKoreanAndChineseCharacterHasAGlyph) {
   const QFont font = ThemeUtils::getLightTheme().font();
   const QList<Text> texts = asianTexts();
-  ASSERT_FALSE(texts.isEmpty()) << "no tables in " VN_L10N_TABLES;
+  ASSERT_FALSE(texts.isEmpty()) << "no tables in " << VN_L10N_TABLES;
 
   QSet<char32_t> reported;
   QMap<QString, QSet<QString>> familiesByLanguage;

@@ -31,7 +31,7 @@ TEST(LoginRouteScreenTest, TheRouteShowsTheSignInWindowWithItsWebPage) {
   qputenv("VN_LOGIN_SCENE_CA", standin.caPem().toUtf8());
   qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
   const vn::test::SceneShot shot = vn::test::photographScene(
-      display, QStringLiteral(VN_LOGIN_ROUTE_SCENE_PATH), "VN_LOGIN_SCENE_STATE", u"1200x800"_s,
+      display, QString::fromUtf8(VN_LOGIN_ROUTE_SCENE_PATH), "VN_LOGIN_SCENE_STATE", u"1200x800"_s,
       u"vn-login-route-scene"_s,
       [](const QImage& picture) {
         const QRect content(picture.width() * 3 / 5, 60, picture.width() * 2 / 5, picture.height() - 160);

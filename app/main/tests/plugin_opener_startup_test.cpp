@@ -240,7 +240,7 @@ TEST_F(PluginOpenerStartupTest, ASessionWindowsUsageEventReachesTheUsageStatsMod
   waited.start();
   while (trackCalls().isEmpty() && waited.elapsed() < 5000) {
     QDir().mkpath(vn::platform::modulesDir());
-    if (!QFile::exists(module)) QFile::copy(QStringLiteral(VN_USAGE_STATS_STANDIN_PATH), module);
+    if (!QFile::exists(module)) QFile::copy(QString::fromUtf8(VN_USAGE_STATS_STANDIN_PATH), module);
     RemoteSessionServices::instance().sendDataAnalysisEvent(u"session_tabs"_s, u"maximise"_s, u"R7"_s);
     if (trackCalls().isEmpty()) QThread::msleep(50);
   }

@@ -70,7 +70,7 @@ TEST_F(UsageStatsTest, MissingModuleThenScriptedResults) {
   EXPECT_TRUE(consoleHas(u"usage stats dllpath = "_s + vn::platform::modulesDir()));
 
   ASSERT_TRUE(QDir().mkpath(vn::platform::modulesDir()));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(VN_USAGE_STATS_STANDIN_PATH), installedModule()));
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(VN_USAGE_STATS_STANDIN_PATH), installedModule()));
   EXPECT_EQ(initUsageStats(u"https://collector/track"_s, u"id-1"_s, u"/tmp"_s), 0);
   const QList<QJsonObject> logged = calls();
   ASSERT_EQ(logged.size(), 1);

@@ -42,7 +42,7 @@ TEST_F(SystemTrayTest, EveryStateIconOfTheAppIsAPicture) {
 TEST_F(SystemTrayTest, AFileWithoutAPictureIsRefused) {
   QtSystemTray tray;
   EXPECT_THROW(awaitTask(tray.setIcon(u"assets/images/none.ico"_s)), TrayError);
-  EXPECT_THROW(awaitTask(tray.setIcon(QStringLiteral(VN_APP_SOURCE_DIR) + u"/CMakeLists.txt"_s)), TrayError);
+  EXPECT_THROW(awaitTask(tray.setIcon(QString::fromUtf8(VN_APP_SOURCE_DIR) + u"/CMakeLists.txt"_s)), TrayError);
 }
 
 TEST_F(SystemTrayTest, MenuItemsGetIdsAndSeparatorsCannotBeClicked) {

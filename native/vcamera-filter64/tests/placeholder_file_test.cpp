@@ -30,7 +30,7 @@ class PlaceholderFileTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     _dir = pattern;
     ::setenv("VN_RUNTIME_DIR", _dir.c_str(), 1);
-    ASSERT_EQ(std::system(("cp '" VCAM_FILTER64_PATH "' '" + _dir + "/libvcamera-filter64.so'").c_str()), 0);
+    ASSERT_EQ(std::system((std::string("cp '") + VCAM_FILTER64_PATH + "' '" + _dir + "/libvcamera-filter64.so'").c_str()), 0);
   }
   void TearDown() override { std::system(("rm -rf '" + _dir + "'").c_str()); }
 

@@ -18,7 +18,7 @@ class LeakReportTest : public ::testing::Test {
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
     list.write("# comment\nleaky-1\nk9\n");
     program = dir.filePath(u"measure"_s);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VN_MEASURE_STANDIN_PATH), program));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(VN_MEASURE_STANDIN_PATH), program));
   }
   // Runs the stand-in with `arguments` under a list of its own; the report it left.
   QByteArray run(const QStringList& arguments) {

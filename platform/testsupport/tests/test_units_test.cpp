@@ -139,14 +139,14 @@ TEST_F(RegisteredTable, FailsOnAnUnknownUnitATestOfNoUnitAndNoTable) {
 // other program's, whether it is built on its own or into its folder's shared program.
 TEST(TestUnits, SiblingProgramListsOnlyItsOwnTests) {
     QProcess program;
-    program.start(QStringLiteral(VN_UNITS_SIBLING_PROGRAM), {QStringLiteral("--gtest_list_tests")});
+    program.start(QString::fromUtf8(VN_UNITS_SIBLING_PROGRAM), {QStringLiteral("--gtest_list_tests")});
     ASSERT_TRUE(program.waitForFinished(30000));
     ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     const QString listing = QString::fromUtf8(program.readAllStandardOutput());
     EXPECT_EQ(listing, QStringLiteral("TestUnitsSibling.\n  RunsInItsOwnProgram\n  IsListedWithItsSuite\n"));
 
     QProcess filtered;
-    filtered.start(QStringLiteral(VN_UNITS_SIBLING_PROGRAM),
+    filtered.start(QString::fromUtf8(VN_UNITS_SIBLING_PROGRAM),
                    {QStringLiteral("--gtest_filter=*Suite:TestUnits.*"), QStringLiteral("--gtest_brief=1")});
     ASSERT_TRUE(filtered.waitForFinished(30000));
     EXPECT_EQ(filtered.exitCode(), 0);
@@ -172,7 +172,7 @@ TEST(TestMain, ATestOfAFailedSuiteSetUpFailsAndOnlyASkippedTestIsSkipped) {
     };
     for (const SkipProbeCase& probe : cases) {
         QProcess program;
-        program.start(QStringLiteral(VN_SKIP_PROBE_PROGRAM),
+        program.start(QString::fromUtf8(VN_SKIP_PROBE_PROGRAM),
                       {QStringLiteral("--gtest_filter=") + QString::fromLatin1(probe.filter)});
         ASSERT_TRUE(program.waitForFinished(30000)) << probe.filter;
         const QString output = QString::fromUtf8(program.readAllStandardOutput());
@@ -183,7 +183,7 @@ TEST(TestMain, ATestOfAFailedSuiteSetUpFailsAndOnlyASkippedTestIsSkipped) {
             << probe.filter << "\n" << output.toStdString();
     }
     QProcess failed;
-    failed.start(QStringLiteral(VN_SKIP_PROBE_PROGRAM), {QStringLiteral("--gtest_filter=SkipProbeFailedSetUp.*")});
+    failed.start(QString::fromUtf8(VN_SKIP_PROBE_PROGRAM), {QStringLiteral("--gtest_filter=SkipProbeFailedSetUp.*")});
     ASSERT_TRUE(failed.waitForFinished(30000));
     EXPECT_TRUE(QString::fromUtf8(failed.readAllStandardOutput())
                     .contains(QStringLiteral("not run: the set-up of SkipProbeFailedSetUp failed")));

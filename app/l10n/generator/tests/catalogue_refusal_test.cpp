@@ -12,7 +12,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString fixture(const QString& name) { return QStringLiteral(VN_L10N_FIXTURES) + u'/' + name; }
+QString fixture(const QString& name) { return QString::fromUtf8(VN_L10N_FIXTURES) + u'/' + name; }
 
 // Each bad table stops the build with one line naming the file, the line, the key and the language.
 TEST(CatalogueGenerator, RefusesBadTablesNamingFileKeyAndLanguage) {

@@ -13,7 +13,7 @@ struct GeneratorRun {
 
 inline GeneratorRun runGenerator(const QStringList& arguments) {
   QProcess process;
-  process.start(QStringLiteral(VN_L10N_GEN), arguments);
+  process.start(QString::fromUtf8(VN_L10N_GEN), arguments);
   GeneratorRun run;
   if (!process.waitForFinished(60000)) return run;
   run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

@@ -14,7 +14,7 @@ namespace {
 
 // The check over the checked-in tables, as l10n-check runs it.
 GeneratorRun checkTables(const QString& dir) {
-  return runGenerator({u"check"_s, u"--settings"_s, QStringLiteral(VN_INSTALL_SETTINGS_DIR), dir});
+  return runGenerator({u"check"_s, u"--settings"_s, QString::fromUtf8(VN_INSTALL_SETTINGS_DIR), dir});
 }
 
 enum class Break { removeText, emptyText, dropPlaceholder };
@@ -32,7 +32,7 @@ bool isKeyLine(const QString& line, const QString& key) {
 // so each case follows the tables as they are written today.
 BrokenText copyTablesBreaking(const QString& dir, const QString& key, const QString& language, Break how,
                               const QString& placeholder = {}) {
-  const QDir tables(QStringLiteral(VN_L10N_TABLES));
+  const QDir tables(QString::fromUtf8(VN_L10N_TABLES));
   BrokenText broken;
   for (const QString& name : tables.entryList({u"*.l10n"_s}, QDir::Files, QDir::Name)) {
     QFile source(tables.filePath(name));

@@ -79,7 +79,7 @@ TEST_F(StandinBehaviourTest, ProgramsStartFromArgumentListsAndNeverThroughAShell
   EXPECT_FALSE(QFileInfo::exists(filePath(u"z"_s)));
 
   // The arguments text is split as a command line is, quotes kept together.
-  const QString probe = QStringLiteral(VN_SHELL_HELPER_PROBE_PATH);
+  const QString probe = QString::fromUtf8(VN_SHELL_HELPER_PROBE_PATH);
   qputenv("VN_PROBE_ARGS_FILE", QFile::encodeName(filePath(u"args.json"_s)));
   EXPECT_TRUE(awaitTask(ShellHelper::shellExecuteProcess(probe, uR"(--mod=x "a;touch x" y)"_s)));
   EXPECT_EQ(startedWith(filePath(u"args.json"_s)), (QJsonArray{u"--mod=x"_s, u"a;touch x"_s, u"y"_s}));

@@ -19,7 +19,7 @@ class Probe final {
  public:
   explicit Probe(const QStringList& args) {
     _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    _process.start(QStringLiteral(VN_SHELL_HELPER_PROBE_PATH), args);
+    _process.start(QString::fromUtf8(VN_SHELL_HELPER_PROBE_PATH), args);
   }
   ~Probe() {
     if (_process.state() != QProcess::NotRunning) {

@@ -10,7 +10,7 @@
 
 TEST(HttpExitTest, ACallInFlightAtTheEndLeavesNoNetworkThreadBehindTheApplication) {
   QProcess program;
-  program.start(QStringLiteral(VN_EXIT_IN_FLIGHT_PATH), {});
+  program.start(QString::fromUtf8(VN_EXIT_IN_FLIGHT_PATH), {});
   ASSERT_TRUE(program.waitForFinished(30000));
   const QByteArray out = program.readAllStandardOutput();
   ASSERT_EQ(program.exitStatus(), QProcess::NormalExit) << "the program crashed";

@@ -22,7 +22,7 @@ TEST(StretchScreenTest, TheDividerAt240TurnsBlueUnderThePointer) {
   vn::test::VirtualDisplay display;
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   QProcess scene;
-  const QJsonObject divider = display.startScene(scene, QStringLiteral(VN_STRETCH_SCENE_PATH));
+  const QJsonObject divider = display.startScene(scene, QString::fromUtf8(VN_STRETCH_SCENE_PATH));
   ASSERT_TRUE(divider.contains(u"x"_s)) << "the scene reported no divider";
   const int x = divider.value(u"x"_s).toInt();
   EXPECT_EQ(x, 240) << "the panel takes the reset width";

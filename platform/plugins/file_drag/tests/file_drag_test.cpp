@@ -86,7 +86,7 @@ TEST_F(FileDragTest, ADragStartAndItsEndArePostedOnceEachAndNothingWhileOff) {
 TEST_F(FileDragTest, TheControlToolReportsDragsAndRefusesBadCommands) {
   auto run = [](const QStringList& arguments, QByteArray* output = nullptr) {
     auto process = std::make_shared<QProcess>();
-    process->start(QStringLiteral(VN_FILEDRAG_CTL_PATH), arguments);
+    process->start(QString::fromUtf8(VN_FILEDRAG_CTL_PATH), arguments);
     const bool finished =
         vn::test::waitUntil([&process] { return process->state() == QProcess::NotRunning; }, 20000);
     if (output) *output = process->readAllStandardOutput();

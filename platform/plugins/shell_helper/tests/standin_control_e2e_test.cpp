@@ -57,7 +57,7 @@ class StandinControlTest : public vn::test::TempDirTest {
   // Runs the tool while this process keeps serving its socket.
   static CtlRun ctl(const QStringList& args) {
     QProcess process;
-    process.start(QStringLiteral(VN_SHELLHELPER_CTL_PATH), args);
+    process.start(QString::fromUtf8(VN_SHELLHELPER_CTL_PATH), args);
     vn::test::waitUntil([&process] { return process.state() == QProcess::NotRunning; }, 20000);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
             QString::fromUtf8(process.readAllStandardError()).trimmed()};

@@ -36,7 +36,7 @@ struct Scene {
 class SmartAddScreenTest : public ::testing::Test {
  protected:
   vn::test::SceneShot shoot(const QString& state) {
-    return vn::test::photographScene(display, QStringLiteral(VN_SMART_ADD_GALLERY_PATH), "VN_SMART_ADD_GALLERY_STATE",
+    return vn::test::photographScene(display, QString::fromUtf8(VN_SMART_ADD_GALLERY_PATH), "VN_SMART_ADD_GALLERY_STATE",
                                      state, u"vn-smart-add-gallery"_s,
                                      [](const QImage& picture) { return !picture.isNull(); },
                                      u"SmartAddScreenTest_"_s + state);

@@ -45,7 +45,7 @@ qsizetype textPixels(const QImage& picture, QRect area) {
 
 vn::test::SceneShot photograph(vn::test::VirtualDisplay& display, const QString& state) {
   return vn::test::photographScene(
-      display, QStringLiteral(VN_ADD_DEVICE_GALLERY_PATH), "VN_ADD_DEVICE_GALLERY_STATE", state,
+      display, QString::fromUtf8(VN_ADD_DEVICE_GALLERY_PATH), "VN_ADD_DEVICE_GALLERY_STATE", state,
       u"vn-add-device-gallery"_s, [](const QImage& picture) { return countPixels(picture, isAccent) > 200; },
       u"AddDeviceScreenTest_"_s + state);
 }

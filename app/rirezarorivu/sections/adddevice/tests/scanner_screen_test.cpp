@@ -26,7 +26,7 @@ const ScanTheme kScanThemes[] = {{"", false}, {"-dark", true}};
 
 vn::test::SceneShot photographScanner(vn::test::VirtualDisplay& display, const QString& state,
                                const std::function<bool(const QImage&)>& ready) {
-  return vn::test::photographScene(display, QStringLiteral(VN_ADD_DEVICE_GALLERY_PATH), "VN_ADD_DEVICE_GALLERY_STATE",
+  return vn::test::photographScene(display, QString::fromUtf8(VN_ADD_DEVICE_GALLERY_PATH), "VN_ADD_DEVICE_GALLERY_STATE",
                                    u"scan-"_s + state, u"vn-add-device-gallery"_s, ready,
                                    u"ScannerScreenTest_"_s + state);
 }

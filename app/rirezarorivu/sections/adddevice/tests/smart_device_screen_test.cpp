@@ -30,7 +30,7 @@ bool isAccent(QRgb pixel) { return nearColor(pixel, kAccent, 45); }
 
 vn::test::SceneShot photograph(vn::test::VirtualDisplay& display, const QString& state) {
   return vn::test::photographScene(
-      display, QStringLiteral(VN_ADD_DEVICE_GALLERY_PATH), "VN_ADD_DEVICE_GALLERY_STATE", state,
+      display, QString::fromUtf8(VN_ADD_DEVICE_GALLERY_PATH), "VN_ADD_DEVICE_GALLERY_STATE", state,
       u"vn-add-device-gallery"_s,
       [](const QImage& picture) {
         // Something beyond the page's ground: text, a card or a picture.

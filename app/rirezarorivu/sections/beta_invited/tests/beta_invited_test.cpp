@@ -117,7 +117,7 @@ class BetaInvitedTest : public vn::kit::test::KitTest {
       return qRed(picture(root()).pixel(4, 4)) < 110;
     })) << "the backdrop never darkened";
     const QImage image = picture(root());
-    image.save(QStringLiteral(VN_SCREENS_DIR) + u"/BetaInvitedTest_"_s + name + u".png"_s);
+    image.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/BetaInvitedTest_"_s + name + u".png"_s);
     // The card stays light in the middle of the dark backdrop.
     EXPECT_GT(qRed(image.pixel(image.width() / 2, image.height() / 2)), 200) << name.toStdString();
     int blue = 0;

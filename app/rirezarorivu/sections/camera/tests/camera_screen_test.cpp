@@ -28,7 +28,7 @@ class CameraScreenTest : public ::testing::Test {
  protected:
   vn::test::SceneShot photograph(const QString& state) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_CAMERA_SCENE_PATH), "VN_CAMERA_SCENE_STATE", state, u"vn-camera-scene"_s,
+        display, QString::fromUtf8(VN_CAMERA_SCENE_PATH), "VN_CAMERA_SCENE_STATE", state, u"vn-camera-scene"_s,
         [](const QImage& picture) { return countPixels(picture, isBarColour) > 20000; }, u"CameraScreenTest_"_s + state);
   }
   // The colour in the middle of the picture's column at `fraction` of its width, half way down

@@ -27,7 +27,7 @@ class ConsoleScreenTest : public ::testing::Test {
  protected:
   vn::test::SceneShot photograph(const QString& state) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_CONSOLE_SCENE_PATH), "VN_CONSOLE_SCENE_STATE", state, u"vn-console-scene"_s,
+        display, QString::fromUtf8(VN_CONSOLE_SCENE_PATH), "VN_CONSOLE_SCENE_STATE", state, u"vn-console-scene"_s,
         [](const QImage& picture) { return countPixels(picture, isText) > 200; }, u"ConsoleScreenTest_"_s + state);
   }
   // The terminal fills the window in the console's background, with the prompt's text inked.

@@ -35,7 +35,7 @@ class CreditFirstAuthScreenTest : public ::testing::TestWithParam<const char*> {
     const QString scene = state + u'-' + QString::fromLatin1(GetParam());
     qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
     vn::test::SceneShot taken = vn::test::photographScene(
-        display, QStringLiteral(VN_CREDIT_FIRST_AUTH_SCENE_PATH), "VN_CREDIT_FIRST_AUTH_SCENE_STATE", scene,
+        display, QString::fromUtf8(VN_CREDIT_FIRST_AUTH_SCENE_PATH), "VN_CREDIT_FIRST_AUTH_SCENE_STATE", scene,
         u"vn-credit-first-auth-scene"_s,
         [](const QImage& picture) {
           const QRgb background = vn::test::dominantColor(picture);

@@ -28,7 +28,7 @@ class CreditInfoScreenTest : public ::testing::TestWithParam<const char*> {
     const QString scene = state + u'-' + QString::fromLatin1(GetParam());
     qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
     vn::test::SceneShot taken = vn::test::photographScene(
-        display, QStringLiteral(VN_CREDIT_INFO_SCENE_PATH), "VN_CREDIT_INFO_SCENE_STATE", scene,
+        display, QString::fromUtf8(VN_CREDIT_INFO_SCENE_PATH), "VN_CREDIT_INFO_SCENE_STATE", scene,
         u"vn-credit-info-scene"_s,
         [](const QImage& picture) {
           const QRgb background = vn::test::dominantColor(picture);

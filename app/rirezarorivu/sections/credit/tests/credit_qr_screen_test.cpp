@@ -34,7 +34,7 @@ class CreditQrScreenTest : public ::testing::TestWithParam<const char*> {
     const QString scene = state + u'-' + QString::fromLatin1(GetParam());
     qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
     vn::test::SceneShot taken = vn::test::photographScene(
-        display, QStringLiteral(VN_CREDIT_QR_SCENE_PATH), "VN_CREDIT_QR_SCENE_STATE", scene, u"vn-credit-qr-scene"_s,
+        display, QString::fromUtf8(VN_CREDIT_QR_SCENE_PATH), "VN_CREDIT_QR_SCENE_STATE", scene, u"vn-credit-qr-scene"_s,
         [](const QImage& picture) {
           const QRgb background = vn::test::dominantColor(picture);
           return countPixels(picture, [background](QRgb p) { return !nearColor(p, background, 40); }) > 2000;

@@ -25,7 +25,7 @@ class CtrlStatusBarScreenTest : public ::testing::Test {
   vn::test::SceneShot shoot(const QString& state, std::function<bool(const QImage&)> ready = {}) {
     qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
     return vn::test::photographScene(
-        display, QStringLiteral(VN_CTRL_BAR_SCENE_PATH), "VN_CTRL_BAR_SCENE_STATE", state, u"vn-ctrl-bar-scene"_s,
+        display, QString::fromUtf8(VN_CTRL_BAR_SCENE_PATH), "VN_CTRL_BAR_SCENE_STATE", state, u"vn-ctrl-bar-scene"_s,
         [ready](const QImage& picture) {
           return countPixels(picture, isGreen) > 20 && countPixels(picture, isStatusBarDark) > 100 && (!ready || ready(picture));
         },

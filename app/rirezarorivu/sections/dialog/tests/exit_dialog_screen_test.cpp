@@ -23,7 +23,7 @@ using Shot = vn::test::SceneShot;
 
 Shot photograph(vn::test::VirtualDisplay& display, const QString& state) {
   return vn::test::photographScene(
-      display, QStringLiteral(VN_EXIT_DIALOG_SCENE_PATH), "VN_EXIT_DIALOG_SCENE_STATE", state, u"vn-exit-dialog-scene"_s,
+      display, QString::fromUtf8(VN_EXIT_DIALOG_SCENE_PATH), "VN_EXIT_DIALOG_SCENE_STATE", state, u"vn-exit-dialog-scene"_s,
       [](const QImage& picture) { return countPixels(picture, isInk) > 200; }, u"ExitDialogScreenTest_"_s + state);
 }
 

@@ -34,7 +34,7 @@ struct ExceptionShot {
 ExceptionShot photographException(vn::test::VirtualDisplay& display, const QString& state) {
   qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
   vn::test::SceneShot taken = vn::test::photographScene(
-      display, QStringLiteral(VN_EXCEPTION_SCENE_PATH), "VN_EXCEPTION_SCENE_STATE", state, u"vn-exception-scene"_s,
+      display, QString::fromUtf8(VN_EXCEPTION_SCENE_PATH), "VN_EXCEPTION_SCENE_STATE", state, u"vn-exception-scene"_s,
       [](const QImage& picture) { return countPixels(picture, isExceptionInk) > 500; }, u"ExceptionScreenTest_"_s + state);
   ExceptionShot shot{taken.report, taken.picture, {}};
   for (const QJsonValue& text : shot.report.value(u"texts"_s).toArray()) shot.texts << text.toString();

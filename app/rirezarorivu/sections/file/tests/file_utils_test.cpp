@@ -163,9 +163,9 @@ TEST(RemoteFileUtilsTest, StockIconsHaveTheirPicturesAndFallbacks) {
   int column = 0;
   for (const QString& sample : samples) {
     const CompatIcon::Options icon = RemoteFileUtils::getIconByPath(sample);
-    const QString colour = QStringLiteral(VN_APP_SOURCE_DIR) + u"/vn_base/baseui/icon/glyphs/pexa_color_icon/"_s +
+    const QString colour = QString::fromUtf8(VN_APP_SOURCE_DIR) + u"/vn_base/baseui/icon/glyphs/pexa_color_icon/"_s +
                            QString::number(icon.icon.codePoint(), 16) + u".svg"_s;
-    const QString fallback = QStringLiteral(VN_APP_SOURCE_DIR) + u"/assets/compat_svg/"_s + *icon.svgName;
+    const QString fallback = QString::fromUtf8(VN_APP_SOURCE_DIR) + u"/assets/compat_svg/"_s + *icon.svgName;
     for (const QString& path : {colour, fallback}) {
       QSvgRenderer renderer(path);
       ASSERT_TRUE(renderer.isValid()) << path.toStdString();
@@ -183,6 +183,6 @@ TEST(RemoteFileUtilsTest, StockIconsHaveTheirPicturesAndFallbacks) {
     }
   }
   painter.end();
-  QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
-  strip.save(QStringLiteral(VN_SCREENS_DIR) + u"/FileStockIcons.png"_s);
+  QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+  strip.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/FileStockIcons.png"_s);
 }

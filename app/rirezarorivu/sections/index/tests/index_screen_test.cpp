@@ -25,7 +25,7 @@ using Shot = vn::test::SceneShot;
 
 Shot photographIndex(vn::test::VirtualDisplay& display, const QString& state) {
   return vn::test::photographScene(
-      display, QStringLiteral(VN_INDEX_SCENE_PATH), "VN_INDEX_SCENE_STATE", state, u"vn-index-scene"_s,
+      display, QString::fromUtf8(VN_INDEX_SCENE_PATH), "VN_INDEX_SCENE_STATE", state, u"vn-index-scene"_s,
       [](const QImage& picture) { return countPixels(picture, isIndexInk) > 50; }, u"IndexScreenTest_"_s + state);
 }
 

@@ -64,7 +64,7 @@ TEST(RegisterPageScreenTest, ShowsTheRegisterHeaderOverTheAccountSitesRegistrati
   qputenv("VN_INSTALL_SETTINGS", settings.toUtf8());
 
   QProcess scene;
-  const QJsonObject report = display.startScene(scene, QStringLiteral(VN_REGISTER_PAGE_SCENE_PATH));
+  const QJsonObject report = display.startScene(scene, QString::fromUtf8(VN_REGISTER_PAGE_SCENE_PATH));
   qunsetenv("VN_INSTALL_SETTINGS");
   QImage picture;
   vn::test::waitUntil(

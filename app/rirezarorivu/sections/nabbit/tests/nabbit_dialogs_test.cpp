@@ -78,7 +78,7 @@ class NabbitDialogsTest : public vn::kit::test::KitTest {
   void photograph(const QString& name, int minimumBlue = 300) {
     settle();
     const QImage image = picture(root());
-    image.save(QStringLiteral(VN_SCREENS_DIR) + u"/NabbitDialogsTest_"_s + name + u".png"_s);
+    image.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/NabbitDialogsTest_"_s + name + u".png"_s);
     // Not blank: the dialog's card and its picture's blue are drawn over the page.
     int blue = 0;
     for (int y = 0; y < image.height(); y += 2) {
@@ -230,7 +230,7 @@ TEST_F(NabbitDialogsTest, TheSettingsSectionNamesTheAgentAndItsLinkStartsTheUnin
   EXPECT_NE(shownLabel(texts.nabbit()), nullptr);
   EXPECT_NE(shownLabel(texts.nabbitBannerText()), nullptr);
   QImage image = picture(section);
-  image.save(QStringLiteral(VN_SCREENS_DIR) + u"/NabbitDialogsTest_settingsSection.png"_s);
+  image.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/NabbitDialogsTest_settingsSection.png"_s);
   QWidget* link = named<QWidget>(texts.nabbitUninstall());
   ASSERT_NE(link, nullptr);
   click(link);

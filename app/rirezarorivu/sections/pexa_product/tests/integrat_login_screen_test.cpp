@@ -24,7 +24,7 @@ bool isDark(QRgb pixel) { return qGray(pixel) < 110; }
 
 Shot photographIntegratLogin(vn::test::VirtualDisplay& display, const QString& state) {
   vn::test::SceneShot taken = vn::test::photographScene(
-      display, QStringLiteral(VN_PEXA_SCENE_PATH), "VN_PEXA_SCENE_STATE", state, u"vn-pexa-login-scene"_s,
+      display, QString::fromUtf8(VN_PEXA_SCENE_PATH), "VN_PEXA_SCENE_STATE", state, u"vn-pexa-login-scene"_s,
       [](const QImage& picture) { return countPixels(picture, isDark) > 200; }, u"IntegratLoginScreenTest_"_s + state);
   Shot shot{taken.report, taken.picture, {}};
   for (const QJsonValue& text : shot.report.value(u"texts"_s).toArray()) shot.texts << text.toString();

@@ -30,7 +30,7 @@ class PexaProductScreenTest : public ::testing::Test {
  protected:
   PexaProductShot photograph(const QString& state) {
     vn::test::SceneShot taken = vn::test::photographScene(
-        display, QStringLiteral(VN_PEXA_PRODUCT_SCENE_PATH), "VN_PEXA_PRODUCT_STATE", state,
+        display, QString::fromUtf8(VN_PEXA_PRODUCT_SCENE_PATH), "VN_PEXA_PRODUCT_STATE", state,
         u"vn-pexa-product-scene"_s, [](const QImage& picture) { return countPixels(picture, isPexaProductDark) > 400; },
         u"PexaProductScreenTest_"_s + state);
     PexaProductShot shot{taken.report, taken.picture, {}};

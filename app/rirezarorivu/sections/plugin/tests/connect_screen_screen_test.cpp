@@ -58,7 +58,7 @@ class ConnectScreenScreenTest : public ::testing::Test {
   Shot photograph(const QString& view, bool dark) {
     const QString state = view + (dark ? u"-dark"_s : u"-light"_s);
     return vn::test::photographScene(
-        display, QStringLiteral(VN_CONNECT_SCREEN_SCENE_PATH), "VN_CONNECT_SCREEN_SCENE_STATE", state,
+        display, QString::fromUtf8(VN_CONNECT_SCREEN_SCENE_PATH), "VN_CONNECT_SCREEN_SCENE_STATE", state,
         u"vn-connect-screen-scene"_s,
         [dark](const QImage& picture) { return countPixels(picture, [dark](QRgb p) { return isInk(p, dark); }) > 400; },
         u"ConnectScreenScreenTest_"_s + state);

@@ -32,7 +32,7 @@ class PortForwardScreenTest : public ::testing::TestWithParam<const char*> {
     const QString state = view + u"-"_s + QString::fromLatin1(GetParam());
     const bool isDarkLook = dark();
     vn::test::SceneShot taken = vn::test::photographScene(
-        display, QStringLiteral(VN_PF_SCENE_PATH), "VN_PF_SCENE_STATE", state, u"vn-port-forward-scene"_s,
+        display, QString::fromUtf8(VN_PF_SCENE_PATH), "VN_PF_SCENE_STATE", state, u"vn-port-forward-scene"_s,
         [isDarkLook](const QImage& picture) {
           return countPixels(picture, [isDarkLook](QRgb p) { return isDarkLook ? qGray(p) > 170 : qGray(p) < 110; }) > 50;
         },

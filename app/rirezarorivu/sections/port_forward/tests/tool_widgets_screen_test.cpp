@@ -24,7 +24,7 @@ bool isToolInk(QRgb pixel) { return qGray(pixel) < 110; }
 
 ToolShot photographTools(vn::test::VirtualDisplay& display, const QString& state) {
   vn::test::SceneShot taken = vn::test::photographScene(
-      display, QStringLiteral(VN_TOOL_SCENE_PATH), "VN_TOOL_SCENE_STATE", state, u"vn-tool-widgets-scene"_s,
+      display, QString::fromUtf8(VN_TOOL_SCENE_PATH), "VN_TOOL_SCENE_STATE", state, u"vn-tool-widgets-scene"_s,
       [](const QImage& picture) { return countPixels(picture, isToolInk) > 50; }, u"ToolWidgetsScreenTest_"_s + state);
   ToolShot shot{taken.report, taken.picture, {}};
   for (const QJsonValue& text : shot.report.value(u"texts"_s).toArray()) shot.texts << text.toString();

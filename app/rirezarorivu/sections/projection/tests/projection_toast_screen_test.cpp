@@ -21,7 +21,7 @@ TEST_P(ProjectionToastScreenTest, TheToastShowsWholeInTheMiddleWithItsText) {
   ASSERT_FALSE(display.display().isEmpty());
   const QString state = QString::fromUtf8(GetParam());
   const vn::test::SceneShot shot = vn::test::photographScene(
-      display, QStringLiteral(VN_PROJECTION_TOAST_SCENE), "VN_PROJECTION_TOAST_STATE", state, u"Projection toasts"_s,
+      display, QString::fromUtf8(VN_PROJECTION_TOAST_SCENE), "VN_PROJECTION_TOAST_STATE", state, u"Projection toasts"_s,
       [](const QImage& picture) { return vn::test::countPixels(picture, isToastCard) > 2000; },
       u"projection_toast_"_s + state);
   ASSERT_FALSE(shot.picture.isNull());

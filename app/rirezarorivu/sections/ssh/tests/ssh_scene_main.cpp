@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   QProcess server;
   // The test ends the scene once it has its picture, often with a signal: the server goes with it.
   server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-  server.start(QStringLiteral(VN_SSH_STANDIN_PATH),
+  server.start(QString::fromUtf8(VN_SSH_STANDIN_PATH),
                {u"--dir"_s, folder.filePath(u"server"_s), u"--account"_s, folder.filePath(u"account.json"_s), u"--home"_s,
                 folder.filePath(u"home"_s)});
   server.waitForReadyRead(10000);

@@ -28,7 +28,7 @@ class SshScreenTest : public ::testing::Test {
  protected:
   vn::test::SceneShot photograph(const QString& state) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_SSH_SCENE_PATH), "VN_SSH_SCENE_STATE", state, u"vn-ssh-scene"_s,
+        display, QString::fromUtf8(VN_SSH_SCENE_PATH), "VN_SSH_SCENE_STATE", state, u"vn-ssh-scene"_s,
         [](const QImage& picture) { return countPixels(picture, isInk) > 200; }, u"SshScreenTest_"_s + state);
   }
   // The page fills the window in its dark background with the key row along the bottom.

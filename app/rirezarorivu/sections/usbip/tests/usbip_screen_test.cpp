@@ -23,7 +23,7 @@ class UsbipScreenTest : public ::testing::Test {
  protected:
   vn::test::SceneShot photograph(const QString& state) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_USBIP_SCENE_PATH), "VN_USBIP_SCENE_STATE", state, u"USBMapping PC-1"_s,
+        display, QString::fromUtf8(VN_USBIP_SCENE_PATH), "VN_USBIP_SCENE_STATE", state, u"USBMapping PC-1"_s,
         [](const QImage& picture) { return countPixels(picture, isUsbInk) > 300; }, u"UsbipScreenTest_"_s + state);
   }
   // The title bar with its logo and title, the tip and the header, whatever the rows.

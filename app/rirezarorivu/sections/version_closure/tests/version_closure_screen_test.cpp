@@ -23,7 +23,7 @@ bool isAccent(QRgb pixel) { return nearColor(pixel, kAccent, 40); }
 
 vn::test::SceneShot photograph(vn::test::VirtualDisplay& display, const QString& state) {
   return vn::test::photographScene(
-      display, QStringLiteral(VN_VERSION_CLOSURE_SCENE_PATH), "VN_VERSION_CLOSURE_SCENE_STATE", state,
+      display, QString::fromUtf8(VN_VERSION_CLOSURE_SCENE_PATH), "VN_VERSION_CLOSURE_SCENE_STATE", state,
       u"vn-version-closure-scene"_s, [](const QImage& picture) { return countPixels(picture, isClosureInk) > 200; },
       u"VersionClosureScreenTest_"_s + state);
 }

@@ -33,7 +33,7 @@ TEST(RouterScreenTest, AnUnknownNameShowsTheUnknownPage) {
   vn::test::VirtualDisplay display;
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   QProcess scene;
-  const QJsonObject labels = display.startScene(scene, QStringLiteral(VN_ROUTER_SCENE_PATH));
+  const QJsonObject labels = display.startScene(scene, QString::fromUtf8(VN_ROUTER_SCENE_PATH));
   ASSERT_TRUE(labels.contains(u"title"_s)) << "the scene reported no labels";
   const QRect title = vn::test::rectFromReport(labels.value(u"title"_s).toObject());
   const QRect body = vn::test::rectFromReport(labels.value(u"body"_s).toObject());

@@ -57,7 +57,7 @@ class TelemetryHandlerTest : public vn::test::StandinHttpTest {
  public:
   QString programPath() const { return _dir.filePath(u"p2ptelemetry"_s); }
   void installProgram(const QJsonObject& script = {}) const {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VN_MEASURE_STANDIN_PATH), programPath()));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(VN_MEASURE_STANDIN_PATH), programPath()));
     if (!script.isEmpty()) {
       QFile file(programPath() + u".script.json"_s);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -50,8 +50,8 @@ TEST(BleLoadingTest, OneOverlayWithTheTipAndABackThatDoesNothing) {
 
   // The barrier darkens the window; the box near the top stays light.
   const QImage picture = window.grab().toImage();
-  QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
-  picture.save(QStringLiteral(VN_SCREENS_DIR "/BleLoadingTest.png"));
+  QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+  picture.save((QString::fromUtf8(VN_SCREENS_DIR) + QStringLiteral("/BleLoadingTest.png")));
   const QColor corner = picture.pixelColor(5, picture.height() - 5);
   EXPECT_LT(corner.red(), 200);
   const QWidget* box = BleLoading::layer()->findChild<QWidget*>(u"bleLoadingBox"_s);

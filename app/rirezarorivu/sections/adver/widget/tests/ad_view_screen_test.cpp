@@ -22,7 +22,7 @@ using vn::test::rectFromReport;
 class AdViewScreenTest : public vn::test::ThemedSceneTest {
  protected:
   AdViewScreenTest()
-      : ThemedSceneTest({QStringLiteral(VN_AD_VIEW_SCENE_PATH), "VN_AD_VIEW_STATE", u"vn-ad-view-scene"_s,
+      : ThemedSceneTest({QString::fromUtf8(VN_AD_VIEW_SCENE_PATH), "VN_AD_VIEW_STATE", u"vn-ad-view-scene"_s,
                          u"AdViewScreenTest_"_s}) {}
 };
 

@@ -216,7 +216,7 @@ class ExposureLog {
     qputenv("VN_USAGE_STATS_STANDIN_DIR", _dir.path().toLocal8Bit());
     const QString installed = vn::platform::modulesDir() + u"/"_s + vn::platform::libraryFileName(u"usage-stats"_s);
     QDir().mkpath(vn::platform::modulesDir());
-    if (!QFile::exists(installed)) QFile::copy(QStringLiteral(VN_USAGE_STATS_STANDIN_PATH), installed);
+    if (!QFile::exists(installed)) QFile::copy(QString::fromUtf8(VN_USAGE_STATS_STANDIN_PATH), installed);
   }
   // The properties of every event of that type handed to the module.
   QList<QJsonObject> events(const QString& type) const {

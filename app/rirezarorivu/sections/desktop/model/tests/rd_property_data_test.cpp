@@ -17,7 +17,7 @@ namespace {
 const QString kParseError = u"[rd_property_data] [formJson] failed to parse"_s;
 
 QByteArray goldenText() {
-  QFile file(QStringLiteral(VN_RD_PROPERTY_GOLDEN));
+  QFile file(QString::fromUtf8(VN_RD_PROPERTY_GOLDEN));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << VN_RD_PROPERTY_GOLDEN;
   return file.readAll().trimmed();
 }

@@ -17,7 +17,7 @@ using vn::test::rectFromReport;
 class RemoteRdpScreenTest : public vn::test::ThemedSceneTest {
  protected:
   RemoteRdpScreenTest()
-      : ThemedSceneTest({QStringLiteral(VN_RDP_PAGE_SCENE), "VN_RDP_PAGE_STATE", u"vn-rdp-page-scene"_s,
+      : ThemedSceneTest({QString::fromUtf8(VN_RDP_PAGE_SCENE), "VN_RDP_PAGE_STATE", u"vn-rdp-page-scene"_s,
                          u"RemoteRdpScreenTest_"_s}) {}
 };
 

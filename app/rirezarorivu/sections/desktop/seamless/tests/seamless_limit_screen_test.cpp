@@ -21,7 +21,7 @@ TEST(SeamlessLimitScreenTest, ASixthHostGetsTheAppLimitTip) {
   vn::test::VirtualDisplay display;
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const vn::test::SceneShot shot = vn::test::photographScene(
-      display, QStringLiteral(VN_SEAMLESS_LIMIT_SCENE_PATH), "VN_SEAMLESS_LIMIT_SCENE_STATE", u"limit"_s,
+      display, QString::fromUtf8(VN_SEAMLESS_LIMIT_SCENE_PATH), "VN_SEAMLESS_LIMIT_SCENE_STATE", u"limit"_s,
       u"vn-seamless-limit-scene"_s, [](const QImage& picture) { return !picture.isNull(); },
       u"SeamlessLimitScreenTest_appLimit"_s);
   EXPECT_FALSE(shot.report.value(u"allowed"_s).toBool());

@@ -30,7 +30,7 @@ class RdOverlayScreenTest : public ::testing::Test {
  protected:
   Shot photograph(const QString& state) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_RD_OVERLAY_SCENE_PATH), "VN_RD_OVERLAY_SCENE_STATE", state, u"vn-rd-overlay-scene"_s,
+        display, QString::fromUtf8(VN_RD_OVERLAY_SCENE_PATH), "VN_RD_OVERLAY_SCENE_STATE", state, u"vn-rd-overlay-scene"_s,
         [](const QImage& picture) { return !picture.isNull(); }, u"RdOverlayScreenTest_"_s + state);
   }
   static QRect part(const Shot& shot, const QString& name) {

@@ -32,7 +32,7 @@ class RdSessionScreenTest : public ::testing::Test {
  protected:
   Shot photograph(const QString& state, bool expectPicture) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_RD_SESSION_SCENE_PATH), "VN_RD_SESSION_SCENE_STATE", state,
+        display, QString::fromUtf8(VN_RD_SESSION_SCENE_PATH), "VN_RD_SESSION_SCENE_STATE", state,
         u"vn-rd-session-scene"_s,
         [expectPicture](const QImage& picture) {
           return !expectPicture || (countPixels(picture, isSessionPicture) > 10000 && countPixels(picture, isUnpainted) < 1000);

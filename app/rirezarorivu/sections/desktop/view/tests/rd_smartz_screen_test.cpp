@@ -27,7 +27,7 @@ class RdSmartZScreenTest : public ::testing::Test {
  protected:
   Shot photograph(const QString& state) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_RD_SMARTZ_SCENE_PATH), "VN_RD_SMARTZ_SCENE_STATE", state, u"vn-rd-smartz-scene"_s,
+        display, QString::fromUtf8(VN_RD_SMARTZ_SCENE_PATH), "VN_RD_SMARTZ_SCENE_STATE", state, u"vn-rd-smartz-scene"_s,
         [](const QImage& picture) { return !picture.isNull(); }, u"RdSmartZScreenTest_"_s + state);
   }
   static QRect part(const Shot& shot, const QString& name) {

@@ -24,7 +24,7 @@ class RdInteractScreenTest : public ::testing::Test {
  protected:
   Shot photograph(const QString& state) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_RD_INTERACT_SCENE_PATH), "VN_RD_INTERACT_SCENE_STATE", state,
+        display, QString::fromUtf8(VN_RD_INTERACT_SCENE_PATH), "VN_RD_INTERACT_SCENE_STATE", state,
         u"vn-rd-interact-scene"_s,
         // The body is shown, and the notice covers a part of it.
         [](const QImage& picture) {

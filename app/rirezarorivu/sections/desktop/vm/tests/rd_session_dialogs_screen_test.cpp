@@ -24,7 +24,7 @@ class RdSessionDialogsScreenTest : public ::testing::Test {
  protected:
   Shot photograph(const QString& state) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_RD_SESSION_DIALOGS_SCENE_PATH), "VN_RD_SESSION_DIALOGS_STATE", state,
+        display, QString::fromUtf8(VN_RD_SESSION_DIALOGS_SCENE_PATH), "VN_RD_SESSION_DIALOGS_STATE", state,
         u"vn-rd-session-dialogs-scene"_s,
         [](const QImage& picture) {
           const qsizetype body = countPixels(picture, isSessionBody);

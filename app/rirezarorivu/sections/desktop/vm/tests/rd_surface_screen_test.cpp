@@ -23,7 +23,7 @@ class RdSurfaceScreenTest : public ::testing::Test {
  protected:
   Shot photograph(const QString& state, bool expectPicture) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_RD_SURFACE_SCENE_PATH), "VN_RD_SURFACE_SCENE_STATE", state, u"vn-rd-surface-scene"_s,
+        display, QString::fromUtf8(VN_RD_SURFACE_SCENE_PATH), "VN_RD_SURFACE_SCENE_STATE", state, u"vn-rd-surface-scene"_s,
         [expectPicture](const QImage& picture) {
           return !expectPicture || countPixels(picture, isSurfacePicture) > 10000;
         },

@@ -24,7 +24,7 @@ class RdSwitchScreenTest : public ::testing::Test {
  protected:
   Shot photograph(const QString& state) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_RD_SWITCH_SCENE_PATH), "VN_RD_SWITCH_SCENE_STATE", state, u"vn-rd-switch-scene"_s,
+        display, QString::fromUtf8(VN_RD_SWITCH_SCENE_PATH), "VN_RD_SWITCH_SCENE_STATE", state, u"vn-rd-switch-scene"_s,
         [](const QImage& picture) { return countPixels(picture, [](QRgb p) { return !isSwitchBody(p); }) > 5000; },
         u"RdSwitchScreenTest_"_s + state);
   }

@@ -25,7 +25,7 @@ class RdWindowScreenTest : public ::testing::Test {
  protected:
   Shot photograph(const QString& state, const QString& name) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_RD_WINDOW_SCENE_PATH), "VN_RD_WINDOW_SCENE_STATE", state, u"vn-rd-window-scene"_s,
+        display, QString::fromUtf8(VN_RD_WINDOW_SCENE_PATH), "VN_RD_WINDOW_SCENE_STATE", state, u"vn-rd-window-scene"_s,
         [](const QImage& picture) { return countPixels(picture, isWindowPicture) > 50000; }, u"RdWindowScreenTest_"_s + name);
   }
   // The picture covers `body` (logical pixels, scaled by `ratio` into the photograph) edge to edge.

@@ -17,7 +17,7 @@ class W8BadgeScreenTest : public ::testing::TestWithParam<QString> {
   vn::test::SceneShot photograph(const QString& state) {
     const QString full = state + GetParam();
     return vn::test::photographScene(
-        display, QStringLiteral(VN_W8_BADGE_SCENE_PATH), "VN_W8_BADGE_STATE", full, u"vn-w8-badge-scene"_s,
+        display, QString::fromUtf8(VN_W8_BADGE_SCENE_PATH), "VN_W8_BADGE_STATE", full, u"vn-w8-badge-scene"_s,
         [](const QImage& picture) { return !picture.isNull(); }, u"W8BadgeScreenTest_"_s + full);
   }
   // The badge drawn round in its 60 × 60 frame: the corners show the desktop, the middle the

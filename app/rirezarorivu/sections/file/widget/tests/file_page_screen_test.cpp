@@ -27,7 +27,7 @@ class FilePageScreenTest : public ::testing::Test {
  protected:
   Shot photograph(const QString& state) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_FILE_PAGE_SCENE_PATH), "VN_FILE_PAGE_SCENE_STATE", state, u"vn-file-page-scene"_s,
+        display, QString::fromUtf8(VN_FILE_PAGE_SCENE_PATH), "VN_FILE_PAGE_SCENE_STATE", state, u"vn-file-page-scene"_s,
         [](const QImage& picture) { return countPixels(picture, isFilePageInk) > 2000; }, u"FilePageScreenTest_"_s + state);
   }
   static QRect part(const Shot& shot, const QString& name) {

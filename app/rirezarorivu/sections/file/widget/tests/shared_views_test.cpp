@@ -138,7 +138,7 @@ TEST_F(FileIconTest, TheGlyphsAndPicturesTheViewsNameAreDrawn) {
   EXPECT_GT(inkOf(PexaIconData(0xE69B, PexaIconData::pexaColorIconFamily())), 400);
   // The two eyes differ.
   EXPECT_NE(inkOf(PexaIconData(0xE79F)), inkOf(PexaIconData(0xE7A0)));
-  QFile folder(QStringLiteral(VN_APP_SOURCE_DIR "/assets/compat_svg/folder.svg"));
+  QFile folder((QString::fromUtf8(VN_APP_SOURCE_DIR) + QStringLiteral("/assets/compat_svg/folder.svg")));
   ASSERT_TRUE(folder.open(QIODevice::ReadOnly));
   EXPECT_TRUE(folder.readAll().contains("<svg"));
 }

@@ -20,7 +20,7 @@ bool isBindRed(QRgb p) { return qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 1
 class BindScreenTest : public vn::test::ThemedSceneTest {
  protected:
   BindScreenTest()
-      : ThemedSceneTest({QStringLiteral(VN_BIND_SCENE_PATH), "VN_BIND_STATE", u"vn-bind-scene"_s, u"BindScreenTest_"_s}) {}
+      : ThemedSceneTest({QString::fromUtf8(VN_BIND_SCENE_PATH), "VN_BIND_STATE", u"vn-bind-scene"_s, u"BindScreenTest_"_s}) {}
 };
 
 TEST_P(BindScreenTest, TheSkeletonAndTheHostList) {

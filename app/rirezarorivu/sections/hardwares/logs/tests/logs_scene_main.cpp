@@ -109,7 +109,7 @@ PlugAlarmLogsPageResult alarms() {
 #ifdef VN_HARDWARE_GALLERY
 // The record of a device of the demo seed, or none.
 std::shared_ptr<WakeupDeviceItem> seedDevice(const QString& sn) {
-  QFile file(QStringLiteral(VN_DEMO_SEED));
+  QFile file(QString::fromUtf8(VN_DEMO_SEED));
   if (!file.open(QIODevice::ReadOnly)) return nullptr;
   for (const QJsonValue& record : QJsonDocument::fromJson(file.readAll()).object().value(u"hardware"_s).toArray()) {
     if (record.toObject().value(u"sn"_s).toString() != sn) continue;
@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
 #ifdef VN_HARDWARE_GALLERY
   const QStringList arguments = QCoreApplication::arguments();
   // "--page electric-protection --sn <sn> [--stacked]": the protection page of a seed device.
-  if (const int code = runElectricProtectionGalleryPage(arguments, QStringLiteral(VN_DEMO_SEED)); code >= 0) return code;
+  if (const int code = runElectricProtectionGalleryPage(arguments, QString::fromUtf8(VN_DEMO_SEED)); code >= 0) return code;
   const QString state = arguments.value(1, u"switchlog"_s);
   const bool dark = arguments.contains(u"dark"_s);
   const QString seedSn = arguments.size() > 2 && arguments.at(2) != u"light"_s && arguments.at(2) != u"dark"_s

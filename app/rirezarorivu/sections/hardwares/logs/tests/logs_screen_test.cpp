@@ -23,7 +23,7 @@ bool isDanger(QRgb p) { return qRed(p) > 190 && qGreen(p) < 90 && qBlue(p) > 60 
 class LogsScreenTest : public vn::test::ThemedSceneTest {
  protected:
   LogsScreenTest()
-      : ThemedSceneTest({QStringLiteral(VN_LOGS_SCENE_PATH), "VN_LOGS_STATE", u"vn-logs-scene"_s, u"LogsScreenTest_"_s}) {}
+      : ThemedSceneTest({QString::fromUtf8(VN_LOGS_SCENE_PATH), "VN_LOGS_STATE", u"vn-logs-scene"_s, u"LogsScreenTest_"_s}) {}
   // The brand-blue ink (bars, the voltage line) of each chart view the scene reports, in order.
   static QList<qsizetype> chartInk(const vn::test::SceneShot& shot) {
     QList<qsizetype> ink;

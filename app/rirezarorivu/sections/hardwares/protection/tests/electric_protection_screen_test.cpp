@@ -19,7 +19,7 @@ using vn::test::rectFromReport;
 class ElectricProtectionScreenTest : public vn::test::ThemedSceneTest {
  protected:
   ElectricProtectionScreenTest()
-      : ThemedSceneTest({QStringLiteral(VN_PROTECTION_SCENE_PATH), "VN_PROTECTION_STATE",
+      : ThemedSceneTest({QString::fromUtf8(VN_PROTECTION_SCENE_PATH), "VN_PROTECTION_STATE",
                          u"vn-electric-protection-scene"_s, u"ElectricProtectionScreenTest_"_s}) {}
   static QStringList strings(const QJsonValue& value) {
     QStringList list;

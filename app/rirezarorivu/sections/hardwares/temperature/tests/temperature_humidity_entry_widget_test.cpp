@@ -135,8 +135,8 @@ class TemperatureHumidityEntryTest : public vn::kit::test::KitTest {
 
   void photograph(const QString& name) {
     const QImage image = picture(root());
-    QDir().mkpath(QStringLiteral(VN_SCREEN_OUTPUT_DIR));
-    image.save(QStringLiteral(VN_SCREEN_OUTPUT_DIR) + u"/temperature-humidity-"_s + name + u".png"_s);
+    QDir().mkpath(QString::fromUtf8(VN_SCREEN_OUTPUT_DIR));
+    image.save(QString::fromUtf8(VN_SCREEN_OUTPUT_DIR) + u"/temperature-humidity-"_s + name + u".png"_s);
   }
 
   const LocalizationScope english{vn::l10n::Locale(u"en")};

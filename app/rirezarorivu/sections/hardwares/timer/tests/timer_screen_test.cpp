@@ -20,7 +20,7 @@ bool isDangerRed(QRgb p) { return qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) <
 class TimerScreenTest : public vn::test::ThemedSceneTest {
  protected:
   TimerScreenTest()
-      : ThemedSceneTest({QStringLiteral(VN_TIMER_SCENE_PATH), "VN_TIMER_STATE", u"vn-timer-scene"_s,
+      : ThemedSceneTest({QString::fromUtf8(VN_TIMER_SCENE_PATH), "VN_TIMER_STATE", u"vn-timer-scene"_s,
                          u"TimerScreenTest_"_s}) {}
   int blue(const vn::test::SceneShot& shot, const char* key) const {
     return countPixels(shot.picture, isBrandBlue, rectFromReport(shot.report.value(QString::fromLatin1(key)).toObject()));

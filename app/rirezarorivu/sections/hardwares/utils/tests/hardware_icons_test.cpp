@@ -76,7 +76,7 @@ TEST(HardwareIconsTest, EveryGlyphPaintsTheSameDrawingAsItsAsset) {
   ASSERT_EQ(glyphs.size(), 18);
   for (const PexaIconData& glyph : glyphs) {
     const QString asset = hardware_icons::hardwareSvgAsset(glyph).value_or(QString());
-    QFile file(QStringLiteral(VN_APP_SOURCE_DIR) + u"/assets/images/"_s + asset);
+    QFile file(QString::fromUtf8(VN_APP_SOURCE_DIR) + u"/assets/images/"_s + asset);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << asset.toStdString();
     const QByteArray drawing = file.readAll();
     EXPECT_TRUE(drawing.contains("<svg")) << asset.toStdString();

@@ -26,7 +26,7 @@ class HardwareScreenTest : public ::testing::TestWithParam<QString> {
     const auto ready = [dark](const QImage& picture) {
       return countPixels(picture, [dark](QRgb p) { return dark ? qGray(p) > 160 : qGray(p) < 120; }) > 300;
     };
-    return vn::test::photographScene(display, QStringLiteral(VN_HARDWARE_SCENE_PATH), "VN_HARDWARE_STATE",
+    return vn::test::photographScene(display, QString::fromUtf8(VN_HARDWARE_SCENE_PATH), "VN_HARDWARE_STATE",
                                      state + u'-' + GetParam(), u"vn-hardware-scene"_s, ready,
                                      u"HardwareScreenTest_"_s + state + u'_' + GetParam());
   }

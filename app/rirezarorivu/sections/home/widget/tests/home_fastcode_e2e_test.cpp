@@ -207,7 +207,7 @@ TEST_F(HomeFastcodeE2eTest, ACustomCodeIsCheckedOnTheBackEndAndHandedToTheServic
 
   // An error answer, scripted through the stand-in's control program, counts as weak too.
   QProcess ctl;
-  ctl.start(QStringLiteral(VN_BACKEND_CTL_PATH),
+  ctl.start(QString::fromUtf8(VN_BACKEND_CTL_PATH),
             {u"--socket"_s, standin().controlSocket(),
              uR"({"cmd":"script","rule":{"path":"/fastcodes/hit-weak-code","status":500,"times":1}})"_s});
   ASSERT_TRUE(ctl.waitForFinished(10000));
@@ -253,7 +253,7 @@ TEST_F(HomeFastcodeE2eTest, TheClassicClientStartsOnTheShellHelperAndThisOneQuit
     return vn::service_e2e::readJsonLines(vn::service_e2e::runtimeDir() + u"/uishell-standin.jsonl"_s).size();
   };
   const qsizetype shellBefore = shellStarts();
-  qputenv("VN_UI_SHELL_PROGRAM", QByteArrayLiteral(VN_UI_SHELL_PATH));
+  qputenv("VN_UI_SHELL_PROGRAM", QByteArray(VN_UI_SHELL_PATH));
   vn::plugins::shell_helper::install();
   SwitchVersion::resetForTest();
   SwitchVersionServices::reset();

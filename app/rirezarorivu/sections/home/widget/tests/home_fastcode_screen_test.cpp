@@ -19,7 +19,7 @@ class HomeFastcodeScreenTest : public ::testing::TestWithParam<QString> {
   vn::test::SceneShot photograph(const QString& state) {
     const QString full = state + GetParam();
     return vn::test::photographScene(
-        display, QStringLiteral(VN_HOME_FASTCODE_SCENE_PATH), "VN_HOME_FASTCODE_STATE", full,
+        display, QString::fromUtf8(VN_HOME_FASTCODE_SCENE_PATH), "VN_HOME_FASTCODE_STATE", full,
         u"vn-home-fastcode-scene"_s, [](const QImage& picture) { return !picture.isNull(); },
         u"HomeFastcodeScreenTest_"_s + full);
   }

@@ -18,7 +18,7 @@ class HomeFcControlScreenTest : public ::testing::TestWithParam<QString> {
   vn::test::SceneShot photograph(const QString& state) {
     const QString full = state + GetParam();
     return vn::test::photographScene(
-        display, QStringLiteral(VN_HOME_FC_CONTROL_SCENE_PATH), "VN_HOME_FC_CONTROL_STATE", full,
+        display, QString::fromUtf8(VN_HOME_FC_CONTROL_SCENE_PATH), "VN_HOME_FC_CONTROL_STATE", full,
         u"vn-home-fc-control-scene"_s, [](const QImage& picture) { return !picture.isNull(); },
         u"HomeFcControlScreenTest_"_s + full);
   }

@@ -18,7 +18,7 @@ class HomePageScreenTest : public ::testing::TestWithParam<QString> {
  protected:
   vn::test::SceneShot photograph() {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_HOME_PAGE_SCENE_PATH), "VN_HOME_PAGE_STATE", GetParam(), u"vn-home-page-scene"_s,
+        display, QString::fromUtf8(VN_HOME_PAGE_SCENE_PATH), "VN_HOME_PAGE_STATE", GetParam(), u"vn-home-page-scene"_s,
         [](const QImage& picture) { return !picture.isNull(); }, u"HomePageScreenTest_"_s + GetParam());
   }
   static int inkIn(const vn::test::SceneShot& shot, const QRect& area, int contrast = 60) {
@@ -94,7 +94,7 @@ TEST(NarrowHomePageScreenTest, ThePanelThenEveryEntryAsATileThePinnedOneMarked) 
   vn::test::VirtualDisplay display;
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const auto shot = vn::test::photographScene(
-      display, QStringLiteral(VN_HOME_PAGE_SCENE_PATH), "VN_HOME_PAGE_STATE", u"narrow"_s, u"vn-home-page-scene"_s,
+      display, QString::fromUtf8(VN_HOME_PAGE_SCENE_PATH), "VN_HOME_PAGE_STATE", u"narrow"_s, u"vn-home-page-scene"_s,
       [](const QImage& picture) { return !picture.isNull(); }, u"HomePageScreenTest_narrow"_s);
   ASSERT_EQ(shot.picture.size(), QSize(480, 800));
   const QRgb page = shot.picture.pixel(4, 4);

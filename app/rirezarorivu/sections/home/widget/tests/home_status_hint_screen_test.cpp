@@ -19,7 +19,7 @@ class HomeStatusHintScreenTest : public ::testing::Test {
  protected:
   vn::test::SceneShot photograph(const QString& state) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_HOME_HINT_SCENE_PATH), "VN_HOME_HINT_STATE", state,
+        display, QString::fromUtf8(VN_HOME_HINT_SCENE_PATH), "VN_HOME_HINT_STATE", state,
         u"vn-home-status-hint-scene"_s, [](const QImage& picture) { return countPixels(picture, isInk) > 100; },
         u"HomeStatusHintScreenTest_"_s + state);
   }

@@ -27,7 +27,7 @@ class HostPanelsScreenTest : public ::testing::Test {
  protected:
   vn::test::SceneShot shoot(const QString& state) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_HOST_PANELS_SCENE_PATH), "VN_HOST_PANELS_STATE", state,
+        display, QString::fromUtf8(VN_HOST_PANELS_SCENE_PATH), "VN_HOST_PANELS_STATE", state,
         u"vn-host-panels-scene"_s, [](const QImage& picture) { return countPixels(picture, ink) > 200; },
         u"HostPanelsScreenTest_"_s + QString(state).replace(u'-', u'_'));
   }

@@ -24,7 +24,7 @@ bool isQrWhite(QRgb p) { return qGray(p) > 235; }
 class InfoScreenTest : public vn::test::ThemedSceneTest {
  protected:
   InfoScreenTest()
-      : ThemedSceneTest({QStringLiteral(VN_INFO_SCENE_PATH), "VN_INFO_SCENE_STATE", u"vn-info-scene"_s, u"InfoScreenTest_"_s}) {
+      : ThemedSceneTest({QString::fromUtf8(VN_INFO_SCENE_PATH), "VN_INFO_SCENE_STATE", u"vn-info-scene"_s, u"InfoScreenTest_"_s}) {
     qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
   }
   // The ink inside `area` of the shot.

@@ -39,7 +39,7 @@ class LoginWindowScreenTest : public ::testing::Test {
     qputenv("VN_LOGIN_SCENE_CA", standin->caPem().toUtf8());
     qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
     vn::test::SceneShot shot = vn::test::photographScene(
-        *display, QStringLiteral(VN_LOGIN_WINDOW_SCENE_PATH), "VN_LOGIN_SCENE_STATE", state,
+        *display, QString::fromUtf8(VN_LOGIN_WINDOW_SCENE_PATH), "VN_LOGIN_SCENE_STATE", state,
         u"vn-login-window-scene"_s, [](const QImage& picture) {
           // The page's own content (web form or panel) is drawn, not only the window's frame.
           const QRect content(picture.width() * 3 / 5, 60, picture.width() * 2 / 5, picture.height() - 160);

@@ -34,7 +34,7 @@ TEST_P(HostWidgetsScreenTest, EveryStateShowsItsTextsInsideTheWindow) {
   const auto ink = [dark](QRgb p) { return dark ? qGray(p) > 150 : qGray(p) < 120; };
   const auto white = [](QRgb p) { return qGray(p) > 200; };
   const vn::test::SceneShot shot = vn::test::photographScene(
-      display, QStringLiteral(VN_HOST_WIDGETS_SCENE_PATH), "VN_HOST_WIDGETS_STATE", state, u"vn-host-widgets-scene"_s,
+      display, QString::fromUtf8(VN_HOST_WIDGETS_SCENE_PATH), "VN_HOST_WIDGETS_STATE", state, u"vn-host-widgets-scene"_s,
       [ink](const QImage& picture) { return countPixels(picture, ink) > 500; }, u"HostWidgetsScreenTest_"_s + state);
   ASSERT_FALSE(shot.picture.isNull());
   const QRect window(QPoint(0, 0), shot.picture.size());

@@ -23,7 +23,7 @@ bool isBlack(QRgb p) { return qGray(p) < 40; }
 class ProjectionPageScreenTest : public vn::test::ThemedSceneTest {
  protected:
   ProjectionPageScreenTest()
-      : ThemedSceneTest({QStringLiteral(VN_PROJECTION_PAGE_SCENE), "VN_PROJECTION_PAGE_STATE",
+      : ThemedSceneTest({QString::fromUtf8(VN_PROJECTION_PAGE_SCENE), "VN_PROJECTION_PAGE_STATE",
                          u"vn-projection-page-scene"_s, u"ProjectionPageScreenTest_"_s}) {}
   QRect area(const vn::test::SceneShot& shot, const char* key) const {
     return rectFromReport(shot.report.value(QString::fromLatin1(key)).toObject());

@@ -26,7 +26,7 @@ QStringList texts(const QJsonArray& items) {
 class SearchScreenTest : public ::testing::Test {
  protected:
   vn::test::SceneShot shoot(const QString& state) {
-    return vn::test::photographScene(display, QStringLiteral(VN_SEARCH_SCENE_PATH), "VN_SEARCH_STATE", state,
+    return vn::test::photographScene(display, QString::fromUtf8(VN_SEARCH_SCENE_PATH), "VN_SEARCH_STATE", state,
                                      u"vn-search-scene"_s, [](const QImage& picture) { return countPixels(picture, searchInk) > 300; },
                                      u"SearchScreenTest_"_s + state);
   }

@@ -19,7 +19,7 @@ class FlashSectionScreenTest : public ::testing::TestWithParam<const char*> {
   vn::test::SceneShot shoot(const QString& kind, const std::function<bool(const QImage&)>& ready) {
     qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
     const QString state = kind + u"-"_s + QString::fromLatin1(GetParam());
-    return vn::test::photographScene(display, QStringLiteral(VN_FLASH_SECTION_SCENE_PATH),
+    return vn::test::photographScene(display, QString::fromUtf8(VN_FLASH_SECTION_SCENE_PATH),
                                      "VN_FLASH_SECTION_SCENE_STATE", state, u"vn-flash-section-scene"_s, ready,
                                      u"FlashSectionScreenTest_"_s + state);
   }

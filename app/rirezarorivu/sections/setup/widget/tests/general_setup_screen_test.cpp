@@ -29,7 +29,7 @@ TEST(GeneralSetupScreenTest, TheGeneralPageDrawsUnderADisplay) {
                          u"folderShareAndDomainLight"_s, u"folderShareAndDomainDark"_s,
                          u"unattendedSignedOutLight"_s, u"unattendedSignedOutDark"_s};
   for (const QString& name : names) {
-    const QImage picture(QStringLiteral(VN_SCREENS_DIR) + u"/GeneralSetupScreenTest."_s + name + u".png"_s);
+    const QImage picture(QString::fromUtf8(VN_SCREENS_DIR) + u"/GeneralSetupScreenTest."_s + name + u".png"_s);
     ASSERT_FALSE(picture.isNull()) << name.toStdString();
     QSet<QRgb> colours;
     for (int y = 0; y < picture.height(); y += 3) {

@@ -30,7 +30,7 @@ TEST(NetworkSetupScreenTest, TheNetworkPageStatesDrawUnderADisplay) {
     for (const QString& state : {u"off"_s, u"editingHttp"_s, u"testing"_s, u"errorToast"_s, u"applied"_s}) names << state + look;
   }
   for (const QString& name : names) {
-    const QImage picture(QStringLiteral(VN_SCREENS_DIR) + u"/NetworkSetupScreenTest."_s + name + u".png"_s);
+    const QImage picture(QString::fromUtf8(VN_SCREENS_DIR) + u"/NetworkSetupScreenTest."_s + name + u".png"_s);
     ASSERT_FALSE(picture.isNull()) << name.toStdString();
     QSet<QRgb> colours;
     for (int y = 0; y < picture.height(); y += 3) {

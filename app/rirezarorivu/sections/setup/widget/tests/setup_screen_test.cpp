@@ -26,7 +26,7 @@ TEST(SetupScreenTest, TheSettingsPageAndTheLockDialogDrawUnderADisplay) {
   EXPECT_FALSE(output.contains(u"SKIPPED"_s)) << output.toStdString();
   for (const QString& name : {u"signedOutLight"_s, u"signedOutDark"_s, u"signedInLight"_s, u"signedInDark"_s,
                               u"generalSignedIn"_s, u"languageMenu"_s, u"lockDialog"_s}) {
-    const QImage picture(QStringLiteral(VN_SCREENS_DIR) + u"/SetupScreenTest."_s + name + u".png"_s);
+    const QImage picture(QString::fromUtf8(VN_SCREENS_DIR) + u"/SetupScreenTest."_s + name + u".png"_s);
     ASSERT_FALSE(picture.isNull()) << name.toStdString();
     QSet<QRgb> colours;
     for (int y = 0; y < picture.height(); y += 3) {

@@ -278,8 +278,8 @@ class SetupPhotoTest : public SetupWidgetTest {
     QTest::qWait(50);
     const QImage image = root()->grab().toImage();
     const QString suite = QGuiApplication::platformName() == u"xcb"_s ? u"SetupScreenTest."_s : u"SetupPageTest."_s;
-    QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
-    image.save(QStringLiteral(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
+    QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+    image.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
     // The column and the content each show more than a flat fill.
     std::set<QRgb> column;
     std::set<QRgb> area;

@@ -25,7 +25,7 @@ TEST(UpgradeScreenTest, TheUpdateScreensAndDialogsDrawUnderADisplay) {
   EXPECT_EQ(cases.exitCode(), 0) << output.toStdString();
   for (const QString& name : {u"section"_s, u"leaveBeta"_s, u"pageLatest"_s, u"pageWithVersion"_s, u"reminder"_s,
                               u"progress0"_s, u"progress96"_s, u"notes"_s, u"downloadFailed"_s}) {
-    const QImage picture(QStringLiteral(VN_SCREENS_DIR) + u"/UpgradeScreenTest."_s + name + u".png"_s);
+    const QImage picture(QString::fromUtf8(VN_SCREENS_DIR) + u"/UpgradeScreenTest."_s + name + u".png"_s);
     ASSERT_FALSE(picture.isNull()) << name.toStdString();
     QSet<QRgb> colours;
     for (int y = 0; y < picture.height(); y += 3) {

@@ -190,8 +190,8 @@ class UpgradeWidgetTest : public vn::test::StandinHttpTest {
     QTest::qWait(60);
     const QImage image = what->grab().toImage();
     const QString suite = QGuiApplication::platformName() == u"xcb"_s ? u"UpgradeScreenTest."_s : u"UpgradeWidgetTest."_s;
-    QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
-    image.save(QStringLiteral(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
+    QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+    image.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
     std::set<QRgb> colours;
     for (int y = 0; y < image.height(); y += 2) {
       for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
@@ -210,8 +210,8 @@ class UpgradeWidgetTest : public vn::test::StandinHttpTest {
       painter.drawImage(dialog->mapToGlobal(QPoint()) - window.mapToGlobal(QPoint()), dialog->grab().toImage());
     }
     const QString suite = QGuiApplication::platformName() == u"xcb"_s ? u"UpgradeScreenTest."_s : u"UpgradeWidgetTest."_s;
-    QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
-    image.save(QStringLiteral(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
+    QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+    image.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
     const QRect box(card->mapTo(dialog, card->cardRect().topLeft()), card->cardRect().size());
     EXPECT_GE(box.width(), 300) << name.toStdString() << " is cut";
     EXPECT_GE(box.height(), 120) << name.toStdString() << " is cut";

@@ -33,7 +33,7 @@ TEST_P(BadgeScreenTest, NoticePartsShowTheirTextsIconsAndButtons) {
   const QRgb ground = state == u"dark"_s ? 0xFF232324 : 0xFFFFFFFF;
   qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
   const vn::test::SceneShot shot = vn::test::photographScene(
-      display, QStringLiteral(VN_BADGE_SCENE_PATH), "VN_BADGE_SCENE_STATE", state, u"vn-badge-scene"_s,
+      display, QString::fromUtf8(VN_BADGE_SCENE_PATH), "VN_BADGE_SCENE_STATE", state, u"vn-badge-scene"_s,
       [ground](const QImage& picture) { return countPixels(picture, inkOn(ground)) > 800; },
       u"BadgeScreenTest_"_s + state);
   ASSERT_EQ(shot.picture.size(), QSize(400, 260));
@@ -75,7 +75,7 @@ TEST_P(NoticeScreenTest, DeviceListNoticeShowsWhoWhatAndWhen) {
   const QString theme = QString::fromLatin1(GetParam());
   qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
   const vn::test::SceneShot shot = vn::test::photographScene(
-      display, QStringLiteral(VN_BADGE_SCENE_PATH), "VN_BADGE_SCENE_STATE", u"notice-"_s + theme, u"vn-badge-scene"_s,
+      display, QString::fromUtf8(VN_BADGE_SCENE_PATH), "VN_BADGE_SCENE_STATE", u"notice-"_s + theme, u"vn-badge-scene"_s,
       [](const QImage& picture) { return countPixels(picture, isGreen) > 20; }, u"NoticeScreenTest_deviceList_"_s + theme);
   ASSERT_EQ(shot.picture.size(), QSize(400, 174));
   EXPECT_EQ(shot.report.value(u"message"_s).toString(), u"Ann Remote Desktop"_s);
@@ -94,7 +94,7 @@ TEST_P(NoticeScreenTest, AttentionNoticeShowsItsBanner) {
   const QString theme = QString::fromLatin1(GetParam());
   qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
   const vn::test::SceneShot shot = vn::test::photographScene(
-      display, QStringLiteral(VN_BADGE_SCENE_PATH), "VN_BADGE_SCENE_STATE", u"attention-"_s + theme, u"vn-badge-scene"_s,
+      display, QString::fromUtf8(VN_BADGE_SCENE_PATH), "VN_BADGE_SCENE_STATE", u"attention-"_s + theme, u"vn-badge-scene"_s,
       [](const QImage& picture) { return countPixels(picture, isBlue) > 100; }, u"NoticeScreenTest_attention_"_s + theme);
   ASSERT_EQ(shot.picture.size(), QSize(400, 80));
   EXPECT_EQ(shot.report.value(u"title"_s).toString(), u"New device notification"_s);
@@ -113,7 +113,7 @@ TEST_P(AdScreenTest, AdPopUpShowsItsPictureAndCloseMark) {
   const QString theme = QString::fromLatin1(GetParam());
   qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
   const vn::test::SceneShot shot = vn::test::photographScene(
-      display, QStringLiteral(VN_BADGE_SCENE_PATH), "VN_BADGE_SCENE_STATE", u"ad-"_s + theme, u"vn-badge-scene"_s,
+      display, QString::fromUtf8(VN_BADGE_SCENE_PATH), "VN_BADGE_SCENE_STATE", u"ad-"_s + theme, u"vn-badge-scene"_s,
       [](const QImage& picture) { return countPixels(picture, isBlue) > 8000; },
       u"AdScreenTest_"_s + theme);
   ASSERT_EQ(shot.picture.size(), QSize(440, 240));

@@ -62,7 +62,7 @@ class FlashWindowE2eTest : public WindowE2eTest {
   }
   int dragCtl(const QStringList& arguments) {
     QProcess process;
-    process.start(QStringLiteral(VN_FILEDRAG_CTL_PATH), arguments);
+    process.start(QString::fromUtf8(VN_FILEDRAG_CTL_PATH), arguments);
     if (!process.waitForStarted(5000)) return -1;
     waitUntil([&process] { return process.state() == QProcess::NotRunning; }, 30000);
     return process.exitCode();
@@ -73,7 +73,7 @@ class FlashWindowE2eTest : public WindowE2eTest {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"DISPLAY"_s, _display);
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(VN_XDND_DRAG_PATH), arguments);
+    process.start(QString::fromUtf8(VN_XDND_DRAG_PATH), arguments);
     if (!process.waitForStarted(5000)) return {};
     waitUntil([&process] { return process.state() == QProcess::NotRunning; }, 30000);
     const QByteArray out = process.readAllStandardOutput();

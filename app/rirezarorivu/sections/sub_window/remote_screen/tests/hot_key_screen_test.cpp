@@ -36,7 +36,7 @@ class HotKeyScreenTest : public ::testing::Test {
   bool start(const QString& state = {}) {
     if (display.display().isEmpty()) return false;
     qputenv("VN_HOT_KEY_SCENE_STATE", state.toUtf8());
-    report = display.startScene(scene, QStringLiteral(VN_HOT_KEY_SCENE_PATH));
+    report = display.startScene(scene, QString::fromUtf8(VN_HOT_KEY_SCENE_PATH));
     qunsetenv("VN_HOT_KEY_SCENE_STATE");
     if (!report.contains(u"tabs"_s)) return false;
     // The window carries the selected tab's title.

@@ -66,7 +66,7 @@ TEST(TabStripScreenTest, OnlyTheSelectedTabShowsCloseGlyphAndPerformanceLabel) {
   vn::test::VirtualDisplay display;
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   QProcess scene;
-  const QJsonObject report = display.startScene(scene, QStringLiteral(VN_TAB_STRIP_SCENE_PATH));
+  const QJsonObject report = display.startScene(scene, QString::fromUtf8(VN_TAB_STRIP_SCENE_PATH));
   ASSERT_TRUE(report.contains(u"high"_s)) << "the scene reported no tabs";
   QList<quint32> windows;
   ASSERT_TRUE(vn::test::waitUntil(

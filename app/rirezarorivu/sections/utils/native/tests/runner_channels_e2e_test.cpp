@@ -33,7 +33,7 @@ class RunnerChannelsE2eTest : public NativeChannelsTest {
   // Runs vn-runner-ctl while this process's loop keeps serving its socket.
   static int ctl(const QStringList& arguments, QString* output = nullptr) {
     QProcess process;
-    process.start(QStringLiteral(VN_RUNNER_CTL_PATH), arguments);
+    process.start(QString::fromUtf8(VN_RUNNER_CTL_PATH), arguments);
     if (!vn::test::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 15000)) return -1;
     if (output != nullptr) *output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
     return process.exitCode();

@@ -35,7 +35,7 @@ class SwitchVersionServiceE2eTest : public SwitchVersionFixture {
     ASSERT_TRUE(vn::test::waitUntil([] { return VNRpcclientMgr::share().isConnect(); }));
     logMark = service->requests().size();
     shellMark = shellLines();
-    qputenv("VN_UI_SHELL_PROGRAM", QByteArrayLiteral(VN_UI_SHELL_PATH));
+    qputenv("VN_UI_SHELL_PROGRAM", QByteArray(VN_UI_SHELL_PATH));
     vn::plugins::shell_helper::install();
     // The real service writes, switch request, download request and shell start.
     const SwitchVersionServices real = [] {

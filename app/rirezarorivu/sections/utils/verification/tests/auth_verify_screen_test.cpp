@@ -27,7 +27,7 @@ using Shot = vn::test::SceneShot;
 
 Shot photograph(vn::test::VirtualDisplay& display, const QString& state) {
   return vn::test::photographScene(
-      display, QStringLiteral(VN_AUTH_VERIFY_SCENE_PATH), "VN_AUTH_VERIFY_SCENE_STATE", state, u"vn-auth-verify-scene"_s,
+      display, QString::fromUtf8(VN_AUTH_VERIFY_SCENE_PATH), "VN_AUTH_VERIFY_SCENE_STATE", state, u"vn-auth-verify-scene"_s,
       [](const QImage& picture) { return countPixels(picture, isInk) > 200; }, u"AuthVerifyScreenTest_"_s + state);
 }
 
@@ -93,7 +93,7 @@ TEST_F(AuthVerifyScreenTest, WhileCountingTheLinkShowsTheSecondsInGrey) {
 TEST_F(AuthVerifyScreenTest, TheDarkPageDrawsItsTextsAndFieldsOnTheDarkCard) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const Shot shot = vn::test::photographScene(
-      display, QStringLiteral(VN_AUTH_VERIFY_SCENE_PATH), "VN_AUTH_VERIFY_SCENE_STATE", u"idleDark"_s,
+      display, QString::fromUtf8(VN_AUTH_VERIFY_SCENE_PATH), "VN_AUTH_VERIFY_SCENE_STATE", u"idleDark"_s,
       u"vn-auth-verify-scene"_s, [](const QImage& picture) { return countPixels(picture, [](QRgb p) { return qGray(p) > 200; }) > 200; },
       u"AuthVerifyScreenTest_idleDark"_s);
   ASSERT_TRUE(shot.report.contains(u"card"_s)) << "the scene did not report";
@@ -130,7 +130,7 @@ TEST_P(AuthVerifyMenuScreenTest, TheMethodMenuOpensUnderTheFieldAtItsWidth) {
   const bool dark = QString::fromLatin1(GetParam()) == u"dark"_s;
   const QString state = dark ? u"menuDark"_s : u"menu"_s;
   const Shot shot = vn::test::photographScene(
-      display, QStringLiteral(VN_AUTH_VERIFY_SCENE_PATH), "VN_AUTH_VERIFY_SCENE_STATE", state, u"vn-auth-verify-scene"_s,
+      display, QString::fromUtf8(VN_AUTH_VERIFY_SCENE_PATH), "VN_AUTH_VERIFY_SCENE_STATE", state, u"vn-auth-verify-scene"_s,
       [](const QImage& picture) { return countPixels(picture, [](QRgb p) { return qGray(p) < 160 || qGray(p) > 200; }) > 200; },
       u"AuthVerifyScreenTest_"_s + state);
   ASSERT_TRUE(shot.report.contains(u"menu"_s)) << "the menu did not open";

@@ -24,7 +24,7 @@ class WebviewHostScreenTest : public ::testing::Test {
 
   vn::test::SceneShot shoot(const QString& state, const QString& name) {
     return vn::test::photographScene(
-        *display, QStringLiteral(VN_WEBVIEW_SCENE_PATH), "VN_WEBVIEW_SCENE_STATE", state, u"vn-webview-host-scene"_s,
+        *display, QString::fromUtf8(VN_WEBVIEW_SCENE_PATH), "VN_WEBVIEW_SCENE_STATE", state, u"vn-webview-host-scene"_s,
         [](const QImage& picture) { return countPixels(picture, [](QRgb p) { return nearColor(p, kSpinner, 60); }) > 20; },
         name);
   }
@@ -125,7 +125,7 @@ TEST_F(WebviewHostScreenTest, TheInAppWebPageShowsThePagesTitleInItsHeader) {
   for (const char* theme : {"light", "dark"}) {
     SCOPED_TRACE(theme);
     const vn::test::SceneShot shot =
-        vn::test::photographScene(*display, QStringLiteral(VN_WEBVIEW_SCENE_PATH), "VN_WEBVIEW_SCENE_STATE",
+        vn::test::photographScene(*display, QString::fromUtf8(VN_WEBVIEW_SCENE_PATH), "VN_WEBVIEW_SCENE_STATE",
                                   u"page:"_s + QString::fromLatin1(theme), u"vn-webview-host-scene"_s,
                                   [](const QImage& picture) {
                                     // Once the covers are gone the stand-in's white page shows.

@@ -37,7 +37,7 @@ struct BleScene {
 class BleNetworkScreenTest : public ::testing::Test {
  protected:
   vn::test::SceneShot shoot(const QString& state) {
-    return vn::test::photographScene(display, QStringLiteral(VN_BLE_NETWORK_GALLERY_PATH), "VN_BLE_NETWORK_GALLERY_STATE",
+    return vn::test::photographScene(display, QString::fromUtf8(VN_BLE_NETWORK_GALLERY_PATH), "VN_BLE_NETWORK_GALLERY_STATE",
                                      state, u"vn-ble-network-gallery"_s,
                                      [](const QImage& picture) { return !picture.isNull(); },
                                      u"BleNetworkScreenTest_"_s + state);

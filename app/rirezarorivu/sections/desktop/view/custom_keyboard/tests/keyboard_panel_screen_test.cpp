@@ -43,7 +43,7 @@ class KeyboardPanelScreenTest : public ::testing::Test {
  protected:
   Shot photograph(const QString& state) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_KEYBOARD_PANEL_SCENE_PATH), "VN_KEYBOARD_PANEL_SCENE_STATE", state,
+        display, QString::fromUtf8(VN_KEYBOARD_PANEL_SCENE_PATH), "VN_KEYBOARD_PANEL_SCENE_STATE", state,
         u"vn-keyboard-panel-scene"_s, [](const QImage& picture) { return countPixels(picture, isPicture) > 10000; },
         u"KeyboardPanelScreenTest_"_s + state);
   }

@@ -111,8 +111,8 @@ TEST(RdWidgetBandwidthIconTest, GalleryOfLevelsOnBothLooks) {
     }
   }
   on.end();
-  QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
-  ASSERT_TRUE(gallery.save(QStringLiteral(VN_SCREENS_DIR "/RdWidgetBandwidthIconGallery.png")));
+  QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+  ASSERT_TRUE(gallery.save((QString::fromUtf8(VN_SCREENS_DIR) + QStringLiteral("/RdWidgetBandwidthIconGallery.png"))));
   // Each cell shows its bars: the lit colour at the first bar's foot, on both looks.
   const QRgb expected[4] = {kRed, kRed, kOrange, kGreen};
   for (int look = 0; look < 2; ++look) {

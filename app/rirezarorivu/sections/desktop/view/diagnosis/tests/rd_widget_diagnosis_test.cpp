@@ -115,8 +115,8 @@ class DiagnosisPanelTest : public SwitchTest {
     const QImage image = body->grab().toImage();
     const QString suite =
         QGuiApplication::platformName() == u"xcb"_s ? u"DiagnosisPanelScreenTest."_s : u"DiagnosisPanelTest."_s;
-    QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
-    image.save(QStringLiteral(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
+    QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+    image.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
     const QRect card(panel->card()->mapTo(body.get(), QPoint(0, 0)), panel->card()->size());
     EXPECT_EQ(card.topLeft(), QPoint(RdWidgetDiagnosis::kMargin, RdWidgetDiagnosis::kMargin)) << name.toStdString();
     EXPECT_EQ(card.width(), RdWidgetDiagnosis::kCardWidth);

@@ -112,14 +112,14 @@ class ShortcutListTest : public MenuTest {
     }
   }
   void photograph(QWidget& widget, const QString& name) {
-    QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
+    QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
     // The keys' look changes run on the test clock: they finish before the picture.
     clock->advance(400);
     QCoreApplication::processEvents();
     const QImage image = widget.grab().toImage();
     // Under a virtual display (the screen test runs these cases there) the pictures get their own names.
     const QString suite = QGuiApplication::platformName() == u"xcb"_s ? u"ShortcutScreenTest."_s : u"ShortcutListTest."_s;
-    image.save(QStringLiteral(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
+    image.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
     // Not blank: more than one colour on the picture.
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); y += 3) {

@@ -28,7 +28,7 @@ TEST(ShortcutScreenTest, TheListBarAndAddPageDrawAndADragReordersUnderADisplay) 
   EXPECT_FALSE(output.contains(u"SKIPPED"_s)) << output.toStdString();
   for (const QString& name : {u"empty"_s, u"page1"_s, u"page2"_s, u"edit"_s, u"editDark"_s, u"floatingBar"_s,
                               u"addLandscape"_s, u"addPortraitDark"_s}) {
-    const QImage picture(QStringLiteral(VN_SCREENS_DIR) + u"/ShortcutScreenTest."_s + name + u".png"_s);
+    const QImage picture(QString::fromUtf8(VN_SCREENS_DIR) + u"/ShortcutScreenTest."_s + name + u".png"_s);
     ASSERT_FALSE(picture.isNull()) << name.toStdString();
     QSet<QRgb> colours;
     for (int y = 0; y < picture.height(); y += 3) {

@@ -46,7 +46,7 @@ class VirtualMouseScreenTest : public ::testing::Test {
  protected:
   Shot photograph(const QString& state) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_VIRTUAL_MOUSE_SCENE_PATH), "VN_VIRTUAL_MOUSE_SCENE_STATE", state,
+        display, QString::fromUtf8(VN_VIRTUAL_MOUSE_SCENE_PATH), "VN_VIRTUAL_MOUSE_SCENE_STATE", state,
         u"vn-virtual-mouse-scene"_s, [](const QImage& picture) { return countPixels(picture, isMouseWhite) > 100; },
         u"VirtualMouseScreenTest_"_s + state);
   }
@@ -68,7 +68,7 @@ class VirtualMouseScreenTest : public ::testing::Test {
 
   Shot photographCursor(const QString& state) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_VIRTUAL_MOUSE_SCENE_PATH), "VN_VIRTUAL_MOUSE_SCENE_STATE", state,
+        display, QString::fromUtf8(VN_VIRTUAL_MOUSE_SCENE_PATH), "VN_VIRTUAL_MOUSE_SCENE_STATE", state,
         u"vn-virtual-mouse-scene"_s,
         [](const QImage& picture) { return countPixels(picture, isSessionPicture) > 1280 * 800 / 2; },
         u"VirtualMouseScreenTest_"_s + state);
@@ -192,7 +192,7 @@ TEST_F(VirtualMouseScreenTest, ARealPointerTurningTheWheelRollsTheRemoteWheelAtT
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   qputenv("VN_VIRTUAL_MOUSE_SCENE_STATE", "wheelRegular");
   QProcess scene;
-  const QJsonObject report = display.startScene(scene, QStringLiteral(VN_VIRTUAL_MOUSE_SCENE_PATH));
+  const QJsonObject report = display.startScene(scene, QString::fromUtf8(VN_VIRTUAL_MOUSE_SCENE_PATH));
   const auto stop = qScopeGuard([&scene] {
     scene.kill();
     scene.waitForFinished(5000);

@@ -19,7 +19,7 @@ bool isBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 120 && qGreen(p) > 80 &
 class DetailFrameScreenTest : public vn::test::ThemedSceneTest {
  protected:
   DetailFrameScreenTest()
-      : ThemedSceneTest({QStringLiteral(VN_DETAIL_FRAME_SCENE_PATH), "VN_DETAIL_FRAME_STATE", u"vn-detail-frame-scene"_s,
+      : ThemedSceneTest({QString::fromUtf8(VN_DETAIL_FRAME_SCENE_PATH), "VN_DETAIL_FRAME_STATE", u"vn-detail-frame-scene"_s,
                          u"DetailFrameScreenTest_"_s}) {}
 };
 

@@ -470,8 +470,8 @@ class PowerboardDialogPictures : public PowerboardDetailTest {
   void photograph(const QString& name) {
     QCoreApplication::processEvents();
     const QImage image = picture(root());
-    QDir().mkpath(QStringLiteral(VN_SCREEN_OUTPUT_DIR));
-    image.save(QStringLiteral(VN_SCREEN_OUTPUT_DIR) + u"/powerboard-"_s + name + u".png"_s);
+    QDir().mkpath(QString::fromUtf8(VN_SCREEN_OUTPUT_DIR));
+    image.save(QString::fromUtf8(VN_SCREEN_OUTPUT_DIR) + u"/powerboard-"_s + name + u".png"_s);
   }
   // Whole inside the window, not empty, and its texts in the theme's main ink.
   void expectWholeAndInked(QWidget* shown, const PexaThemeExtension& colors, const char* what) {

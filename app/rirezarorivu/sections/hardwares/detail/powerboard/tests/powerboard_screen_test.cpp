@@ -28,7 +28,7 @@ class PowerboardScreenTest : public ::testing::TestWithParam<QString> {
     const auto ready = [dark](const QImage& picture) {
       return countPixels(picture, [dark](QRgb p) { return dark ? qGray(p) > 160 : qGray(p) < 120; }) > 300;
     };
-    return vn::test::photographScene(display, QStringLiteral(VN_POWERBOARD_SCENE_PATH), "VN_POWERBOARD_STATE",
+    return vn::test::photographScene(display, QString::fromUtf8(VN_POWERBOARD_SCENE_PATH), "VN_POWERBOARD_STATE",
                                      state + u'-' + GetParam(), u"vn-powerboard-scene"_s, ready,
                                      u"PowerboardScreenTest_"_s + state + u'_' + GetParam());
   }

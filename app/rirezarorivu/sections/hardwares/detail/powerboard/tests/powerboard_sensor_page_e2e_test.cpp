@@ -152,8 +152,8 @@ class PowerboardSensorPageE2eTest : public host_test::HostStandinTest {
   int photographedPixelsNear(const TemperatureHumidityEntryWidget* entry, const QString& name, const QColor& colour) {
     QTest::qWait(800);
     const QImage image = root.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QDir().mkpath(QStringLiteral(VN_SCREEN_OUTPUT_DIR));
-    image.save(QStringLiteral(VN_SCREEN_OUTPUT_DIR) + u"/powerboard-sensor-"_s + name + u".png"_s);
+    QDir().mkpath(QString::fromUtf8(VN_SCREEN_OUTPUT_DIR));
+    image.save(QString::fromUtf8(VN_SCREEN_OUTPUT_DIR) + u"/powerboard-sensor-"_s + name + u".png"_s);
     const QWidget* view = entry->webView();
     const QRect area = QRect(view->mapTo(&root, QPoint(0, 0)), view->size()).intersected(image.rect());
     int near = 0;

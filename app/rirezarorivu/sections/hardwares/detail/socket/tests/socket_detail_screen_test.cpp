@@ -23,7 +23,7 @@ bool isSocketTipRed(QRgb p) { return qRed(p) > 180 && qGreen(p) < 110 && qBlue(p
 class SocketDetailScreenTest : public vn::test::ThemedSceneTest {
  protected:
   SocketDetailScreenTest()
-      : ThemedSceneTest({QStringLiteral(VN_SOCKET_DETAIL_SCENE_PATH), "VN_SOCKET_DETAIL_STATE",
+      : ThemedSceneTest({QString::fromUtf8(VN_SOCKET_DETAIL_SCENE_PATH), "VN_SOCKET_DETAIL_STATE",
                          u"vn-socket-detail-scene"_s, u"SocketDetailScreenTest_"_s}) {}
   static QStringList strings(const QJsonValue& value) {
     QStringList list;

@@ -21,7 +21,7 @@ bool isDotRed(QRgb p) { return qRed(p) > 190 && qGreen(p) < 100 && qBlue(p) < 13
 class HardwareSettingScreenTest : public vn::test::ThemedSceneTest {
  protected:
   HardwareSettingScreenTest()
-      : ThemedSceneTest({QStringLiteral(VN_HARDWARE_SETTING_SCENE_PATH), "VN_HARDWARE_SETTING_STATE",
+      : ThemedSceneTest({QString::fromUtf8(VN_HARDWARE_SETTING_SCENE_PATH), "VN_HARDWARE_SETTING_STATE",
                          u"vn-hardware-setting-scene"_s, u"HardwareSettingScreenTest_"_s}) {}
   static QStringList strings(const QJsonValue& value) {
     QStringList list;

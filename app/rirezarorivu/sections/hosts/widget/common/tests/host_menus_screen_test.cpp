@@ -22,7 +22,7 @@ class HostMenusScreenTest : public ::testing::Test {
  protected:
   vn::test::SceneShot photograph(const QString& state) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_HOST_MENUS_SCENE_PATH), "VN_HOST_MENUS_STATE", state, u"vn-host-menus-scene"_s,
+        display, QString::fromUtf8(VN_HOST_MENUS_SCENE_PATH), "VN_HOST_MENUS_STATE", state, u"vn-host-menus-scene"_s,
         [](const QImage& picture) { return countPixels(picture, isInk) > 200; }, u"HostMenusScreenTest_"_s + state);
   }
 

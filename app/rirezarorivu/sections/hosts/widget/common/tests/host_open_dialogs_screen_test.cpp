@@ -29,7 +29,7 @@ class HostOpenDialogsScreenTest : public ::testing::Test {
  protected:
   Shot photograph(const QString& state) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_HOST_OPEN_DIALOGS_SCENE_PATH), "VN_HOST_OPEN_DIALOG_STATE", state,
+        display, QString::fromUtf8(VN_HOST_OPEN_DIALOGS_SCENE_PATH), "VN_HOST_OPEN_DIALOG_STATE", state,
         u"vn-host-open-dialogs-scene"_s, [](const QImage& picture) { return countPixels(picture, isInk) > 200; },
         u"HostOpenDialogsScreenTest_"_s + state);
   }

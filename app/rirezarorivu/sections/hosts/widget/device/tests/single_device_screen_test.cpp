@@ -29,7 +29,7 @@ class SingleDeviceScreenTest : public ::testing::Test {
  protected:
   vn::test::SceneShot shoot(const QString& state) {
     return vn::test::photographScene(
-        display, QStringLiteral(VN_SINGLE_DEVICE_SCENE_PATH), "VN_SINGLE_DEVICE_STATE", state,
+        display, QString::fromUtf8(VN_SINGLE_DEVICE_SCENE_PATH), "VN_SINGLE_DEVICE_STATE", state,
         u"vn-single-device-scene"_s, [](const QImage& picture) { return countPixels(picture, blueish) > 2000; },
         u"SingleDeviceScreenTest_"_s + state);
   }
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, SingleDeviceWidthScreenTest,
 TEST_F(SingleDeviceScreenTest, AnOfflineKvmHostShowsTheGreyCardWithItsTwoTipsAndNoGrid) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const vn::test::SceneShot shot = vn::test::photographScene(
-      display, QStringLiteral(VN_SINGLE_DEVICE_SCENE_PATH), "VN_SINGLE_DEVICE_STATE", u"offline"_s,
+      display, QString::fromUtf8(VN_SINGLE_DEVICE_SCENE_PATH), "VN_SINGLE_DEVICE_STATE", u"offline"_s,
       u"vn-single-device-scene"_s, [](const QImage& picture) { return countPixels(picture, white) > 200; },
       u"SingleDeviceScreenTest_offline"_s);
   ASSERT_FALSE(shot.picture.isNull());

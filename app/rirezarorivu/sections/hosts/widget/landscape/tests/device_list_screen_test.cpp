@@ -35,7 +35,7 @@ TEST_P(DeviceListScreenTest, TheTableShowsItsHeaderRowsAndPagerAndThePopUpItsCon
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const QString state = QString::fromLatin1(GetParam());
   const vn::test::SceneShot shot = vn::test::photographScene(
-      display, QStringLiteral(VN_DEVICE_LIST_SCENE_PATH), "VN_DEVICE_LIST_STATE", state, u"vn-device-list-scene"_s,
+      display, QString::fromUtf8(VN_DEVICE_LIST_SCENE_PATH), "VN_DEVICE_LIST_STATE", state, u"vn-device-list-scene"_s,
       [](const QImage& picture) { return countPixels(picture, ink) > 2000; }, u"DeviceListScreenTest_"_s + state);
   ASSERT_FALSE(shot.picture.isNull());
   const QRect window(QPoint(0, 0), shot.picture.size());
@@ -124,7 +124,7 @@ TEST_P(DeviceListFailureScreenTest, AFailedLoadShowsTheFailureWithItsRetry) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const QString state = QString::fromLatin1(GetParam());
   const vn::test::SceneShot shot = vn::test::photographScene(
-      display, QStringLiteral(VN_DEVICE_LIST_SCENE_PATH), "VN_DEVICE_LIST_STATE", state, u"vn-device-list-scene"_s,
+      display, QString::fromUtf8(VN_DEVICE_LIST_SCENE_PATH), "VN_DEVICE_LIST_STATE", state, u"vn-device-list-scene"_s,
       [](const QImage& picture) { return countPixels(picture, ink) > 300; }, u"DeviceListScreenTest_"_s + state);
   ASSERT_FALSE(shot.picture.isNull());
   const QRect window(QPoint(0, 0), shot.picture.size());

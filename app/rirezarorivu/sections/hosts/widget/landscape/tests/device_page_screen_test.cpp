@@ -27,7 +27,7 @@ TEST_P(DevicePageScreenTest, TheColumnListsEntriesAndGroupsBesideTheHostTable) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const QString state = QString::fromLatin1(GetParam());
   const vn::test::SceneShot shot = vn::test::photographScene(
-      display, QStringLiteral(VN_DEVICE_PAGE_SCENE_PATH), "VN_DEVICE_PAGE_STATE", state, u"vn-device-page-scene"_s,
+      display, QString::fromUtf8(VN_DEVICE_PAGE_SCENE_PATH), "VN_DEVICE_PAGE_STATE", state, u"vn-device-page-scene"_s,
       [](const QImage& picture) { return countPixels(picture, ink) > 2000; }, u"DevicePageScreenTest_"_s + state);
   ASSERT_FALSE(shot.picture.isNull());
   const QRect window(QPoint(0, 0), shot.picture.size());

@@ -23,7 +23,7 @@ bool isRed(QRgb p) { return qRed(p) > 190 && qGreen(p) < 120 && qBlue(p) < 130; 
 class ExtendScreenScreenTest : public vn::test::ThemedSceneTest {
  protected:
   ExtendScreenScreenTest()
-      : ThemedSceneTest({QStringLiteral(VN_EXTEND_SCREEN_SCENE), "VN_EXTEND_SCREEN_STATE", u"vn-extend-screen-scene"_s,
+      : ThemedSceneTest({QString::fromUtf8(VN_EXTEND_SCREEN_SCENE), "VN_EXTEND_SCREEN_STATE", u"vn-extend-screen-scene"_s,
                          u"ExtendScreenScreenTest_"_s}) {}
   static QRect area(const vn::test::SceneShot& shot, const char* key) {
     return rectFromReport(shot.report.value(QString::fromLatin1(key)).toObject());

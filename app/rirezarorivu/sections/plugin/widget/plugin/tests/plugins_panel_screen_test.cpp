@@ -27,7 +27,7 @@ TEST_P(PluginsPanelScreenTest, EveryStateShowsItsTextsInsideTheWindow) {
   const bool dark = state == u"dark"_s;
   const auto ink = [dark](QRgb p) { return dark ? qGray(p) > 150 : qGray(p) < 110; };
   const vn::test::SceneShot shot = vn::test::photographScene(
-      display, QStringLiteral(VN_PLUGINS_PANEL_SCENE_PATH), "VN_PLUGINS_PANEL_STATE", state, u"vn-plugins-panel-scene"_s,
+      display, QString::fromUtf8(VN_PLUGINS_PANEL_SCENE_PATH), "VN_PLUGINS_PANEL_STATE", state, u"vn-plugins-panel-scene"_s,
       [ink](const QImage& picture) { return countPixels(picture, ink) > 2000; }, u"PluginsPanelScreenTest_"_s + state);
   ASSERT_FALSE(shot.picture.isNull());
   const QRect window(QPoint(0, 0), shot.picture.size());

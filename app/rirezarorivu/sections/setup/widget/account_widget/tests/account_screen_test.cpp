@@ -26,7 +26,7 @@ TEST(AccountPageScreenTest, TheAccountPagesDrawUnderADisplay) {
   EXPECT_FALSE(output.contains(u"SKIPPED"_s)) << output.toStdString();
   for (const QString& name : {u"accountPage"_s, u"nicknameError"_s, u"identityStep"_s, u"phoneNumberStep"_s,
                               u"numberTaken"_s, u"bindingFailed"_s, u"switchDialog"_s}) {
-    const QImage picture(QStringLiteral(VN_SCREENS_DIR) + u"/AccountPageScreenTest."_s + name + u".png"_s);
+    const QImage picture(QString::fromUtf8(VN_SCREENS_DIR) + u"/AccountPageScreenTest."_s + name + u".png"_s);
     ASSERT_FALSE(picture.isNull()) << name.toStdString();
     QSet<QRgb> colours;
     for (int y = 0; y < picture.height(); y += 3) {

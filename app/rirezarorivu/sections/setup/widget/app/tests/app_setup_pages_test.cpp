@@ -330,8 +330,8 @@ class AppSetupPhotoTest : public AppSetupPagesTest {
     QTest::qWait(50);
     const QImage image = window->grab().toImage();
     const QString suite = QGuiApplication::platformName() == u"xcb"_s ? u"AppSetupScreenTest."_s : u"AppSetupPageTest."_s;
-    QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
-    image.save(QStringLiteral(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
+    QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+    image.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
     std::set<QRgb> colours;
     for (int y = 0; y < image.height(); y += 2) {
       for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));

@@ -16,7 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 TEST(SetupInputScreenTest, TheInputsLooksDrawUnderADisplay) {
-  const QString folder = QStringLiteral(VN_SCREENS_DIR);
+  const QString folder = QString::fromUtf8(VN_SCREENS_DIR);
   const QStringList names{u"setupInputLight"_s, u"setupInputDark"_s};
   // Pictures of an earlier run prove nothing.
   for (const QString& name : names) QFile::remove(folder + u"/SetupInputScreenTest."_s + name + u".png"_s);

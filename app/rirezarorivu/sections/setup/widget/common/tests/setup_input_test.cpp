@@ -304,9 +304,9 @@ TEST_F(SetupInputPhotoTest, IdleFocusedObscuredAndDisabledInBothLooks) {
     ASSERT_TRUE(focused->field()->isFocused());
     QTest::qWait(30);
     const QImage image = root()->grab().toImage();
-    QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
+    QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
     const QString suite = QGuiApplication::platformName() == u"xcb"_s ? u"SetupInputScreenTest."_s : u"SetupInputTest."_s;
-    image.save(QStringLiteral(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
+    image.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
 
     const PexaThemeExtension& theme = vn::kit::theme(root());
     for (SetupInput* input : {idle, focused, obscured, disabled}) {

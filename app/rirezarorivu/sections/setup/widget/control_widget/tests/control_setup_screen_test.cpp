@@ -26,7 +26,7 @@ TEST(ControlSetupScreenTest, ThePageAndItsStatesDrawInBothLooksUnderADisplay) {
   EXPECT_FALSE(output.contains(u"SKIPPED"_s)) << output.toStdString();
   for (const QString& look : {u"Light"_s, u"Dark"_s}) {
     for (const QString& name : {u"signedOut"_s, u"signedIn"_s, u"duplicate"_s, u"keyboardMenu"_s, u"devices"_s}) {
-      const QImage picture(QStringLiteral(VN_SCREENS_DIR) + u"/ControlSetupScreenTest."_s + name + look + u".png"_s);
+      const QImage picture(QString::fromUtf8(VN_SCREENS_DIR) + u"/ControlSetupScreenTest."_s + name + look + u".png"_s);
       ASSERT_FALSE(picture.isNull()) << QString(name + look).toStdString();
       QSet<QRgb> colours;
       for (int y = 0; y < picture.height(); y += 3) {

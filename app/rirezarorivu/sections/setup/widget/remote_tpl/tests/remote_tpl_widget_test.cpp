@@ -128,8 +128,8 @@ class RemoteTplWidgetTest : public RoutedKitTest {
     const QImage image = root()->grab().toImage();
     const QString suite =
         QGuiApplication::platformName() == u"xcb"_s ? u"RemoteTplScreenTest."_s : u"RemoteTplWidgetTest."_s;
-    QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
-    image.save(QStringLiteral(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
+    QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+    image.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
     // The navigation column and the page each show more than a flat fill.
     const QRect card(dialog->mapTo(root(), QPoint(0, 0)), dialog->size());
     std::set<QRgb> nav;

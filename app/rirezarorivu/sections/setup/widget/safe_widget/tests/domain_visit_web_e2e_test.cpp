@@ -171,8 +171,8 @@ class DomainVisitWebE2eTest : public router_test::RouterTest {
           return blue > 60;
         },
         15000);
-    QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
-    image.save(QStringLiteral(VN_SCREENS_DIR) + u"/SafeAccessScreenTest."_s + name + u".png"_s);
+    QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+    image.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/SafeAccessScreenTest."_s + name + u".png"_s);
   }
 
   static inline std::unique_ptr<QTemporaryDir> _dir;

@@ -27,7 +27,7 @@ TEST(SafeAccessScreenTest, TheAccessRestrictionsDrawUnderADisplay) {
   for (const QString& mode : {u"Light"_s, u"Dark"_s}) {
     for (const QString& name : {u"ipFilterWithList"_s, u"globalSection"_s, u"noDisturbPickerOpen"_s, u"domainOff"_s, u"domainOn"_s,
                                 u"domainDialog"_s}) {
-      const QImage picture(QStringLiteral(VN_SCREENS_DIR) + u"/SafeAccessScreenTest."_s + name + mode + u".png"_s);
+      const QImage picture(QString::fromUtf8(VN_SCREENS_DIR) + u"/SafeAccessScreenTest."_s + name + mode + u".png"_s);
       ASSERT_FALSE(picture.isNull()) << QString(name + mode).toStdString();
       QSet<QRgb> colours;
       for (int y = 0; y < picture.height(); y += 3) {
@@ -45,7 +45,7 @@ TEST(SafeAccessScreenTest, TheAccessRestrictionsDrawUnderADisplay) {
   ASSERT_TRUE(road.waitForFinished(150000));
   const QString roadOutput = QString::fromUtf8(road.readAll());
   EXPECT_EQ(road.exitCode(), 0) << roadOutput.toStdString();
-  const QImage dialog(QStringLiteral(VN_SCREENS_DIR) + u"/SafeAccessScreenTest.domainDialogOverThePageLight.png"_s);
+  const QImage dialog(QString::fromUtf8(VN_SCREENS_DIR) + u"/SafeAccessScreenTest.domainDialogOverThePageLight.png"_s);
   ASSERT_FALSE(dialog.isNull());
   // The page's blue Save button is drawn inside the dialog.
   int blue = 0;

@@ -777,8 +777,8 @@ class SafeAccessPhotoTest : public DomainVisitRoad, public ::testing::WithParamI
     QTest::qWait(80);
     const QImage image = window->grab().toImage();
     const QString suite = QGuiApplication::platformName() == u"xcb"_s ? u"SafeAccessScreenTest."_s : u"SafeAccessPageTest."_s;
-    QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
-    image.save(QStringLiteral(VN_SCREENS_DIR) + u"/"_s + suite + name + mode() + u".png"_s);
+    QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+    image.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/"_s + suite + name + mode() + u".png"_s);
     std::set<QRgb> seen;
     for (int y = 0; y < image.height(); y += 2) {
       for (int x = 0; x < image.width(); x += 2) seen.insert(image.pixel(x, y));

@@ -399,8 +399,8 @@ class SafePiecesPhotoTest : public BlacklistDialogTest {
     const QImage image = (target != nullptr ? target : window.get())->grab().toImage();
     const QString suite =
         QGuiApplication::platformName() == u"xcb"_s ? u"SafePiecesScreenTest."_s : u"SafePiecesPageTest."_s;
-    QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
-    image.save(QStringLiteral(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
+    QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+    image.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
     std::set<QRgb> colours;
     for (int y = 0; y < image.height(); y += 2) {
       for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));

@@ -27,7 +27,7 @@ TEST(SafeSetupScreenTest, TheSecurityPageDrawsUnderADisplay) {
   for (const QString& mode : {u"Light"_s, u"Dark"_s}) {
     for (const QString& name : {u"pageSignedOut"_s, u"pageSignedIn"_s, u"unattendedTwoMethods"_s, u"unattendedNoMethod"_s,
                                 u"fiveFolders"_s, u"reloginPrompt"_s}) {
-      const QImage picture(QStringLiteral(VN_SCREENS_DIR) + u"/SafeSetupScreenTest."_s + name + mode + u".png"_s);
+      const QImage picture(QString::fromUtf8(VN_SCREENS_DIR) + u"/SafeSetupScreenTest."_s + name + mode + u".png"_s);
       ASSERT_FALSE(picture.isNull()) << QString(name + mode).toStdString();
       QSet<QRgb> colours;
       for (int y = 0; y < picture.height(); y += 3) {

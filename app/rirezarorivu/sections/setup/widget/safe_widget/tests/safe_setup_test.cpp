@@ -464,8 +464,8 @@ class SafeSetupPhotoTest : public SafeSetupTest, public ::testing::WithParamInte
     QTest::qWait(50);
     const QImage image = sheet.grab().toImage();
     const QString suite = QGuiApplication::platformName() == u"xcb"_s ? u"SafeSetupScreenTest."_s : u"SafeSetupPageTest."_s;
-    QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
-    image.save(QStringLiteral(VN_SCREENS_DIR) + u"/"_s + suite + name + mode() + u".png"_s);
+    QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+    image.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/"_s + suite + name + mode() + u".png"_s);
     std::set<QRgb> seen;
     for (int y = 0; y < image.height(); y += 2) {
       for (int x = 0; x < image.width(); x += 2) seen.insert(image.pixel(x, y));
@@ -568,8 +568,8 @@ TEST_P(SafeSetupPhotoTest, TheReloginPromptOnTheWindowsRouter) {
   QTest::qWait(50);
   const QImage image = window->grab().toImage();
   const QString suite = QGuiApplication::platformName() == u"xcb"_s ? u"SafeSetupScreenTest."_s : u"SafeSetupPageTest."_s;
-  QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
-  image.save(QStringLiteral(VN_SCREENS_DIR) + u"/"_s + suite + u"reloginPrompt"_s + mode() + u".png"_s);
+  QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+  image.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/"_s + suite + u"reloginPrompt"_s + mode() + u".png"_s);
   std::set<QRgb> seen;
   for (int y = 0; y < image.height(); y += 2) {
     for (int x = 0; x < image.width(); x += 2) seen.insert(image.pixel(x, y));

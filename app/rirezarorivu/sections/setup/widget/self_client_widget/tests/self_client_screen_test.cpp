@@ -25,7 +25,7 @@ TEST(SelfClientScreenTest, ThisDevicesSectionsDrawUnderADisplay) {
   EXPECT_EQ(cases.exitCode(), 0) << output.toStdString();
   EXPECT_FALSE(output.contains(u"SKIPPED"_s)) << output.toStdString();
   for (const QString& name : {u"bound"_s, u"unbound"_s, u"renameRefused"_s}) {
-    const QImage picture(QStringLiteral(VN_SCREENS_DIR) + u"/SelfClientScreenTest."_s + name + u".png"_s);
+    const QImage picture(QString::fromUtf8(VN_SCREENS_DIR) + u"/SelfClientScreenTest."_s + name + u".png"_s);
     ASSERT_FALSE(picture.isNull()) << name.toStdString();
     QSet<QRgb> colours;
     for (int y = 0; y < picture.height(); y += 3) {

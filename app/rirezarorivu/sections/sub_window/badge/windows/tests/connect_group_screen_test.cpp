@@ -27,7 +27,7 @@ class ConnectGroupScreenTest : public ::testing::TestWithParam<const char*> {
   vn::test::SceneShot shoot(const QString& kind, const std::function<bool(const QImage&)>& ready) {
     qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
     const QString state = kind + u"-"_s + QString::fromLatin1(GetParam());
-    return vn::test::photographScene(display, QStringLiteral(VN_CONNECT_GROUP_SCENE_PATH), "VN_CONNECT_GROUP_SCENE_STATE",
+    return vn::test::photographScene(display, QString::fromUtf8(VN_CONNECT_GROUP_SCENE_PATH), "VN_CONNECT_GROUP_SCENE_STATE",
                                      state, u"vn-connect-group-scene"_s, ready, u"ConnectGroupScreenTest_"_s + state);
   }
   vn::test::VirtualDisplay display;

@@ -24,7 +24,7 @@ class NoticeScreenTest : public ::testing::TestWithParam<const char*> {
   vn::test::SceneShot shoot(const QString& kind, const std::function<bool(const QImage&)>& ready) {
     qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
     const QString state = kind + u"-"_s + QString::fromLatin1(GetParam());
-    return vn::test::photographScene(display, QStringLiteral(VN_NOTICE_SCENE_PATH), "VN_NOTICE_SCENE_STATE", state,
+    return vn::test::photographScene(display, QString::fromUtf8(VN_NOTICE_SCENE_PATH), "VN_NOTICE_SCENE_STATE", state,
                                      u"vn-notice-scene"_s, ready, u"NoticeScreenTest_"_s + state);
   }
   // Enough ink of any colour in `area` over the picture's background (its bottom-right pixel).

@@ -29,7 +29,7 @@ class RequestScreenTest : public ::testing::TestWithParam<const char*> {
   vn::test::SceneShot shoot(const QString& kind, const std::function<bool(const QImage&)>& ready) {
     qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
     const QString state = kind + u"-"_s + QString::fromLatin1(GetParam());
-    return vn::test::photographScene(display, QStringLiteral(VN_REQUEST_SCENE_PATH), "VN_REQUEST_SCENE_STATE", state,
+    return vn::test::photographScene(display, QString::fromUtf8(VN_REQUEST_SCENE_PATH), "VN_REQUEST_SCENE_STATE", state,
                                      u"vn-request-scene"_s, ready, u"RequestScreenTest_"_s + state);
   }
   // Ink of the title, the account line and both buttons: nothing of the window is blank or cut.

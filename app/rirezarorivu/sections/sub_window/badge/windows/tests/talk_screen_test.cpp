@@ -29,7 +29,7 @@ class TalkScreenTest : public ::testing::TestWithParam<const char*> {
   vn::test::SceneShot shoot(const QString& kind, const std::function<bool(const QImage&)>& ready) {
     qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
     const QString state = kind + u"-"_s + QString::fromLatin1(GetParam());
-    return vn::test::photographScene(display, QStringLiteral(VN_TALK_SCENE_PATH), "VN_TALK_SCENE_STATE", state,
+    return vn::test::photographScene(display, QString::fromUtf8(VN_TALK_SCENE_PATH), "VN_TALK_SCENE_STATE", state,
                                      u"vn-talk-scene"_s, ready, u"TalkScreenTest_"_s + state);
   }
   // A 400-wide notice: its text drawn above its buttons, the buttons whole and drawn.

@@ -29,7 +29,7 @@ struct Shot {
 Shot photograph(const vn::test::VirtualDisplay& display, const QString& state) {
   qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
   const vn::test::SceneShot shot = vn::test::photographScene(
-      display, QStringLiteral(VN_FLASH_SCENE_PATH), "VN_FLASH_SCENE_STATE", state, u"vn-flash-window-scene"_s,
+      display, QString::fromUtf8(VN_FLASH_SCENE_PATH), "VN_FLASH_SCENE_STATE", state, u"vn-flash-window-scene"_s,
       [](const QImage& picture) { return countPixels(picture, isPanel) > 2000 && countPixels(picture, isInk) > 150; },
       u"FlashWindowScreenTest_"_s + state);
   return {shot.report, shot.picture};

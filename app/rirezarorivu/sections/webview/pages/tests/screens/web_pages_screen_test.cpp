@@ -58,7 +58,7 @@ class WebPagesScreenTest : public ::testing::Test {
   vn::test::SceneShot shoot(const QString& what, const QString& theme,
                             const std::function<bool(const QImage&)>& ready = [](const QImage&) { return true; }) {
     return vn::test::photographScene(
-        *display, QStringLiteral(VN_WEB_PAGES_SCENE_PATH), "VN_WEB_PAGES_SCENE_STATE", what + u':' + theme,
+        *display, QString::fromUtf8(VN_WEB_PAGES_SCENE_PATH), "VN_WEB_PAGES_SCENE_STATE", what + u':' + theme,
         u"vn-web-pages-scene"_s, [&ready](const QImage& picture) { return !picture.isNull() && ready(picture); },
         u"web_pages_"_s + what + u'_' + theme);
   }

@@ -50,7 +50,7 @@ TEST(BubbleMenuUsageTest, DragsAndIndicatorClicksReachTheAnalyticsModule) {
                          vn::platform::libraryFileName(QStringLiteral("usage-stats"));
   // Another test of this folder may be placing it at the same moment.
   if (!QFile::exists(module)) {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VN_USAGE_STATS_STANDIN_PATH), module) || QFile::exists(module));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(VN_USAGE_STATS_STANDIN_PATH), module) || QFile::exists(module));
   }
 
   QWidget window;

@@ -36,7 +36,7 @@ TEST_P(HostDetailScreenTest, BothPanelsShowTheirRowsButtonsAndTheSwitchOn) {
   const bool dark = state == u"dark"_s;
   const auto ink = [dark](QRgb p) { return dark ? qGray(p) > 150 : qGray(p) < 140; };
   const vn::test::SceneShot shot = vn::test::photographScene(
-      display, QStringLiteral(VN_HOST_DETAIL_SCENE_PATH), "VN_HOST_DETAIL_STATE", state, u"vn-host-detail-scene"_s,
+      display, QString::fromUtf8(VN_HOST_DETAIL_SCENE_PATH), "VN_HOST_DETAIL_STATE", state, u"vn-host-detail-scene"_s,
       [ink](const QImage& picture) { return countPixels(picture, ink) > 200; }, u"HostDetailScreenTest_"_s + state);
   ASSERT_FALSE(shot.picture.isNull());
   const QRect window(QPoint(0, 0), shot.picture.size());

@@ -126,8 +126,8 @@ class LockAppTest : public ::testing::Test {
     const QImage image = widget->grab().toImage();
     const QString suite =
         QGuiApplication::platformName() == u"xcb"_s ? u"LockAppScreenTest."_s : u"LockAppPhotoTest."_s;
-    QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
-    image.save(QStringLiteral(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
+    QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+    image.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
     std::set<QRgb> colours;
     for (int y = 0; y < image.height(); y += 2) {
       for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));

@@ -27,7 +27,7 @@ TEST(LockAppScreenTest, TheLockScreensDrawUnderADisplay) {
   for (const QString& look : {u"Light"_s, u"Dark"_s}) {
     for (const QString& name : {u"lockSwitch"_s, u"setPasswordDialog"_s, u"unlockLockout"_s, u"unlockCodePicker"_s,
                                 u"pinDialog"_s}) {
-      const QImage picture(QStringLiteral(VN_SCREENS_DIR) + u"/LockAppScreenTest."_s + name + look + u".png"_s);
+      const QImage picture(QString::fromUtf8(VN_SCREENS_DIR) + u"/LockAppScreenTest."_s + name + look + u".png"_s);
       ASSERT_FALSE(picture.isNull()) << name.toStdString() << look.toStdString();
       QSet<QRgb> colours;
       for (int y = 0; y < picture.height(); y += 3) {

@@ -26,7 +26,7 @@ TEST(SensitiveProcessScreenTest, TheSectionDrawsUnderADisplay) {
   EXPECT_TRUE(output.contains(u"[  PASSED  ] 2 tests"_s)) << output.toStdString();
   for (const QString& mode : {u"Light"_s, u"Dark"_s}) {
     for (const QString& name : {u"masterOff"_s, u"onWithHint"_s, u"eightNames"_s, u"ruleMenuOpen"_s, u"loginNotice"_s}) {
-      const QImage picture(QStringLiteral(VN_SCREENS_DIR) + u"/SensitiveProcessScreenTest."_s + name + mode + u".png"_s);
+      const QImage picture(QString::fromUtf8(VN_SCREENS_DIR) + u"/SensitiveProcessScreenTest."_s + name + mode + u".png"_s);
       ASSERT_FALSE(picture.isNull()) << QString(name + mode).toStdString();
       QSet<QRgb> colours;
       for (int y = 0; y < picture.height(); y += 3) {

@@ -270,8 +270,8 @@ class SensitiveProcessPhotoTest : public SensitiveProcessWidgetTest, public ::te
     const QImage image = target->grab().toImage();
     const QString suite =
         QGuiApplication::platformName() == u"xcb"_s ? u"SensitiveProcessScreenTest."_s : u"SensitiveProcessPageTest."_s;
-    QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
-    image.save(QStringLiteral(VN_SCREENS_DIR) + u"/"_s + suite + name + mode() + u".png"_s);
+    QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+    image.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/"_s + suite + name + mode() + u".png"_s);
     std::set<QRgb> seen;
     for (int y = 0; y < image.height(); y += 2) {
       for (int x = 0; x < image.width(); x += 2) seen.insert(image.pixel(x, y));
