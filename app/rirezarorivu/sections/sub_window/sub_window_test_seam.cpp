@@ -2,14 +2,20 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCborArray>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
+
+#include <algorithm>
+#include <utility>
 
 #include "app_sub_windows_listener_manager.h"
 #include "navigator_utils.h"
@@ -203,6 +209,35 @@ QCborValue seamUiEvents(const QCborMap& payload) {
   return QCborValue(true);
 }
 
+// The longest wait between two turns of this engine's event loop since the last ask, as a timer
+// that wants a turn every 5 ms sees it (its own interval included), and the engine's resident
+// memory now: what a flood test of a session window bounds from outside.
+QCborValue seamLoopTurns(const QCborMap&) {
+  struct Watch {
+    QElapsedTimer sinceTurn;
+    qint64 longest = 0;
+    QTimer* timer = nullptr;
+  };
+  static Watch watch;
+  if (watch.timer == nullptr) {
+    watch.timer = new QTimer(qApp);
+    watch.timer->setTimerType(Qt::PreciseTimer);
+    watch.timer->setInterval(5);
+    QObject::connect(watch.timer, &QTimer::timeout, qApp,
+                     [] { watch.longest = std::max(watch.longest, watch.sinceTurn.restart()); });
+    watch.sinceTurn.start();
+    watch.timer->start();
+  }
+  qint64 residentKb = -1;
+  QFile status(u"/proc/self/status"_s);
+  if (status.open(QIODevice::ReadOnly)) {
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (line.startsWith("VmRSS:")) residentKb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+  }
+  return QCborMap{{u"longestMs"_s, std::exchange(watch.longest, 0)}, {u"residentKb"_s, residentKb}};
+}
+
 }  // namespace
 
 void SubWindowTestSeam::registerIfEnabled() {
@@ -217,4 +252,5 @@ void SubWindowTestSeam::registerIfEnabled() {
   table.addMethodListener(u"testSeamCaptchaDeliver"_s, syncWindowMethod(&seamCaptchaDeliver));
   table.addMethodListener(u"testSeamUiEvents"_s, syncWindowMethod(&seamUiEvents));
   table.addMethodListener(u"testSeamAdWindowClose"_s, syncWindowMethod(&seamAdWindowClose));
+  table.addMethodListener(u"testSeamLoopTurns"_s, syncWindowMethod(&seamLoopTurns));
 }
