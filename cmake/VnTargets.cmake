@@ -82,6 +82,10 @@ endif()
 
 # What vn_test gives a test program's own code, for other code built only for the tests.
 function(_vn_test_code_options target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE" AND VN_TEST_LINK_OPTIONS)
+    target_link_options(${target} PRIVATE ${VN_TEST_LINK_OPTIONS})
+  endif()
   if(VN_TEST_OPTIMIZE OR NOT VN_TEST_LINK_DEBUG)
     set_property(TARGET ${target} PROPERTY VN_TEST_CODE ON)
   endif()
@@ -95,8 +99,10 @@ function(_vn_test_code_options target)
     endif()
   endif()
   if(NOT VN_TEST_LINK_DEBUG)
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE")
+    if(type STREQUAL "EXECUTABLE" AND VN_TEST_LINK_OPTIONS)
+      # lld keeps the symbol table that mold drops with the debug sections: 6 MB a program.
+      target_link_options(${target} PRIVATE -Wl,--strip-all)
+    elseif(type STREQUAL "EXECUTABLE")
       target_link_options(${target} PRIVATE -Wl,--strip-debug)
     endif()
     # The link drops what debug information the objects carry, so none is made.
@@ -108,7 +114,7 @@ endfunction()
 # scenes, galleries, fixtures, the tests' stand-ins) are test code too, built at the build type's
 # level unless given the test programs' options: a tenth of the build went to optimizing them.
 function(_vn_test_folders_code)
-  if(NOT VN_BUILD_TESTS OR (NOT VN_TEST_OPTIMIZE AND VN_TEST_LINK_DEBUG))
+  if(NOT VN_BUILD_TESTS OR (NOT VN_TEST_OPTIMIZE AND VN_TEST_LINK_DEBUG AND NOT VN_TEST_LINK_OPTIONS))
     return()
   endif()
   get_property(tests GLOBAL PROPERTY VN_TEST_TARGETS)

@@ -22,6 +22,27 @@ if(VN_MOLD AND ((CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VER
   add_link_options(-fuse-ld=mold)
 endif()
 
+# Test programs and the tests' other programs link with lld. ctest starts a process for each of
+# several thousand test cases, and most of a case's time went to loading and relocating shared
+# libraries its program never calls: each program links every library its members' product code
+# names, and mold keeps a library that any pulled-in object refers to, even from code that the
+# section collection drops. lld keeps only those that live code refers to, which leaves the web
+# engine (a third of a million relocations), the game pad, terminal and shell libraries and their
+# sound and codec dependencies out of most test programs. The C library comes first: the web
+# engine also defines close(), and listed ahead of it the engine would be kept for that alone.
+# Sanitizer runtimes must stay the first libraries loaded, so those builds keep the common link.
+set(VN_TEST_LINK_OPTIONS "")
+find_program(VN_LLD ld.lld)
+if(VN_LLD AND NOT VN_SANITIZE AND NOT VN_FUZZ
+   AND (CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+  set(VN_TEST_LINK_OPTIONS -fuse-ld=lld -Wl,--as-needed -Wl,-lc)
+  # lld 14 compresses debug sections with zlib only; the build type's zstd would stop its links.
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" _vn_build_type)
+  if("${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${_vn_build_type}}" MATCHES "compress-debug-sections=zstd")
+    list(APPEND VN_TEST_LINK_OPTIONS -Wl,--compress-debug-sections=zlib)
+  endif()
+endif()
+
 add_compile_options(-Wall -Wextra)
 
 # GCC collects its garbage each time its heap has grown past 128 MB and then by its own size again;
