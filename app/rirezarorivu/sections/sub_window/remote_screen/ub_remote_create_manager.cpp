@@ -323,6 +323,8 @@ QCoro::Task<bool> UBRemoteCreateManager::reuseExisting(const QString& keyCode,
     const QString windowId = found.value(u"subWindowId"_s).toString();
     VnLogger::info(u"[app_window_create_manager_remote][createSubWindow] found exist window "_s +
                    windowId + u", current keycode "_s + keyCode);
+    // A tool that asked for this session waits for the window that serves it, whichever it is.
+    if (options.successTaskFun && options.taskId) options.successTaskFun(windowId, *options.taskId);
     if (options.isShowAtOnce) {
       if (feature == PluginType::rdp) {
         co_await sendQuietly(u"showRDPWindow"_s, windowId, QCborMap());
@@ -368,6 +370,7 @@ QCoro::Task<bool> UBRemoteCreateManager::reuseExisting(const QString& keyCode,
       AppMainWindowManager::share().putModel(model, false);
       VnLogger::info(u"[app_window_create_manager_remote][createSubWindow] add to window "_s +
                      windowId + u", current keycode "_s + keyCode);
+      if (options.successTaskFun && options.taskId) options.successTaskFun(windowId, *options.taskId);
       co_await sendQuietly(u"addTab"_s, windowId, model->toJsonFullMap());
       co_return true;
     }
