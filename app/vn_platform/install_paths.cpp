@@ -29,11 +29,24 @@ QString dylibExtension() { return u".so"_s; }
 
 QString libraryFileName(const QString& name) { return dylibPrefix() + name + dylibExtension(); }
 
+QString installationDirOf(const QString& exeLink) {
+  const QFileInfo link(exeLink);
+  QString exe = link.canonicalFilePath();
+  if (exe.isEmpty()) {
+    // A program whose file was replaced while it runs (an update installed under it) still runs
+    // its old image, which the link names with " (deleted)" after the path; its libraries are in
+    // the same folder.
+    exe = link.symLinkTarget();
+    const QString replaced = u" (deleted)"_s;
+    if (exe.endsWith(replaced)) exe.chop(replaced.size());
+  }
+  return QFileInfo(exe).absolutePath();
+}
+
 QString installationDir() {
   // /proc/self/exe names the running image even when the program was started through a link or
   // with a relative path; canonicalFilePath resolves every link on the way.
-  const QString exe = QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
-  return QFileInfo(exe).absolutePath();
+  return installationDirOf(u"/proc/self/exe"_s);
 }
 
 QString modulesDirName() { return u"plugins/linux/"_s + archFolderName(); }

@@ -16,6 +16,9 @@ QString libraryFileName(const QString& name);
 
 // The folder of the running executable, links resolved; no trailing separator.
 QString installationDir();
+// The folder of the program the link `exeLink` names (as /proc/self/exe does), also when that
+// program's file was replaced or removed after it started.
+QString installationDirOf(const QString& exeLink);
 // The modules folder's name relative to the installation folder ("plugins/linux/x64" on x86-64).
 QString modulesDirName();
 // installationDir() joined with modulesDirName().
