@@ -24,7 +24,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace vn::test {
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay() : _scratch(QDir::tempPath() + u"/vn-display-XXXXXX"_s) {
   _xvfb.setProgram(u"Xvfb"_s);
   // -noreset: by default the server resets whenever its last client leaves, and refuses clients
   // while it does. A test's own short connections (a window search, a grab) are often the only
@@ -58,6 +58,7 @@ QProcessEnvironment VirtualDisplay::environmentFor(QProcessEnvironment base) con
   base.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
   base.remove(u"XAUTHORITY"_s);
   base.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent"_s);
+  if (_scratch.isValid()) base.insert(u"TMPDIR"_s, _scratch.path());
   return base;
 }
 

@@ -6,6 +6,7 @@
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QRect>
 #include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 
 #include <functional>
@@ -21,7 +22,8 @@ class VirtualDisplay final {
 
   // ":N"; empty when Xvfb did not start.
   QString display() const { return _display; }
-  // `base` with this display, the xcb platform and no session bus of the machine.
+  // `base` with this display, the xcb platform, no session bus of the machine and a temporary folder
+  // of the display's own.
   QProcessEnvironment environmentFor(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
 
   // Starts `program` on this display and waits for the first line it prints, read as a JSON object:
@@ -34,6 +36,9 @@ class VirtualDisplay final {
   QImage grabWindow(quint32 xid) const;
 
  private:
+  // Scenes are killed once photographed, so their own temporary folders are never removed: they
+  // go here, and leave with the display instead of piling up in the machine's temporary folder.
+  QTemporaryDir _scratch;
   QProcess _xvfb;
   QString _display;
 
