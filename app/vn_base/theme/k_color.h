@@ -60,7 +60,7 @@ class KColor final {
   static QColor darkSuccessLight();
   static QColor successDisabled();  // at 0.3
   static QColor darkSuccessDisabled();
-  static QColor warningLight();  // 0xFFFF7D00 at 0.1
+  static QColor warningLight();  // kOrange at 0.1
   static QColor darkWarningLight();
   static QColor warningDisabled();  // at 0.3
   static QColor darkWarningDisabled();
@@ -72,5 +72,7 @@ class KColor final {
   static constexpr QRgb kBluePressed = 0xFF2252CB;
   static constexpr QRgb kRed = 0xFFDD3A5F;
   static constexpr QRgb kGreen = 0xFF00B42A;
-  static constexpr QRgb kOrange = 0xFFFF7D00;
+  // The warning orange, as dark as a warning's text needs to be read (3:1) on white and on the
+  // warning's own light tint.
+  static constexpr QRgb kOrange = 0xFFDD6C00;
 };

@@ -42,7 +42,8 @@ PexaThemeExtension PexaThemeExtension::light() {
   e.text1 = rgb(0xFF1A1A1A);
   e.text2 = rgb(0xFF424347);
   e.text3 = rgb(0xFF7C7D80);
-  e.text4 = rgb(0xFFA8A9AD);
+  // The faintest text, hints and placeholders, still read at 3:1 on the white and grey pages.
+  e.text4 = rgb(0xFF8B8C92);
   e.text5 = rgb(0xFFC9CDD4);
   e.shadow = KColor::shadow();
   e.popperShadow = KColor::popperShadow();

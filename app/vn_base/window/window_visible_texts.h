@@ -7,6 +7,7 @@ class QWidget;
 // Every text `window` shows in a label or on a button, or names a drawn widget by, each with where
 // it is in the window ({"text", "x", "y", "w", "h"}): what a user of the window reads, the pop-up
 // menus it opened included (marked "popup": true, placed in the window's pixels); one that parents
-// clip away or siblings cover is marked "covered": true. The test seams of
+// clip away or siblings cover is marked "covered": true, a disabled control's "disabled": true; a
+// pop-up menu's entries are read one by one. The test seams of
 // the main window and of sub-windows answer with it.
 QCborArray windowVisibleTexts(QWidget* window);

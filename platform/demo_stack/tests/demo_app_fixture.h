@@ -57,6 +57,8 @@ struct DemoShownText {
   bool popup = false;
   // Clipped away by a parent or covered by a sibling.
   bool covered = false;
+  // A disabled control's text.
+  bool disabled = false;
 };
 
 class DemoAppTest : public TempDirTest {
@@ -428,7 +430,8 @@ class DemoAppTest : public TempDirTest {
       texts << ShownText{entry.value(u"text"_s).toString(),
                          QRect(entry.value(u"x"_s).toInt(), entry.value(u"y"_s).toInt(), entry.value(u"w"_s).toInt(),
                                entry.value(u"h"_s).toInt()),
-                         entry.value(u"popup"_s).toBool(), entry.value(u"covered"_s).toBool()};
+                         entry.value(u"popup"_s).toBool(), entry.value(u"covered"_s).toBool(),
+                         entry.value(u"disabled"_s).toBool()};
     }
     return texts;
   }
@@ -451,9 +454,9 @@ class DemoAppTest : public TempDirTest {
     for (const ShownText& shown : texts) {
       if (shown.covered) continue;
       if (shown.popup) {
-        inPopups << ShownTextArea{u"pop-up text"_s, shown.text, shown.area.translated(place.origin)};
+        inPopups << ShownTextArea{u"pop-up text"_s, shown.text, shown.area.translated(place.origin), shown.disabled};
       } else {
-        inWindow << ShownTextArea{u"text"_s, shown.text, shown.area};
+        inWindow << ShownTextArea{u"text"_s, shown.text, shown.area, shown.disabled};
       }
     }
     // Texts of the window another window covers are hidden.

@@ -36,11 +36,12 @@ void collect(const QJsonValue& value, const QString& path, QList<ShownTextArea>&
   if (!value.isObject()) return;
   const QJsonObject object = value.toObject();
   const QString text = object.value(u"text"_s).toString();
-  if (!text.trimmed().isEmpty() && object.value(u"w"_s).isDouble() && object.value(u"h"_s).isDouble() &&
-      object.value(u"x"_s).isDouble() && object.value(u"y"_s).isDouble()) {
+  if (!text.trimmed().isEmpty() && !object.value(u"covered"_s).toBool() && object.value(u"w"_s).isDouble() &&
+      object.value(u"h"_s).isDouble() && object.value(u"x"_s).isDouble() && object.value(u"y"_s).isDouble()) {
     texts << ShownTextArea{path, text,
                            QRect(object.value(u"x"_s).toInt(), object.value(u"y"_s).toInt(),
-                                 object.value(u"w"_s).toInt(), object.value(u"h"_s).toInt())};
+                                 object.value(u"w"_s).toInt(), object.value(u"h"_s).toInt()),
+                           object.value(u"disabled"_s).toBool()};
   }
   for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
     collect(it.value(), path.isEmpty() ? it.key() : path + u'.' + it.key(), texts);
@@ -91,6 +92,9 @@ QStringList lowContrastTexts(const QImage& picture, const QList<ShownTextArea>& 
   QStringList faults;
   for (const ShownTextArea& shown : texts) {
     if (shown.text.trimmed().isEmpty() || shown.area.width() < 4 || shown.area.height() < 6) continue;
+    // A disabled control's text is faded on purpose: it tells the user the control takes no input
+    // now. It is exempt, and nothing else is.
+    if (shown.disabled) continue;
     if (!picture.rect().contains(shown.area)) continue;
     if (std::any_of(covered.cbegin(), covered.cend(), [&](const QRect& over) { return over.intersects(shown.area); })) {
       continue;
@@ -109,14 +113,12 @@ QStringList lowContrastTexts(const QImage& picture, const QList<ShownTextArea>& 
 }
 
 bool awaitsContrastMend(const QString& screenName) {
-  // Screens whose reports flag texts below the floor: the theme's grey hints (0xA8A9AD) and the
-  // warning orange on white, faded "--" values, and report entries whose places are not where the
-  // text is drawn (hidden or scrolled rows). Each leaves this list once mended.
-  static const QStringList kAwaiting{
-      u"DeviceListScreenTest_failed"_s,    u"HardwareScreenTest_"_s,  u"HostPanelsScreenTest_wakeup"_s,
-      u"HostWidgetsScreenTest_"_s,         u"PluginsPanelScreenTest_"_s, u"PowerboardScreenTest_"_s,
-      u"SearchScreenTest_"_s,              u"SingleDeviceScreenTest_narrow"_s,
-  };
+  // The hardware pages' screens (report entries placed where no text is drawn: hidden values, the
+  // page bar's count; the pages' own fixed orange and blue-grey values) and the narrow host
+  // column, whose first tile's white title falls on the light bubble of the card's picture. Each
+  // leaves this list once mended.
+  static const QStringList kAwaiting{u"HardwareScreenTest_"_s, u"PowerboardScreenTest_"_s,
+                                     u"SingleDeviceScreenTest_narrow"_s};
   return std::any_of(kAwaiting.cbegin(), kAwaiting.cend(),
                      [&](const QString& prefix) { return screenName.startsWith(prefix); });
 }

@@ -30,12 +30,14 @@ struct ShownTextArea {
   QString name;
   QString text;
   QRect area;
+  // The text of a control that takes no input now, greyed out on purpose.
+  bool disabled = false;
 };
 
 // Every text of `texts` drawn in `picture` with less than kMinimumTextContrast against its
 // background, each as "<name> \"<text>\" at x,y wxh: ink #rrggbb on #rrggbb, ratio r". Texts that are empty,
-// lie outside the picture, are smaller than a glyph or fall in one of `covered` (another window
-// over this one) are not judged.
+// lie outside the picture, are smaller than a glyph, belong to a disabled control or fall in one of
+// `covered` (another window over this one) are not judged.
 QStringList lowContrastTexts(const QImage& picture, const QList<ShownTextArea>& texts,
                              const QList<QRect>& covered = {});
 
@@ -44,7 +46,9 @@ QStringList lowContrastTexts(const QImage& picture, const QList<ShownTextArea>& 
 bool awaitsContrastMend(const QString& screenName);
 
 // The texts a scene report names: every object in it, at any depth, with a non-empty "text" and
-// its area as {"x", "y", "w", "h"}, named by its path in the report ("dialog.buttons[1]").
+// its area as {"x", "y", "w", "h"}, named by its path in the report ("dialog.buttons[1]"). An
+// object marked "covered": true (clipped away or hidden under a sibling) is not on screen and is
+// left out; one marked "disabled": true is a disabled control's text.
 QList<ShownTextArea> reportedTexts(const QJsonObject& report);
 
 // The areas of window `xid` on `display` (":N") that viewable windows stacked above it cover, in

@@ -64,6 +64,9 @@ TEST(TextContrastTest, SkipsWhatItCannotJudge) {
   EXPECT_TRUE(vn::test::lowContrastTexts(unreadable, {{u"b"_s, u"Home"_s, QRect(300, 10, 100, 20)}}).isEmpty());
   EXPECT_TRUE(vn::test::lowContrastTexts(unreadable, {{u"c"_s, u" "_s, area}}).isEmpty());
   EXPECT_TRUE(vn::test::lowContrastTexts(unreadable, {{u"d"_s, u"Home"_s, QRect(10, 10, 3, 3)}}).isEmpty());
+  // A disabled control's faded text is exempt; the same text enabled is not.
+  EXPECT_TRUE(vn::test::lowContrastTexts(unreadable, {{u"e"_s, u"Home"_s, area, true}}).isEmpty());
+  EXPECT_EQ(vn::test::lowContrastTexts(unreadable, {{u"f"_s, u"Home"_s, area, false}}).size(), 1);
 }
 
 TEST(TextContrastTest, FindsTheTextsOfASceneReport) {
@@ -74,13 +77,21 @@ TEST(TextContrastTest, FindsTheTextsOfASceneReport) {
                                              QJsonObject{{u"text"_s, u"Cancel"_s}, {u"x"_s, 5}, {u"y"_s, 6},
                                                          {u"w"_s, 40}, {u"h"_s, 24}}}}}},
       {u"blank"_s, QJsonObject{{u"text"_s, u""_s}, {u"x"_s, 1}, {u"y"_s, 2}, {u"w"_s, 30}, {u"h"_s, 20}}},
+      // Scrolled out of its view: not on screen.
+      {u"scrolledOut"_s, QJsonObject{{u"text"_s, u"Login Time"_s}, {u"x"_s, 1}, {u"y"_s, 900}, {u"w"_s, 30},
+                                     {u"h"_s, 20}, {u"covered"_s, true}}},
+      {u"greyed"_s, QJsonObject{{u"text"_s, u"2nd Monitor"_s}, {u"x"_s, 1}, {u"y"_s, 40}, {u"w"_s, 30},
+                                {u"h"_s, 20}, {u"disabled"_s, true}}},
   };
   const QList<vn::test::ShownTextArea> texts = vn::test::reportedTexts(report);
-  ASSERT_EQ(texts.size(), 2);
+  ASSERT_EQ(texts.size(), 3);
   QStringList names;
-  for (const auto& text : texts) names << text.name;
+  for (const auto& text : texts) {
+    names << text.name;
+    EXPECT_EQ(text.disabled, text.name == u"greyed"_s) << text.name.toStdString();
+  }
   names.sort();
-  EXPECT_EQ(names, (QStringList{u"dialog.buttons[1]"_s, u"heading"_s}));
+  EXPECT_EQ(names, (QStringList{u"dialog.buttons[1]"_s, u"greyed"_s, u"heading"_s}));
 }
 
 }  // namespace

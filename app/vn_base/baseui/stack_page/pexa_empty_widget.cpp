@@ -40,7 +40,7 @@ PexaEmptyWidget::PexaEmptyWidget(Options options, QWidget* parent) : QWidget(par
   column->addWidget(icon, 0, Qt::AlignHCenter);
   column->addSpacing(16);
   _message = new vn::kit::KitText({.text = options.text,
-                                   .style = {.size = 12, .color = options.textColor.value_or(QColor::fromRgba(0xFFA8A9AD)),
+                                   .style = {.size = 12, .color = options.textColor.value_or(QColor::fromRgba(0xFF8B8C92)),
                                              .weight = QFont::Normal},
                                    .alignment = Qt::AlignCenter},
                                   this);

@@ -19,7 +19,7 @@ class PexaEmptyWidget final : public QWidget {
   struct Options {
     PexaEmptyType type = PexaEmptyType::plain;
     QString text;
-    // None: 0xFFA8A9AD.
+    // None: 0xFF8B8C92, the light theme's faintest text.
     std::optional<QColor> textColor;
     // Taken over; none: the colour picture 0xE6D2 at 100.
     QWidget* icon = nullptr;

@@ -298,7 +298,7 @@ TEST_F(FrameTest, EmptyStateShowsItsButtonOnlyForOperation) {
   ASSERT_NE(operation.button(), nullptr);
   click(operation.button());
   EXPECT_EQ(taps, 1);
-  EXPECT_TRUE(shows(operation.message(), 0xFFA8A9ADu, 30));
+  EXPECT_TRUE(shows(operation.message(), 0xFF8B8C92u, 30));
 }
 
 TEST_F(FrameTest, BetaBadgeReadsBetaOnTheDangerColour) {

@@ -39,7 +39,7 @@ TEST_F(NoticeTest, TypeChoosesTintGlyphAndColour) {
     QRgb glyphColour;
   } rows[] = {
       {"error", NoticeType::error, 0xFFDD3A5F, 59171, 0xFFDD3A5F},
-      {"warning", NoticeType::warning, 0xFFFF7D00, 59172, 0xFFFF7D00},
+      {"warning", NoticeType::warning, KColor::kOrange, 59172, KColor::kOrange},
       {"success", NoticeType::success, 0xFF00B42A, 59168, 0xFF00B42A},
       {"info", NoticeType::info, 0xFF3773F5, 59172, 0xFF3773F5},
       {"no type", std::nullopt, 0xFF3773F5, 59172, 0xFF3773F5},

@@ -79,6 +79,16 @@ void DeviceWakeupIconWidget::openMenu() {
   const AppLocalizations& texts = getLocalizations(this);
   _menu = new QMenu(this);
   _menu->setObjectName(u"wakeupMenu"_s);
+  // A menu is a window of its own and does not take the look of the window it opens over: its
+  // colours are this button's look's, named.
+  const PexaThemeExtension& colors = vn::kit::theme(this);
+  const auto css = [](const QColor& colour) {
+    return u"rgba(%1,%2,%3,%4)"_s.arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(colour.alphaF(), 0, 'f', 3);
+  };
+  _menu->setStyleSheet(u"QMenu { background: %1; border: 1px solid %2; border-radius: 6px; padding: 4px; }"
+                       u" QMenu::item { color: %3; background: transparent; padding: 6px 16px; border-radius: 4px; }"
+                       u" QMenu::item:selected { background: %4; }"_s
+                           .arg(css(colors.bg4), css(colors.border2), css(colors.text1), css(colors.fill2)));
   _menu->addAction(texts.powerOff(), this, [this] { choose(u"powerOff"_s); });
   _menu->addAction(texts.powerRestart(), this, [this] { choose(u"powerRestart"_s); });
   const QSize size = _menu->sizeHint();

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "k_color.h"
 #include "plug_upgrade_info.h"
 
 class QVBoxLayout;
@@ -35,7 +36,7 @@ class DeviceWakeupWidget final : public QWidget {
     std::optional<QColor> bgColor;  // none: the theme's card colour
     int spacing = 12;
   };
-  static constexpr QRgb kUpdateColor = 0xFFFF7D00;
+  static constexpr QRgb kUpdateColor = KColor::kOrange;
   static constexpr QRgb kUpdateHoverColor = 0xFFFF9A2E;
 
   // `hardwareMgr`: whose detail changes the panel follows; none takes the engine's.

@@ -16,8 +16,10 @@
 #include "app_localizations.h"
 #include "group_item_model.h"
 #include "host_manager_vm.h"
+#include "kit/kit_theme.h"
 #include "icon/pexa_icon_data.h"
 #include "l10n.h"
+#include "pexa_theme_extension.h"
 #include "search_page_services.h"
 #include "search_provider.h"
 #include "shell_events.h"
@@ -156,7 +158,11 @@ class ResultRow final : public QWidget {
     p.fillPath(path, _painted);
   }
   QColor background() const {
-    return _hit->isHover && _hit->hoverColor.isValid() ? _hit->hoverColor : palette().color(QPalette::Base);
+    if (!_hit->isHover || !_hit->hoverColor.isValid()) return palette().color(QPalette::Base);
+    // The row's hover colour is the light look's selection blue; the dark look has its own, under
+    // which the row's light texts stay readable.
+    const PexaThemeExtension& colors = vn::kit::theme(this);
+    return colors.primaryLight.isValid() ? colors.primaryLight : _hit->hoverColor;
   }
   void enterEvent(QEnterEvent*) override { _page.hoverRow(_section, _row); }
   void leaveEvent(QEvent*) override {

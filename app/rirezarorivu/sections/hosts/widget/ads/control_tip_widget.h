@@ -17,7 +17,8 @@ class ControlTipWidget final : public QWidget {
 
  public:
   static constexpr int kCompactWindowWidth = 1120;
-  static constexpr QRgb kHintColour = 0xFFA8A9AD;
+  // The light theme's faintest text, read at 3:1 on the white panel.
+  static constexpr QRgb kHintColour = 0xFF8B8C92;
   static constexpr QRgb kLinkColour = 0xFF3773F5;
 
   explicit ControlTipWidget(bool hintsHidden, QWidget* parent = nullptr);

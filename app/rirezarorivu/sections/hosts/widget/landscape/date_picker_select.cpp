@@ -3,6 +3,8 @@
 #include <QtCore/QLocale>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QPalette>
+#include <QtGui/QTextCharFormat>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -33,6 +35,37 @@ void paintCalendarGlyph(QPainter& painter, const QRectF& box, const QColor& colo
   painter.drawLine(QPointF(box.right() - 4, box.top() + 1), QPointF(box.right() - 4, box.top() + 4));
   painter.restore();
 }
+// The calendar in the look's colours: its day names and days are the style's own drawing
+// otherwise, light whatever the look.
+void lookOfCalendar(QCalendarWidget& calendar, const PexaThemeExtension& colors) {
+  QPalette look = calendar.palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    look.setColor(group, QPalette::Window, colors.bg2);
+    look.setColor(group, QPalette::Base, colors.bg2);
+    look.setColor(group, QPalette::AlternateBase, colors.fill1);
+    look.setColor(group, QPalette::Button, colors.bg2);
+    look.setColor(group, QPalette::ButtonText, colors.text1);
+    look.setColor(group, QPalette::WindowText, colors.text1);
+    look.setColor(group, QPalette::Text, colors.text1);
+    look.setColor(group, QPalette::Highlight, colors.primary);
+    look.setColor(group, QPalette::HighlightedText, colors.whiteFixed);
+  }
+  // Days outside the shown month and days that cannot be picked.
+  look.setColor(QPalette::Disabled, QPalette::Text, colors.text4);
+  look.setColor(QPalette::Disabled, QPalette::ButtonText, colors.text4);
+  look.setColor(QPalette::Disabled, QPalette::Base, colors.bg2);
+  look.setColor(QPalette::Disabled, QPalette::Window, colors.bg2);
+  calendar.setPalette(look);
+  // The month bar keeps the style's highlight band, the look's blue under white names.
+  QTextCharFormat days;
+  days.setForeground(colors.text1);
+  for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) calendar.setWeekdayTextFormat(day, days);
+  QTextCharFormat header;
+  header.setForeground(colors.text3);
+  header.setBackground(colors.bg2);
+  calendar.setHeaderTextFormat(header);
+}
+
 }  // namespace
 
 DatePickerSelect::DatePickerSelect(Options options, QWidget* parent) : QWidget(parent), _options(std::move(options)) {
@@ -46,6 +79,8 @@ DatePickerSelect::DatePickerSelect(Options options, QWidget* parent) : QWidget(p
     _minutes = u"%1"_s.arg(time.minute(), 2, 10, QLatin1Char('0'));
     _seconds = u"%1"_s.arg(time.second(), 2, 10, QLatin1Char('0'));
   }
+  // The field's text is drawn: its name says what it shows.
+  setAccessibleName(label());
 }
 
 DatePickerSelect::~DatePickerSelect() {
@@ -68,6 +103,7 @@ QColor DatePickerSelect::contentColor() const {
 
 void DatePickerSelect::refresh(std::optional<QDateTime> date) {
   _date = date && date->isValid() ? std::optional<QDate>(date->date()) : std::nullopt;
+  setAccessibleName(label());
   update();
 }
 
@@ -98,6 +134,7 @@ void DatePickerSelect::showDatePickerMenu() {
     if (const LocalizationScope* scope = LocalizationScope::current()) {
       calendar->setLocale(QLocale(scope->resolvedLocale().toString()));
     }
+    lookOfCalendar(*calendar, vn::kit::theme(this));
     if (_date) calendar->setSelectedDate(*_date);
     connect(calendar, &QCalendarWidget::clicked, this, [this](const QDate& day) { pick(day); });
     column->addWidget(calendar);
@@ -128,11 +165,13 @@ void DatePickerSelect::pick(const QDate& day) {
   if (_options.onClicked) _options.onClicked();
   const std::optional<QDate> accepted = _date;
   _date = day;
+  setAccessibleName(label());
   update();
   const QDateTime reported = QDateTime::fromString(reportedText(), u"yyyy-MM-dd HH:mm:ss"_s);
   const bool taken = !_options.onSelect || _options.onSelect(reported, true);
   if (!taken) {
     _date = accepted;
+    setAccessibleName(label());
     update();
   }
 }

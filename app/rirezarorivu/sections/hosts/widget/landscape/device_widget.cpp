@@ -1,6 +1,7 @@
 #include "device_widget.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -82,6 +83,20 @@ QVariantMap textKeyedMap(const QVariant& data) {
 }
 
 void startDetached(QCoro::Task<> task) { Q_UNUSED(task); }
+
+// The side panel right of the list, with its thin left border. The border is painted, not set by a
+// style sheet: under a style sheet the pages in the panel lose the look's palette and draw their
+// labels and fields in the light default colours in the dark look.
+class DeviceSidePanel final : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(QRect(0, 0, 1, height()), QColor(0, 0, 0, 20));
+  }
+};
 
 }  // namespace
 
@@ -171,11 +186,9 @@ DeviceWidget::DeviceWidget(HostManagerVm& vm, DeviceListViewModel& devices, Grou
   _main->setObjectName(u"deviceMainArea"_s);
   _mainLayout = new QStackedLayout(_main);
   _row->addWidget(_main, 1);
-  _panel = new QWidget(this);
+  _panel = new DeviceSidePanel(this);
   _panel->setObjectName(u"deviceSidePanel"_s);
   _panel->setFixedWidth(kPanelWidth);
-  _panel->setAttribute(Qt::WA_StyledBackground, true);
-  _panel->setStyleSheet(u"#deviceSidePanel { border-left: 1px solid rgba(0,0,0,0.08); }"_s);
   auto* panelLayout = new QVBoxLayout(_panel);
   panelLayout->setContentsMargins(0, 0, 0, 0);
   _panel->hide();

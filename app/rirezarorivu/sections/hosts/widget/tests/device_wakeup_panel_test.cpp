@@ -128,13 +128,13 @@ TEST_F(WakeupPanelTest, BoundHardwareShowsNameDescriptionAndTheFirmwareNotice) {
             (QStringList{u"New Firmware Detected2.0.1"_s, u"Update Now"_s}));
   auto* link = panel->findChild<PanelLinkLabel*>(u"updateNowLink"_s);
   ASSERT_TRUE(link);
-  EXPECT_EQ(link->currentColor(), QColor::fromRgba(0xFFFF7D00));
+  EXPECT_EQ(link->currentColor(), QColor::fromRgba(0xFFDD6C00));
   QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
   QCoreApplication::sendEvent(link, &enter);
   EXPECT_EQ(link->currentColor(), QColor::fromRgba(0xFFFF9A2E));
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(link, &leave);
-  EXPECT_EQ(link->currentColor(), QColor::fromRgba(0xFFFF7D00));
+  EXPECT_EQ(link->currentColor(), QColor::fromRgba(0xFFDD6C00));
   link->resize(link->sizeHint());
   QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
   EXPECT_EQ(updates, 1);

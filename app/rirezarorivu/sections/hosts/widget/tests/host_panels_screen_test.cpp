@@ -148,7 +148,7 @@ TEST_F(HostPanelsScreenTest, TheWakeupPanelsOfEachKindOfHost) {
   }
   const auto bound = labels(2);
   EXPECT_EQ(bound.value(u"Powers the desk computer"_s).value(u"px"_s).toInt(), 12);
-  EXPECT_EQ(bound.value(u"Update Now"_s).value(u"color"_s).toString(), u"#ffff7d00"_s);
+  EXPECT_EQ(bound.value(u"Update Now"_s).value(u"color"_s).toString(), u"#ffdd6c00"_s);
   const QRect link = rectFromReport(bound.value(u"Update Now"_s));
   const auto orange = [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 80 && qGreen(p) < 180 && qBlue(p) < 80; };
   EXPECT_GT(countPixels(shot.picture, orange, link), 10) << "the update link is orange";

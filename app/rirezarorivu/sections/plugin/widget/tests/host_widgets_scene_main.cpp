@@ -37,6 +37,7 @@
 #include "plugins_device_takeover_widget.h"
 #include "pop_menu/pexa_button_pop_menu.h"
 #include "pop_menu/pexa_button_pop_menu_mgr.h"
+#include "screen/scene_text_entry.h"
 #include "theme_utils.h"
 #include "time_source.h"
 #include "vn_host.h"
@@ -75,9 +76,8 @@ QJsonObject panelReport(const HostDetailWidget& panel, const QWidget& window) {
   if (page != nullptr) {
     for (auto* card : page->findChildren<DeviceDetailCardItemWidget*>()) {
       if (!card->isVisible()) continue;
-      QJsonObject entry = areaOf(card, &window);
-      entry.insert(u"text"_s, QString(card->label() + u'=' + card->value()));
-      cards.append(entry);
+      // The edit view slid over the details hides the cards under it.
+      cards.append(vn::test::sceneTextEntry(card, &window, QString(card->label() + u'=' + card->value())));
     }
   }
   report.insert(u"cards"_s, cards);

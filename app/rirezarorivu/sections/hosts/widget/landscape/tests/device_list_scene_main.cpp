@@ -39,6 +39,7 @@
 #include "pop_menu/pexa_pop_menu_mgr.h"
 #include "popup_menu/pexa_popup_menu.h"
 #include "popover/pexa_popover_base.h"
+#include "screen/scene_text_entry.h"
 #include "theme_utils.h"
 #include "vn_host_mgr.h"
 
@@ -166,7 +167,8 @@ int main(int argc, char** argv) {
       if (auto* view = table->columnView(DeviceColumnType::name)) {
         for (int i = 0; i < table->hosts().size(); ++i) {
           if (auto* cell = qobject_cast<device_list_style::HostCell*>(view->cellAt(i))) {
-            if (cell->isVisibleTo(&window)) names.append(areaOf(cell, &window, cell->text()->fullText()));
+            // A row under the table's scroll bar is hidden there.
+            if (cell->isVisibleTo(&window)) names.append(vn::test::sceneTextEntry(cell, &window, cell->text()->fullText()));
           }
         }
       }

@@ -27,6 +27,7 @@
 #include "plug_item_widget.h"
 #include "plugin_panel_hosts.h"
 #include "plugins_widget.h"
+#include "screen/scene_text_entry.h"
 #include "theme_utils.h"
 #include "time_source.h"
 #include "vn_host_mgr.h"
@@ -54,17 +55,22 @@ struct Slot {
 QJsonObject report(const Slot& slot, const QWidget& window) {
   QJsonObject entry = areaOf(slot.panel, &window);
   QJsonArray texts;
+  // A greyed-out tile takes no tap: its texts are a disabled control's.
+  const auto inDisabledTile = [&](const QWidget* widget) {
+    for (const QWidget* at = widget; at != nullptr && at != slot.panel; at = at->parentWidget()) {
+      if (const auto* tile = qobject_cast<const PlugItemWidget*>(at); tile != nullptr && tile->isDisabledTile()) {
+        return true;
+      }
+    }
+    return false;
+  };
   for (const QLabel* label : slot.panel->findChildren<QLabel*>()) {
     if (!label->isVisibleTo(&window) || label->text().isEmpty()) continue;
-    QJsonObject text = areaOf(label, &window);
-    text.insert(u"text"_s, label->text());
-    texts.append(text);
+    texts.append(vn::test::sceneTextEntry(label, &window, label->text(), inDisabledTile(label)));
   }
   for (const QWidget* widget : slot.panel->findChildren<QWidget*>()) {
     if (!widget->isVisibleTo(&window) || widget->accessibleName().isEmpty()) continue;
-    QJsonObject text = areaOf(widget, &window);
-    text.insert(u"text"_s, widget->accessibleName());
-    texts.append(text);
+    texts.append(vn::test::sceneTextEntry(widget, &window, widget->accessibleName(), inDisabledTile(widget)));
   }
   entry.insert(u"texts"_s, texts);
   QJsonArray disabled;
