@@ -244,6 +244,21 @@ class DemoAppTest : public TempDirTest {
                     : loadedAgain ? "the sign-in page was loaded again under the typing"
                                   : "the form is still up with nothing sent")
                 << " (attempt " << attempt << "); typing its form again\n";
+      // The page can report itself loaded and yet not be the one on screen (a loaded machine lets
+      // the home page come back over it): the keys then went to the home page, and a user who sees
+      // it opens the sign-in page from its rail entry before typing again.
+      if (!loadedAgain && !refused && !accepted) {
+        const QList<ShownText> texts = shownTexts();
+        std::optional<ShownText> entry = find(texts, u"Login/Register"_s);
+        if (!entry) entry = find(texts, u"登录/注册"_s);
+        const bool home = find(texts, u"远程协助本机"_s) || find(texts, u"Remote Device"_s);
+        if (entry && home) {
+          std::cerr << "the home page was on screen instead of the sign-in page; opening it again\n";
+          click(entry->area.center());
+          ASSERT_TRUE(waitUntil([&] { return backendCount(kSignInPageReported) > pagesBefore; }, 90000))
+              << consoleTail().toStdString();
+        }
+      }
     }
   }
 
