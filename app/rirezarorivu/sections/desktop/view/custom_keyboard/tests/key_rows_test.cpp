@@ -133,12 +133,12 @@ TEST_F(PreviewTest, KeysJoinedByPlusSignsAfterATitle) {
   EXPECT_EQ(runs[2].pixelSize, 18);
   EXPECT_EQ(runs[2].weight, 600);
   EXPECT_EQ(runs[2].padding, 8);
-  EXPECT_RGB(runs[2].color.rgba(), 0xFFA8A9ADu);
+  EXPECT_RGB(runs[2].color.rgba(), 0xFF8B8C92u);
   EXPECT_EQ(runs[6].kind, PreviewRun::Kind::closing);
   // The painted line has both inks: the labels and the paler plus signs.
   RdSelectedKeyPreviewWidget* shown = previewOf({162, 160, 27}, u"Title"_s);
   EXPECT_TRUE(shows(shown, 0xFF1A1A1A, 30));
-  EXPECT_TRUE(shows(shown, 0xFFA8A9AD, 20));
+  EXPECT_TRUE(shows(shown, 0xFF8B8C92, 20));
 }
 
 TEST_F(PreviewTest, TheMouseButtonShowsItsIconAloneAndTheHostPicksTheWinFace) {

@@ -154,7 +154,7 @@ class KeyboardSceneScreenTest : public ::testing::Test {
     const QRgb disabledFill = dark ? blend(0xFFFFFFFFu, 0.12, panel) : 0xFFE5E6EBu;
     EXPECT_TRUE(vn::test::nearColor(g.picture.pixel(disabled.left() + 8, disabled.center().y()), disabledFill, 4))
         << std::hex << g.picture.pixel(disabled.left() + 8, disabled.center().y());
-    const QRgb muted = dark ? blend(0xFFFFFFFFu, 0.4, disabledFill) : 0xFFA8A9ADu;
+    const QRgb muted = dark ? blend(0xFFFFFFFFu, 0.4, disabledFill) : 0xFF8B8C92u;
     EXPECT_GT(vn::test::countPixels(g.picture, [muted](QRgb p) { return vn::test::nearColor(p, muted, 12); },
                                     disabled.adjusted(20, 10, -20, -10)),
               8);
