@@ -42,6 +42,30 @@ OpenerCounters& counters() {
 
 bool isMultiInstance(PluginType type) { return type == PluginType::cmd || type == PluginType::file; }
 
+// The host and feature of a session window's registry entry; none for another kind of entry.
+struct EntrySession {
+  QString remoteId;
+  std::optional<PluginType> pluginType;
+  bool splitScreen = false;
+};
+std::optional<EntrySession> sessionOf(const AppWindowBaseModel& entry) {
+  const auto parsed = SubWindowUtils::parseKeyCode(entry.keyCode);
+  if (!parsed || !parsed->isRemoteScreen()) return std::nullopt;
+  EntrySession session;
+  session.remoteId = parsed->value(u"remoteId"_s);
+  session.splitScreen = parsed->has(u"splitScreenMainWindowId"_s);
+  if (parsed->has(u"pluginType"_s)) {
+    bool ok = false;
+    const int index = parsed->value(u"pluginType"_s).toInt(&ok);
+    session.pluginType = SubWindowUtils::pluginTypeAt(ok ? index : 0);
+  }
+  return session;
+}
+bool sessionMatches(const EntrySession& session, const std::optional<QString>& remoteId,
+                    std::optional<PluginType> pluginType) {
+  return (!remoteId || *remoteId == session.remoteId) && (!pluginType || pluginType == session.pluginType);
+}
+
 QString scopeKeyOf(const QString& remoteId, PluginType type) {
   return SubWindowUtils::makeVornRemoteDesktopKeyCode(remoteId, type);
 }
@@ -251,18 +275,9 @@ QCoro::Task<QStringList> PluginManagerHelper::findWindowIdListWithRemoteId(
   }
   QStringList ids;
   for (const auto& entry : AppMainWindowManager::share().entries()) {
-    const auto parsed = SubWindowUtils::parseKeyCode(entry->keyCode);
-    if (!parsed || !parsed->isRemoteScreen()) continue;
-    if (excludeSplitScreen && parsed->has(u"splitScreenMainWindowId"_s)) continue;
-    const QString entryRemoteId = parsed->value(u"remoteId"_s);
-    std::optional<PluginType> entryType;
-    if (parsed->has(u"pluginType"_s)) {
-      bool ok = false;
-      const int index = parsed->value(u"pluginType"_s).toInt(&ok);
-      entryType = SubWindowUtils::pluginTypeAt(ok ? index : 0);
-    }
-    if (targetRemoteId && *targetRemoteId != entryRemoteId) continue;
-    if (targetPluginType && targetPluginType != entryType) continue;
+    const std::optional<EntrySession> session = sessionOf(*entry);
+    if (!session || (excludeSplitScreen && session->splitScreen)) continue;
+    if (!sessionMatches(*session, targetRemoteId, targetPluginType)) continue;
     if (!ids.contains(entry->windowId)) ids << entry->windowId;
   }
   co_return ids;
@@ -324,10 +339,31 @@ QCoro::Task<> PluginManagerHelper::disconnectAndClosePluginConnect(
   const QStringList ids = co_await findWindowIdListWithRemoteId(remoteId, pluginType);
   if (ids.isEmpty()) co_return;
   const QString task = taskId.value_or(QString());
-  auto closeOne = [](QString windowId, QCborMap payload, QString task,
-                     std::function<void(const QString&)> done) -> QCoro::Task<> {
+  // A window whose tabs show several sessions keeps the ones not named: closing it would end them
+  // too. The named tab leaves with the "ClosePluginConnector" above, and its entries leave the
+  // registry here, as the window's closing takes them otherwise.
+  auto closeOne = [remoteId, pluginType](QString windowId, QCborMap payload, QString task,
+                                         std::function<void(const QString&)> done) -> QCoro::Task<> {
     co_await sendToSubQuietly(u"ClosePluginConnector"_s, windowId, payload);
-    co_await _closePluginConnectWindow(windowId);
+    QStringList named;
+    bool others = false;
+    if (!AppWindowManager::share().isSubWindow() && (remoteId || pluginType)) {
+      for (const auto& entry : AppMainWindowManager::share().entries()) {
+        if (entry->windowId != windowId) continue;
+        const std::optional<EntrySession> session = sessionOf(*entry);
+        if (!session) continue;
+        if (sessionMatches(*session, remoteId, pluginType)) {
+          named << entry->keyCode;
+        } else {
+          others = true;
+        }
+      }
+    }
+    if (others) {
+      for (const QString& keyCode : named) AppMainWindowManager::share().removeMainWindowDataByKeyCode(keyCode);
+    } else {
+      co_await _closePluginConnectWindow(windowId);
+    }
     if (done) done(task);
   };
   const QCborMap payload = cborMap(

@@ -179,6 +179,28 @@ TEST_F(PluginManagerHelperTest, ClosingAHostsFeatureAsksThenClosesEachWindow) {
   EXPECT_EQ(AppMainWindowManager::share().entries().size(), 0);
 }
 
+TEST_F(PluginManagerHelperTest, ClosingOneTabOfAWindowOfTabsKeepsTheWindowAndItsOtherSessions) {
+  host.openIds = {7};
+  for (const QString& key : {u"remoteScreen?remoteId=S&pluginType=0"_s, u"remoteScreen?remoteId=T&pluginType=0"_s}) {
+    AppMainWindowManager::share().addOrUpdateMainWindowData(cborMap(u"keyCode"_s, key, u"windowId"_s, u"7"_s));
+  }
+  QStringList done;
+  awaitTask(PluginManagerHelper::disconnectAndClosePluginConnect(
+      u"S"_s, PluginType::desktop, u"t1"_s, [&done](const QString& task) { done << task; }));
+  // The named tab is asked to go; the window, which still shows T, is not ended.
+  EXPECT_EQ(host.callNames(), QStringList{u"ClosePluginConnector"_s});
+  EXPECT_EQ(done, QStringList{u"t1"_s});
+  ASSERT_EQ(AppMainWindowManager::share().entries().size(), 1);
+  EXPECT_EQ(AppMainWindowManager::share().entries().first()->keyCode, u"remoteScreen?remoteId=T&pluginType=0"_s);
+  // The last tab's close ends the window as before.
+  awaitTask(PluginManagerHelper::disconnectAndClosePluginConnect(
+      u"T"_s, PluginType::desktop, u"t2"_s, [&done](const QString& task) { done << task; }));
+  EXPECT_EQ(host.callNames(),
+            (QStringList{u"ClosePluginConnector"_s, u"ClosePluginConnector"_s, u"WillTerminate"_s}));
+  EXPECT_EQ(done, (QStringList{u"t1"_s, u"t2"_s}));
+  EXPECT_TRUE(AppMainWindowManager::share().entries().isEmpty());
+}
+
 TEST_F(PluginManagerHelperTest, SubWindowAnswersThatAreNoListGiveEmptyLists) {
   becomeSubWindow(u"4"_s);
   host.answer = [](const FakeMultiWindow::Call& call) -> QCborValue {
