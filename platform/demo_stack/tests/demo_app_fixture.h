@@ -248,15 +248,25 @@ class DemoAppTest : public TempDirTest {
       // the home page come back over it): the keys then went to the home page, and a user who sees
       // it opens the sign-in page from its rail entry before typing again.
       if (!loadedAgain && !refused && !accepted) {
+        const auto homeOnTop = [this] {
+          for (const ShownText& shown : shownTexts()) {
+            if (!shown.covered && (shown.text.contains(u"远程协助本机"_s) || shown.text.contains(u"Remote Device"_s))) {
+              return true;
+            }
+          }
+          return false;
+        };
         const QList<ShownText> texts = shownTexts();
         std::optional<ShownText> entry = find(texts, u"Login/Register"_s);
         if (!entry) entry = find(texts, u"登录/注册"_s);
-        const bool home = find(texts, u"远程协助本机"_s) || find(texts, u"Remote Device"_s);
-        if (entry && home) {
+        if (entry && homeOnTop()) {
           std::cerr << "the home page was on screen instead of the sign-in page; opening it again\n";
           click(entry->area.center());
-          ASSERT_TRUE(waitUntil([&] { return backendCount(kSignInPageReported) > pagesBefore; }, 90000))
-              << consoleTail().toStdString();
+          // A page that was loaded already shows without reporting again; one loaded anew reports.
+          ASSERT_TRUE(waitUntil([&] { return backendCount(kSignInPageReported) > pagesBefore || !homeOnTop(); }, 90000))
+              << "the sign-in entry did not bring the sign-in page over the home page (the window as it was: "
+              << saveScreen(mainWindow().second, QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + u"_signInEntryIgnored"_s).toStdString()
+              << "); " << consoleTail().toStdString();
         }
       }
     }
