@@ -241,7 +241,11 @@ TEST_F(ControlSetupWidgetTest, ATakenCombinationWarnsBesideItsRowAndLeavingTheRo
 
   // The same keys in another order are the same combination.
   HotKeysListItem* video = row(HotKey::videoKey);
+  const QString videoBefore = stored(HotKey::videoKey);
   press(video, Qt::Key_Z, Qt::ShiftModifier | Qt::AltModifier);
+  // The second row is compared with what the first one stored, which a loaded machine may write a
+  // moment after the key.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return stored(HotKey::videoKey) != videoBefore; }, 2000)) << hotKeyState();
   press(row(HotKey::fullScreenKey), Qt::Key_Z, Qt::AltModifier | Qt::ShiftModifier);
   ASSERT_TRUE(vn::test::waitUntil([&] { return row(HotKey::fullScreenKey)->warning()->isVisible(); }, 2000))
       << hotKeyState();
