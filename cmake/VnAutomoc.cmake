@@ -10,6 +10,7 @@
 # build stops with a message and CMake runs again on the next build, turning AUTOMOC on.
 
 include(VnMocPattern)
+include(VnTreeTargets)
 set(_vn_moc_stamp "${CMAKE_BINARY_DIR}/vn_moc_rescan.stamp")
 
 function(vn_moc_join name)
@@ -64,9 +65,48 @@ function(_vn_moc_into_unity target)
   get_target_property(binary_dir ${target} BINARY_DIR)
   set(mocs "${binary_dir}/${target}_autogen/mocs_compilation.cpp")
   set(reader "${binary_dir}/CMakeFiles/${target}_moc_code.cpp")
-  file(CONFIGURE OUTPUT "${reader}" CONTENT "// The moc code of ${target}.\n#include \"${mocs}\"\n")
+  # Named relative to the reader, so that its text, which the compiler cache hashes, is the same in
+  # every clone.
+  file(CONFIGURE OUTPUT "${reader}"
+       CONTENT "// The moc code of ${target}.\n#include \"../${target}_autogen/mocs_compilation.cpp\"\n")
   target_sources(${target} PRIVATE "${reader}")
   set_source_files_properties("${mocs}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+endfunction()
+
+# moc through scripts/moc-cache, which keeps its outputs for every clone on the machine: a fresh
+# clone ran moc again on each of about eight hundred headers that the developer's tree had just
+# run it on, about a fifth of a second each. The wrapper is a file of the build folder, as
+# AUTOMOC_EXECUTABLE takes a program without arguments.
+option(VN_MOC_CACHE "Run moc through a cache shared by the clones on this machine" ON)
+function(_vn_moc_wrapper out_var)
+  set(${out_var} "" PARENT_SCOPE)
+  if(NOT VN_MOC_CACHE OR NOT TARGET Qt6::moc)
+    return()
+  endif()
+  find_package(Python3 QUIET COMPONENTS Interpreter)
+  if(NOT Python3_Interpreter_FOUND)
+    return()
+  endif()
+  # A version manager's stand-in for python costs a tenth of a second per moc run; ask it once
+  # for the interpreter it stands for.
+  execute_process(COMMAND "${Python3_EXECUTABLE}" -c "import sys; print(sys.executable)"
+                  OUTPUT_VARIABLE python OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+  if(failed OR NOT EXISTS "${python}")
+    set(python "${Python3_EXECUTABLE}")
+  endif()
+  get_target_property(moc Qt6::moc IMPORTED_LOCATION)
+  if(NOT moc)
+    get_target_property(moc Qt6::moc LOCATION)
+  endif()
+  cmake_path(SET script NORMALIZE "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/moc-cache")
+  set(wrapper "${CMAKE_BINARY_DIR}/vn-moc")
+  file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/CMakeFiles/vn-moc.in" @ONLY CONTENT [=[#!/bin/sh
+exec "@python@" -S "@script@" --source "@CMAKE_SOURCE_DIR@" --build "@CMAKE_BINARY_DIR@" --moc "@moc@" -- "$@"
+]=])
+  configure_file("${CMAKE_BINARY_DIR}/CMakeFiles/vn-moc.in" "${wrapper}" COPYONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  set(${out_var} "${wrapper}" PARENT_SCOPE)
 endfunction()
 
 # Runs at the end of the top-level CMakeLists.txt, after every target_sources() call.
@@ -84,6 +124,18 @@ function(_vn_moc_decide)
     endif()
   endforeach()
   list(REMOVE_DUPLICATES unwatched)
+
+  _vn_moc_wrapper(wrapper)
+  if(wrapper)
+    vn_compiled_targets(targets)
+    foreach(target IN LISTS targets)
+      get_target_property(automoc ${target} AUTOMOC)
+      get_target_property(executable ${target} AUTOMOC_EXECUTABLE)
+      if(automoc AND NOT executable)
+        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${wrapper}")
+      endif()
+    endforeach()
+  endif()
 
   if(NOT EXISTS "${_vn_moc_stamp}")
     file(TOUCH "${_vn_moc_stamp}")

@@ -15,6 +15,8 @@ if(VN_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER ${_vn_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_vn_launcher})
 endif()
+# Unity sources that read the same in every clone, for the cache's direct lookups.
+include(VnUnity)
 
 find_program(VN_MOLD mold)
 if(VN_MOLD AND ((CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12.1)

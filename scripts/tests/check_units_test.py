@@ -95,11 +95,13 @@ class CheckUnitsTest(unittest.TestCase):
             f.write(text)
         return path
 
-    def batch(self, name, sources, driver, extension="cpp", precompiled=True):
+    def batch(self, name, sources, driver, extension="cpp", precompiled=True, relative=False):
         """A unity batch of sources (name: text); the first is the one the build checked."""
         paths = [self.write(f"{name}_{source}.{extension}", text) for source, text in sources]
+        unity_folder = os.path.join(self.build, "t.dir", "Unity")
+        named = [os.path.relpath(path, unity_folder) if relative else path for path in paths]
         unity_path = self.write(f"build/t.dir/Unity/unity_{name}.{extension}",
-                                "".join(f'#include "{path}"\n' for path in paths))
+                                "".join(f'#include "{path}"\n' for path in named))
         include = f"-include {self.header}" if precompiled else ""
         self.database.append({
             "directory": self.build,
@@ -140,6 +142,20 @@ class CheckUnitsTest(unittest.TestCase):
         self.assertNotIn("clang b_alone.cpp", calls)
         # One clang header for the batch that has one, built once.
         self.assertEqual(1, calls.count("clang cmake_pch.hxx"))
+
+    def test_members_named_relative_to_their_batch_are_checked(self):
+        # The build names members relative to the unity source, so that its text is the same in
+        # every clone; a generated member of the build folder stays unchecked either way.
+        generated = self.write("build/generated_moc_code.cpp", "gcc-rejects")
+        self.batch("r", [("first", ""), ("fine", ""), ("broken", "gcc-rejects")], self.gcc,
+                   relative=True)
+        with open(self.database[-1]["file"], "a", encoding="utf-8") as unity:
+            unity.write(f'#include "{os.path.relpath(generated, os.path.dirname(unity.name))}"\n')
+        code, output, calls = self.run_check("--gcc-only", "--keep-going")
+        self.assertEqual(1, code)
+        self.assertIn("r_broken.cpp does not compile on its own", output)
+        self.assertEqual(["gcc r_broken.cpp", "gcc r_fine.cpp"],
+                         sorted(c for c in calls if c.startswith("gcc")))
 
     def test_units_go_to_gcc_alone(self):
         # (case, arrangement, options, the units clang checks first, the summary)
