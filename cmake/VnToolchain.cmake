@@ -7,10 +7,13 @@ if(VN_CCACHE)
   # commit): paths under the clone count relative to it, the compile folder is left out of the key
   # (the line tables keep the folder of the build that filled the cache), and __FILE__ names a source
   # relative to the clone. The default 5 GB holds about two builds of the tree.
+  # A hit still hashes every file the compile read, the precompiled header's 140 MB among them: on
+  # two cores that took most of a fresh clone's build. The inode cache keeps a file's hash while its
+  # inode, size and times stay, so each file is read once per clone (the system's headers once).
   set(_vn_launcher "${CMAKE_COMMAND}" -E env
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
       "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" "CCACHE_NOHASHDIR=1" "CCACHE_MAXSIZE=20G"
-      "${VN_CCACHE}")
+      "CCACHE_INODECACHE=true" "${VN_CCACHE}")
   add_compile_options("-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
   set(CMAKE_C_COMPILER_LAUNCHER ${_vn_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_vn_launcher})
