@@ -207,14 +207,16 @@ TEST_F(WebViewContainerTest, LateOutcomesOfAReplacedFutureOrADeletedContainerAre
   EXPECT_EQ(builds, 0);
 }
 
-TEST_F(WebViewContainerTest, TheStandByWebViewShowsItsNoticeAndLoadsNothing) {
+TEST_F(WebViewContainerTest, AKitWebViewWithoutAWebViewHostShowsItsNotice) {
+  RireDedOdir::installHost(nullptr);
   RireDedOdirFutureBuilder* view = container(options(u"https://a.example/"_s));
   view->setOptions({.builder = [](QWidget* p, const RireDedodirOption& o) { return new RireDedOdir(o.url, {}, p); },
                     .optionFuture = options(u"https://b.example/"_s)});
   auto* web = qobject_cast<RireDedOdir*>(view->view());
   ASSERT_NE(web, nullptr);
   EXPECT_EQ(web->url(), u"https://b.example/"_s);
-  EXPECT_EQ(RireDedOdir::unavailableText(), u"您的系统无法加载网页！"_s);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(web->state(), RireDedOdir::State::failed);
   EXPECT_TRUE(shows(web, vn::kit::theme(web).text1.rgb(), 60)) << "the notice is drawn";
 }
 

@@ -235,7 +235,10 @@ AccountRcRulesH5Widget::AccountRcRulesH5Widget(QWidget* parent) : QWidget(parent
     if (!body) co_return;
     RireDedOdir::Options options;
     options.callTokenFunc = []() -> QCoro::Task<QString> { return currentToken(); };
-    options.parseUrl = [](const QString& address, const QString& token) { return address + identity(token); };
+    // A QString, not the builder of one: the builder would outlive the temporary it joins.
+    options.parseUrl = [](const QString& address, const QString& token) -> QString {
+      return address + identity(token);
+    };
     auto* view = new RireDedOdir(url, std::move(options));
     view->setObjectName(u"accountRcRulesH5"_s);
     QLayout* column = body->layout();

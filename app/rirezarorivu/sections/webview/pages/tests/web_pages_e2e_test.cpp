@@ -6,6 +6,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
+#include <QtCore/QUrlQuery>
 #include <QtTest/QTest>
 #include <QtWidgets/QVBoxLayout>
 
@@ -39,10 +41,12 @@
 #include "pexa_ssl_cert.h"
 #include "pexa_theme.h"
 #include "rire_dedodir_webview.h"
+#include "rire_ded_odir_host.h"
 #include "web/rire_ded_odir.h"
 #include "theme_utils.h"
 #include "toolkit_page.h"
 #include "wait_until.h"
+#include "web_page_hosts.h"
 #include "web_page_services.h"
 #include "web_tab_page_services.h"
 
@@ -425,23 +429,34 @@ TEST_F(WebPagesE2eTest, TheCompactBlacklistAndGrantPagesOpenSignedInForTheHandse
   expectNoSecretsLogged();
 }
 
-// The handset records route's body is the stand-by web view of the records address, which shows
-// the notice that this system cannot load web pages.
-TEST_F(WebPagesE2eTest, TheHandsetRecordsRouteShowsTheStandByViewOfTheRecordsAddress) {
+// The handset records route's body is the kit's token web view of the records address: it
+// opens the stand-in's record page signed in through the token in its address. A page the
+// stand-in refuses turns the view into the notice that the page cannot be loaded.
+TEST_F(WebPagesE2eTest, TheHandsetRecordsRouteShowsTheSignedInRecordPageAndARefusedPageTheNotice) {
+  RireDedOdirHost::install();
   auto* records = new AccountRcRulesH5Widget(window.get());
   window->layout()->addWidget(records);
   window->show();
   RireDedOdir* view = nullptr;
   ASSERT_TRUE(vn::test::waitUntil([&] { return (view = records->findChild<RireDedOdir*>()) != nullptr; }, kPageWaitMs));
   EXPECT_TRUE(view->url().startsWith(AccountRcRules::pageUrl() + u"?theme=light&lang="_s)) << view->url().toStdString();
-  EXPECT_EQ(RireDedOdir::unavailableText(), u"您的系统无法加载网页！"_s);
-  ASSERT_TRUE(vn::test::waitUntil([&] { return view->isVisible() && view->width() > 100; }, kPageWaitMs));
-  const QImage shown = view->grab().toImage();
-  int ink = 0;
-  for (int y = 0; y < shown.height(); ++y) {
-    for (int x = 0; x < shown.width(); ++x) ink += qGray(shown.pixel(x, y)) < 120 ? 1 : 0;
-  }
-  EXPECT_GT(ink, 80) << "the notice is drawn";
+  ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"record"_s); }, kPageWaitMs))
+      << "the record page was not signed in";
+  EXPECT_EQ(view->state(), RireDedOdir::State::shown);
+  const QUrl loaded(reports(u"location"_s, u"record"_s).last().value(u"data"_s).toString());
+  EXPECT_EQ(loaded.path(), u"/subs/vncc-mobile-web/record.html"_s);
+  EXPECT_EQ(QUrlQuery(loaded).queryItemValue(u"userid"_s), u"u-demo"_s);
+  expectNoSecretsLogged();
+
+  // A page the stand-in refuses with 403.
+  auto* refused = new RireDedOdir(WebPageHosts::webConsoleOrigin() + u"/webtest/json?status=403&message=no"_s, {},
+                                  window.get());
+  window->layout()->addWidget(refused);
+  refused->show();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return refused->state() == RireDedOdir::State::failed; }, kPageWaitMs))
+      << "a refused page still shows as loading or loaded";
+  EXPECT_EQ(refused->view(), nullptr);
+  RireDedOdir::installHost(nullptr);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 // "guide212" (the cloud-disk guide at those heights), "wechat-dialog" and "wechat-sheet" (the
 // messenger service-account dialog and bottom sheet), "wechat-auth" (the WeChat QR page in its
 // 300 by 440 linking dialog), "register-guide" (the registration invitation) or "install-guide"
-// (the first-install guide once its page said "success"). The stand-in's certificate authority is in
+// (the first-install guide once its page said "success"), "hardware-mall", "register" and
+// "records-h5" (the pages of the kit's token web view) or "kit-refused" (that view on a page the
+// stand-in refuses). The stand-in's certificate authority is in
 // VN_WEB_PAGES_SCENE_CA and the token it issued in VN_WEB_PAGES_SCENE_TOKEN; the hosts come from
 // VN_INSTALL_SETTINGS. Prints one JSON line with the window-relative rectangles once the page
 // shows.
@@ -28,6 +30,11 @@
 #include "app_wechat_bind_widget.h"
 #include "box_store.h"
 #include "guide_widget.h"
+#include "hardware_mall_page.h"
+#include "register_page.h"
+#include "rire_ded_odir_host.h"
+#include "web/rire_ded_odir.h"
+#include "web_page_hosts.h"
 #include "register_guide_webview_widget.h"
 #include "wechat_auth_page.h"
 #include "wechat_binding.h"
@@ -147,6 +154,28 @@ int main(int argc, char** argv) {
     ready = [page, &window]() -> QJsonObject {
       if (!pageShown(page->page()->controller())) return {};
       return {{u"page"_s, rectOf(page->page()->webview(), &window)}};
+    };
+  } else if (what == u"hardware-mall"_s || what == u"register"_s || what == u"records-h5"_s || what == u"kit-refused"_s) {
+    // The pages of the kit's token web view, in this engine's web views.
+    RireDedOdirHost::install();
+    QWidget* page = nullptr;
+    if (what == u"hardware-mall"_s) page = new HardwareMallPage(&window);
+    if (what == u"register"_s) page = new RegisterPage(&window, QVariantMap{{u"isHandset"_s, false}});
+    if (what == u"records-h5"_s) page = new AccountRcRulesH5Widget(&window);
+    if (what == u"kit-refused"_s) page = new RireDedOdir(WebPageHosts::clientWebOrigin() + u"/webtest/json?status=403"_s, {}, &window);
+    layout->addWidget(page);
+    ready = [what, &window]() -> QJsonObject {
+      auto* view = window.findChild<RireDedOdir*>();
+      if (view == nullptr) return {};
+      if (what == u"kit-refused"_s) {
+        if (view->state() != RireDedOdir::State::failed) return {};
+        return {{u"page"_s, rectOf(view, &window)}, {u"failed"_s, true}};
+      }
+      auto* browser = view->findChild<QWebEngineView*>();
+      if (view->state() != RireDedOdir::State::shown || browser == nullptr || !browser->url().toString().startsWith(u"https://"_s)) {
+        return {};
+      }
+      return {{u"page"_s, rectOf(view, &window)}, {u"address"_s, browser->url().toString(QUrl::RemoveQuery)}};
     };
   } else {
     RouterKitBridge::install();

@@ -4,13 +4,16 @@
 // area, and the cloud guide's box is 400 by 456 or 400 by 212 with an inset of 40. The messenger
 // dialog's page is 280 by 340, its sheet's 430 high across the window, the WeChat QR page 388
 // high in its 300-wide dialog, the registration guide 600 by 360 and the first-install guide's
-// card 600 by 525 over a barrier covering the window; each shows its page in the theme.
+// card 600 by 525 over a barrier covering the window; each shows its page in the theme. The kit's
+// token web view shows the hardware mall, registration and handset records pages of the back end
+// under their headers, and the notice for a page the back end refuses.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
 
 #include "../../../tests/bridge_settings.h"
 #include "backend_standin_process.h"
@@ -170,6 +173,44 @@ TEST_F(WebPagesScreenTest, TheMessengerPagesAndBothGuidesShowTheirPagesInTheThem
       }
     }
   }
+}
+
+TEST_F(WebPagesScreenTest, TheKitWebViewsPagesShowTheBackEndsPagesAndARefusedPageTheNotice) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  const QString web = standin->authority(u"web"_s);
+  ASSERT_TRUE(writeBridgeSettings(dir->filePath(u"install-settings.ini"_s),
+                                  {{u"web_pages/bridge_hosts"_s, web}, {u"client_web/host"_s, web},
+                                   {u"web_console/host"_s, web}, {u"account_web/host"_s, web},
+                                   {u"account_web/landing"_s, u"https://"_s + web + u"/landing"_s},
+                                   {u"account_centre/hardware_mall_link"_s, u"https://"_s + web + u"/account-centre/hardware-mall"_s}}));
+  struct Case {
+    const char* what;
+    const char* path;
+  };
+  for (const Case& c : {Case{"hardware-mall", "/account-centre/hardware-mall"}, Case{"register", "/register"},
+                        Case{"records-h5", "/subs/vncc-mobile-web/record.html"}}) {
+    SCOPED_TRACE(c.what);
+    const vn::test::SceneShot shot = shoot(QString::fromLatin1(c.what), u"light"_s, [](const QImage& p) {
+      return pageInk(p, QRect(0, 80, p.width(), 200)) > 150;
+    });
+    ASSERT_FALSE(shot.picture.isNull());
+    EXPECT_EQ(QUrl(shot.report.value(u"address"_s).toString()).path(), QString::fromLatin1(c.path));
+    const QRect page = rectFromReport(shot.report.value(u"page"_s).toObject());
+    // Under the page's header, across the window, the back end's white page with its heading.
+    EXPECT_EQ(page.width(), 900);
+    EXPECT_GT(page.top(), 20);
+    EXPECT_EQ(page.bottom(), 639);
+    EXPECT_TRUE(nearColor(vn::test::dominantColor(shot.picture, page), 0xFFFFFFFF, 8));
+    EXPECT_GT(pageInk(shot.picture, QRect(page.left(), page.top(), page.width(), 120)), 150);
+  }
+  const vn::test::SceneShot refused = shoot(u"kit-refused"_s, u"light"_s);
+  ASSERT_FALSE(refused.picture.isNull());
+  EXPECT_TRUE(refused.report.value(u"failed"_s).toBool());
+  // The notice's line in the middle of the view, and nothing else drawn.
+  const QRect page = rectFromReport(refused.report.value(u"page"_s).toObject());
+  const QRect middle(page.left(), page.center().y() - 20, page.width(), 40);
+  EXPECT_GT(pageInk(refused.picture, middle), 80);
+  EXPECT_LT(pageInk(refused.picture, QRect(page.left(), page.top(), page.width(), page.height() / 3)), 5);
 }
 
 }  // namespace
