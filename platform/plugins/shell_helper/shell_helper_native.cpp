@@ -26,6 +26,7 @@
 #include "seamless_shortcuts.h"
 #include "shell_helper_actions.h"
 #include "sign_check.h"
+#include "usbip_server.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -113,7 +114,7 @@ std::optional<QVariant> shellDefault(const QString& method) {
   static const QStringList falseByDefault{
       u"hideCurrentShowWindows"_s, u"restoreMinWindows"_s, u"saveWindowHandle"_s, u"getSystemAccountAvailable"_s,
       u"gameDriverInstall"_s, u"isGameDriverInstall"_s, u"remotePrintInstall"_s,
-      u"isRemotePrintInstall"_s, u"startUsbipServer"_s, u"isPexaUIShell"_s};
+      u"isRemotePrintInstall"_s, u"isPexaUIShell"_s};
   static const QStringList nothingByDefault{u"getWallerpaperPath"_s, u"getLocalAppsInfoPath"_s,
                                             u"checkInstallStubDriver"_s};
   if (falseByDefault.contains(method)) return QVariant(false);
@@ -258,6 +259,13 @@ class Side final : public QObject {
       answerFromWorker(result, [from, to] { return actions::moveFolder(from, to); });
     } else if (method == u"startPexaUIShell"_s) {
       result.success(actions::startUiShell());
+    } else if (method == u"startUsbipServer"_s) {
+      // The daemon forks and the module checks run modprobe: off the UI thread.
+      QThreadPool::globalInstance()->start([result] {
+        const std::optional<usbip::Failure> failure = usbip::startServer(usbip::realSystem());
+        if (failure) result.error(failure->code, failure->message);
+        if (!failure) result.success(true);
+      });
     } else if (const std::optional<QVariant> answer = shellDefault(method)) {
       result.success(*answer);
     } else {

@@ -7,6 +7,7 @@
 #include <QtCore/QJsonObject>
 
 #include "app_localizations.h"
+#include "channel_exceptions.h"
 #include "l10n.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
@@ -65,11 +66,24 @@ QCoro::Task<> RemoteDesktopVM::switchUsbipMapping(bool on) {
     co_await std::move(saving);
     co_return;
   }
-  QCoro::Task<bool> serving = services.startUsbipServer();
-  const bool served = co_await std::move(serving);
+  bool served = false;
+  QString missing;
+  try {
+    QCoro::Task<bool> serving = services.startUsbipServer();
+    served = co_await std::move(serving);
+  } catch (const vn::toolkit::PlatformException& failure) {
+    VnLogger::warning(u"[extension_usbip_on_rdvm] [switchUsbipMapping] the USB/IP server did not start: "_s +
+                      failure.code() + u" "_s + failure.message());
+    // What this system lacks is worth more to the user than a bare "failed".
+    if (failure.code() == u"usbip_module_missing"_s) missing = l10n().usbipModuleMissing(failure.message());
+    if (failure.code() == u"usbip_tool_missing"_s) missing = l10n().usbipToolMissing(failure.message());
+  }
+  if (isDisposed) co_return;
   if (!served) {
-    VnLogger::warning(u"[extension_usbip_on_rdvm] [switchUsbipMapping] the USB/IP server did not start"_s);
-    _usbipSwitchFailed();
+    if (missing.isEmpty()) {
+      VnLogger::warning(u"[extension_usbip_on_rdvm] [switchUsbipMapping] the USB/IP server did not start"_s);
+    }
+    _usbipSwitchFailed(missing);
     co_return;
   }
   QCoro::Task<QJsonObject> collecting = services.usbipHandOverValues(*this);
@@ -92,7 +106,7 @@ QCoro::Task<> RemoteDesktopVM::switchUsbipMapping(bool on) {
   if (processId <= 0) {
     VnLogger::warning(u"[extension_usbip_on_rdvm] [switchUsbipMapping] the plug-in answered no process: "_s +
                       QString::number(processId));
-    _usbipSwitchFailed();
+    _usbipSwitchFailed({});
     co_return;
   }
   _startUsbipProcessMonitor(processId);
@@ -101,10 +115,10 @@ QCoro::Task<> RemoteDesktopVM::switchUsbipMapping(bool on) {
   co_await std::move(saving);
 }
 
-void RemoteDesktopVM::_usbipSwitchFailed() {
+void RemoteDesktopVM::_usbipSwitchFailed(const QString& why) {
   // A switch left on with nothing mapped would tell the user a lie.
   propertyData.isUsbMapping = false;
-  showToast(l10n().remindBgpSpeedUpFailed());
+  showToast(why.isEmpty() ? l10n().remindBgpSpeedUpFailed() : why);
   RemoteDesktopVMServices::instance().buildRdMenuList(*this);
 }
 

@@ -347,7 +347,8 @@ class RemoteDesktopVM final : public QObject,
   void stopUsbipMonitor() { _stopUsbipProcessMonitor(); }
   static QCoro::Task<bool> _isProcessRunning(qint64 pid);
   QJsonObject _usbipStartRequest(const QString& userId) const;
-  void _usbipSwitchFailed();
+  // The switch goes back off with a toast: `why`, or "Switch failed" when empty.
+  void _usbipSwitchFailed(const QString& why);
   std::unique_ptr<vn::toolkit::Timer> _usbipProcessMonitorTimer;
   bool _usbipMonitorBusy = false;
   // Session diagnosis (remote_desktop_vm_diagnosis.cpp): the switch, the one-second sampling of

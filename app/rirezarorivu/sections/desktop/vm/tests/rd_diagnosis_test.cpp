@@ -4,6 +4,7 @@
 // and the watch on the helper process.
 
 #include <QtCore/QCborArray>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -428,6 +429,46 @@ TEST_F(UsbipTest, AServerThatDoesNotStartOrAPluginWithoutAProcessSwitchesBackOff
     EXPECT_EQ(vm->_usbipProcessMonitorTimer, nullptr);
     EXPECT_EQ(usbip->names(), row.calls);
   }
+}
+
+// The native shell names what this system lacks for USB/IP; the switch goes back off and says it
+// instead of a bare "Switch failed". On a kernel without the modules (as most containers are) the
+// real native side is asked too.
+TEST_F(UsbipTest, ASystemWithoutUsbipSaysWhatIsMissing) {
+  auto vm = hostVm(u"USB5"_s);
+  vmServices->realUsbipServer = true;
+  vn::plugins::shell_helper::install();
+  const QString channel = QString::fromUtf16(vn::plugins::shell_helper::kShellHelperChannel);
+  struct Row {
+    QString code;
+    QString message;
+    QString toast;
+  } rows[] = {
+      {u"usbip_module_missing"_s, u"vhci-hcd"_s,
+       u"USB mapping needs the kernel module vhci-hcd, which this system does not have"_s},
+      {u"usbip_tool_missing"_s, u"usbipd"_s, u"USB mapping needs the program usbipd (package usbip), which is not installed"_s},
+      {u"usbip_server_failed"_s, u"usbipd: error"_s, u"Switch failed"_s},
+  };
+  for (const Row& row : rows) {
+    vn::plugins::shell_helper::setAnswer(channel, u"startUsbipServer"_s,
+                                         vn::plugins::shell_helper::ScriptedAnswer::failure(row.code, row.message));
+    vmServices->toasts.clear();
+    awaitTask(vm->switchUsbipMapping(true));
+    EXPECT_FALSE(vm->propertyData.isUsbMapping) << row.code.toStdString();
+    EXPECT_EQ(vmServices->toasts, QStringList{row.toast}) << row.code.toStdString();
+    EXPECT_TRUE(usbip->names().isEmpty()) << row.code.toStdString() << ": no plug-in without a server";
+  }
+  if (!QFileInfo(u"/sys/module/usbip_core"_s).isDir()) {
+    vn::plugins::shell_helper::clearAnswers();
+    vmServices->toasts.clear();
+    awaitTask(vm->switchUsbipMapping(true));
+    EXPECT_FALSE(vm->propertyData.isUsbMapping);
+    ASSERT_EQ(vmServices->toasts.size(), 1);
+    EXPECT_TRUE(vmServices->toasts.first().startsWith(u"USB mapping needs the kernel module usbip-core"_s))
+        << vmServices->toasts.first().toStdString();
+  }
+  vn::plugins::shell_helper::clearAnswers();
+  vn::plugins::shell_helper::uninstall();
 }
 
 TEST_F(UsbipTest, OnAndOffAtOnceNeverStartsThePlugin) {
