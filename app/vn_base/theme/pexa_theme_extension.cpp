@@ -16,7 +16,6 @@ void fillShared(PexaThemeExtension& e) {
   e.success = rgb(KColor::kGreen);
   e.warning = rgb(KColor::kOrange);
   e.warningPressed = rgb(0xFFD25F00);
-  e.warningHover = rgb(0xFFFF9A2E);
   e.grey1 = rgb(0xFFE5E6EB);
   e.grey2 = rgb(0xFFC9CDD4);
   e.grey3 = rgb(0xFFA8A9AD);
@@ -60,6 +59,8 @@ PexaThemeExtension PexaThemeExtension::light() {
   e.dangerDisabled = KColor::pexaredDisabled();
   e.dangerLight = KColor::pexaredLight();
   e.warningLight = KColor::warningLight();
+  // A pointer over a warning link darkens it: a lighter orange would not read on white.
+  e.warningHover = rgb(0xFFC05E00);
   return e;
 }
 
@@ -95,6 +96,7 @@ PexaThemeExtension PexaThemeExtension::dark() {
   e.dangerDisabled = KColor::darkPexaredDisabled();
   e.dangerLight = KColor::darkPexaredLight();
   e.warningLight = KColor::darkWarningLight();
+  e.warningHover = rgb(0xFFFF9A2E);
   return e;
 }
 

@@ -36,7 +36,9 @@ void collect(const QJsonValue& value, const QString& path, QList<ShownTextArea>&
   if (!value.isObject()) return;
   const QJsonObject object = value.toObject();
   const QString text = object.value(u"text"_s).toString();
-  if (!text.trimmed().isEmpty() && !object.value(u"covered"_s).toBool() && object.value(u"w"_s).isDouble() &&
+  // An entry its scene says is not shown (a page bar while there is one page) draws nothing.
+  const bool hidden = object.value(u"visible"_s) == QJsonValue(false);
+  if (!text.trimmed().isEmpty() && !hidden && !object.value(u"covered"_s).toBool() && object.value(u"w"_s).isDouble() &&
       object.value(u"h"_s).isDouble() && object.value(u"x"_s).isDouble() && object.value(u"y"_s).isDouble()) {
     texts << ShownTextArea{path, text,
                            QRect(object.value(u"x"_s).toInt(), object.value(u"y"_s).toInt(),
@@ -56,7 +58,7 @@ double contrastRatio(QRgb first, QRgb second) {
   return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-TextContrast measureTextContrast(const QImage& picture, QRect area) {
+TextContrast measureTextContrast(const QImage& picture, QRect area, const QString& text) {
   TextContrast measured;
   area &= picture.rect();
   if (area.isEmpty()) return measured;
@@ -75,8 +77,11 @@ TextContrast measureTextContrast(const QImage& picture, QRect area) {
   }
   measured.ink = measured.background;
   // A stray pixel (a cursor's tip, a border's corner) is no stroke; a glyph's core has a few of its
-  // ink's exact colour even when smoothed. A text as small as a dash may have only one or two.
-  const qsizetype strokePixels = std::clamp<qsizetype>(qsizetype(area.width()) * area.height() / 200, 1, 3);
+  // ink's exact colour even when smoothed. A text as small as a dash may have only one or two,
+  // also in a wide field.
+  qsizetype strokePixels = std::clamp<qsizetype>(qsizetype(area.width()) * area.height() / 200, 1, 3);
+  const qsizetype glyphs = std::count_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
+  if (glyphs > 0) strokePixels = std::min(strokePixels, glyphs + 1);
   for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
     if (it.value() < strokePixels) continue;
     const double ratio = contrastRatio(it.key(), measured.background);
@@ -99,7 +104,7 @@ QStringList lowContrastTexts(const QImage& picture, const QList<ShownTextArea>& 
     if (std::any_of(covered.cbegin(), covered.cend(), [&](const QRect& over) { return over.intersects(shown.area); })) {
       continue;
     }
-    const TextContrast measured = measureTextContrast(picture, shown.area);
+    const TextContrast measured = measureTextContrast(picture, shown.area, shown.text);
     if (measured.ratio >= kMinimumTextContrast) continue;
     faults << u"%1 \"%2\" at %3,%4 %5x%6: ink %7 on %8, ratio %9"_s.arg(shown.name, shown.text.left(60))
                   .arg(shown.area.x())
@@ -110,17 +115,6 @@ QStringList lowContrastTexts(const QImage& picture, const QList<ShownTextArea>& 
                   .arg(measured.ratio, 0, 'f', 2);
   }
   return faults;
-}
-
-bool awaitsContrastMend(const QString& screenName) {
-  // The hardware pages' screens (report entries placed where no text is drawn: hidden values, the
-  // page bar's count; the pages' own fixed orange and blue-grey values) and the narrow host
-  // column, whose first tile's white title falls on the light bubble of the card's picture. Each
-  // leaves this list once mended.
-  static const QStringList kAwaiting{u"HardwareScreenTest_"_s, u"PowerboardScreenTest_"_s,
-                                     u"SingleDeviceScreenTest_narrow"_s};
-  return std::any_of(kAwaiting.cbegin(), kAwaiting.cend(),
-                     [&](const QString& prefix) { return screenName.startsWith(prefix); });
 }
 
 QList<ShownTextArea> reportedTexts(const QJsonObject& report) {

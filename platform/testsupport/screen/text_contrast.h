@@ -17,13 +17,14 @@ double contrastRatio(QRgb first, QRgb second);
 
 // What a text's area shows: its background (the colour most of the area has), its ink (of the
 // colours drawn often enough to be strokes, the one standing out most from the background) and
-// their ratio; 1 when nothing but the background is drawn there.
+// their ratio; 1 when nothing but the background is drawn there. `text`, when known, is what is
+// drawn there: a text of one or two glyphs (a dash) counts fewer pixels as a stroke.
 struct TextContrast {
   QRgb background = 0;
   QRgb ink = 0;
   double ratio = 1;
 };
-TextContrast measureTextContrast(const QImage& picture, QRect area);
+TextContrast measureTextContrast(const QImage& picture, QRect area, const QString& text = {});
 
 // A text a window shows: what it says and where, in the window's own pixels.
 struct ShownTextArea {
@@ -41,14 +42,10 @@ struct ShownTextArea {
 QStringList lowContrastTexts(const QImage& picture, const QList<ShownTextArea>& texts,
                              const QList<QRect>& covered = {});
 
-// Whether the screen `screenName` is one whose faint texts are known and still to be mended: its
-// faults are printed, not failed, so that every other screen is held to the check meanwhile.
-bool awaitsContrastMend(const QString& screenName);
-
 // The texts a scene report names: every object in it, at any depth, with a non-empty "text" and
 // its area as {"x", "y", "w", "h"}, named by its path in the report ("dialog.buttons[1]"). An
-// object marked "covered": true (clipped away or hidden under a sibling) is not on screen and is
-// left out; one marked "disabled": true is a disabled control's text.
+// object marked "covered": true (clipped away or hidden under a sibling) or "visible": false is
+// not on screen and is left out; one marked "disabled": true is a disabled control's text.
 QList<ShownTextArea> reportedTexts(const QJsonObject& report);
 
 // The areas of window `xid` on `display` (":N") that viewable windows stacked above it cover, in

@@ -17,7 +17,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -99,15 +98,9 @@ SceneShot photographScene(const VirtualDisplay& display, const QString& program,
   saveScreen(shot.picture, screenName);
   // Every text the scene reports must be readable where it is drawn.
   if (!shot.picture.isNull()) {
-    const bool awaiting = awaitsContrastMend(screenName);
     for (const QString& fault :
          lowContrastTexts(shot.picture, reportedTexts(shot.report), coveredAreas(display.display(), shown))) {
-      if (awaiting) {
-        std::cerr << "screen " << screenName.toStdString() << ": text without contrast (to be mended): "
-                  << fault.toStdString() << '\n';
-      } else {
-        ADD_FAILURE() << "screen " << screenName.toStdString() << ": text without contrast: " << fault.toStdString();
-      }
+      ADD_FAILURE() << "screen " << screenName.toStdString() << ": text without contrast: " << fault.toStdString();
     }
   }
   scene.kill();

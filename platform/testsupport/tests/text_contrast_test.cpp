@@ -56,6 +56,30 @@ TEST(TextContrastTest, JudgesTheInkAgainstItsBackground) {
   EXPECT_NEAR(vn::test::contrastRatio(0xFF777777, 0xFF777777), 1.0, 0.001);
 }
 
+TEST(TextContrastTest, AValueAsSmallAsADashInAWideFieldIsJudgedByItsFewStrokes) {
+  // A missing value shown as "-" in a field as wide as its panel: a handful of ink pixels.
+  const QRect field(10, 20, 280, 18);
+  const struct {
+    const char* name;
+    QRgb ink;
+    bool readable;
+  } cases[] = {{"secondary grey on the light panel", 0xFF424347, true},
+               {"the panel's own grey", 0xFFE5E6EB, false}};
+  for (const auto& shown : cases) {
+    QImage image(320, 80, QImage::Format_RGB32);
+    image.fill(0xFFF2F3F5);
+    QPainter painter(&image);
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgb(shown.ink));
+    painter.drawText(field.adjusted(22, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, u"-"_s);
+    painter.end();
+    const QStringList faults = vn::test::lowContrastTexts(image, {{u"labels[4]"_s, u"-"_s, field}});
+    EXPECT_EQ(faults.isEmpty(), shown.readable) << shown.name << ": " << faults.join(u'\n').toStdString();
+  }
+}
+
 TEST(TextContrastTest, SkipsWhatItCannotJudge) {
   const QRect area(10, 10, 200, 36);
   const QImage unreadable = painted(0xFF000000, 0xFF1E1F22, u"Home"_s, area);
@@ -82,16 +106,21 @@ TEST(TextContrastTest, FindsTheTextsOfASceneReport) {
                                      {u"h"_s, 20}, {u"covered"_s, true}}},
       {u"greyed"_s, QJsonObject{{u"text"_s, u"2nd Monitor"_s}, {u"x"_s, 1}, {u"y"_s, 40}, {u"w"_s, 30},
                                 {u"h"_s, 20}, {u"disabled"_s, true}}},
+      // The scene says it is not shown (a page bar with one page): nothing of it is drawn.
+      {u"pageBar"_s, QJsonObject{{u"text"_s, u"1 / 1"_s}, {u"x"_s, 8}, {u"y"_s, 56}, {u"w"_s, 100},
+                                 {u"h"_s, 30}, {u"visible"_s, false}}},
+      {u"shownBar"_s, QJsonObject{{u"text"_s, u"1 / 2"_s}, {u"x"_s, 8}, {u"y"_s, 56}, {u"w"_s, 100},
+                                  {u"h"_s, 30}, {u"visible"_s, true}}},
   };
   const QList<vn::test::ShownTextArea> texts = vn::test::reportedTexts(report);
-  ASSERT_EQ(texts.size(), 3);
+  ASSERT_EQ(texts.size(), 4);
   QStringList names;
   for (const auto& text : texts) {
     names << text.name;
     EXPECT_EQ(text.disabled, text.name == u"greyed"_s) << text.name.toStdString();
   }
   names.sort();
-  EXPECT_EQ(names, (QStringList{u"dialog.buttons[1]"_s, u"greyed"_s, u"heading"_s}));
+  EXPECT_EQ(names, (QStringList{u"dialog.buttons[1]"_s, u"greyed"_s, u"heading"_s, u"shownBar"_s}));
 }
 
 }  // namespace

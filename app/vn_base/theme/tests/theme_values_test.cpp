@@ -8,6 +8,7 @@
 #include "k_color.h"
 #include "pexa_theme_extension.h"
 #include "pexa_theme_mode.h"
+#include "screen/text_contrast.h"
 #include "theme_utils.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -77,7 +78,7 @@ TEST(PaletteTest, EveryRoleOfBothPalettes) {
       {u"success"_s, {0xFF00B42A, 0xFF00B42A}},
       {u"warning"_s, {0xFFDD6C00, 0xFFDD6C00}},
       {u"warningPressed"_s, {0xFFD25F00, 0xFFD25F00}},
-      {u"warningHover"_s, {0xFFFF9A2E, 0xFFFF9A2E}},
+      {u"warningHover"_s, {0xFFC05E00, 0xFFFF9A2E}},
       {u"warningLight"_s, {at(0xFFDD6C00, 0.1), at(0xFFDD6C00, 0.1)}},
       {u"grey1"_s, {0xFFE5E6EB, 0xFFE5E6EB}},
       {u"grey2"_s, {0xFFC9CDD4, 0xFFC9CDD4}},
@@ -115,6 +116,27 @@ TEST(PaletteTest, TranslucentValuesRoundLikeThePalette) {
   EXPECT_EQ(KColor::buttonDisabledPrimaryColor(), KColor::pexablueDisabled());
   EXPECT_EQ(KColor::controlConnectColor().rgba(), at(0xFF666D80, 0.5));
   EXPECT_EQ(KColor::desktopBubbleBgColor().rgba(), at(0xFF000000, 0.7));
+}
+
+TEST(PaletteTest, WarningTextsReadInBothLooksAlsoUnderThePointer) {
+  // A warning line and its link ("Update Now") sit on the page, on a card or on the warning's own
+  // tint; the link keeps its colour under the pointer only as long as it stays readable.
+  const auto over = [](const QColor& top, const QColor& under) {
+    const double a = top.alphaF();
+    return qRgb(qRound(top.red() * a + under.red() * (1 - a)), qRound(top.green() * a + under.green() * (1 - a)),
+                qRound(top.blue() * a + under.blue() * (1 - a)));
+  };
+  for (const auto& [look, colors] : {std::pair{"light", PexaThemeExtension::light()},
+                                     std::pair{"dark", PexaThemeExtension::dark()}}) {
+    for (const auto& [role, ink] : {std::pair{"warning", colors.warning}, std::pair{"warningHover", colors.warningHover}}) {
+      for (const auto& [ground, behind] : {std::pair{"bg1", colors.bg1}, std::pair{"bg2", colors.bg2},
+                                           std::pair{"bg3", colors.bg3}, std::pair{"warningLight", colors.warningLight}}) {
+        const QRgb background = over(behind, colors.bg2);
+        EXPECT_GE(vn::test::contrastRatio(ink.rgb(), background), vn::test::kMinimumTextContrast)
+            << look << ' ' << role << " on " << ground;
+      }
+    }
+  }
 }
 
 TEST(ToolkitThemeTest, MainAndSubLooks) {

@@ -259,8 +259,7 @@ QWidget* DeviceWakeupWidget::buildBox() {
     noticeLine->setSpacing(8);
     const QString version = _upgradeInfo ? _upgradeInfo->version : QString();
     noticeLine->addWidget(panelText(texts.findNewFirmware() + version, 12, colors.warning, notice));
-    auto* link = new PanelLinkLabel(texts.updateNow(), QColor::fromRgba(kUpdateColor),
-                                    QColor::fromRgba(kUpdateHoverColor), _options.updateNow, notice);
+    auto* link = new PanelLinkLabel(texts.updateNow(), colors.warning, colors.warningHover, _options.updateNow, notice);
     link->setObjectName(u"updateNowLink"_s);
     link->setFont(vn::kit::font(this, 12));
     noticeLine->addWidget(link);

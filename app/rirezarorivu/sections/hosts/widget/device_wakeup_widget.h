@@ -36,8 +36,6 @@ class DeviceWakeupWidget final : public QWidget {
     std::optional<QColor> bgColor;  // none: the theme's card colour
     int spacing = 12;
   };
-  static constexpr QRgb kUpdateColor = KColor::kOrange;
-  static constexpr QRgb kUpdateHoverColor = 0xFFFF9A2E;
 
   // `hardwareMgr`: whose detail changes the panel follows; none takes the engine's.
   DeviceWakeupWidget(std::shared_ptr<VNHost> host, VNHardwareMgr* hardwareMgr = nullptr,

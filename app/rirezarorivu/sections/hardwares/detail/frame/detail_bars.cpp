@@ -300,8 +300,8 @@ LedSwitchCloseNotcieWidget::LedSwitchCloseNotcieWidget(std::function<void()> onT
     row->setContentsMargins(0, 0, 0, 0);
     vn::kit::KitText::Options text;
     text.text = kLedGoSeeText;
-    text.style = vn::kit::KitTextLook{
-        .size = 12, .color = QColor(kWarningOrange), .weight = QFont::Normal, .height = std::nullopt};
+    text.style = vn::kit::KitTextLook{.size = 12, .color = std::nullopt, .weight = QFont::Normal, .height = std::nullopt};
+    text.colorRole = &PexaThemeExtension::warning;
     row->addWidget(new vn::kit::KitText(text, action));
     action->setAccessibleName(kLedGoSeeText);
     _body = new PexaNotice(

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+#include "k_color.h"
+
 class HardwareFirmwareUpgradeViewModel;
 class HardwareDetailViewModel;
 class PexaNotice;
@@ -106,7 +108,8 @@ class LedSwitchCloseNotcieWidget final : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr QRgb kWarningOrange = 0xFFFF7D00;
+  // The look's warning orange, dark enough for its "去查看" to read on the warning bar's tint.
+  static constexpr QRgb kWarningOrange = KColor::kOrange;
 
   LedSwitchCloseNotcieWidget(std::function<void()> onTap, bool floating, QWidget* parent = nullptr);
 

@@ -195,6 +195,9 @@ QWidget* PowerboardOutletCard::buildField(const QString& label, const QString& v
   field->setAttribute(Qt::WA_StyledBackground, false);
   field->installEventFilter(this);
   field->setCursor(online() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  // An offline outlet's fields take no tap: they are disabled controls, faded with the card, and
+  // tell assistive tools so.
+  field->setEnabled(online());
   auto* column = new QVBoxLayout(field);
   column->setContentsMargins(12, 12, 12, 12);
   column->setSpacing(6);

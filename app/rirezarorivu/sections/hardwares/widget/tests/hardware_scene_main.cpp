@@ -28,6 +28,7 @@
 #include "localization_scope.h"
 #include "pexa_theme.h"
 #include "platform_brightness.h"
+#include "screen/scene_text_entry.h"
 #include "theme_utils.h"
 #include "vn_path_provider.h"
 
@@ -113,7 +114,9 @@ int main(int argc, char** argv) {
     HardwareListWidget* area = page->listArea();
     QJsonArray labels;
     for (QLabel* label : window.findChildren<QLabel*>()) {
-      if (label->isVisibleTo(&window) && !label->text().isEmpty()) labels.append(areaOf(label, &window, label->text()));
+      if (label->isVisibleTo(&window) && !label->text().isEmpty()) {
+        labels.append(vn::test::sceneTextEntry(label, &window, label->text()));
+      }
     }
     report.insert(u"labels"_s, labels);
     int outletCards = 0;

@@ -11,6 +11,7 @@
 #include "manual_time_source.h"
 #include "panel_link_label.h"
 #include "power_glyph.h"
+#include "theme_config.h"
 #include "time_source.h"
 #include "vn_hardware_mgr.h"
 #include "wait_until.h"
@@ -118,6 +119,8 @@ TEST_F(WakeupPanelTest, BoundHardwareShowsNameDescriptionAndTheFirmwareNotice) {
   upgrade = PlugUpgradeInfo::fromJson(
       hosts_test::cborObject(R"({"code":0,"data":{"isupgrade":1,"downloadurl":"https://x/fw","version":"2.0.1"}})"));
   int updates = 0;
+  const PexaThemeMode before = PexaThemeConfig::currentThemeMode();
+  PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::light);
   const auto panel = panelFor(hostOn(id(2), u"windows"_s), {.updateNow = [&updates] { ++updates; }, .bordered = true});
   EXPECT_EQ(host_panel_rows::rowTexts(panel.get(), u"hardwareRow"_s), QStringList{u"Plug-1"_s});
   const auto* description = panel->findChild<QLabel*>(u"hardwareDescription"_s);
@@ -131,10 +134,12 @@ TEST_F(WakeupPanelTest, BoundHardwareShowsNameDescriptionAndTheFirmwareNotice) {
   EXPECT_EQ(link->currentColor(), QColor::fromRgba(0xFFDD6C00));
   QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
   QCoreApplication::sendEvent(link, &enter);
-  EXPECT_EQ(link->currentColor(), QColor::fromRgba(0xFFFF9A2E));
+  // Under the pointer the link darkens on the light panel: a lighter orange would not read there.
+  EXPECT_EQ(link->currentColor(), QColor::fromRgba(0xFFC05E00));
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(link, &leave);
   EXPECT_EQ(link->currentColor(), QColor::fromRgba(0xFFDD6C00));
+  PexaThemeConfig::setCurrentThemeMode(before);
   link->resize(link->sizeHint());
   QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
   EXPECT_EQ(updates, 1);

@@ -32,6 +32,7 @@
 #include "powerboard_detail_widget.h"
 #include "powerboard_outlet_card.h"
 #include "powerboard_timing_countdown_widget.h"
+#include "screen/scene_text_entry.h"
 #include "store_folder_provider.h"
 #include "temperature_humidity_entry_widget.h"
 #include "theme_utils.h"
@@ -184,7 +185,7 @@ int main(int argc, char** argv) {
     QJsonArray labels;
     for (vn::kit::KitText* text : window.findChildren<vn::kit::KitText*>()) {
       if (text->isVisibleTo(&window) && !text->options().text.isEmpty()) {
-        labels.append(areaOf(text, &window, text->options().text));
+        labels.append(vn::test::sceneTextEntry(text, &window, text->options().text));
       }
     }
     report.insert(u"labels"_s, labels);

@@ -49,6 +49,15 @@ void SingleDeviceTile::paintEvent(QPaintEvent*) {
   QFont font = painter.font();
   font.setPixelSize(_look == Look::preview ? 16 : 14);
   painter.setFont(font);
+  if (_look == Look::preview) {
+    // The white title lies on the host's picture, which can be as light as the title itself (a
+    // bright screen, the placeholder's pale bubble): a dark rim keeps it readable on any picture.
+    painter.setPen(QColor(0, 0, 0, _dimmed ? 48 : 96));
+    for (const QPoint& step : {QPoint(-1, -1), QPoint(0, -1), QPoint(1, -1), QPoint(-1, 0), QPoint(1, 0), QPoint(-1, 1),
+                               QPoint(0, 1), QPoint(1, 1)}) {
+      painter.drawText(rect().translated(step), Qt::AlignCenter | Qt::TextWordWrap, _title);
+    }
+  }
   painter.setPen(ink);
   painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, _title);
 }
