@@ -2,9 +2,14 @@
 
 #include "max_fps.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
+
+#include <memory>
 
 #include "app_localizations.h"
 #include "app_window_manager.h"
@@ -37,6 +42,10 @@
 #include "vn_host.h"
 #include "vn_logger.h"
 #include "vn_plugin_mgr.h"
+#include "kit/kit_theme.h"
+#include "pexa_theme_extension.h"
+#include "time_source.h"
+#include "toast/toast_widget.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,6 +55,43 @@ std::shared_ptr<RemoteDesktopVMServices>& installed() {
   static std::shared_ptr<RemoteDesktopVMServices> services;
   return services;
 }
+
+// The folder-share tip's row, whose link the user has to reach: the tip stays while the pointer is
+// on its card and goes its time after the pointer left (or after it showed, if the pointer never
+// came), so it cannot vanish under the pointer on its way to the link.
+class FolderShareTipsRow final : public QWidget {
+ public:
+  FolderShareTipsRow(qint64 showMs, QWidget* card) : QWidget(card), _showMs(showMs) {
+    card->installEventFilter(this);
+    arm();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parent() && event->type() == QEvent::Enter) _timer.reset();
+    if (watched == parent() && event->type() == QEvent::Leave) arm();
+    return false;
+  }
+
+ private:
+  void arm() {
+    const QPointer<QWidget> self(this);
+    _timer = vn::toolkit::singleShot(_showMs, [self] {
+      // Dismissing deletes this row and the timer that calls: done once the call returned, and
+      // only while the toast shown is still this tip.
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(),
+          [self] {
+            const ToastWidget* shown = BaseToast::toastWidget();
+            if (self && shown != nullptr && shown->content() == self.data()) BaseToast::dismiss();
+          },
+          Qt::QueuedConnection);
+    });
+  }
+
+  qint64 _showMs;
+  std::unique_ptr<vn::toolkit::Timer> _timer;
+};
 
 }  // namespace
 
@@ -101,23 +147,30 @@ void RemoteDesktopVMServices::showToast(QWidget* context, const QString& text) {
 
 void RemoteDesktopVMServices::showFolderShareTips(QWidget* context, std::function<void()> onGoToSettings) {
   if (context == nullptr) return;
+  constexpr qint64 kShowMs = 5000;
   PexaCustomToastOptions options;
-  options.milliseconds = 5000;
+  options.milliseconds = kShowMs;
+  // The row times the tip out itself, holding it while pointed at.
+  options.isManualDissmiss = true;
   options.width = 288;
+  // The toast's card is dark in both looks: the link takes the look's lighter blue, which reads on
+  // it where the primary blue does not.
+  const QString linkColor = vn::kit::theme(context).primaryHover.name();
   PexaToast::showCustomToast(
       context,
-      [onGoToSettings](QWidget* parent) -> QWidget* {
-        auto* content = new QWidget(parent);
+      [onGoToSettings, linkColor](QWidget* parent) -> QWidget* {
+        auto* content = new FolderShareTipsRow(kShowMs, parent);
         auto* row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(5);
         auto* tips = new QLabel(l10n().folderShareTips(), content);
         tips->setWordWrap(true);
         row->addWidget(tips, 1);
-        auto* link = new QLabel(u"<a href=\"settings\" style=\"color:#3773F5;text-decoration:none\">"_s +
+        auto* link = new QLabel(u"<a href=\"settings\" style=\"color:%1;text-decoration:none\">"_s.arg(linkColor) +
                                     l10n().goToSettings().toHtmlEscaped() + u"</a>"_s,
                                 content);
         link->setObjectName(u"folderShareGoToSettings"_s);
+        link->setAccessibleName(l10n().goToSettings());
         link->setCursor(Qt::PointingHandCursor);
         QObject::connect(link, &QLabel::linkActivated, link, [onGoToSettings](const QString&) {
           if (onGoToSettings) onGoToSettings();

@@ -1,7 +1,9 @@
 // rd-interact-scene: a session window's body with the notices of its chat, voice and folder-share
 // concerns, as the view model's services show them. VN_RD_INTERACT_SCENE_STATE: "busy" (the voice
-// request dialog after a busy peer) or "folder" (the tip that no folder is set up for sharing).
-// Prints the notice's rectangle and texts as one JSON line once it shows.
+// request dialog after a busy peer) or "folder" (the tip that no folder is set up for sharing), in
+// English and the light look; "folder-zh-dark" is the tip in Chinese and the dark look. Prints the
+// notice's rectangle and texts as one JSON line once it shows, the tip's text and link also with
+// their places for the readability check.
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -24,6 +26,7 @@
 #include "pexa_router_view.h"
 #include "remote_desktop_vm_services.h"
 #include "router_kit_bridge.h"
+#include "screen/scene_text_entry.h"
 #include "theme_config.h"
 #include "toast/toast_widget.h"
 
@@ -79,10 +82,11 @@ QJsonObject noticeRect(QWidget* notice, const QWidget* window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const QString state = qEnvironmentVariable("VN_RD_INTERACT_SCENE_STATE");
+  const QString scenario = qEnvironmentVariable("VN_RD_INTERACT_SCENE_STATE");
+  const QString state = scenario.section(u'-', 0, 0);
   QApplication application(argc, argv);
-  PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::light);
-  LocaleSettingsController::instance().setCurrentLocale(vn::l10n::Locale(u"en"));
+  PexaThemeConfig::setCurrentThemeMode(scenario.contains(u"-dark"_s) ? PexaThemeMode::dark : PexaThemeMode::light);
+  LocaleSettingsController::instance().setCurrentLocale(vn::l10n::Locale(scenario.contains(u"-zh"_s) ? u"zh" : u"en"));
   RouterKitBridge::install();
 
   QWidget window;
@@ -119,10 +123,18 @@ int main(int argc, char** argv) {
     QWidget* notice = shownNotice(window, state);
     if (notice == nullptr) return;
     poll->stop();
-    const QJsonObject report{{u"state"_s, state},
-                             {u"window"_s, QJsonObject{{u"w"_s, window.width()}, {u"h"_s, window.height()}}},
-                             {u"notice"_s, noticeRect(notice, &window)},
-                             {u"texts"_s, textsOf(notice)}};
+    QJsonObject report{{u"state"_s, state},
+                       {u"window"_s, QJsonObject{{u"w"_s, window.width()}, {u"h"_s, window.height()}}},
+                       {u"notice"_s, noticeRect(notice, &window)},
+                       {u"texts"_s, textsOf(notice)}};
+    if (auto* link = window.findChild<QLabel*>(u"folderShareGoToSettings"_s)) {
+      QJsonArray shown;
+      for (const QLabel* label : link->parentWidget()->findChildren<QLabel*>()) {
+        // The link's label holds its markup; what it shows is the link's text.
+        shown.append(vn::test::sceneTextEntry(label, &window, label == link ? link->accessibleName() : label->text()));
+      }
+      report.insert(u"tipTexts"_s, shown);
+    }
     std::fprintf(stdout, "%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
   });

@@ -1,6 +1,7 @@
 // The notices of a session's voice and folder-share concerns, photographed as a session window's
 // body shows them: the voice request dialog after a busy peer (centred, whole, with its two
-// buttons) and the 288-wide tip along the bottom that no folder is set up, with its settings link.
+// buttons) and the 288-wide tip along the bottom that no folder is set up, with its settings link,
+// readable on the tip's dark card in both looks.
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -81,6 +82,25 @@ TEST_F(RdInteractScreenTest, WithoutSharedFoldersATipAlongTheBottomLinksToTheFol
   EXPECT_TRUE(shown.contains(u"Go to 'Settings - Desktop Remote - Folder Mapping' to set shared folders"_s))
       << shown.toStdString();
   EXPECT_TRUE(shown.contains(u"Go to Settings"_s)) << shown.toStdString();
+}
+
+// As the session shows it in Chinese and the dark look: what happened and the way to the folder
+// settings, the link as readable on the card as the text (the readability check judges both).
+TEST_F(RdInteractScreenTest, TheFolderTipInChineseAndTheDarkLookShowsItsReadableLink) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot shot = photograph(u"folder-zh-dark"_s);
+  ASSERT_EQ(shot.report.value(u"state"_s).toString(), u"folder"_s) << "the tip did not show";
+  expectWholeNotice(shot, rectFromReport(shot.report.value(u"notice"_s).toObject()));
+  const QJsonArray entries = shot.report.value(u"tipTexts"_s).toArray();
+  QStringList shown;
+  for (const QJsonValue& entry : entries) shown << entry.toObject().value(u"text"_s).toString();
+  EXPECT_TRUE(shown.contains(u"去设置"_s)) << shown.join(u" | ").toStdString();
+  EXPECT_EQ(shown.size(), 2) << shown.join(u" | ").toStdString();
+  for (const QJsonValue& entry : entries) {
+    const QRect area = rectFromReport(entry.toObject());
+    EXPECT_TRUE(shot.picture.rect().contains(area)) << entry.toObject().value(u"text"_s).toString().toStdString();
+    EXPECT_FALSE(entry.toObject().value(u"covered"_s).toBool());
+  }
 }
 
 }  // namespace
