@@ -223,7 +223,8 @@ QCoro::Task<> HttpService::_processRequestOnMain(HttpRequestTask task) {
   const QString path = task.path;
   VnLogger::info(kThread + u"HTTP: "_s + task.method + u" "_s + path);
   try {
-    if (!_router.isPublic(path)) {
+    const bool open = _router.isPublic(path);
+    if (!open) {
       QCoro::Task<std::optional<HttpResult>> checking = checkToken(task);
       std::optional<HttpResult> refused = co_await std::move(checking);
       if (refused) {
@@ -231,8 +232,12 @@ QCoro::Task<> HttpService::_processRequestOnMain(HttpRequestTask task) {
         co_return;
       }
     }
+    const QString token = task.header(u"x-ca-api-token"_s);
     QCoro::Task<HttpResult> handling = _router.handle(task);
     HttpResult result = co_await std::move(handling);
+    // The token test asks the back end itself: a token it now calls unknown is no longer
+    // accepted from memory by the other routes either.
+    if (open && result.statusCode == 401 && !token.isEmpty()) _tokenVerdicts.forgetToken(token);
     VnLogger::info(kThread + u"Response Status: "_s + QString::number(result.statusCode) + u" for "_s + path);
     reply(task, std::move(result));
   } catch (const std::exception& error) {

@@ -155,3 +155,33 @@ TEST_F(TokenCheckE2eTest, BuiltInCheckNeedsAKnownTokenAndASignedInAccount) {
   }
   EXPECT_EQ(verdicts, (QStringList{u"unknown_token"_s, u"no_account"_s}));
 }
+
+// A burst with one token costs one check; once the back end answers 401 for the token, wherever
+// that answer comes from, the token is refused on the routes it was accepted for a moment ago.
+TEST_F(TokenCheckE2eTest, ARevokedTokenIsRefusedOnceTheBackEndSaysSo) {
+  struct Case {
+    const char* name;
+    QByteArray method;
+    QByteArray path;
+  };
+  const Case cases[] = {
+      {"the token test route", "POST", "/api/v1/test"},
+      {"another route of the token", "POST", "/hello"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray token = QByteArray("revoked-") + c.path;
+    const QMap<QByteArray, QByteArray> headers{{"X-Ca-Api-Token", token}};
+    scriptVerify(200);
+    const qsizetype before = verifyCalls().size();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(call("GET", "/hello", headers).status, 200);
+    EXPECT_EQ(verifyCalls().size(), before + 1) << "five calls in a row";
+
+    scriptVerify(401);
+    EXPECT_EQ(call(c.method, c.path, {{"X-Ca-Api-Token", token}, {"Content-Length", "0"}}).status, 401);
+    const vn::test::RawReply refused = call("GET", "/hello", headers);
+    EXPECT_EQ(refused.status, 401);
+    EXPECT_EQ(json(refused).value(u"message"_s).toString(), u"Unauthorized: Invalid API Token"_s);
+    EXPECT_EQ(verifyCalls().size(), before + 3);
+  }
+}
