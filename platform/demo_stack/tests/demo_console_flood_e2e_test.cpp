@@ -56,17 +56,6 @@ class DemoConsoleFloodE2eTest : public vn::test::DemoSessionTest {
     }
     return std::nullopt;
   }
-  struct Turns {
-    qint64 longestMs = -1;
-    qint64 residentKb = -1;
-  };
-  // The engine's longest wait between two turns of its loop since the last ask, and its memory.
-  Turns loopTurns(qint64 window) const {
-    const ScriptRun answer = ctl({u"invoke"_s, QString::number(window), u"testSeamLoopTurns"_s, u"{}"_s});
-    const QJsonObject turns = QJsonDocument::fromJson(answer.out.toUtf8()).object();
-    if (!turns.contains(u"longestMs"_s)) return {};
-    return {turns.value(u"longestMs"_s).toInteger(), turns.value(u"residentKb"_s).toInteger()};
-  }
   // A file a command typed into the console touched, in the console's home.
   QString touched(const QString& name) const {
     QDirIterator it(filePath(u"state"_s), {name}, QDir::Files, QDirIterator::Subdirectories);
@@ -132,7 +121,7 @@ TEST_F(DemoConsoleFloodE2eTest, TheConsoleWindowAnswersAndKeepsItsMemoryBoundedU
   // The flood, typed into the console; the seam's timer starts with the first ask.
   ASSERT_GE(loopTurns(session).residentKb, 0) << "the window seam does not answer";
   vn::test::waitUntil([] { return false; }, 1000);
-  const Turns before = loopTurns(session);
+  const LoopTurns before = loopTurns(session);
   ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(xid)}), 0);
   const QString command = u"head -c %1 /dev/zero | tr '\\0' x | fold -w 99; echo flood-end-$((6*7)); touch flood-done"_s
                               .arg(kFloodBytes);
@@ -141,13 +130,13 @@ TEST_F(DemoConsoleFloodE2eTest, TheConsoleWindowAnswersAndKeepsItsMemoryBoundedU
 
   QElapsedTimer flowing;
   flowing.start();
-  Turns worst{0, before.residentKb};
+  LoopTurns worst{0, before.residentKb};
   int asks = 0;
   int unanswered = 0;
   const bool ended = vn::test::waitUntil(
       [&] {
         vn::test::waitUntil([] { return false; }, 400);
-        const Turns now = loopTurns(session);
+        const LoopTurns now = loopTurns(session);
         ++asks;
         if (now.longestMs < 0) {
           ++unanswered;
@@ -170,7 +159,7 @@ TEST_F(DemoConsoleFloodE2eTest, TheConsoleWindowAnswersAndKeepsItsMemoryBoundedU
     answered = vn::test::waitUntil([&] { return !touched(u"typed-after"_s).isEmpty(); }, 20000);
   }
   const qint64 typedMs = typing.elapsed();
-  const Turns after = loopTurns(session);
+  const LoopTurns after = loopTurns(session);
   worst.longestMs = std::max(worst.longestMs, after.longestMs);
   worst.residentKb = std::max(worst.residentKb, after.residentKb);
   vn::test::saveScreen(display.grabWindow(xid), u"DemoConsoleFloodE2eTest_afterFlood"_s);

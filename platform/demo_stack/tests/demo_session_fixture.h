@@ -7,6 +7,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 
 #include <optional>
 #include <utility>
@@ -55,6 +57,19 @@ class DemoSessionTest : public DemoAppTest {
     const QList<ShownText> texts = shownTexts(window);
     std::optional<ShownText> found = find(texts, english);
     return found ? found : find(texts, chinese);
+  }
+  struct LoopTurns {
+    qint64 longestMs = -1;
+    qint64 residentKb = -1;
+  };
+  // Through the window seam: the longest wait between two turns of the event loop of `window`'s
+  // engine since the last ask, and that engine's resident memory (both -1 when it does not answer).
+  LoopTurns loopTurns(qint64 window) const {
+    using namespace Qt::Literals::StringLiterals;
+    const ScriptRun answer = ctl({u"invoke"_s, QString::number(window), u"testSeamLoopTurns"_s, u"{}"_s});
+    const QJsonObject turns = QJsonDocument::fromJson(answer.out.toUtf8()).object();
+    if (!turns.contains(u"longestMs"_s)) return {};
+    return {turns.value(u"longestMs"_s).toInteger(), turns.value(u"residentKb"_s).toInteger()};
   }
   // A control command to the stand-in core of engine `enginePid`.
   void coreCommand(const QString& enginePid, const QJsonObject& command) const {

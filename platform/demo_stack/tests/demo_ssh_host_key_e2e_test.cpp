@@ -12,58 +12,15 @@
 
 #include <optional>
 
-#include "demo_session_fixture.h"
+#include "demo_ssh_session_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::kLiveHostId;
-using vn::test::kLiveHostName;
 
 namespace {
 
-class DemoSshHostKeyE2eTest : public vn::test::DemoSessionTest {
+class DemoSshHostKeyE2eTest : public vn::test::DemoSshSessionTest {
  protected:
-  // A text of the SSH window holding one of `parts` (the app speaks either language).
-  std::optional<ShownText> inSsh(const QStringList& parts, int ms = 30000) const {
-    std::optional<ShownText> shown;
-    vn::test::waitUntil(
-        [&] {
-          for (const ShownText& text : shownTexts(session)) {
-            for (const QString& part : parts) {
-              if (text.text.contains(part) && text.area.width() > 0) {
-                shown = text;
-                return true;
-              }
-            }
-          }
-          return false;
-        },
-        ms);
-    return shown;
-  }
-  std::optional<ShownText> onMainWindow(const QStringList& wanted, int ms = 30000) const {
-    std::optional<ShownText> shown;
-    vn::test::waitUntil(
-        [&] {
-          const QImage page = mainWindow().second;
-          for (const ShownText& text : shownTexts()) {
-            if (wanted.contains(text.text) && page.rect().contains(text.area.center())) {
-              shown = text;
-              return true;
-            }
-          }
-          return false;
-        },
-        ms);
-    return shown;
-  }
-  // Types `text` and Return into the SSH window, as a user does after a click into it.
-  void typeLine(const QString& text) const {
-    const QString id = QString::number(xid);
-    xdotool({u"windowfocus"_s, u"--sync"_s, id});
-    xdotool({u"mousemove"_s, u"--window"_s, id, u"300"_s, u"300"_s, u"click"_s, u"1"_s});
-    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, text}), 0);
-    ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
-  }
   // Established connections to the stack's SSH server: the tunnel's relays of the window's.
   int connectionsToServer() const {
     const int port = stackState().value(u"ssh"_s).toObject().value(u"address"_s).toString().section(u':', 1).toInt();
@@ -91,9 +48,6 @@ class DemoSshHostKeyE2eTest : public vn::test::DemoSessionTest {
   void save(const QString& name) const {
     vn::test::saveScreen(display.grabWindow(xid), u"DemoSshHostKeyE2eTest_"_s + name);
   }
-
-  qint64 session = 0;
-  quint32 xid = 0;
 };
 
 TEST_F(DemoSshHostKeyE2eTest, AChangedHostKeyIsShownWithBothFingerprintsBeforeAnyPassword) {
@@ -108,48 +62,14 @@ TEST_F(DemoSshHostKeyE2eTest, AChangedHostKeyIsShownWithBothFingerprintsBeforeAn
   }
   const QString password = startStack();
   ASSERT_FALSE(password.isEmpty());
-  const QString sshPassword =
-      QRegularExpression(u"SSH account: demo\\s+password: (\\S+)"_s).match(script(u"demo-stack"_s, {u"account"_s}).out).captured(1);
-  ASSERT_FALSE(sshPassword.isEmpty());
+  const QString shellPassword = sshPassword();
+  ASSERT_FALSE(shellPassword.isEmpty());
   const QString offered = serverFingerprint();
   ASSERT_TRUE(QRegularExpression(u"^SHA256:[A-Za-z0-9+/]{43}$"_s).match(offered).hasMatch()) << offered.toStdString();
   ASSERT_NO_FATAL_FAILURE(openApp());
   ASSERT_NO_FATAL_FAILURE(signIn(password));
 
-  // The live host's feature panel from its row on the device page, and its SSH tile.
-  std::optional<ShownText> deviceEntry = onMainWindow({u"Device"_s, u"设备"_s});
-  ASSERT_TRUE(deviceEntry.has_value()) << joined(shownTexts()).toStdString();
-  click(deviceEntry->area.center());
-  std::optional<ShownText> row = onMainWindow({QString::fromUtf16(kLiveHostName)}, 60000);
-  ASSERT_TRUE(row.has_value()) << joined(shownTexts()).toStdString();
-  click(row->area.center());
-  std::optional<ShownText> tile = onMainWindow({u"SSH"_s});
-  ASSERT_TRUE(tile.has_value()) << joined(shownTexts()).toStdString();
-  click(tile->area.center());
-  const QString keyCode = u"remoteScreen?remoteId="_s + QString::fromUtf16(kLiveHostId) + u"&pluginType=5"_s;
-  ASSERT_TRUE(vn::test::waitUntil([&] { return (session = sessionWindow(keyCode)) != 0; }, 30000))
-      << "no SSH window; " << consoleTail().toStdString();
-  const QString title = u"SSH "_s + QString::fromUtf16(kLiveHostName);
-  ASSERT_TRUE(vn::test::waitUntil([&] { return (xid = display.findWindows(title).value(0)) != 0; }, 30000))
-      << "no window titled " << title.toStdString();
-
-  // The host's access password, unless the window connects at once.
-  const QString loginPrompt = u"login as\uFF1A"_s;
-  std::optional<ShownText> remember;
-  vn::test::waitUntil(
-      [&] {
-        const QList<ShownText> texts = shownTexts(session);
-        remember = find(texts, u"记住密码"_s);
-        if (!remember) remember = find(texts, u"Remember"_s);
-        return remember.has_value() || find(texts, loginPrompt).has_value();
-      },
-      60000);
-  if (remember) {
-    ASSERT_NO_FATAL_FAILURE(typeAccessPassword(session, xid, remember->text, [&] {
-      return find(shownTexts(session), loginPrompt).has_value();
-    }));
-  }
-  ASSERT_TRUE(inSsh({loginPrompt}, 60000)) << joined(shownTexts(session)).toStdString() << consoleTail().toStdString();
+  ASSERT_NO_FATAL_FAILURE(openSshWindow());
   const int before = connectionsToServer();
 
   // The user name: the key is checked before anything else is asked.
@@ -189,9 +109,9 @@ TEST_F(DemoSshHostKeyE2eTest, AChangedHostKeyIsShownWithBothFingerprintsBeforeAn
   ASSERT_TRUE(inSsh({u"demo@127.0.0.1's password\uFF1A"_s})) << joined(shownTexts(session)).toStdString();
   EXPECT_EQ(knownHosts(), QString::fromUtf16(kLiveHostId) + u" ssh-ed25519 "_s + offered + u"\n"_s);
   save(u"password"_s);
-  ASSERT_NO_FATAL_FAILURE(typeLine(sshPassword));
+  ASSERT_NO_FATAL_FAILURE(typeLine(shellPassword));
   // Logged in: the login form with its lines is gone.
-  EXPECT_TRUE(vn::test::waitUntil([&] { return !find(shownTexts(session), loginPrompt).has_value(); }, 30000))
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !find(shownTexts(session), loginPrompt()).has_value(); }, 30000))
       << joined(shownTexts(session)).toStdString();
   save(u"shell"_s);
 }
