@@ -2,9 +2,10 @@
 // the core sends them for a command printing lines of 100 characters without pause (the window's
 // rectangle when it moves, the cursor, the window's 30 rows of cells, 25 new rows a report, the
 // window starting again at the top of the 9999-row buffer when it is full), 16 and 64 MiB of
-// output. Reported: the process's resident memory after against before (flat: the window keeps
-// at most the buffer's rows), the mean cost of one report and the longest event-loop turn, which
-// is how long a key typed during the flood would wait.
+// output, and VN_CONSOLE_FLOOD_MIB more if set (such as 512). Reported: the process's resident
+// memory after against before (flat: the window keeps at most the buffer's rows), the mean cost of
+// one report and the longest event-loop turn, which is how long a key typed during the flood would
+// wait.
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -129,6 +130,16 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  // A long flood (hundreds of MiB take many minutes) is asked for by size rather than run by default.
+  bool sized = false;
+  const int extraMib = qEnvironmentVariableIntValue("VN_CONSOLE_FLOOD_MIB", &sized);
+  if (sized && extraMib > 0) {
+    benchmark::RegisterBenchmark("BM_ConsoleFlood", BM_ConsoleFlood)
+        ->Arg(extraMib)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return EXIT_SUCCESS;
