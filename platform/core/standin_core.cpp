@@ -1,6 +1,7 @@
 #include "standin_core.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 
 #include <unistd.h>
 
@@ -42,6 +43,17 @@ StandinCore::StandinCore() {
     const QString error = ScenarioRules::instance().loadFile(QString::fromLocal8Bit(scenarios));
     if (!error.isEmpty()) {
       std::fprintf(stderr, "[core standin] %s\n", error.toUtf8().constData());
+    }
+  }
+  // Property answers a session reads as it starts, before a test could reach the control socket:
+  // {"<fn>": {"<number>": <answer>}}, as the "property" command takes them.
+  const QJsonObject properties = QJsonDocument::fromJson(qgetenv("VN_CORE_STANDIN_PROPERTIES")).object();
+  for (auto fn = properties.begin(); fn != properties.end(); ++fn) {
+    const QJsonObject numbers = fn.value().toObject();
+    for (auto number = numbers.begin(); number != numbers.end(); ++number) {
+      bool valid = false;
+      const qint64 key = number.key().toLongLong(&valid);
+      if (valid) _propertyAnswers[fn.key()].insert(key, number.value());
     }
   }
   const QByteArray dir = qgetenv("VN_CORE_STANDIN_DIR");

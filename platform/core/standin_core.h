@@ -28,6 +28,8 @@ QHash<QString, ExtraCommand>& extraCommands();
 
 // The stand-in core's state, one per process. With VN_CORE_STANDIN_DIR set at load it writes
 // core-<pid>.log there and serves core-<pid>.sock. Every input a function receives is copied.
+// VN_CORE_STANDIN_PROPERTIES ({"<fn>": {"<number>": <answer>}}) gives property answers from the
+// start, as the "property" command would.
 //
 // Control protocol: one JSON object per line, one answer line each, {"ok":true} or
 // {"error": text}; a malformed line gets an error and the stand-in goes on.
