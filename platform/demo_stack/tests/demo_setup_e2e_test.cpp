@@ -260,7 +260,107 @@ class DemoGeneralSetupE2eTest : public DemoSetupE2eTest {
     xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(point.x()), QString::number(point.y()), u"click"_s,
              u"5"_s});
   }
+  // Sends one control command to the stack's local service; its answer's "ok".
+  bool serviceCommand(const QJsonObject& command) const {
+    QProcess serviceCtl;
+    serviceCtl.setProcessEnvironment(environment);
+    serviceCtl.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-service-ctl"_s,
+                     {QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact))});
+    if (!serviceCtl.waitForFinished(20000) || serviceCtl.exitCode() != 0) return false;
+    return QJsonDocument::fromJson(serviceCtl.readAllStandardOutput()).object().value(u"ok"_s).toBool();
+  }
+  // The game driver's cell on the general page, scrolled into the window; none when it is not.
+  std::optional<ShownText> gameDriverInView(const ShownText& general) const {
+    std::optional<ShownText> driver;
+    vn::test::waitUntil(
+        [&] {
+          driver = gameDriverCell();
+          return driver.has_value();
+        },
+        30000);
+    const int windowHeight = mainWindow().second.height();
+    for (int turn = 0; turn < 40 && driver && driver->area.bottom() > windowHeight - 40; ++turn) {
+      wheelDown(QPoint(general.area.right() + 300, windowHeight / 2));
+      vn::test::waitUntil(
+          [&] {
+            const std::optional<ShownText> moved = gameDriverCell();
+            const bool changed = moved && moved->area.y() != driver->area.y();
+            if (moved) driver = moved;
+            return changed;
+          },
+          2000);
+    }
+    if (!driver || driver->area.bottom() > windowHeight - 40 || driver->area.top() <= 0) return std::nullopt;
+    return driver;
+  }
 };
+
+// A switch the local service refuses to keep: the general page names it in a toast, its box stays
+// off, no install dialog follows and the service keeps its value.
+TEST_F(DemoGeneralSetupE2eTest, ASwitchTheServiceRefusesIsNamedAndStaysAsTheServiceKeepsIt) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  signIn(password);
+  if (HasFatalFailure()) return;
+  const QString kept = serviceConfig(u"base"_s, u"enable_game_driver"_s);
+  ASSERT_NE(kept, u"1"_s);
+  std::optional<ShownText> general;
+  ASSERT_NO_FATAL_FAILURE(openSettingsEntry(u"常规"_s, u"General"_s, &general));
+  const std::optional<ShownText> driver = gameDriverInView(*general);
+  ASSERT_TRUE(driver.has_value()) << joined(shownTexts()).toStdString();
+
+  // From now on the service answers every write with an error.
+  ASSERT_TRUE(serviceCommand({{u"cmd"_s, u"answer"_s}, {u"fn"_s, u"set_config"_s}, {u"ret"_s, -1}}));
+  const QImage before = mainWindow().second;
+  click(QPoint(driver->area.left() - 11, driver->area.top() + 9));
+  const QStringList toast{u"\u201C游戏驱动\u201D未保存：本地服务拒绝了该设置"_s,
+                          u"\"Game Driver\" was not saved: the local service refused it"_s};
+  std::optional<ShownText> named;
+  const bool toasted = vn::test::waitUntil(
+      [&] {
+        for (const ShownText& shown : shownTexts()) {
+          if (toast.contains(shown.text)) named = shown;
+        }
+        return named.has_value();
+      },
+      15000);
+  const QImage refused = mainWindow().second;
+  vn::test::saveScreen(refused, u"DemoSetupE2eTest_refusedSwitch"_s);
+  ASSERT_TRUE(toasted) << joined(shownTexts()).toStdString();
+  // Once the toast has gone (it may lie over the row), the box looks as it did before the click.
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        for (const ShownText& shown : shownTexts()) {
+          if (toast.contains(shown.text)) return false;
+        }
+        return true;
+      },
+      15000))
+      << "the toast stays";
+  // A ticked box is filled with the accent blue (the rows above show it); this one is not.
+  const QRect box(driver->area.left() - 20, driver->area.top(), 18, 18);
+  const auto ticked = [&](const QImage& picture) {
+    // A hovered box has a blue outline only; a ticked one is blue all over but its tick.
+    return vn::test::countPixels(picture.copy(box), [](QRgb p) { return vn::test::nearColor(p, 0xFF3773F5, 50); }) > 120;
+  };
+  const QImage after = mainWindow().second;
+  vn::test::saveScreen(after, u"DemoSetupE2eTest_refusedSwitchAfter"_s);
+  EXPECT_FALSE(ticked(before));
+  const std::optional<ShownText> startOnBoot = findEither(shownTexts(), u"开机启动"_s, u"Start on Boot"_s);
+  ASSERT_TRUE(startOnBoot.has_value());
+  EXPECT_TRUE(ticked(after.copy(QRect(0, startOnBoot->area.top() - driver->area.top(), after.width(), after.height()))))
+      << "the ticked box of start on boot does not count as ticked";
+  EXPECT_FALSE(ticked(after)) << "the box is ticked although the service refused it";
+  EXPECT_TRUE(blueButtonInTheMiddle().width() <= 40) << "an install dialog followed a refused switch";
+  EXPECT_FALSE(shellHelperCalls().contains(u"gameDriverInstall"_s));
+  EXPECT_EQ(serviceConfig(u"base"_s, u"enable_game_driver"_s), kept);
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
 
 TEST_F(DemoGeneralSetupE2eTest, SwitchingTheGameDriverOnInstallsItThroughTheShellHelperAndTheServiceKeepsIt) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";

@@ -51,6 +51,13 @@ bool setConfigToService(const QString& key, const QString& section, const QStrin
         section + u'/' + key);
     return false;
   }
-  mgr.setConfig(section, key, value);
+  // The service answers 0 for a value it keeps; anything else is a refusal the caller must not
+  // show as saved.
+  const int answer = mgr.setConfig(section, key, value);
+  if (answer != 0) {
+    VnLogger::warning(u"[service_config_file] [setConfigToService] service refused "_s + section +
+                      u'/' + key + u": "_s + QString::number(answer));
+    return false;
+  }
   return true;
 }

@@ -12,8 +12,8 @@
 QString getConfigFromService(const QString& key, const QString& section,
                              const QString& defaultValue);
 
-// With the link on: sent to the service while the client is connected (true; the service's own
-// answer is not checked), dropped with a warning while it is not (false). With the link off: the
+// With the link on: sent to the service while the client is connected (true when the service
+// answers 0, false when it refuses the value), dropped with a warning while it is not (false). With the link off: the
 // value goes to the app's preferences under `key` alone (true; the write completes in the
-// background). Callers may ignore the result.
+// background). A caller that a user's control drives shows a false as not saved.
 bool setConfigToService(const QString& key, const QString& section, const QString& value);

@@ -48,10 +48,18 @@ void VNRcConfigRpc::notifyListeners(VNRcConfigKeys key, const QVariant& value) {
   std::erase_if(_listeners, [](const auto& entry) { return entry.expired(); });
 }
 
+void VNRcConfigRpc::notifyRefused(VNRcConfigKeys key) {
+  const auto snapshot = _listeners;
+  for (auto entry = snapshot.rbegin(); entry != snapshot.rend(); ++entry) {
+    if (const auto listener = entry->lock()) listener->callbackRpcVNRcConfigRefused(key);
+  }
+}
+
 bool VNRcConfigRpc::notifyIfWritten(bool written, VNRcConfigKeys key, const QVariant& value) {
   if (!written) {
     VnLogger::warning(u"[vn_rc_config_rpc] [notifyIfWritten] write of "_s + vnRcConfigKeyName(key) +
                       u" was dropped, listeners not told"_s);
+    notifyRefused(key);
     return false;
   }
   notifyListeners(key, value);

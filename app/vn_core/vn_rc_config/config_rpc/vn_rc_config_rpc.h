@@ -30,6 +30,9 @@ class IVNRcConfigRpcListener {
  public:
   virtual ~IVNRcConfigRpcListener() = default;
   virtual void callbackRpcVNRcConfigChange(VNRcConfigKeys key, const QVariantMap& change) = 0;
+  // A write of `key` the service refused (or dropped while its link is down): nothing changed, so
+  // whoever shows the setting tells the user it was not saved.
+  virtual void callbackRpcVNRcConfigRefused(VNRcConfigKeys /*key*/) {}
 };
 
 // The one way the app changes a remote-control setting: write where it is stored, then tell the
@@ -44,6 +47,8 @@ class VNRcConfigRpc final {
   void removeListener(const IVNRcConfigRpcListener* listener);
   // Newest listener first; entries whose target is gone are dropped on the way.
   void notifyListeners(VNRcConfigKeys key, const QVariant& value);
+  // Tells every listener that the write of `key` did not reach the service.
+  void notifyRefused(VNRcConfigKeys key);
 
   QCoro::Task<bool> setLogPath(QString path);
   bool setShotScreenPath(const QString& path);

@@ -202,7 +202,14 @@ void ProjectionConnectWidget::_onScreenPickerContinue(QWidget* parentContext, QW
                                                       int screenIndex) {
   ProjectionPageServices& services = ProjectionPageServices::instance();
   services.track(u"导航_投屏"_s, u"屏幕选中_继续投屏"_s);
-  services.setConfigToService(u"projection_screen_index"_s, u"base"_s, QString::number(screenIndex));
+  // The service casts the display it keeps: a refused choice would cast another one, so the
+  // picker stays open on the display in force and says why.
+  if (!services.setConfigToService(u"projection_screen_index"_s, u"base"_s, QString::number(screenIndex))) {
+    const AppLocalizations& texts = getLocalizations(this);
+    PexaToast::showToast(dialogContext != nullptr ? dialogContext : this,
+                         texts.settingNotSaved(texts.projectionPickDesktopTitle()));
+    return;
+  }
   const QPointer<QWidget> dialog(dialogContext);
   if (parentContext == nullptr) return;
   _handleConnect();

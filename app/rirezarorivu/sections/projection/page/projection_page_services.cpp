@@ -38,8 +38,8 @@ void ProjectionPageServices::track(const QString& clientPage, const QString& act
 
 QCoro::Task<QList<QVariantMap>> ProjectionPageServices::getMonitorInfo() { return ShellHelper::getMonitorInfo(); }
 
-void ProjectionPageServices::setConfigToService(const QString& key, const QString& section, const QString& value) {
-  ::setConfigToService(key, section, value);
+bool ProjectionPageServices::setConfigToService(const QString& key, const QString& section, const QString& value) {
+  return ::setConfigToService(key, section, value);
 }
 
 bool ProjectionPageServices::isServiceConnected() { return VNRpcclientMgr::share().isConnect(); }

@@ -22,7 +22,8 @@ class ProjectionPageServices {
   virtual void track(const QString& clientPage, const QString& action);
   // The displays as the shell helper lists them; throws when the call fails.
   virtual QCoro::Task<QList<QVariantMap>> getMonitorInfo();
-  virtual void setConfigToService(const QString& key, const QString& section, const QString& value);
+  // False when the service refused or dropped the value.
+  virtual bool setConfigToService(const QString& key, const QString& section, const QString& value);
   virtual bool isServiceConnected();
   // This PC's verification code as the home page shows it.
   virtual QString verificationCode();

@@ -54,9 +54,11 @@ class FakePageServices final : public ProjectionPageServices {
     if (monitorsFail) throw std::runtime_error("no shell helper");
     co_return monitors;
   }
-  void setConfigToService(const QString& key, const QString& section, const QString& value) override {
+  bool setConfigToService(const QString& key, const QString& section, const QString& value) override {
     calls << QStringLiteral("config ") + key + u' ' + section + u' ' + value;
+    return configAccepted;
   }
+  bool configAccepted = true;
   bool isServiceConnected() override { return serviceConnected; }
   QString verificationCode() override { return QStringLiteral("k7p3q9"); }
   bool stopPlugin(int index) override {

@@ -220,6 +220,29 @@ TEST_F(ProjectionPageTest, TheChosenDisplayIsKeptThenTheCastStarts) {
   EXPECT_TRUE(services->has(u"close projectionIndexWindow"_s));
 }
 
+// The service casts the display it keeps: a choice it refuses casts nothing and the picker stays.
+TEST_F(ProjectionPageTest, AChosenDisplayTheServiceRefusesCastsNothingAndThePickerStays) {
+  services->monitors = FakePageServices::displays({1, 0, 2});
+  services->configAccepted = false;
+  openReminder();
+  acknowledge();
+  ASSERT_TRUE(vn::test::waitUntil([this] { return picker() != nullptr; }));
+  click(picker()->items().at(2));
+  pressSure();
+  EXPECT_TRUE(vn::test::waitUntil(
+      [] { return toastText() == u"\"Select desktop to cast\" was not saved: the local service refused it"_s; }))
+      << toastText().toStdString();
+  EXPECT_NE(picker(), nullptr);
+  EXPECT_TRUE(cast->triggers.isEmpty());
+  EXPECT_FALSE(services->has(u"close projectionIndexWindow"_s));
+
+  // Taken the second time: the cast starts.
+  services->configAccepted = true;
+  pressSure();
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !cast->triggers.isEmpty(); }));
+  EXPECT_EQ(picker(), nullptr);
+}
+
 TEST_F(ProjectionPageTest, TenDisplaysShowThreeRowsAndScrollAndAFailingListCastsDisplayZero) {
   services->monitors = FakePageServices::displays({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
   openReminder();

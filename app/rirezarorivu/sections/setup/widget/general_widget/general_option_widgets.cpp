@@ -28,6 +28,7 @@
 #include "shell_helper.h"
 #include "text/pexa_link.h"
 #include "theme_utils.h"
+#include "toast/pexa_toast.h"
 #include "track_log.h"
 #include "vn_host_group.h"
 #include "vn_logger.h"
@@ -176,6 +177,11 @@ QCoro::Task<> DriverOptionWidget::toggled(bool current) {
   const QPointer<DriverOptionWidget> self(this);
   const bool on = !current;
   store(on);
+  // A switch the service refused stays as stored (the page named it): nothing to install.
+  if (value() != on) {
+    Q_EMIT settled();
+    co_return;
+  }
   if (on) {
     bool present = false;
     try {
@@ -295,7 +301,13 @@ bool RemotePrintWidget::value() const { return _model.enableRemotePrint(); }
 
 void RemotePrintWidget::store(bool on) {
   _model.setEnableRemotePrint(on);
-  GeneralOptionServices::current().setConfig(u"base"_s, u"enable_print"_s, on ? u"1"_s : u"0"_s);
+  if (value() != on) return;
+  if (!GeneralOptionServices::current().setConfig(u"base"_s, u"enable_print"_s, on ? u"1"_s : u"0"_s)) {
+    // The switch was kept but the service's print flag was not: put the switch back so both agree.
+    _model.setEnableRemotePrint(!on);
+    const AppLocalizations& texts = getLocalizations(this);
+    PexaToast::showToast(this, texts.settingNotSaved(texts.enableRemotePrint()));
+  }
 }
 
 QCoro::Task<bool> RemotePrintWidget::installed() { return GeneralOptionServices::current().isRemotePrintInstall(); }

@@ -44,10 +44,13 @@
 #include "l10n_locale.h"
 #include "localization_scope.h"
 #include "main_client_e2e.h"
+#include "network_proxy_store.h"
 #include "path_setting_widgets.h"
 #include "provider_scope.h"
 #include "qstring_print.h"
+#include "rc_config_account.h"
 #include "routed_kit_test.h"
+#include "service_config_file.h"
 #include "setup_cells.h"
 #include "setup_general_sections.h"
 #include "setup_page_wrappers.h"
@@ -59,6 +62,7 @@
 #include "store_folder_provider.h"
 #include "store_io_queue.h"
 #include "text/pexa_link.h"
+#include "theme_change_widget.h"
 #include "toast/base_toast.h"
 #include "toast/toast_widget.h"
 #include "unmanned_widget.h"
@@ -379,6 +383,95 @@ TEST_F(GeneralBlocksE2eTest, RemotePrintWritesBothKeysAndTakesTheDriversStateAft
   EXPECT_EQ(router->routeCount(), 0);
 }
 
+// --- writes the service refuses
+
+// Hears the settings whose write did not reach the service.
+class RefusalRecorder final : public IVNRcConfigRpcListener {
+ public:
+  void callbackRpcVNRcConfigChange(VNRcConfigKeys /*key*/, const QVariantMap& /*change*/) override {}
+  void callbackRpcVNRcConfigRefused(VNRcConfigKeys key) override { refused << key; }
+  QList<VNRcConfigKeys> refused;
+};
+
+// Each kind of write a control makes, with the service answering every set_config with an error:
+// the service keeps its value, the control shows that value, the refusal is heard, nothing runs on.
+TEST_F(GeneralBlocksE2eTest, AWriteTheServiceRefusesLeavesEveryControlOnTheStoredValue) {
+  ASSERT_TRUE(setConfigToService(u"enable_print"_s, u"base"_s, u"0"_s));
+  model->setAutoRun(true);
+  model->setEnableRemotePrint(false);
+  model->setScreenshotsPath(u"/shots/kept"_s);
+  awaitTask(model->setLogPath(u"/logs/kept"_s));
+  model->setUseDoubleVerification(false);
+  auto recorder = std::make_shared<RefusalRecorder>();
+  VNRcConfigRpc::share().addListener(recorder);
+  auto* print = place(new RemotePrintWidget(*model));
+  ThemeChangeWidget::Services themeServices = ThemeChangeWidget::Services::defaults();
+  QStringList themeCalls;
+  themeServices.sendToSubWindows = [&](const QCborMap&, const QString& method) { themeCalls << method; };
+  themeServices.applyTheme = [&](PexaThemeMode, const QWidget*) { themeCalls << u"apply"_s; };
+  themeServices.showToast = [&](QWidget*, const QString& text) { themeCalls << text; };
+  themeServices.track = {};
+  ThemeChangeWidget theme(false, themeServices);
+  const QString themeBefore = theme.selectedValue();
+  const PexaThemeMode otherTheme = themeBefore == u"dark"_s ? PexaThemeMode::light : PexaThemeMode::dark;
+
+  ASSERT_TRUE(service->command({{u"cmd"_s, u"answer"_s}, {u"fn"_s, u"set_config"_s}, {u"ret"_s, -1}})
+                  .value("ok"_L1)
+                  .toBool());
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    // The stored value, read where the control reads it, and the service's own copy.
+    std::function<bool()> kept;
+    std::optional<VNRcConfigKeys> heard;
+  };
+  const std::vector<Case> cases = {
+      {"start on boot", [&] { model->setAutoRun(false); },
+       [&] { return model->autoRun() && config(u"Common"_s, u"autorun"_s) == u"1"_s; }, VNRcConfigKeys::autoRun},
+      {"screenshot folder", [&] { model->setScreenshotsPath(u"/shots/new"_s); },
+       [&] { return model->screenshotsPath() == u"/shots/kept"_s; }, VNRcConfigKeys::screenshotsPath},
+      {"log folder", [&] { awaitTask(model->setLogPath(u"/logs/new"_s)); },
+       [&] { return model->logPath() == u"/logs/kept"_s; }, VNRcConfigKeys::logPath},
+      {"two-factor verification", [&] { model->setUseDoubleVerification(true); },
+       [&] { return !model->useDoubleVerification(); }, VNRcConfigKeys::useDoubleVerification},
+      {"remote print box",
+       [&] { ASSERT_TRUE(waitFor(print, &DriverOptionWidget::settled, [&] { passLock(); tap(print->checkbox()); })); },
+       [&] {
+         return !print->checkbox()->options().value && config(u"base"_s, u"enable_print"_s) == u"0"_s &&
+                dialog() == nullptr && shellCalls(u"remotePrintInstall"_s).isEmpty();
+       },
+       VNRcConfigKeys::enableRemotePrint},
+      {"theme", [&] { theme.select(otherTheme); },
+       [&] {
+         return theme.selectedValue() == themeBefore &&
+                themeCalls == QStringList{u"\"Background theme\" was not saved: the local service refused it"_s};
+       },
+       std::nullopt},
+      {"proxy", [&] { EXPECT_FALSE(awaitTask(NetworkProxyStore::store(NetworkProxyValues::closed()))); },
+       [&] { return preference(u"proxy_open"_s) == u"<none>"_s; }, std::nullopt},
+      {"one value", [&] { EXPECT_FALSE(setConfigToService(u"res"_s, u"base"_s, u"0"_s)); },
+       [&] { return config(u"base"_s, u"res"_s) != u"0"_s; }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder->refused.clear();
+    c.write();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(c.kept());
+    if (c.heard) {
+      EXPECT_EQ(recorder->refused, QList<VNRcConfigKeys>{*c.heard});
+    }
+  }
+
+  // Once the service takes values again, the same write goes through.
+  service->command({{u"cmd"_s, u"answer"_s}, {u"fn"_s, u"set_config"_s}, {u"clear"_s, true}});
+  recorder->refused.clear();
+  model->setAutoRun(false);
+  EXPECT_FALSE(model->autoRun());
+  EXPECT_EQ(config(u"Common"_s, u"autorun"_s), u"0"_s);
+  EXPECT_TRUE(recorder->refused.isEmpty());
+}
+
 // --- the folder blocks
 
 TEST_F(GeneralBlocksE2eTest, ALogFolderIsStoredWithVarLogMendedAndTheSameOneOrACancelWritesNothing) {
@@ -618,7 +711,16 @@ FolderShareOperations listOperations(VNRcConfigModel& model, std::optional<QStri
   return operations;
 }
 
+// An account signed in: the shared folders are kept in its own section of the service file.
+class SignedInAccount final : public IRcConfigAccount {
+ public:
+  QString signedInAccountName() override { return u"folder-owner"_s; }
+  QString finalLoginAccountName() override { return u"folder-owner"_s; }
+};
+
 TEST_F(GeneralBlocksE2eTest, FourSharedFoldersDimAddADuplicateIsRefusedAndRemovingOneFreesIt) {
+  rc_config_account::install(std::make_shared<SignedInAccount>());
+  const std::shared_ptr<void> signOut(nullptr, [](void*) { rc_config_account::install(nullptr); });
   const FolderShareOperations before = FolderShareOperations::current();
   FolderShareOperations::current() = listOperations(*model, picked);
   model->setFolderSharePath({});

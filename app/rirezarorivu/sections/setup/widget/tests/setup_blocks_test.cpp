@@ -170,7 +170,7 @@ struct ThemeLog {
 
 class ThemeChangeWidgetTest : public vn::kit::test::KitTest {};
 
-TEST_F(ThemeChangeWidgetTest, AChoiceIsReportedToldToSubWindowsFirstThenAppliedAndWrittenAndARepeatDoesNothing) {
+TEST_F(ThemeChangeWidgetTest, AChoiceIsReportedWrittenThenToldToSubWindowsAndAppliedAndARepeatDoesNothing) {
   PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::light);
   ThemeLog log;
   root()->resize(420, 200);
@@ -183,8 +183,8 @@ TEST_F(ThemeChangeWidgetTest, AChoiceIsReportedToldToSubWindowsFirstThenAppliedA
   EXPECT_EQ(block->previews()[1]->size(), QSize(150, 100));
 
   click(block->previews()[1]);
-  EXPECT_EQ(log.calls, (QStringList{u"track 设置_常规 背景主题 暗黑模式"_s, u"changeThemeMode dark"_s, u"apply dark"_s,
-                                    u"config base/res=0"_s}));
+  EXPECT_EQ(log.calls, (QStringList{u"track 设置_常规 背景主题 暗黑模式"_s, u"config base/res=0"_s,
+                                    u"changeThemeMode dark"_s, u"apply dark"_s}));
   EXPECT_TRUE(block->radios()[1]->isChosen());
   EXPECT_FALSE(block->radios()[0]->isChosen());
 
@@ -195,8 +195,8 @@ TEST_F(ThemeChangeWidgetTest, AChoiceIsReportedToldToSubWindowsFirstThenAppliedA
   EXPECT_TRUE(log.calls.isEmpty()) << log.calls.join(u", "_s).toStdString();
 
   click(block->radios()[0]);
-  EXPECT_EQ(log.calls, (QStringList{u"track 设置_常规 背景主题 明亮模式"_s, u"changeThemeMode light"_s, u"apply light"_s,
-                                    u"config base/res=1"_s}));
+  EXPECT_EQ(log.calls, (QStringList{u"track 设置_常规 背景主题 明亮模式"_s, u"config base/res=1"_s,
+                                    u"changeThemeMode light"_s, u"apply light"_s}));
   // The radio keeps its label through the rebuilds.
   EXPECT_NE(block->radios()[0]->findChild<QLabel*>(), nullptr);
 }

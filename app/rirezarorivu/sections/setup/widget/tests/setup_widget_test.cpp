@@ -19,12 +19,14 @@
 #include <utility>
 
 #include "app_localizations.h"
+#include "config_rpc/vn_rc_config_rpc.h"
 #include "dialog/pexa_alert_dialog.h"
 #include "display_language_widget.h"
 #include "popup_menu/pexa_popup_menu.h"
 #include "popup_menu/pexa_popup_menu_item.h"
 #include "theme_change_widget.h"
 #include "icon/pexa_icon_fonts.h"
+#include "kit/kit_text.h"
 #include "l10n.h"
 #include "routed_kit_test.h"
 #include "setup_navigation_widget.h"
@@ -32,6 +34,8 @@
 #include "setup_sections.h"
 #include "setup_widget.h"
 #include "shell_events.h"
+#include "toast/base_toast.h"
+#include "toast/toast_widget.h"
 #include "vn_event_bus.h"
 #include "wait_until.h"
 
@@ -54,9 +58,10 @@ class SetupWidgetTest : public vn::kit::test::RoutedKitTest {
   }
 
   // The page on the router's bottom page, shown at `size`; the default page selected.
-  void open(bool startSignedIn, QSize size = {1200, 760}) {
+  void open(bool startSignedIn, QSize size = {1200, 760}, VNRcConfigRpc* rpc = nullptr) {
     signedIn = startSignedIn;
     SetupWidget::Options options;
+    options.rpc = rpc;
     options.services.isSignedIn = [this] { return signedIn; };
     options.services.lockApp = [this](QWidget*) { ++locks; };
     options.services.showLockLoginDialog = SetupContentServices::defaults().showLockLoginDialog;
@@ -240,6 +245,36 @@ TEST_F(SetupWidgetTest, AnchorsSelectTheirPageAndScrollAndOtherRouteArgumentsSel
   VNEventBus::publish(SetupLocationEvent({T::account, SetupAnchorNames::none}));
   ASSERT_TRUE(vn::test::waitUntil([&] { return page->navigationModel().selectedHandlerType() == T::account; }, 3000));
   EXPECT_EQ(content()->page(), nullptr);
+}
+
+// The page names a setting whose write the service refused; once the page is gone, nobody does.
+TEST_F(SetupWidgetTest, ARefusedSettingIsNamedInAToastWhileThePageIsOpen) {
+  VNRcConfigRpc rpc;
+  open(false, {1200, 760}, &rpc);
+  const auto toastText = [] {
+    return BaseToast::isShowing() ? BaseToast::toastWidget()->text()->options().text : QString();
+  };
+  const struct {
+    VNRcConfigKeys key;
+    QString shown;
+  } cases[] = {
+      {VNRcConfigKeys::autoRun, u"“开机启动”未保存：本地服务拒绝了该设置"_s},
+      {VNRcConfigKeys::emptyGroup, u"“显示空分组”未保存：本地服务拒绝了该设置"_s},
+      // A setting without a title of its own on this page still gets a toast.
+      {VNRcConfigKeys::keyboardMapList, u"该设置未保存：本地服务拒绝了该设置"_s},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.shown.toStdString());
+    BaseToast::dismiss();
+    rpc.notifyRefused(row.key);
+    EXPECT_TRUE(vn::test::waitUntil([&] { return toastText() == row.shown; }, 2000)) << toastText().toStdString();
+  }
+  BaseToast::dismiss();
+  delete page;
+  page = nullptr;
+  rpc.notifyRefused(VNRcConfigKeys::autoRun);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(BaseToast::isShowing());
 }
 
 TEST_F(SetupWidgetTest, ThePageIsAtMost700WideWithAMarginOfUpTo240) {

@@ -18,6 +18,7 @@
 #include "service_config_file.h"
 #include "sub_window_utils.h"
 #include "theme_config.h"
+#include "toast/pexa_toast.h"
 #include "track_log.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -85,6 +86,7 @@ ThemeChangeWidget::Services ThemeChangeWidget::Services::defaults() {
   services.setConfigToService = [](const QString& key, const QString& section, const QString& value) {
     return ::setConfigToService(key, section, value);
   };
+  services.showToast = [](QWidget* context, const QString& text) { PexaToast::showToast(context, text); };
   services.track = [](const QString& page, const QString& action, const QString& value) {
     TrackLog::Event event;
     event.clientPage = page;
@@ -149,6 +151,16 @@ void ThemeChangeWidget::select(PexaThemeMode mode) {
   if (value == _selected) return;
   const bool dark = mode == PexaThemeMode::dark;
   if (_services.track) _services.track(u"设置_常规"_s, u"背景主题"_s, dark ? u"暗黑模式"_s : u"明亮模式"_s);
+  // The service's copy is written first: a refused choice changes nothing, so the radios keep
+  // showing the theme that is in force.
+  if (_services.setConfigToService && !_services.setConfigToService(u"res"_s, u"base"_s, dark ? u"0"_s : u"1"_s)) {
+    const AppLocalizations& texts = getLocalizations(this);
+    if (_services.showToast) {
+      _services.showToast(this, texts.settingNotSaved(texts.themeTitle()));
+    }
+    refresh();
+    return;
+  }
   _selected = value;
   refresh();
   // Sub-windows follow before the main window switches.
@@ -158,7 +170,6 @@ void ThemeChangeWidget::select(PexaThemeMode mode) {
     _services.sendToSubWindows(payload, u"changeThemeMode"_s);
   }
   if (_services.applyTheme) _services.applyTheme(mode, this);
-  if (_services.setConfigToService) _services.setConfigToService(u"res"_s, u"base"_s, dark ? u"0"_s : u"1"_s);
 }
 
 void ThemeChangeWidget::refresh() {

@@ -21,8 +21,9 @@ struct ThemeSetupItemData {
 };
 
 // The colour-theme block: light and dark side by side, each a preview and a radio. A choice that
-// is not the selected one is reported, told to every open sub-window, then applied and written to
-// the local service (base/res: "0" dark, "1" light). The theme manager keeps the choice itself.
+// is not the selected one is reported and written to the local service (base/res: "0" dark, "1"
+// light); once the service took it, it is told to every open sub-window and applied. A refused
+// write is named in a toast and nothing switches. The theme manager keeps the choice itself.
 class ThemeChangeWidget final : public QWidget {
   Q_OBJECT
 
@@ -33,6 +34,7 @@ class ThemeChangeWidget final : public QWidget {
     std::function<void(PexaThemeMode mode, const QWidget* context)> applyTheme;
     std::function<bool(const QString& key, const QString& section, const QString& value)> setConfigToService;
     std::function<void(const QString& page, const QString& action, const QString& value)> track;
+    std::function<void(QWidget* context, const QString& text)> showToast;
 
     static Services defaults();
   };
