@@ -273,6 +273,9 @@ void BM_ToolServerHelloRemoteCheck(benchmark::State& state) {
   KeepAliveClient client(server.port, "bench-token");
   const long before = backEnd->checks.load();
   runRounds(state, client);
+  // The acceptance outlives a run: the library's first sizing run makes the one check, the
+  // repetitions none; the whole count says so.
+  state.counters["checks_total"] = double(backEnd->checks.load());
   state.counters["checks_per_req"] =
       double(backEnd->checks.load() - before) / double(std::max<std::int64_t>(1, state.iterations() * kRound));
 }
