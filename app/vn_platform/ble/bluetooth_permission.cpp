@@ -1,6 +1,7 @@
 #include "bluetooth_permission.h"
 
 #include "ble_client.h"
+#include "device_presence.h"
 #include "socket_ble_client.h"
 
 #include <QtGui/QDesktopServices>
@@ -11,10 +12,16 @@ using namespace Qt::Literals::StringLiterals;
 namespace vn::platform {
 namespace {
 
+PermissionStatus adapterStatus() {
+  return deviceAccess(PermissionDevice::bluetooth) == DeviceAccess::granted ? PermissionStatus::granted
+                                                                             : PermissionStatus::notSupported;
+}
+
 class SystemBluetoothPermission final : public BluetoothPermission {
  public:
-  QCoro::Task<PermissionStatus> status() override { co_return PermissionStatus::granted; }
-  QCoro::Task<PermissionStatus> request() override { co_return PermissionStatus::granted; }
+  QCoro::Task<PermissionStatus> status() override { co_return adapterStatus(); }
+  // Nothing to ask on a desktop: the answer is whether the machine has an adapter.
+  QCoro::Task<PermissionStatus> request() override { co_return adapterStatus(); }
   QCoro::Task<bool> shouldShowRationale() override { co_return false; }
   // The desktop's Bluetooth settings are the nearest thing to an app's permission page.
   QCoro::Task<bool> openAppSettings() override {
@@ -55,6 +62,7 @@ QString permissionStatusName(PermissionStatus status) {
     case PermissionStatus::limited: return u"limited"_s;
     case PermissionStatus::permanentlyDenied: return u"permanentlyDenied"_s;
     case PermissionStatus::provisional: return u"provisional"_s;
+    case PermissionStatus::notSupported: return u"notSupported"_s;
   }
   return u"denied"_s;
 }

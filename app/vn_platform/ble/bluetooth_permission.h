@@ -10,10 +10,12 @@
 
 namespace vn::platform {
 
-enum class PermissionStatus { denied, granted, restricted, limited, permanentlyDenied, provisional };
+// notSupported: this machine has no Bluetooth adapter.
+enum class PermissionStatus { denied, granted, restricted, limited, permanentlyDenied, provisional, notSupported };
 
 // The system's per-app Bluetooth permission. Linux grants Bluetooth to every program the user
-// runs, so the product form answers granted; the demo stack's stand-in plays the other states.
+// runs, so the product form answers granted where the machine has an adapter and notSupported
+// where it has none; the demo stack's stand-in plays the other states.
 class BluetoothPermission {
  public:
   virtual ~BluetoothPermission() = default;

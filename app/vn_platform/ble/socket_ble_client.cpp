@@ -48,7 +48,8 @@ QString adapterStateName(BleAdapterState state) {
 
 PermissionStatus permissionStatusFromName(const QString& name) {
   for (PermissionStatus s : {PermissionStatus::denied, PermissionStatus::granted, PermissionStatus::restricted,
-                             PermissionStatus::limited, PermissionStatus::permanentlyDenied, PermissionStatus::provisional}) {
+                             PermissionStatus::limited, PermissionStatus::permanentlyDenied, PermissionStatus::provisional,
+                             PermissionStatus::notSupported}) {
     if (permissionStatusName(s) == name) return s;
   }
   return PermissionStatus::denied;

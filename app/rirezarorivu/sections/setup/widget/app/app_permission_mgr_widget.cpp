@@ -53,7 +53,11 @@ AppPermissionLine::AppPermissionLine(AppPermissionModel model, bool divider, QWi
   line->setSpacing(4);
   line->addWidget(lineLabel(_model.title, theme.text1, 15, this), 1);
   const bool granted = _model.status == AppPermissionStatus::granted;
-  _status = lineLabel(granted ? texts.hadopen() : texts.goToSettings(), granted ? theme.text3 : theme.primary, 14, this);
+  const bool absent = _model.status == AppPermissionStatus::notSupported;
+  // A device this machine lacks has no settings to go to: the line says so, in the quiet colour.
+  const QString statusText = granted ? texts.hadopen() : absent ? texts.permissionDeviceAbsent() : texts.goToSettings();
+  _status = lineLabel(statusText, granted || absent ? theme.text3 : theme.primary, 14, this);
+  if (absent) setCursor(Qt::ArrowCursor);
   _status->setObjectName(u"appPermissionStatus"_s);
   _status->setWordWrap(false);
   line->addWidget(_status);
@@ -159,6 +163,7 @@ QCoro::Task<> AppPermissionMgrWidget::onTap(int index) {
   if (index < 0 || index >= _lines.size()) co_return;
   const AppPermissionModel line = _lines.at(index);
   AppPermissionPlatform& platform = AppPermissionPlatform::current();
+  if (line.status == AppPermissionStatus::notSupported) co_return;
   if (line.status == AppPermissionStatus::granted) {
     auto opening = platform.openAppSettings();
     co_await std::move(opening);

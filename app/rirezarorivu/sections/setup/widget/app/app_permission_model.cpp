@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app_localizations.h"
+#include "device_presence.h"
 #include "l10n.h"
 #include "vn_logger.h"
 
@@ -12,25 +13,34 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString permissionName(AppPermission permission) {
+vn::platform::PermissionDevice deviceOf(AppPermission permission) {
+  using vn::platform::PermissionDevice;
   switch (permission) {
-    case AppPermission::camera: return u"camera"_s;
-    case AppPermission::microphone: return u"microphone"_s;
-    case AppPermission::location: return u"location"_s;
-    case AppPermission::bluetooth: return u"bluetooth"_s;
-    case AppPermission::notification: return u"notification"_s;
+    case AppPermission::camera: return PermissionDevice::camera;
+    case AppPermission::microphone: return PermissionDevice::microphone;
+    case AppPermission::location: return PermissionDevice::location;
+    case AppPermission::bluetooth: return PermissionDevice::bluetooth;
+    case AppPermission::notification: return PermissionDevice::notification;
   }
-  return {};
+  return PermissionDevice::camera;
+}
+
+AppPermissionStatus desktopStatus(AppPermission permission) {
+  return vn::platform::deviceAccess(deviceOf(permission)) == vn::platform::DeviceAccess::granted
+             ? AppPermissionStatus::granted
+             : AppPermissionStatus::notSupported;
 }
 
 class DesktopPermissions final : public AppPermissionPlatform {
  public:
-  QCoro::Task<AppPermissionStatus> status(AppPermission /*permission*/) override {
-    co_return AppPermissionStatus::denied;
-  }
+  QCoro::Task<AppPermissionStatus> status(AppPermission permission) override { co_return desktopStatus(permission); }
+  // Nothing to ask on a desktop: the answer is what the machine has.
   QCoro::Task<AppPermissionStatus> request(AppPermission permission) override {
-    VnLogger::info(u"[app_permission] [request] no permission dialog on this platform: "_s + permissionName(permission));
-    co_return AppPermissionStatus::denied;
+    const AppPermissionStatus answer = desktopStatus(permission);
+    VnLogger::info(u"[app_permission] [request] no permission dialog on this platform: "_s +
+                   vn::platform::permissionDeviceName(deviceOf(permission)) +
+                   (answer == AppPermissionStatus::granted ? u" present"_s : u" not present"_s));
+    co_return answer;
   }
   QCoro::Task<> openAppSettings() override {
     VnLogger::info(u"[app_permission] [openAppSettings] no per-app settings page on this platform"_s);

@@ -11,7 +11,8 @@ class QWidget;
 
 // The platform permissions the app may ask for.
 enum class AppPermission { camera, microphone, location, bluetooth, notification };
-enum class AppPermissionStatus { denied, granted, restricted, limited, permanentlyDenied, provisional };
+// notSupported: this machine has no such device or service, so there is nothing to grant.
+enum class AppPermissionStatus { denied, granted, restricted, limited, permanentlyDenied, provisional, notSupported };
 
 // How the platform's permissions are reached: the status of one, a request for one, and the app's
 // page in the system settings. A status query may throw; the page keeps that line as it was.
@@ -23,8 +24,9 @@ class AppPermissionPlatform {
   virtual QCoro::Task<AppPermissionStatus> request(AppPermission permission) = 0;
   virtual QCoro::Task<> openAppSettings() = 0;
 
-  // The installed platform; the desktop default answers every status "denied" and logs requests
-  // and the settings page (a desktop system has no per-app permission dialogs).
+  // The installed platform. The desktop default keeps no per-app permissions: a status is granted
+  // where the machine has the device or service and notSupported where it does not; a request
+  // answers the same without a dialog, and there is no per-app settings page to open.
   static AppPermissionPlatform& current();
   static void install(std::shared_ptr<AppPermissionPlatform> platform);
 };

@@ -7,6 +7,9 @@
 
 #include <QtCore/QDir>
 #include <QtGui/QGuiApplication>
+#include <QtMultimedia/QAudioDevice>
+#include <QtMultimedia/QCameraDevice>
+#include <QtMultimedia/QMediaDevices>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -17,6 +20,7 @@
 #include <stdexcept>
 
 #include "app_localizations.h"
+#include "await_task.h"
 #include "app_permission_mgr_widget.h"
 #include "app_setup_item.h"
 #include "app_setup_pages.h"
@@ -302,6 +306,35 @@ TEST_F(AppSetupPagesTest, ThePermissionPageListsFiveLinesAndFollowsRequestsAndFa
   QTest::mouseClick(page->lineWidgets().at(1), Qt::LeftButton);
   ASSERT_TRUE(vn::test::waitUntil([&] { return platform->settingsOpened == 2; }, 2000));
   EXPECT_EQ(platform->requested, (QList<AppPermission>{AppPermission::camera, AppPermission::bluetooth}));
+}
+
+// A desktop keeps no per-app permissions: the default platform answers from the machine's
+// devices, and a line whose device is missing says so and leads nowhere.
+TEST_F(AppSetupPagesTest, OnADesktopALineIsEnabledWhereTheDeviceExistsAndSaysWhenItDoesNot) {
+  AppPermissionPlatform::install(nullptr);
+  for (const AppPermission permission : {AppPermission::camera, AppPermission::microphone, AppPermission::location,
+                                         AppPermission::bluetooth, AppPermission::notification}) {
+    const AppPermissionStatus status = vn::test::awaitTask(AppPermissionPlatform::current().status(permission));
+    EXPECT_TRUE(status == AppPermissionStatus::granted || status == AppPermissionStatus::notSupported)
+        << static_cast<int>(permission);
+    EXPECT_EQ(vn::test::awaitTask(AppPermissionPlatform::current().request(permission)), status);
+  }
+  EXPECT_EQ(vn::test::awaitTask(AppPermissionPlatform::current().status(AppPermission::camera)),
+            QMediaDevices::videoInputs().isEmpty() ? AppPermissionStatus::notSupported : AppPermissionStatus::granted);
+
+  auto platform = std::make_shared<ScriptedPermissions>();
+  platform->statuses[AppPermission::camera] = AppPermissionStatus::notSupported;
+  platform->statuses[AppPermission::bluetooth] = AppPermissionStatus::granted;
+  AppPermissionPlatform::install(platform);
+  auto* page = show(new AppPermissionMgrWidget);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return platform->asked.size() == 5 && page->lineWidgets().size() == 5; }, 2000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page->lineWidgets().at(0)->statusLabel()->text(), u"Not available on this device"_s);
+  EXPECT_EQ(page->lineWidgets().at(3)->statusLabel()->text(), u"Enabled"_s);
+  QTest::mouseClick(page->lineWidgets().at(0), Qt::LeftButton);
+  QTest::qWait(100);
+  EXPECT_TRUE(platform->requested.isEmpty());
+  EXPECT_EQ(platform->settingsOpened, 0);
 }
 
 TEST_F(AppSetupPagesTest, ThePrivacyPageOpensThePermissionPageAndTheTwoListPagesInTheBrowser) {
