@@ -182,7 +182,7 @@ QCoro::Task<> RemoteDesktopVM::startRecord() {
                                         {u"seqnum"_s, recordSeqNum},    {u"starttime"_s, recordStartTime}};
     pendingCloudFileName = path;
     std::weak_ptr<RemoteDesktopVM> weak = weak_from_this();
-    RdCloudAiManager::share().startCloudRecordTimer([weak]() -> QCoro::Task<> {
+    RdCloudAiManager::share().startCloudRecordTimer(this, [weak]() -> QCoro::Task<> {
       const std::shared_ptr<RemoteDesktopVM> vm = weak.lock();
       if (!vm || vm->isDisposed) co_return;
       if (vm->propertyData.recordVideoModeEnum != RecordVideoEnum::cloudRecord || !vm->propertyData.enableRecordVideo)
@@ -234,7 +234,7 @@ QCoro::Task<> RemoteDesktopVM::closeRecord(bool manualStop) {
   const qint64 endTime = recordEndTime;
   if (manualStop) {
     cloudRestartTimer.reset();
-    RdCloudAiManager::share().stopCloudRecordTimer();
+    RdCloudAiManager::share().stopCloudRecordTimer(this);
   }
   if (manualStop && p.cloudRecordRememberSwitch) {
     p.cloudRecordRememberSwitch = false;

@@ -11,12 +11,14 @@ RdCloudAiManager& RdCloudAiManager::share() {
   return manager;
 }
 
-void RdCloudAiManager::startCloudRecordTimer(std::function<QCoro::Task<>()> onRestart) {
-  stopCloudRecordTimer();
-  _onRestart = std::move(onRestart);
+void RdCloudAiManager::startCloudRecordTimer(const void* owner, std::function<QCoro::Task<>()> onRestart) {
+  stopCloudRecordTimer(owner);
   VnLogger::debug(u"[RdCloudAiManager] startCloudRecordTimer interval="_s + QString::number(kIntervalSeconds));
-  _timer = vn::toolkit::periodic(kIntervalSeconds * 1000, [this] {
-    if (!_onRestart) return;
+  SegmentTimer& entry = _timers[owner];
+  entry.onRestart = std::move(onRestart);
+  entry.timer = vn::toolkit::periodic(kIntervalSeconds * 1000, [this, owner] {
+    const auto found = _timers.find(owner);
+    if (found == _timers.end() || !found->second.onRestart) return;
     [](std::function<QCoro::Task<>()> restart) -> QCoro::Task<> {
       try {
         auto running = restart();
@@ -24,13 +26,18 @@ void RdCloudAiManager::startCloudRecordTimer(std::function<QCoro::Task<>()> onRe
       } catch (const std::exception& error) {
         VnLogger::debug(u"[RdCloudAiManager] error in onRestart: "_s + QString::fromUtf8(error.what()) + u"\n"_s);
       }
-    }(_onRestart);
+    }(found->second.onRestart);
   });
 }
 
-void RdCloudAiManager::stopCloudRecordTimer() {
-  if (!_timer) return;
-  _timer.reset();
+void RdCloudAiManager::stopCloudRecordTimer(const void* owner) {
+  if (_timers.erase(owner) == 0) return;
+  VnLogger::debug(u"[RdCloudAiManager] stopCloudRecordTimer"_s);
+}
+
+void RdCloudAiManager::stopAllCloudRecordTimers() {
+  if (_timers.empty()) return;
+  _timers.clear();
   VnLogger::debug(u"[RdCloudAiManager] stopCloudRecordTimer"_s);
 }
 

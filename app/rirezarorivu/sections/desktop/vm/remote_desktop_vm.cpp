@@ -211,7 +211,7 @@ void RemoteDesktopVM::dispose() {
   closeDiagnosisTimer();
   closeNetworkTimer();
   _stopUsbipProcessMonitor();
-  RdCloudAiManager::share().stopCloudRecordTimer();
+  RdCloudAiManager::share().stopCloudRecordTimer(this);
   releaseGameMouseLockIfNeeded();
   _dismissKeyboard();
   if (isSeamlessRunning) quitSeamlessMode(false);

@@ -115,7 +115,8 @@ TEST_F(CloudRecordSessionTest, ASeventyFiveMinuteRecordingReachesTheMainWindowAs
     manager.sendStartRecordVideoToMain({{u"filename"_s, u"/rec/s.mp4"_s}, {u"seqnum"_s, segment}});
   };
   // The session menu's restart: the segment ends (upload), the next starts.
-  manager.startCloudRecordTimer([&]() -> QCoro::Task<> {
+  const int session = 0;
+  manager.startCloudRecordTimer(&session, [&]() -> QCoro::Task<> {
     manager.sendUploadRecordVideoToMain({{u"filename"_s, u"/rec/s.mp4"_s}, {u"seqnum"_s, segment}});
     ++segment;
     start();
@@ -125,7 +126,7 @@ TEST_F(CloudRecordSessionTest, ASeventyFiveMinuteRecordingReachesTheMainWindowAs
   clock->advance(75 * 60 * 1000);
   // The user stops at 75 minutes: the last piece uploads and the timer goes.
   recording = false;
-  manager.stopCloudRecordTimer();
+  manager.stopCloudRecordTimer(&session);
   manager.sendUploadRecordVideoToMain({{u"filename"_s, u"/rec/s.mp4"_s}, {u"seqnum"_s, segment}});
   QStringList seen;
   for (const auto& [method, payload] : cloudMessages) {
@@ -136,7 +137,7 @@ TEST_F(CloudRecordSessionTest, ASeventyFiveMinuteRecordingReachesTheMainWindowAs
 
   // A failing restart is logged and the timer goes on.
   int failures = 0;
-  manager.startCloudRecordTimer([&]() -> QCoro::Task<> {
+  manager.startCloudRecordTimer(&session, [&]() -> QCoro::Task<> {
     ++failures;
     throw std::runtime_error("menu gone");
     co_return;
@@ -144,8 +145,38 @@ TEST_F(CloudRecordSessionTest, ASeventyFiveMinuteRecordingReachesTheMainWindowAs
   clock->advance(60 * 60 * 1000);
   EXPECT_EQ(failures, 2);
   EXPECT_TRUE(log.contains(u"[RdCloudAiManager] error in onRestart: menu gone"_s));
-  EXPECT_TRUE(manager.isCloudRecordTimerRunning());
+  EXPECT_TRUE(manager.isCloudRecordTimerRunning(&session));
   EXPECT_TRUE(log.contains(u"[RdCloudAiManager] startCloudRecordTimer interval=1800"_s));
+}
+
+// Two tabs of one window record to the cloud at once: each keeps its own segments, and one tab's
+// stop (or a new start) leaves the other's timer running.
+TEST_F(CloudRecordSessionTest, EachTabOfAWindowKeepsItsOwnSegmentTimer) {
+  auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+  vn::toolkit::ScopedTimeSource time(clock);
+  RdCloudAiManager& manager = RdCloudAiManager::share();
+  const int first = 0;
+  const int second = 0;
+  QStringList ticks;
+  manager.startCloudRecordTimer(&first, [&]() -> QCoro::Task<> {
+    ticks << u"first"_s;
+    co_return;
+  });
+  clock->advance(10 * 60 * 1000);
+  manager.startCloudRecordTimer(&second, [&]() -> QCoro::Task<> {
+    ticks << u"second"_s;
+    co_return;
+  });
+  clock->advance(25 * 60 * 1000);
+  EXPECT_EQ(ticks, QStringList{u"first"_s});
+  manager.stopCloudRecordTimer(&second);
+  EXPECT_TRUE(manager.isCloudRecordTimerRunning(&first));
+  EXPECT_FALSE(manager.isCloudRecordTimerRunning(&second));
+  clock->advance(30 * 60 * 1000);
+  EXPECT_EQ(ticks, (QStringList{u"first"_s, u"first"_s}));
+  manager.stopCloudRecordTimer(&first);
+  clock->advance(60 * 60 * 1000);
+  EXPECT_EQ(ticks.size(), 2);
 }
 
 }  // namespace

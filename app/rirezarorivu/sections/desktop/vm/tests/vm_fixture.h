@@ -541,7 +541,7 @@ class VmTest : public ReconnectTest {
     vn::plugins::uikit_texture::uninstall();
     vn::plugins::uikit_texture::setCreateTextureAnswer(vn::plugins::uikit_texture::CreateTextureAnswer::same);
     RemoteDesktopVMServices::install(nullptr);
-    RdCloudAiManager::share().stopCloudRecordTimer();
+    RdCloudAiManager::share().stopAllCloudRecordTimers();
     RdCloudAiManager::share().setAllowanceCheck(nullptr);
     RdCloudAiManager::share().setMessageSender(nullptr);
     window.reset();
