@@ -3,8 +3,8 @@
 // window on the stand-in core's moving test picture. The picture is photographed and looked at;
 // the toolbar's menu switches the clarity and the host's sound, saves a screenshot (whose toast's
 // link opens the folder it went to) and records a video, the tool server's command saves another screenshot, and the quit question's Cancel keeps
-// the session while its Confirm ends it. What the window asked of the core is read from the
-// session engine's call log.
+// the session while its Confirm ends it; the same host's camera then opens again. What the window
+// asked of the core is read from the session engine's call log.
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -424,6 +424,40 @@ TEST_F(DemoCameraE2eTest, TheCameraWindowShowsTheHostsMovingPictureAndTakesTheUs
     return false;
   };
   EXPECT_TRUE(vn::test::waitUntil(released, 15000)) << "the camera's texture was not released";
+
+  // The same host's camera opens again in this app run: a new window binds a new view and shows
+  // the picture.
+  const qsizetype boundBefore = cameraCalls(u"control_camera_bind_view"_s).size();
+  std::optional<ShownText> again = onMainWindow({u"Camera"_s, u"摄像头"_s}, 5000);
+  if (!again) {
+    row = onMainWindow({QString::fromUtf16(kCameraHostName)}, 30000);
+    ASSERT_TRUE(row.has_value()) << joined(shownTexts()).toStdString();
+    click(row->area.center());
+    again = onMainWindow({u"Camera"_s, u"摄像头"_s});
+  }
+  ASSERT_TRUE(again.has_value()) << joined(shownTexts()).toStdString();
+  click(again->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (session = sessionWindow(keyCode)) != 0; }, 30000))
+      << "no second camera window; " << consoleTail().toStdString();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (xid = cameraWindow()) != 0; }, 30000))
+      << "the second camera window is not on screen: " << windowTitles().toStdString();
+  vn::test::waitUntil(
+      [&] {
+        remember = inCamera({u"记住密码"_s, u"Remember password"_s, u"Remember"_s}, 0);
+        return remember.has_value() || cameraCalls(u"control_camera_bind_view"_s).size() > boundBefore;
+      },
+      60000);
+  if (remember && cameraCalls(u"control_camera_bind_view"_s).size() == boundBefore) {
+    pointAt(QPoint(remember->area.left() + 150, remember->area.top() - 38), true);
+    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo-access"_s}), 0);
+    ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+  }
+  ASSERT_TRUE(vn::test::waitUntil([&] { return cameraCalls(u"control_camera_bind_view"_s).size() > boundBefore; }, 60000))
+      << "the second camera window bound no view: " << joined(shownTexts(session)).toStdString() << "\n"
+      << consoleTail().toStdString();
+  const QImage reopened = picture(u"reopened"_s);
+  EXPECT_GT(vn::test::countPixels(reopened, isBarColour), qsizetype(reopened.width()) * reopened.height() / 2)
+      << "the second camera window shows no test picture";
 }
 
 }  // namespace
