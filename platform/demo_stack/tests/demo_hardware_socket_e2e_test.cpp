@@ -550,6 +550,118 @@ TEST_F(DemoHardwareSocketE2eTest, TheSettingsPageRenamesChecksShowsAndDeletesThe
   EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
 }
 
+// The settings slid in over the study socket stay open when the user picks the store socket in the
+// list, and show the store socket's settings: its name, not the study socket's under the new
+// selection. Back, the panel is the store socket's page.
+TEST_F(DemoHardwareSocketE2eTest, TheOpenSettingsFollowTheSocketPickedInTheList) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  openHardwareTab();
+  if (HasFatalFailure()) return;
+  std::optional<ShownText> title = openPanel(kStudySocket);
+  ASSERT_TRUE(title) << "no panel of the study socket: " << joined(shownTexts()).toStdString();
+  QList<ShownText> texts;
+  std::optional<ShownText> found;
+  const auto waitFor = [&](std::initializer_list<QString> wanted, int ms = 30000) {
+    return vn::test::waitUntil(
+        [&] {
+          texts = panelTexts(*title);
+          found = exactly(texts, wanted);
+          return found.has_value();
+        },
+        ms);
+  };
+  ASSERT_TRUE(waitFor({u"Settings"_s, u"设置"_s})) << "no settings button: " << joined(texts).toStdString();
+  click(found->area.center());
+  ASSERT_TRUE(waitFor({u"Hardware Name"_s, u"硬件名称"_s})) << "no settings page: " << joined(texts).toStdString();
+  QThread::msleep(600);
+  ASSERT_TRUE(waitFor({kStudySocket})) << "the settings are not the study socket's: " << joined(texts).toStdString();
+  const std::optional<ShownText> nameRow = exactly(panelTexts(*title), {u"Hardware Name"_s, u"硬件名称"_s});
+  ASSERT_TRUE(nameRow);
+
+  // The store socket's card, left of the panel.
+  std::optional<ShownText> card;
+  for (const ShownText& shown : shownTexts()) {
+    if (shown.text == kStoreSocket && shown.area.right() < title->area.left()) card = shown;
+  }
+  ASSERT_TRUE(card) << "no card of the store socket: " << joined(shownTexts()).toStdString();
+  click(card->area.center());
+  const bool followed = vn::test::waitUntil(
+      [&] {
+        texts = panelTexts(*title);
+        return countOf(texts, kStoreSocket) >= 1 && countOf(texts, kStudySocket) == 0 &&
+               exactly(texts, {u"Hardware Name"_s, u"硬件名称"_s}).has_value();
+      },
+      20000);
+  QThread::msleep(600);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_settingsFollow"_s);
+  ASSERT_TRUE(followed) << "the settings shown under the store socket's selection: " << joined(texts).toStdString();
+  {
+    const std::optional<ShownText> row = exactly(texts, {u"Hardware Name"_s, u"硬件名称"_s});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->area.top(), nameRow->area.top()) << "the settings page is not where it was: it slid again";
+  }
+  // Back from the settings: the store socket's own page, offline as seeded. The page's title is
+  // the leftmost "Settings" (the bar's button under the page is at the right).
+  std::optional<ShownText> settingsTitle;
+  for (const ShownText& shown : panelTexts(*title)) {
+    if ((shown.text == u"Settings"_s || shown.text == u"设置"_s) &&
+        (!settingsTitle || shown.area.left() < settingsTitle->area.left())) {
+      settingsTitle = shown;
+    }
+  }
+  ASSERT_TRUE(settingsTitle);
+  click(QPoint(settingsTitle->area.left() - 11, settingsTitle->area.center().y()));
+  const bool back = vn::test::waitUntil(
+      [&] {
+        texts = panelTexts(*title);
+        return !exactly(texts, {u"Hardware Name"_s, u"硬件名称"_s}) && exactly(texts, {u"Device Offline"_s, u"设备已离线"_s});
+      },
+      20000);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_settingsFollowBack"_s);
+  ASSERT_TRUE(back) << "not back on the store socket's page: " << joined(texts).toStdString();
+  EXPECT_GE(countOf(texts, kStoreSocket), 1) << joined(texts).toStdString();
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
+// In a window made as large as the screen the side panel grows with it instead of keeping its
+// narrow width: the study socket's panel and its tabs take the room there is.
+TEST_F(DemoHardwareSocketE2eTest, TheSidePanelGrowsWithALargeWindow) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  openHardwareTab();
+  if (HasFatalFailure()) return;
+  const QString mainId = QString::number(mainWindow().first);
+  // The test display is 1600 x 1000, as scripts/run makes it.
+  const QSize screen(1600, 1000);
+  ASSERT_EQ(xdotool({u"windowmove"_s, mainId, u"0"_s, u"0"_s}), 0);
+  ASSERT_EQ(xdotool({u"windowsize"_s, mainId, QString::number(screen.width()), QString::number(screen.height())}), 0);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return mainWindow().second.width() >= screen.width() - 8; }, 10000))
+      << "the window is " << mainWindow().second.width() << " wide on a screen " << screen.width() << " wide";
+  std::optional<ShownText> title = openPanel(kStudySocket);
+  ASSERT_TRUE(title) << "no panel of the study socket: " << joined(shownTexts()).toStdString();
+  std::optional<ShownText> details;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        details = exactly(panelTexts(*title), {u"Details"_s, u"详情"_s});
+        return details.has_value();
+      },
+      30000))
+      << "no tabs: " << joined(panelTexts(*title)).toStdString();
+  QThread::msleep(600);
+  const QImage window = mainWindow().second;
+  vn::test::saveScreen(window, suite() + u"_largeWindowPanel"_s);
+  // The panel reaches from left of its title's back arrow to the window's right edge.
+  const int panelWidth = window.width() - (title->area.left() - 38);
+  EXPECT_GT(panelWidth, 340) << "the panel kept its narrow width in a " << window.width() << " wide window";
+  EXPECT_LT(panelWidth, window.width() / 3) << "the list keeps the larger share";
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
 // The firmware road on the study socket offered "2.2.0": entering its page asks (the notes, the
 // restart hint), Upgrade slides the firmware page in, Update Now starts the device's upgrade
 // ("plug_upgrade"), which the page follows to its end; the offer is not asked again.

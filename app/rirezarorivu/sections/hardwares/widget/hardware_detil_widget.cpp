@@ -3,6 +3,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 #include "hardware_bind_host_list_widget.h"
 #include "hardware_firmware_upgrade_view_model.h"
 #include "hardware_widget_parts.h"
@@ -15,8 +17,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr int kPanelWidth = 296;
 
 HardwareDetilWidget::PageBuilder& socketBuilder() {
   static HardwareDetilWidget::PageBuilder builder;
@@ -32,6 +32,12 @@ HardwareDetilWidget::PageBuilder& powerboardBuilder() {
 
 void HardwareDetilWidget::setSocketPageBuilder(PageBuilder builder) { socketBuilder() = std::move(builder); }
 void HardwareDetilWidget::setPowerboardPageBuilder(PageBuilder builder) { powerboardBuilder() = std::move(builder); }
+
+int HardwareDetilWidget::landscapeWidthFor(int pageWidth) {
+  // A quarter of the page: the usual windows keep the narrow panel, and the list keeps three
+  // quarters of a larger one.
+  return std::clamp(pageWidth / 4, kPanelWidth, kWidestPanel);
+}
 
 HardwareDetilWidget::PageKind HardwareDetilWidget::pageKindFor(const WakeupDeviceItem& device) {
   if (device.type == 5) return WakeupDeviceItemExtension::isPowerboard(device) ? PageKind::powerboard : PageKind::socket;

@@ -25,6 +25,11 @@ class HardwareDetilWidget final : public QWidget {
   ~HardwareDetilWidget() override;
 
   static PageKind pageKindFor(const WakeupDeviceItem& device);
+  // The side panel's width beside a list page `pageWidth` wide: 296 in the usual windows, growing
+  // with a larger (maximised) one up to 480, so its labels are not cut to a phone's width there.
+  static constexpr int kPanelWidth = 296;
+  static constexpr int kWidestPanel = 480;
+  static int landscapeWidthFor(int pageWidth);
   // Hands another record to the page shown, when that page takes one (a socket page keeps a
   // stacked sub-page open across a device change); false when the host must be rebuilt.
   bool setDevice(const std::shared_ptr<WakeupDeviceItem>& device);

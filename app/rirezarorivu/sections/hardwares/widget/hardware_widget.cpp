@@ -3,6 +3,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtGui/QPaintEvent>
+#include <QtGui/QResizeEvent>
 #include <QtWidgets/QHBoxLayout>
 
 #include "app_localizations.h"
@@ -80,6 +81,11 @@ void HardwareWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(event->rect(), pageColor());
   if (_divider->isVisible()) painter.fillRect(_divider->geometry(), PexaThemeFunction::theme(this).border2);
+}
+
+void HardwareWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (_detailHost) _detailHost->setFixedWidth(HardwareDetilWidget::landscapeWidthFor(width()));
 }
 
 HardwareWidget* HardwareWidget::fromProviders(QWidget* parent) {
@@ -195,5 +201,6 @@ void HardwareWidget::_rebuildDetail() {
         });
       },
       this);
+  _detailHost->setFixedWidth(HardwareDetilWidget::landscapeWidthFor(width()));
   _row->addWidget(_detailHost);
 }

@@ -50,6 +50,7 @@ class HardwareWidget final : public QWidget, public IMainNavigationListener {
  protected:
   // QWidget
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void _rebuildList();

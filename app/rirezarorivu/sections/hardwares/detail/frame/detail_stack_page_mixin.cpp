@@ -29,6 +29,13 @@ void DetailStackPageCore::initEntryLoading(const std::shared_ptr<const WakeupDev
   _entryLoading = !known && device->isEnable;
 }
 
+void DetailStackPageCore::rebuildShownStackPage() {
+  const int index = shownIndex();
+  if (!_stack || index < 0 || _stack->currentPageIndex() != index) return;
+  _stack->setCurrentPageIndex(-1);
+  _stack->setCurrentPageIndex(index);
+}
+
 void DetailStackPageCore::applyShown(bool wasShowing, bool animateWhenExpanded) {
   // A show during a hide wins: the hide's end must not clear the page just shown.
   const bool wasHiding = _hideWatch;

@@ -36,6 +36,9 @@ class DetailStackPageCore {
   // Loading only while nothing is known of the device's online state and its record is enabled.
   void initEntryLoading(const std::shared_ptr<const WakeupDeviceItem>& device);
   void setEntryLoading(bool value) { _entryLoading = value; }
+  // Builds the shown sub-page afresh where it stands (no slide): another device handed to the page
+  // keeps the sub-page the user has open, but shows it for that device.
+  void rebuildShownStackPage();
 
  protected:
   // The index of the shown page among the builders, -1 for none (or no builder for it).

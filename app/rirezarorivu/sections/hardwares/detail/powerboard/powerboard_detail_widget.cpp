@@ -454,6 +454,14 @@ void PowerboardDetailWidget::setDevice(std::shared_ptr<WakeupDeviceItem> device)
       resetFirmwareUpgradeEntryState();
     } else {
       setEntryLoading(false);
+      // The open sub-page stays open, now for the chosen strip, on its first outlet: what it held
+      // of the first strip (the outlet picked there, the upgrade found for it) goes with it.
+      _selectedOutletIndex = 0;
+      _justBoundOutletIndex.reset();
+      _chartOutletIndex.reset();
+      _alarmLogOutletIndex.reset();
+      clearEntryFirmwareUpgradeInfo();
+      rebuildShownStackPage();
     }
     QCoro::Task<> entering = enter();
     Q_UNUSED(entering);

@@ -884,6 +884,12 @@ void SocketDetailWidget::setDevice(std::shared_ptr<WakeupDeviceItem> device) {
       resetFirmwareUpgradeEntryState();
     } else {
       setEntryLoading(false);
+      // The open sub-page stays open, now for the chosen socket: what it held of the first one
+      // (the timer in the editor, the upgrade found for it, its just-bound guide) goes with it.
+      _editedTiming.reset();
+      _afterBind = false;
+      clearEntryFirmwareUpgradeInfo();
+      rebuildShownStackPage();
     }
     _deviceStatus.reset();
     QCoro::Task<> reading = _prefetchStatusForSettingCache();

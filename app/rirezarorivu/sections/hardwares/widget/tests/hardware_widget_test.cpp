@@ -261,6 +261,34 @@ TEST_F(HardwareWidgetTest, SocketsAndStripsShowTheirPagesAndOtherTypesNothing) {
   EXPECT_EQ(HardwareDetilWidget::pageKindFor(*multi), HardwareDetilWidget::PageKind::socket);
 }
 
+// The side panel is 296 wide beside the list in the usual window and grows with a maximised one
+// (to 480), following each resize, whatever device it shows.
+TEST_F(HardwareWidgetTest, TheSidePanelGrowsWithTheWindowAndKeepsItsWidthInTheUsualOne) {
+  open();
+  detail.setSelectedHardware(manager.wakeupDevices->at(1));
+  ASSERT_NE(hardware->detailHost(), nullptr);
+  struct Case {
+    int pageWidth;
+    int panelWidth;
+  };
+  for (const Case& c :
+       {Case{820, 296}, Case{1100, 296}, Case{1420, 355}, Case{1800, 450}, Case{2400, 480}, Case{600, 296}}) {
+    SCOPED_TRACE(c.pageWidth);
+    page->resize(c.pageWidth, 700);
+    hardware->resize(c.pageWidth, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hardware->detailHost()->width(), c.panelWidth);
+  }
+  // Another kind of device gets a new panel, as wide as the page asks.
+  detail.setSelectedHardware(manager.wakeupDevices->at(3));
+  ASSERT_NE(hardware->detailHost(), nullptr);
+  EXPECT_EQ(hardware->detailHost()->pageKind(), HardwareDetilWidget::PageKind::powerboard);
+  EXPECT_EQ(hardware->detailHost()->width(), 296);
+  hardware->resize(1420, 700);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(hardware->detailHost()->width(), 355);
+}
+
 TEST_F(HardwareWidgetTest, RouteArgumentsSwitchTheTabAndSelectByTheSerialNumber) {
   open();
   TestLogCapture log;

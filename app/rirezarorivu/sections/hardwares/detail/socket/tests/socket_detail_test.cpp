@@ -346,17 +346,28 @@ TEST_F(SocketDetailTest, TheLightOffBadgeSlidesTheSettingsPageIn) {
   EXPECT_EQ(page->ledNotice(), nullptr) << "the light is on";
 }
 
-TEST_F(SocketDetailTest, AnotherDeviceWhileTheSettingsAreOpenKeepsThemAndRaisesNoOverlay) {
-  open(socket(u"H3Pro"_s, true), false);
+// The settings stay open for the socket chosen next: the user sees that socket's settings, not the
+// first one's under the new selection.
+TEST_F(SocketDetailTest, AnotherDeviceWhileTheSettingsAreOpenShowsItsSettingsAndRaisesNoOverlay) {
+  const auto first = socket(u"H3Pro"_s, true);
+  open(first, false);
   page->_openHardwareSetting();
   advance(400);
   router_test::settle();
   ASSERT_EQ(page->shownStackPage(), SocketStackPageType::setting);
+  auto* before = qobject_cast<HardwareSettingWidget*>(page->stackPage()->currentStacked());
+  ASSERT_NE(before, nullptr);
+  ASSERT_EQ(before->device(), first);
   auto other = socket(u"H4"_s, true);
   HardwareRuntimeCache::of(other)->online.reset();  // unknown: a fresh entry would wait for it
   detail->setSelectedHardware(other);
   page->setDevice(other);
   EXPECT_EQ(page->shownStackPage(), SocketStackPageType::setting) << "kept";
+  auto* settings = qobject_cast<HardwareSettingWidget*>(page->stackPage()->currentStacked());
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->device(), other) << "the first socket's settings under the new selection";
+  EXPECT_TRUE(settings->isVisibleTo(page)) << "the sub-page went instead of being rebuilt";
+  EXPECT_EQ(page->stackPage()->stackedGeometry().left(), 0) << "it slid in again";
   EXPECT_FALSE(page->loadingOverlay()->isVisible());
   EXPECT_EQ(page->device(), other);
   page->hideStackPage();
