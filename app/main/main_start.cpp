@@ -33,6 +33,7 @@
 #include "tool_server_startup.h"
 #include "upgrade_startup.h"
 #include "version_switch_startup.h"
+#include "w8_box_startup.h"
 #include "ubw_device_const.h"
 #include "usbip_helper_start.h"
 #include "usbip_login_info.h"
@@ -124,6 +125,8 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   owned().window = std::make_unique<MainWindow>();
   MainWindow* window = owned().window.get();
   AppHelper::initSubWindowManager(window);
+  // The box is watched from the start, whichever page the window opens on.
+  if (!Global::isRemotePlugin()) W8BoxStartup::start();
   MainWindowTestSeam::registerIfEnabled(window);
   auto* wrapper = new AppWrapper(args, window);
   // A failing awaited step ends the rest of the start; the window is set up by then.
@@ -133,6 +136,7 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
 
 void MainStart::finish() {
   owned().finished = true;
+  W8BoxStartup::finish();
   owned().window.reset();
   owned().scope.reset();
 }

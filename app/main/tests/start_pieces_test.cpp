@@ -1,5 +1,6 @@
 // Pieces of the main window's start: the provider lists, the classic client's hand-over, the
 // proxy text and the window step.
+#include <QtCore/QCborMap>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
@@ -14,6 +15,7 @@
 #include <stdexcept>
 
 #include "app_helper.h"
+#include "app_main_windows_listener_manager.h"
 #include "await_task.h"
 #include "network_checker.h"
 #include "pexa_path_define.h"
@@ -29,6 +31,8 @@
 #include "temp_dir_test.h"
 #include "vn_config.h"
 #include "vn_logger.h"
+#include "w8_box_startup.h"
+#include "w8_dev_info.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -38,6 +42,35 @@ QStringList names(const QList<ProviderScope::Info>& entries) {
   QStringList list;
   for (const ProviderScope::Info& info : entries) list << info.typeName;
   return list;
+}
+
+// The KVM box's manager runs from the start, before any page is built: it takes the float
+// window's box identity until the main window exits; a second start makes no second manager.
+TEST(W8BoxStartupTest, TheBoxManagerRunsFromTheStartToTheExit) {
+  AppMainWindowsListenerManager& listeners = AppMainWindowsListenerManager::share();
+  ASSERT_EQ(vn::app::W8BoxStartup::manager(), nullptr);
+  vn::app::W8BoxStartup::start();
+  W8DeviceManager* const manager = vn::app::W8BoxStartup::manager();
+  ASSERT_NE(manager, nullptr);
+  vn::app::W8BoxStartup::start();
+  EXPECT_EQ(vn::app::W8BoxStartup::manager(), manager);
+  ASSERT_TRUE(listeners.methodNames().contains(u"w8MsgDevInfoChanged"_s));
+  QCborMap info;
+  info.insert(u"name"_s, u"Lab box"_s);
+  info.insert(u"sn"_s, u"SN-FC-1"_s);
+  info.insert(u"hdmin_status"_s, u"1"_s);
+  info.insert(u"version"_s, u"2.0.1"_s);
+  info.insert(u"video_quality"_s, u"1080"_s);
+  const QCborValue answer =
+      vn::test::awaitTask(listeners.dispatchMessage(u"w8MsgDevInfoChanged"_s, info, notConfigTarget()));
+  EXPECT_EQ(answer, QCborValue(true));
+  EXPECT_EQ(W8DevInfo::share().deviceName, u"Lab box"_s);
+  EXPECT_EQ(W8DevInfo::share().sn, u"SN-FC-1"_s);
+  vn::test::awaitTask(listeners.dispatchMessage(u"app_window_exit"_s, {}, notConfigTarget()));
+  EXPECT_FALSE(listeners.methodNames().contains(u"w8MsgDevInfoChanged"_s));
+  vn::app::W8BoxStartup::finish();
+  EXPECT_EQ(vn::app::W8BoxStartup::manager(), nullptr);
+  W8DevInfo::share().updateFromList({u"W0.8"_s, QString(), u"0"_s, u"1.0.0"_s});
 }
 
 TEST(ProviderRegisterTest, TheListsHoldTheirEntriesInOrder) {

@@ -349,6 +349,21 @@ TEST_F(DemoW8BoxE2eTest, PluggingTheBoxShowsItsBadgeAndUnpluggingHidesItAndRepor
   EXPECT_EQ(sessionWindow(u"badgeW8CircleFloatWndView"_s), badge);
 }
 
+// The box is watched from the app's start, whatever page the window opens on: signed out, with
+// the sign-in page up and the home page never shown, plugging the box still brings its badge.
+TEST_F(DemoW8BoxE2eTest, TheBoxIsFoundFromTheStartBeforeTheHomePageIsEverShown) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  ASSERT_FALSE(startStack().isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(waitForDetection());
+  ASSERT_EQ(boxCtl({u"plug"_s}).code, 0);
+  qint64 badge = 0;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (badge = sessionWindow(u"badgeW8CircleFloatWndView"_s)) != 0; }, 30000))
+      << boxLines();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 20000)) << boxLines();
+  vn::test::saveScreen(mainWindow().second, u"DemoW8BoxE2eTest_signedOutStart"_s);
+}
+
 // The box's HDMI input is the remote display: the float window's preview shows it, "Fullscreen
 // display" opens the video window over the whole screen with it, and closing that window hides it
 // and brings the badge back; without a signal the preview shows the no-video picture.

@@ -21,7 +21,13 @@ NewVornicOnOff::NewVornicOnOff(std::function<void()> onTap, QWidget* parent) : Q
     if (_onTap) _onTap();
   };
   connect(_interaction, &vn::kit::KitInteraction::changed, this, qOverload<>(&QWidget::update));
-  _tooltip = new vn::kit::KitHoverTooltip(this, {.message = text(), .waitMs = 200});
+  // The text in the language in effect at each show: a live switch leaves this widget in place.
+  _tooltip = new vn::kit::KitHoverTooltip(
+      this, {.message = text(),
+             .waitMs = 200,
+             .refresh = [](const QWidget* target, vn::kit::KitHoverTooltip::Options& tooltip) {
+               tooltip.message = static_cast<const NewVornicOnOff*>(target)->text();
+             }});
 }
 
 NewVornicOnOff::~NewVornicOnOff() = default;

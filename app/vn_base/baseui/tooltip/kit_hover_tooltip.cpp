@@ -53,7 +53,8 @@ bool KitHoverTooltip::eventFilter(QObject* watched, QEvent* event) {
   if (watched != _target) return false;
   switch (event->type()) {
     case QEvent::Enter:
-      if (_options.message.isEmpty() || isShown() || _wait) break;
+      // With a refresh the message is known only at the show (it may be empty, and nothing shows).
+      if ((_options.message.isEmpty() && !_options.refresh) || isShown() || _wait) break;
       if (_options.waitMs <= 0) {
         showNow();
       } else {

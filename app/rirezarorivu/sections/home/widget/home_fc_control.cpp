@@ -16,7 +16,6 @@
 #include "home_view_model.h"
 #include "home_fastcode_view_model.h"
 #include "l10n.h"
-#include "w8_device_manager.h"
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
 #include "time_source.h"
@@ -35,8 +34,7 @@ constexpr int kNarrowButton = 80;
 HomeFcControllWidget::HomeFcControllWidget(HomeViewModel& vm, QWidget* parent)
     : QWidget(parent),
       HomeCommonStateMixin(vm, this, [this] { return getPluginType(); }),
-      _vm(&vm),
-      _w8DeviceManager(std::make_unique<W8DeviceManager>([] { return HomeFastCodeViewModel::fastcode(); })) {
+      _vm(&vm) {
   const AppLocalizations& texts = getLocalizations(this);
   const PexaThemeExtension& palette = PexaThemeFunction::theme(this);
   auto* column = new QVBoxLayout(this);
@@ -88,11 +86,6 @@ HomeFcControllWidget::HomeFcControllWidget(HomeViewModel& vm, QWidget* parent)
     if (!self) co_return QCborValue();
     co_return co_await self->handleClearFastcode(std::move(message));
   });
-  listeners.addMethodListener(u"app_window_exit"_s, [self](QCborMap) -> QCoro::Task<QCborValue> {
-    if (self) self->_w8DeviceManager->stopW8Detection();
-    co_return QCborValue();
-  });
-  _w8DeviceManager->startW8Detection();
 
   connect(&vm, &HomeViewModel::changed, this, &HomeFcControllWidget::rebuild);
   rebuild();
@@ -100,7 +93,6 @@ HomeFcControllWidget::HomeFcControllWidget(HomeViewModel& vm, QWidget* parent)
 
 HomeFcControllWidget::~HomeFcControllWidget() {
   if (_watchedWindow) _watchedWindow->removeEventFilter(this);
-  _w8DeviceManager->stopW8Detection();
 }
 
 PluginType HomeFcControllWidget::getPluginType() const {

@@ -17,11 +17,11 @@ class FastcodeVicodeInput;
 class HomeViewModel;
 class PexaButton;
 class QLabel;
-class W8DeviceManager;
 
 // "Remote Assist Others": the partner ID and code box, the Connect button (190 wide in a window
-// at least 750 wide, else 80) and the choice of remote desktop or remote file. The state also
-// runs the main window's KVM box detection.
+// at least 750 wide, else 80) and the choice of remote desktop or remote file. The KVM box's
+// detection runs from the app's start, not from this panel, which is built only once the home page
+// shows and again on a look switch.
 class HomeFcControllWidget final : public QWidget, public HomeCommonStateMixin {
   Q_OBJECT
 
@@ -51,7 +51,6 @@ class HomeFcControllWidget final : public QWidget, public HomeCommonStateMixin {
   void updateButtonWidth();
 
   QPointer<HomeViewModel> _vm;
-  std::unique_ptr<W8DeviceManager> _w8DeviceManager;
   std::optional<qint64> _lastConnectTap;
   QLabel* _title = nullptr;
   FastcodeVicodeInput* _input = nullptr;

@@ -14,6 +14,9 @@ class NavHorizontalItemWidget final : public NavItemWidget {
 
   // The label as painted (elided to the room there is).
   QString shownLabel() const;
+  // Shows the whole label on hover while the painted one is cut.
+  vn::kit::KitHoverTooltip* cutLabelTooltip() const { return _cutLabelTooltip; }
+  static constexpr int kTooltipWaitMs = 1000;
 
  protected:
   void paintContent(QPainter& painter, const QRect& body) override;
@@ -21,6 +24,8 @@ class NavHorizontalItemWidget final : public NavItemWidget {
 
  private:
   QRect labelRect(const QRect& body) const;
+
+  vn::kit::KitHoverTooltip* _cutLabelTooltip = nullptr;
 
   Q_DISABLE_COPY_MOVE(NavHorizontalItemWidget)
 };

@@ -5,6 +5,7 @@
 
 #include "icon/pexa_icon_fonts.h"
 #include "kit/kit_theme.h"
+#include "tooltip/kit_hover_tooltip.h"
 
 namespace {
 constexpr int kTop = 8;
@@ -13,7 +14,18 @@ constexpr int kSide = 2;
 }
 
 NavVerticalItemWidget::NavVerticalItemWidget(NavItemOptions options, QWidget* parent)
-    : NavItemWidget(std::move(options), kBodySize, parent) {}
+    : NavItemWidget(std::move(options), kBodySize, parent) {
+  // Longer labels (Thai, Vietnamese, Indonesian) are cut to the rail's width; the whole one is
+  // read on hover. Measured at each show, as a language or font change may cut it or not.
+  _cutLabelTooltip = new vn::kit::KitHoverTooltip(
+      this, {.message = {},
+             .waitMs = kTooltipWaitMs,
+             .refresh = [](const QWidget* target, vn::kit::KitHoverTooltip::Options& tooltip) {
+               const auto* item = static_cast<const NavVerticalItemWidget*>(target);
+               const QString& label = item->options().destination.label;
+               tooltip.message = item->shownLabel() != label ? label : QString();
+             }});
+}
 
 NavVerticalItemWidget::~NavVerticalItemWidget() = default;
 

@@ -15,10 +15,15 @@ class NavVerticalItemWidget final : public NavItemWidget {
 
   QColor backgroundColor() const override;
   QString shownLabel() const;
+  // Shows the whole label on hover while the painted one is cut.
+  vn::kit::KitHoverTooltip* cutLabelTooltip() const { return _cutLabelTooltip; }
+  static constexpr int kTooltipWaitMs = 1000;
 
  protected:
   void paintContent(QPainter& painter, const QRect& body) override;
   QRectF iconSquare(const QRect& body) const override;
+
+  vn::kit::KitHoverTooltip* _cutLabelTooltip = nullptr;
 
   Q_DISABLE_COPY_MOVE(NavVerticalItemWidget)
 };

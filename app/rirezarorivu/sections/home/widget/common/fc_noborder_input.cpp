@@ -16,6 +16,7 @@
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
 #include "text_editing_value.h"
+#include "tooltip/kit_hover_tooltip.h"
 
 #include <algorithm>
 
@@ -146,6 +147,15 @@ FcInputWithNoBorder::FcInputWithNoBorder(Options options, QWidget* parent)
   _eye->setIconSize(QSize(kFcIconSize, kFcIconSize));
   _eye->setFixedSize(kFcIconSize + 4, kFcIconSize + 4);
   row->addWidget(_eye);
+  // The field keeps its fixed width in every language; a hint longer than that (Indonesian's) is
+  // cut with an ellipsis, so its whole text is offered on hover while the field is empty.
+  _hintTooltip = new vn::kit::KitHoverTooltip(
+      _edit, {.message = {},
+              .waitMs = 500,
+              .refresh = [self = QPointer<FcInputWithNoBorder>(this)](const QWidget*,
+                                                                     vn::kit::KitHoverTooltip::Options& tooltip) {
+                tooltip.message = self && self->hintIsCut() ? self->_edit->placeholderText() : QString();
+              }});
 
   // The caret the user's edit left, kept current for setValue.
   connect(_edit, &QLineEdit::cursorPositionChanged, this, [this](int, int now) { _cursor = now; });
@@ -195,6 +205,14 @@ FcInputWithNoBorder::~FcInputWithNoBorder() {
   closeContextMenu();
   if (qApp) qApp->removeEventFilter(this);
   if (_edit) _edit->removeEventFilter(this);
+}
+
+bool FcInputWithNoBorder::hintIsCut() const {
+  if (!_edit->text().isEmpty() || _edit->placeholderText().isEmpty()) return false;
+  // The room QLineEdit leaves its text: the field less its margins and a margin of 2 each side.
+  const QMargins margins = _edit->textMargins();
+  const int room = _edit->contentsRect().width() - margins.left() - margins.right() - 4;
+  return _edit->fontMetrics().horizontalAdvance(_edit->placeholderText()) > room;
 }
 
 void FcInputWithNoBorder::applyLook() {

@@ -11,6 +11,10 @@
 class QLineEdit;
 class QToolButton;
 
+namespace vn::kit {
+class KitHoverTooltip;
+}
+
 // One row of the field's own context menu: its label, highlighted while the mouse is over it.
 class _CustomContextMenuItem final : public QWidget {
   Q_OBJECT
@@ -77,6 +81,9 @@ class FcInputWithNoBorder final : public QWidget {
   // Gives the focus to the text.
   void focusText();
   bool textHasFocus() const;
+  // The empty field's hint does not fit and is drawn cut; hovering the field then shows it whole.
+  bool hintIsCut() const;
+  vn::kit::KitHoverTooltip* hintTooltip() const { return _hintTooltip; }
 
   // The caret for a new text, from the caret the user's edit left.
   int _calcCursorPosition(const QString& text);
@@ -94,6 +101,7 @@ class FcInputWithNoBorder final : public QWidget {
   QLineEdit* _edit = nullptr;
   QToolButton* _clear = nullptr;
   QToolButton* _eye = nullptr;
+  vn::kit::KitHoverTooltip* _hintTooltip = nullptr;
   QPointer<QWidget> _menu;
   bool _obscured = true;
   // The value last put in by setValue, and the text the field last showed.

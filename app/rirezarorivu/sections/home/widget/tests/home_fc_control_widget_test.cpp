@@ -1,5 +1,6 @@
 // The partner ID and code box and the connect panel driven through their real widgets.
 #include <QtGui/QClipboard>
+#include <QtGui/QEnterEvent>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -17,12 +18,14 @@
 #include "home_fc_control.h"
 #include "home_fc_history_view_model.h"
 #include "home_view_model.h"
+#include "manual_time_source.h"
 #include "app_main_windows_listener_manager.h"
-#include "w8_dev_info.h"
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
 #include "recording_home_services.h"
 #include "root_dialog_fixture.h"
+#include "time_source.h"
+#include "tooltip/kit_hover_tooltip.h"
 #include "vn_host.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -263,25 +266,42 @@ TEST_F(HomeFcControlWidgetTest, ConnectIsSizedByTheWindowAndNeedsNineDigits) {
   EXPECT_EQ(panel->connectButton()->bodyRect().width(), 80);
 }
 
-// The panel's box manager listens for the float window's box identity from its start until the
-// main window exits.
-TEST_F(HomeFcControlWidgetTest, TheKvmBoxManagerRunsFromThePanelsStartToTheExit) {
+// The box's detection is the app's, not the panel's: building the panel (the home page shown, or
+// built again by a look switch) starts no second one, and taking it down stops none.
+TEST_F(HomeFcControlWidgetTest, ThePanelRunsNoKvmBoxDetectionOfItsOwn) {
   AppMainWindowsListenerManager& listeners = AppMainWindowsListenerManager::share();
-  ASSERT_TRUE(listeners.methodNames().contains(u"w8MsgDevInfoChanged"_s));
-  QCborMap info;
-  info.insert(u"name"_s, u"Lab box"_s);
-  info.insert(u"sn"_s, u"SN-FC-1"_s);
-  info.insert(u"hdmin_status"_s, u"1"_s);
-  info.insert(u"version"_s, u"2.0.1"_s);
-  info.insert(u"video_quality"_s, u"1080"_s);
-  const QCborValue answer =
-      vn::test::awaitTask(listeners.dispatchMessage(u"w8MsgDevInfoChanged"_s, info, notConfigTarget()));
-  EXPECT_EQ(answer, QCborValue(true));
-  EXPECT_EQ(W8DevInfo::share().deviceName, u"Lab box"_s);
-  EXPECT_EQ(W8DevInfo::share().sn, u"SN-FC-1"_s);
-  vn::test::awaitTask(listeners.dispatchMessage(u"app_window_exit"_s, {}, notConfigTarget()));
   EXPECT_FALSE(listeners.methodNames().contains(u"w8MsgDevInfoChanged"_s));
-  W8DevInfo::share().updateFromList({u"W0.8"_s, QString(), u"0"_s, u"1.0.0"_s});
+}
+
+// The partner field keeps its width in every language: a hint too long for it (Indonesian's) is
+// read whole on hover while the field is empty; one that fits, or a field with text, offers none.
+TEST_F(HomeFcControlWidgetTest, APartnerHintCutToTheFieldIsReadWholeOnHover) {
+  auto time = std::make_shared<vn::toolkit::ManualTimeSource>();
+  vn::toolkit::ScopedTimeSource timeScope(time);
+  FcInputWithNoBorder* field = input()->fastcodeInput();
+  ASSERT_NE(field->hintTooltip(), nullptr);
+  const auto hover = [&] {
+    const QPoint inside = idEdit()->rect().center();
+    QEnterEvent enter(inside, idEdit()->mapTo(idEdit()->window(), inside), idEdit()->mapToGlobal(QPointF(inside)));
+    QApplication::sendEvent(idEdit(), &enter);
+    time->advance(500);
+    const bool shown = field->hintTooltip()->isShown();
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(idEdit(), &leave);
+    return shown;
+  };
+  const QString longHint = u"Masukkan ID perangkat mitra untuk dibantu dari jarak jauh"_s;
+  idEdit()->setPlaceholderText(longHint);
+  EXPECT_TRUE(field->hintIsCut());
+  EXPECT_TRUE(hover());
+  EXPECT_EQ(field->hintTooltip()->options().message, longHint);
+  idEdit()->setPlaceholderText(u"ID"_s);
+  EXPECT_FALSE(field->hintIsCut());
+  EXPECT_FALSE(hover()) << "a hint that fits";
+  idEdit()->setPlaceholderText(longHint);
+  typeId(u"123"_s);
+  EXPECT_FALSE(field->hintIsCut());
+  EXPECT_FALSE(hover()) << "the hint is not shown under typed text";
 }
 
 TEST_F(HomeFcControlWidgetTest, SignedOutTheLoginGuideShowsAndNothingOpens) {

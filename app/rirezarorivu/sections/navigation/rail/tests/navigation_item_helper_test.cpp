@@ -1,12 +1,15 @@
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
 
 #include "kit/kit_theme.h"
+#include "manual_time_source.h"
 #include "nav_horizontal_item_widget.h"
 #include "nav_pure_item_widget.h"
 #include "nav_vertical_item_widget.h"
 #include "navigation_item_helper.h"
+#include "time_source.h"
 #include "tooltip/kit_hover_tooltip.h"
 
 using namespace Qt::StringLiterals;
@@ -97,6 +100,51 @@ TEST(NavigationItemHelperTest, TapsAndHoversCarryIndexAndTypeAndHiddenItemsTakeN
   a.destination.showDivider = true;
   std::unique_ptr<NavHorizontalItemWidget> divided(NavigationItemHelper::buildHorizontalItem(a));
   EXPECT_EQ(divided->sizeHint(), QSize(156, 57));
+}
+
+// A label cut to the rail's width (a Thai or Indonesian one) is read whole on hover, after the
+// rail's second; one that fits offers no tooltip, in both layouts of the rail.
+TEST(NavigationItemHelperTest, ACutLabelIsShownWholeOnHoverAndOneThatFitsIsNot) {
+  auto time = std::make_shared<vn::toolkit::ManualTimeSource>();
+  vn::toolkit::ScopedTimeSource timeScope(time);
+  struct Case {
+    bool vertical;
+    QString label;
+    bool cut;
+  };
+  const QList<Case> cases{{false, u"ช่วยเหลือระยะไกลอุปกรณ์นี้"_s, true},
+                          {false, u"Device"_s, false},
+                          {true, u"Bantuan Jarak Jauh"_s, true},
+                          {true, u"Alat"_s, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label.toStdString());
+    NavigationItemArgs a = args(T::device, T::home, T::none);
+    a.destination.label = c.label;
+    QWidget window;
+    window.resize(300, 200);
+    NavItemWidget* item = c.vertical ? static_cast<NavItemWidget*>(NavigationItemHelper::buildVerticalItem(a, &window))
+                                     : NavigationItemHelper::buildHorizontalItem(a, &window);
+    item->resize(item->sizeHint());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    vn::kit::KitHoverTooltip* tooltip =
+        c.vertical ? static_cast<NavVerticalItemWidget*>(item)->cutLabelTooltip()
+                   : static_cast<NavHorizontalItemWidget*>(item)->cutLabelTooltip();
+    ASSERT_NE(tooltip, nullptr);
+    const QString shown = c.vertical ? static_cast<NavVerticalItemWidget*>(item)->shownLabel()
+                                     : static_cast<NavHorizontalItemWidget*>(item)->shownLabel();
+    EXPECT_EQ(shown != c.label, c.cut) << shown.toStdString();
+    const QPoint inside = item->rect().center();
+    QEnterEvent enter(inside, item->mapTo(&window, inside), item->mapToGlobal(QPointF(inside)));
+    QApplication::sendEvent(item, &enter);
+    time->advance(999);
+    EXPECT_FALSE(tooltip->isShown());
+    time->advance(1);
+    EXPECT_EQ(tooltip->isShown(), c.cut);
+    if (c.cut) {
+      EXPECT_EQ(tooltip->options().message, c.label);
+    }
+  }
 }
 
 }  // namespace
