@@ -251,9 +251,10 @@ void pushState(const State& state, const Device& device) {
                                          {u"humidity"_s, !hasSensor(device)     ? QString()
                                                          : device.sensorDetached ? u"--"_s
                                                                                  : u"41"_s},
+                                         // Thousandths, as the device's own reading gives them.
                                          {u"sumVol"_s, readings.millivolts},
                                          {u"sumCur"_s, readings.milliamperes},
-                                         {u"sumPwr"_s, readings.watts}})}});
+                                         {u"sumPwr"_s, readings.watts * 1000}})}});
 }
 
 void logAlarm(State& state, Device& device, const QString& desc, int triggerType) {

@@ -618,7 +618,16 @@ TEST_F(HostRoutesTest, DeviceSwitchesArePushedInOrderAsMessagesThePushServerCanE
     EXPECT_EQ(outlets.at(i)[u"index"_s].toInt(), i + 1);  // from 1 on a strip
     EXPECT_EQ(outlets.at(i)[u"status"_s].toInt(), i == 2 ? 1 : 0);
   }
-  EXPECT_EQ(pushes.at(1).value(u"message"_s).toObject().value(u"json"_s)[u"sumPwr"_s].toInt(), 40);
+  // The pushed reading is the one the device answers, in the same thousandths: one outlet on, 40 W.
+  {
+    const QJsonObject energy = pushes.at(1).value(u"message"_s).toObject().value(u"json"_s).toObject();
+    const QJsonObject read = get(u"/plug?_api=get_plug_electric&sn=J5PA00007002"_s).body;
+    EXPECT_EQ(energy.value(u"sumPwr"_s).toInt(), 40000);
+    for (const auto& [pushed, answered] : {std::pair{u"sumPwr"_s, u"power"_s}, std::pair{u"sumVol"_s, u"vol"_s},
+                                           std::pair{u"sumCur"_s, u"curr"_s}}) {
+      EXPECT_EQ(energy.value(pushed).toInteger(), read.value(answered).toInteger()) << pushed.toStdString();
+    }
+  }
   for (const QJsonObject& push : pushes) {
     const QJsonObject message = push.value(u"message"_s).toObject();
     QString error;
@@ -651,7 +660,7 @@ TEST_F(HostRoutesTest, ASwitchAtTheDeviceIsLoggedAndPushedAndRefusedWhereNoPress
   const QJsonObject outletStatus = pushes.at(0).value(u"message"_s).toObject().value(u"json"_s).toObject();
   EXPECT_EQ(outletStatus.value(u"sn"_s).toString(), u"H4B2A0007001"_s);
   EXPECT_EQ(outletStatus.value(u"status"_s)[0][u"status"_s].toInt(), 1);
-  EXPECT_EQ(pushes.at(1).value(u"message"_s).toObject().value(u"json"_s)[u"sumPwr"_s].toInt(), 40);
+  EXPECT_EQ(pushes.at(1).value(u"message"_s).toObject().value(u"json"_s)[u"sumPwr"_s].toInt(), 40000);
   const QJsonObject state = standin->command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, u"H4B2A0007001"_s}});
   EXPECT_EQ(state.value(u"outlets"_s).toArray(), QJsonArray{1});
   EXPECT_EQ(state.value(u"switchLog"_s)[0][u"event"_s].toString(), u"button"_s);

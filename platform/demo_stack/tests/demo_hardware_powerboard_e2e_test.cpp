@@ -221,6 +221,64 @@ TEST_F(DemoHardwarePowerboardE2eTest, TheOfficeStripsCardsShowTheSeedAndS3Switch
   vn::test::saveScreen(mainWindow().second, suite() + u"_off"_s);
 }
 
+// The PDU's power on its electricity tab follows its outlets: read at entry, then pushed when an
+// outlet is switched at the device, it is one reading in watts, 40 W more for the outlet switched
+// on, never the pushed figure read as a thousandth (0 W beside outlets drawing power).
+TEST_F(DemoHardwarePowerboardE2eTest, ThePowerIsOneReadingInWattsAtEntryAndAfterAPush) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString pdu = u"机房 PDU A1"_s;
+  const QString pduSn = u"J9PR00007003"_s;
+  openHardwareTab();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return countOf(shownTexts(), pdu) > 0; }, 30000));
+  // S1 and S2 on before the panel reads the PDU, the others off: 80 W.
+  for (int outlet = 0; outlet < 8; ++outlet) {
+    const ScriptRun run = script(u"demo-stack"_s, {u"hardware"_s, u"switch"_s, pduSn, QString::number(outlet),
+                                                   outlet < 2 ? u"on"_s : u"off"_s});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  }
+  const std::optional<ShownText> title = openPanel(pdu, pdu);
+  ASSERT_TRUE(title) << "no panel of the PDU: " << joined(shownTexts()).toStdString();
+  // The electricity tab's whole-device figure: its row reads the label, a space and the watts.
+  std::optional<ShownText> tab;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (tab = exactly(panelTexts(*title), {u"electric"_s, u"电量统计"_s,
+                                                                                  u"Electricity"_s})).has_value(); },
+                                  30000))
+      << joined(panelTexts(*title)).toStdString();
+  click(tab->area.center());
+  const auto totalPower = [&]() -> std::optional<QString> {
+    for (const ShownText& shown : panelTexts(*title)) {
+      for (const QString& label : {u"Current Power (W) "_s, u"当前功耗 (W) "_s}) {
+        if (shown.text.startsWith(label)) return shown.text.mid(label.size());
+      }
+    }
+    return std::nullopt;
+  };
+  std::optional<QString> shown;
+  const bool read = vn::test::waitUntil(
+      [&] {
+        shown = totalPower();
+        return shown == u"80"_s;
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_totalPowerRead"_s);
+  ASSERT_TRUE(read) << "the total power read at entry: " << shown.value_or(u"(none)"_s).toStdString() << "; "
+                    << joined(panelTexts(*title)).toStdString();
+  QThread::msleep(1500);  // the entry's reads settle
+  // S3 switched on at the device: the push alone brings the new reading.
+  const ScriptRun on = script(u"demo-stack"_s, {u"hardware"_s, u"switch"_s, pduSn, u"2"_s, u"on"_s});
+  ASSERT_EQ(on.code, 0) << on.err.toStdString();
+  const bool pushed = vn::test::waitUntil(
+      [&] {
+        shown = totalPower();
+        return shown && shown != u"80"_s;
+      },
+      15000);
+  vn::test::saveScreen(mainWindow().second, suite() + u"_totalPowerPushed"_s);
+  ASSERT_TRUE(pushed) << "the push changed nothing: " << shown.value_or(u"(none)"_s).toStdString();
+  EXPECT_EQ(shown, u"120"_s) << "three outlets on at 40 W each";
+}
+
 // The PDU's outlet 5 switched on at the device itself: the push alone turns card S6 on (the app
 // reads no status for it) and the page ends outlet 5's countdown on the device, and no other.
 TEST_F(DemoHardwarePowerboardE2eTest, APduOutletSwitchedAtTheDeviceShowsFromThePushAndEndsOnlyItsCountdown) {
