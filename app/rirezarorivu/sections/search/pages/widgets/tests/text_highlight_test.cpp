@@ -21,7 +21,7 @@
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-using Kind = HighlightSpanKind;
+using SpanKind = HighlightSpanKind;
 
 const AppLocalizations& english() { return lookupAppLocalizations(vn::l10n::Locale(u"en"_s)); }
 
@@ -45,7 +45,7 @@ TextHighlight::Options options(const QString& keyword, QList<HitModel> hits,
 QStringList describe(const QList<HighlightSpan>& spans) {
   QStringList out;
   for (const HighlightSpan& span : spans) {
-    const char* kind = span.kind == Kind::plain ? "p" : span.kind == Kind::marked ? "m" : span.kind == Kind::secondary ? "s" : "S";
+    const char* kind = span.kind == SpanKind::plain ? "p" : span.kind == SpanKind::marked ? "m" : span.kind == SpanKind::secondary ? "s" : "S";
     out << span.text + u'|' + QLatin1String(kind);
   }
   return out;
@@ -162,11 +162,11 @@ QList<HighlightSpan> plainReading(const TextHighlight::Options& options) {
     const QString lower = text.toLower();
     if (further && !lower.contains(keyword)) continue;
     if (further) {
-      spans.append({u" ("_s, Kind::secondary, grey});
-      spans.append({TextHighlight::getHitTypeString(hits[i].type, english()), Kind::secondary, grey});
+      spans.append({u" ("_s, SpanKind::secondary, grey});
+      spans.append({TextHighlight::getHitTypeString(hits[i].type, english()), SpanKind::secondary, grey});
     }
-    const HighlightSpan off{{}, further ? Kind::secondary : Kind::plain, further ? grey : plain};
-    const HighlightSpan on{{}, further ? Kind::secondaryMarked : Kind::marked, further ? greyMarked : marked};
+    const HighlightSpan off{{}, further ? SpanKind::secondary : SpanKind::plain, further ? grey : plain};
+    const HighlightSpan on{{}, further ? SpanKind::secondaryMarked : SpanKind::marked, further ? greyMarked : marked};
     qsizetype written = 0;
     for (qsizetype at = lower.indexOf(keyword); at >= 0; at = lower.indexOf(keyword, at + keyword.size())) {
       if (at > written) spans.append({text.mid(written, at - written), off.kind, off.style});
@@ -174,7 +174,7 @@ QList<HighlightSpan> plainReading(const TextHighlight::Options& options) {
       written = at + keyword.size();
     }
     if (written < text.size()) spans.append({text.mid(written), off.kind, off.style});
-    if (further) spans.append({u")"_s, Kind::secondary, grey});
+    if (further) spans.append({u")"_s, SpanKind::secondary, grey});
   }
   return spans;
 }
@@ -206,7 +206,7 @@ TEST(TextHighlightTest, RandomTextsRunAsThePlainReading) {
     const QList<HighlightSpan> spans = TextHighlight::buildSpans(given, english());
     ASSERT_EQ(spans, plainReading(given)) << "keyword " << keyword.toStdString() << " in "
                                           << hits.first().text.toStdString();
-    for (const HighlightSpan& span : spans) marked += span.kind == Kind::marked ? 1 : 0;
+    for (const HighlightSpan& span : spans) marked += span.kind == SpanKind::marked ? 1 : 0;
   }
   EXPECT_GT(marked, 1000) << "the texts mark something in most rounds";
 }
