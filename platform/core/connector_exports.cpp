@@ -22,6 +22,7 @@
 #include "core_poster.h"
 #include "file_transfers.h"
 #include "live_console.h"
+#include "rdp_tunnels.h"
 #include "ssh_tunnels.h"
 #include "live_display.h"
 #include "scenario_rules.h"
@@ -110,9 +111,21 @@ QJsonArray firstEvents(qint64 kind, uint32_t entity, qint64 frames) {
       events.append(postCommand(7, 1, entity, QJsonArray{}));
       if (hostHasCamera(entity)) events.append(postCommand(7, 3, entity, QJsonArray{halves(1280, 720)}));
       break;
-    case 8:
-      events.append(withText(postCommand(8, 1, entity, QJsonArray{}), u"{}"_s));
+    case 8: {
+      // The native client's connect request names the tunnel's port when an RDP target is set.
+      QJsonObject request;
+      const std::string tunnel = vn::core_standin::rdp_tunnels::open(entity);
+      if (!tunnel.empty()) {
+        const QString address = QString::fromStdString(tunnel);
+        request = {{u"address"_s, address.section(u':', 0, 0)},
+                   {u"port"_s, address.section(u':', 1).toInt()},
+                   {u"screen_w"_s, scriptedInteger("connect_plugin.rdp_screen_w", 1280)},
+                   {u"screen_h"_s, scriptedInteger("connect_plugin.rdp_screen_h", 800)}};
+      }
+      events.append(withText(postCommand(8, 1, entity, QJsonArray{}),
+                             QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact))));
       break;
+    }
     case 16:
       events.append(postCommand(14, 1, entity, QJsonArray{}));
       break;
@@ -212,6 +225,8 @@ VN_STANDIN_EXPORT int32_t disconnect_plugin(uint32_t connectorId, uint32_t plugi
     CorePoster::instance().queue({postCommand(2, 13, pluginIndex, QJsonArray{})});
   }
   if (StandinRecords::instance().pluginKind(pluginIndex) == 5) vn::core_standin::LiveConsole::instance().stop(pluginIndex);
+  // The app ends its RDP client itself before it disconnects the feature.
+  if (StandinRecords::instance().pluginKind(pluginIndex) == 8) vn::core_standin::rdp_tunnels::close(pluginIndex);
   if (StandinRecords::instance().pluginKind(pluginIndex) == 4 && vn::core_standin::ssh_tunnels::close(pluginIndex)) {
     CorePoster::instance().queue({postCommand(4, 2, pluginIndex, QJsonArray{})});
   }

@@ -25,6 +25,10 @@ struct DemoStackPaths {
   QString secretsFile() const { return dataDir + QStringLiteral("/account-passwords.json"); }
   // The SSH server's one account ({"user","password"}, mode 0600).
   QString sshAccountFile() const { return dataDir + QStringLiteral("/ssh-account.json"); }
+  // The RDP server's one account ({"user","password"}, mode 0600) and its configuration folder,
+  // where it keeps the certificate it made at its first start.
+  QString rdpAccountFile() const { return dataDir + QStringLiteral("/rdp-account.json"); }
+  QString rdpServerDir() const { return dataDir + QStringLiteral("/rdp-server"); }
   QString serviceConfig() const { return dataDir + QStringLiteral("/service.ini"); }
   // The back end's accounts and issued tokens, so that a second start signs in by itself.
   QString accountState() const { return dataDir + QStringLiteral("/backend-accounts.json"); }

@@ -23,6 +23,7 @@
 #include "demo_host_files.h"
 #include "demo_qr_samples.h"
 #include "demo_data.h"
+#include "stack_rdp_server.h"
 #include "stack_ssh_server.h"
 #include "stack_state.h"
 #include "stack_supervisor.h"
@@ -279,7 +280,9 @@ int runEnv(const DemoStackPaths& paths) {
       {"VN_DEMO_REMOTE_DISPLAY", running->value(u"display"_s).toObject().value(u"display"_s).toString()},
       {"VN_DEMO_REMOTE_XAUTHORITY", running->value(u"display"_s).toObject().value(u"xauthority"_s).toString()},
       // The stand-in core's SSH tunnels lead to the stack's SSH server.
-      {"VN_CORE_STANDIN_SSH_TARGET", running->value(u"ssh"_s).toObject().value(u"address"_s).toString()}};
+      {"VN_CORE_STANDIN_SSH_TARGET", running->value(u"ssh"_s).toObject().value(u"address"_s).toString()},
+      // Its RDP tunnels lead to the stack's RDP server, which shares the remote display.
+      {"VN_CORE_STANDIN_RDP_TARGET", running->value(u"rdp"_s).toObject().value(u"address"_s).toString()}};
   if (QFileInfo::exists(testParts)) lines.append({"VN_TEST_MODULES", testParts});
   lines.append({"VN_CORE_STANDIN_FILES", seedDemoHostFiles(running->value(u"runtimeDir"_s).toString(), paths.seedPath)});
   lines.append({"VN_CORE_STANDIN_FILE_RATE", QString::number(kDemoFileRate)});
@@ -329,6 +332,10 @@ int runAccount(const DemoStackPaths& paths) {
   if (const auto ssh = readSshAccount(paths.sshAccountFile(), &error)) {
     std::printf("SSH account: %s  password: %s\n(kept in %s, readable by you alone)\n", ssh->user.toUtf8().constData(),
                 ssh->password.toUtf8().constData(), paths.sshAccountFile().toUtf8().constData());
+  }
+  if (const auto rdp = readRdpAccount(paths.rdpAccountFile(), &error)) {
+    std::printf("RDP account: %s  password: %s\n(kept in %s, readable by you alone)\n", rdp->user.toUtf8().constData(),
+                rdp->password.toUtf8().constData(), paths.rdpAccountFile().toUtf8().constData());
   }
   return 0;
 }

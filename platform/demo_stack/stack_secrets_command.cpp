@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "access_password_reader.h"
+#include "stack_rdp_server.h"
 #include "stack_ssh_server.h"
 #include "demo_data.h"
 #include "stack_commands.h"
@@ -48,6 +49,7 @@ int runSecrets(const DemoStackPaths& paths) {
                                                      .toHex()));
   }
   if (const auto ssh = readSshAccount(paths.sshAccountFile(), &error)) print(u"ssh-password"_s, ssh->password);
+  if (const auto rdp = readRdpAccount(paths.rdpAccountFile(), &error)) print(u"rdp-password"_s, rdp->password);
   const QSettings service(paths.serviceConfig(), QSettings::IniFormat);
   const QString factor = service.value(u"base/encry_password_key"_s).toString();
   print(u"service-factor"_s, factor);

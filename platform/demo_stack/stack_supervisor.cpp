@@ -70,7 +70,7 @@ bool StackSupervisor::start(QString* error) {
                        publishMcpServer(_paths, _backend.value(u"control"_s).toString(), error) &&
                        publishW8Firmware(_paths, _backend.value(u"control"_s).toString(), error) &&
                        publishNabbit(_paths, _backend.value(u"control"_s).toString(), error) &&
-                       startService(error) && startSshServer(error) && startRemoteDisplay(error) && startW8Box(error) &&
+                       startService(error) && startSshServer(error) && startRemoteDisplay(error) && startRdpServer(error) && startW8Box(error) &&
                        startBleDevices(error) &&
                        StackState::write(_paths, state(), error);
   if (!started) {

@@ -60,6 +60,9 @@ class StackSupervisor final : public QObject {
   bool startService(QString* error);
   // The SSH server behind the stand-in core's SSH tunnel (vn-ssh-standin).
   bool startSshServer(QString* error);
+  // The RDP server behind the stand-in core's RDP tunnel: FreeRDP's shadow server sharing the
+  // remote display, on a free loopback port, for one account with a password of the stack's.
+  bool startRdpServer(QString* error);
   // The simulated KVM box (vn-w8-standin), unplugged until vn-w8-ctl plugs it.
   bool startW8Box(QString* error);
   bool startBleDevices(QString* error);
@@ -87,6 +90,7 @@ class StackSupervisor final : public QObject {
   QJsonObject _backend;
   QJsonObject _display;
   QJsonObject _ssh;
+  QJsonObject _rdp;
   QList<std::shared_ptr<Child>> _children;
   std::unique_ptr<QSocketNotifier> _ownerNotifier;
   std::unique_ptr<QTimer> _ownerTimer;

@@ -141,6 +141,7 @@ QJsonObject StackSupervisor::state() const {
           {u"push"_s, _push},
           {u"display"_s, _display},
           {u"ssh"_s, _ssh},
+          {u"rdp"_s, _rdp},
           {u"logs"_s, logs}};
 }
 

@@ -6,7 +6,12 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +130,38 @@ TEST_F(RemoteRdpNativeTest, AFailureReachesThePageAndScriptedAnswersReachTheApp)
   vn::plugins::vn_rdp::uninstall();
   EXPECT_EQ(vn::test::awaitTask(VnRdp::disConnect(3389)), -1);
   vn::plugins::vn_rdp::install();
+}
+
+// With no answer scripted the side itself asks for the account and runs the client: a port where
+// nothing listens ends it before its window, and its error reaches the page.
+TEST_F(RemoteRdpNativeTest, TheSignInStartsTheClientAndItsFailureReachesThePage) {
+  int closedPort = 0;
+  {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    closedPort = probe.serverPort();
+  }
+  RemoteRDPPage page(u"79"_s);
+  page.viewModel()->ConnectRdp(uR"({"address":"127.0.0.1","port":)"_s + QString::number(closedPort) +
+                               uR"(,"screen_w":1280,"screen_h":720})"_s);
+  QDialog* login = nullptr;
+  ASSERT_TRUE(vn::test::waitUntil([&login] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible() &&
+                                                          dialog->windowTitle() == u"Remote desktop sign-in"_s) {
+        login = dialog;
+      }
+    }
+    return login != nullptr;
+  }));
+  login->findChild<QLineEdit*>(u"rdpLoginUser"_s)->setText(u"someone"_s);
+  login->findChild<QLineEdit*>(u"rdpLoginPassword"_s)->setText(u"secret"_s);
+  login->accept();
+  ASSERT_TRUE(vn::test::waitUntil([&page] { return page.errorText().has_value(); }, 30000));
+  // The client's own error name (no display, or nothing listening, depending on the machine).
+  EXPECT_TRUE(page.errorLabel()->text().startsWith(u"RDP Connection Failed(error:ERR"_s))
+      << page.errorLabel()->text().toStdString();
+  EXPECT_TRUE(services->calls.contains(u"showWindow"_s));
 }
 
 }  // namespace
