@@ -33,8 +33,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The supervisor, the service, back end, push and SSH stand-ins, the simulated KVM box, the
-// Bluetooth radio, and the remote display's server, terminal and window manager.
-constexpr qsizetype kStackProcesses = 10;
+// Bluetooth radio, the remote display's server, terminal and window manager, and the RDP server
+// sharing that display.
+constexpr qsizetype kStackProcesses = 11;
 
 struct ScriptRun {
   int code = -1;
@@ -118,7 +119,7 @@ TEST_F(DemoStackE2eTest, OneStackAtATimeAndItsProcessesGoWithIt) {
   EXPECT_EQ(processes.size(), kStackProcesses) << processes.join(u'\n').toStdString();
   for (const QString& program : {u"vn-backend-standin"_s, u"vn-push-standin"_s, u"Tarvel"_s, u"Xvfb"_s,
                                  u"openbox"_s, u"xterm"_s, u"vn-ssh-standin"_s, u"vn-w8-standin"_s,
-                                 u"vn-ble-standin"_s}) {
+                                 u"vn-ble-standin"_s, u"freerdp-shadow-cli"_s}) {
     EXPECT_EQ(processes.filter(program).size(), 1) << program.toStdString();
   }
   // The SSH server listens on loopback; its account's password is the stack's own, and the
