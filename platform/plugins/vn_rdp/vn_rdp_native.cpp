@@ -109,6 +109,8 @@ int connectClient(const QVariantMap& arguments) {
   endSession(target.port);
   auto* login = new RdpLoginDialog(target.computerName);
   login->setAttribute(Qt::WA_DeleteOnClose);
+  // The session window is hidden by now: the sign-in closing must not end the process with it.
+  login->setAttribute(Qt::WA_QuitOnClose, false);
   sessions()[target.port].login = login;
   QObject::connect(login, &QDialog::accepted, login, [login, target] {
     if (!sessions().contains(target.port) || sessions()[target.port].login != login) return;
