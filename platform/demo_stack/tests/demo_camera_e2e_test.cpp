@@ -214,9 +214,10 @@ TEST_F(DemoCameraE2eTest, TheCameraWindowShowsTheHostsMovingPictureAndTakesTheUs
       60000);
   if (remember) {
     vn::test::saveScreen(display.grabWindow(xid), u"DemoCameraE2eTest_password"_s);
-    pointAt(QPoint(remember->area.left() + 150, remember->area.top() - 38), true);
-    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo-access"_s}), 0);
-    ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+    // Typed from a reading of the form that holds still, again if a click landed while the window
+    // still took its size.
+    typeAccessPassword(session, xid, remember->text,
+                       [&] { return !cameraCalls(u"control_camera_bind_view"_s).isEmpty(); });
   }
 
   // The core's moving picture: its bars fill the window upright, white on the left and blue on
@@ -448,9 +449,8 @@ TEST_F(DemoCameraE2eTest, TheCameraWindowShowsTheHostsMovingPictureAndTakesTheUs
       },
       60000);
   if (remember && cameraCalls(u"control_camera_bind_view"_s).size() == boundBefore) {
-    pointAt(QPoint(remember->area.left() + 150, remember->area.top() - 38), true);
-    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo-access"_s}), 0);
-    ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+    typeAccessPassword(session, xid, remember->text,
+                       [&] { return cameraCalls(u"control_camera_bind_view"_s).size() > boundBefore; });
   }
   ASSERT_TRUE(vn::test::waitUntil([&] { return cameraCalls(u"control_camera_bind_view"_s).size() > boundBefore; }, 60000))
       << "the second camera window bound no view: " << joined(shownTexts(session)).toStdString() << "\n"
