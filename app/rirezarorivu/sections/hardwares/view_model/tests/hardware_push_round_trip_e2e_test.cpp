@@ -270,7 +270,8 @@ TEST_F(HardwarePushRoundTripTest, AnOutletTheSimulatorSwitchesReachesTheSelected
   ASSERT_TRUE(waitUntil([this] { return detail->selectedHardwareOutletStatus()->getOutlet(0)->status == 1; }))
       << "the switched outlet was not pushed to the detail";
   ASSERT_TRUE(waitUntil([info] { return info->powerSwitch()->options().isOn; })) << "the shown switch stayed off";
-  ASSERT_TRUE(waitUntil([this] { return detail->selectedHardwareElectricInfo()->power.value_or(0) == 40; }));
+  // Pushed in thousandths of a watt, as the device's read values are: 40 W.
+  ASSERT_TRUE(waitUntil([this] { return detail->selectedHardwareElectricInfo()->power.value_or(0) == 40'000; }));
   EXPECT_EQ(detail->selectedHardwareElectricInfo()->vol.value_or(0), volts) << "the other device's readings were taken";
   EXPECT_EQ(detail->selectedHardwareElectricInfo()->temperature, u"22"_s);
   EXPECT_EQ(detail->selectedHardwareElectricInfo()->humidity, u"40"_s);

@@ -149,8 +149,8 @@ TEST_F(VNRcConfigModelE2eTest, AFailedEncryptionFailsWritesNothingAndDoesNotNoti
   EXPECT_TRUE(reloads().isEmpty());
 }
 
-// The theme block's write reaches the service file; the window message goes first, and the
-// selected choice again sends and writes nothing.
+// The theme block's write reaches the service file before anything switches (a refused write
+// switches nothing), and the selected choice again sends and writes nothing.
 TEST_F(VNRcConfigModelE2eTest, ThemeChoicesWriteBaseResToTheService) {
   PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::light);
   QStringList order;
@@ -168,7 +168,7 @@ TEST_F(VNRcConfigModelE2eTest, ThemeChoicesWriteBaseResToTheService) {
   ThemeChangeWidget block(false, services);
   block.select(PexaThemeMode::dark);
   EXPECT_EQ(config(u"base"_s, u"res"_s), QJsonValue(u"0"_s));
-  EXPECT_EQ(order, (QStringList{u"changeThemeMode dark"_s, u"apply dark"_s, u"write 0"_s}));
+  EXPECT_EQ(order, (QStringList{u"write 0"_s, u"changeThemeMode dark"_s, u"apply dark"_s}));
   const qsizetype calls = service->requests().size();
   block.select(PexaThemeMode::dark);
   EXPECT_EQ(service->requests().size(), calls);
