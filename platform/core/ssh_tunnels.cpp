@@ -1,90 +1,26 @@
 #include "ssh_tunnels.h"
 
-#include <QtCore/QJsonObject>
-#include <QtCore/QString>
-
-#include <cstdlib>
-#include <map>
-#include <mutex>
-
-#include "forward_channels.h"
-#include "standin_core.h"
-
-using namespace Qt::Literals::StringLiterals;
+#include "plugin_tunnels.h"
 
 namespace vn::core_standin::ssh_tunnels {
 
 namespace {
 
-struct SshTunnelState {
-  std::mutex mutex;
-  std::string target;
-  std::map<uint32_t, int32_t> channels;
-};
-
-SshTunnelState& sshTunnelState() {
-  static SshTunnelState* state = [] {
-    auto* made = new SshTunnelState;
-    if (const char* fromEnvironment = std::getenv("VN_CORE_STANDIN_SSH_TARGET")) made->target = fromEnvironment;
-    return made;
-  }();
-  return *state;
+// Never destroyed: session threads may still close a tunnel while the library unloads.
+PluginTunnels& tunnels() {
+  static PluginTunnels* made = new PluginTunnels("VN_CORE_STANDIN_SSH_TARGET", "ssh-target");
+  return *made;
 }
 
-[[maybe_unused]] const bool kSshTargetCommandRegistered = [] {
-  extraCommands().insert(u"ssh-target"_s, [](const QJsonObject& command) -> QString {
-    const QString target = command.value(u"target"_s).toString();
-    if (!target.contains(u':')) return u"ssh-target needs a \"target\" host:port"_s;
-    setTarget(target.toStdString());
-    return {};
-  });
-  return true;
-}();
+// The control command is there from load, before any plug-in connects.
+[[maybe_unused]] const bool kTargetCommandRegistered = (tunnels(), true);
 
 }  // namespace
 
-void setTarget(const std::string& target) {
-  SshTunnelState& state = sshTunnelState();
-  const std::lock_guard lock(state.mutex);
-  state.target = target;
-}
-
-std::string target() {
-  SshTunnelState& state = sshTunnelState();
-  const std::lock_guard lock(state.mutex);
-  return state.target;
-}
-
-std::string open(uint32_t plugin) {
-  const std::string to = target();
-  if (to.empty()) return {};
-  close(plugin);
-  const int32_t channel = forward_channels::open(to, 0);
-  if (channel <= 0) return {};
-  SshTunnelState& state = sshTunnelState();
-  const std::lock_guard lock(state.mutex);
-  state.channels[plugin] = channel;
-  return forward_channels::address(channel);
-}
-
-std::string address(uint32_t plugin) {
-  SshTunnelState& state = sshTunnelState();
-  const std::lock_guard lock(state.mutex);
-  const auto it = state.channels.find(plugin);
-  return it == state.channels.end() ? std::string() : forward_channels::address(it->second);
-}
-
-bool close(uint32_t plugin) {
-  int32_t channel = 0;
-  {
-    SshTunnelState& state = sshTunnelState();
-    const std::lock_guard lock(state.mutex);
-    const auto it = state.channels.find(plugin);
-    if (it == state.channels.end()) return false;
-    channel = it->second;
-    state.channels.erase(it);
-  }
-  return forward_channels::close(channel);
-}
+void setTarget(const std::string& target) { tunnels().setTarget(target); }
+std::string target() { return tunnels().target(); }
+std::string open(uint32_t plugin) { return tunnels().open(plugin); }
+std::string address(uint32_t plugin) { return tunnels().address(plugin); }
+bool close(uint32_t plugin) { return tunnels().close(plugin); }
 
 }  // namespace vn::core_standin::ssh_tunnels
