@@ -37,22 +37,6 @@ bool isBarColour(QRgb p) {
 
 class DemoCameraE2eTest : public vn::test::DemoSessionTest {
  protected:
-  std::optional<ShownText> onMainWindow(const QStringList& wanted, int ms = 30000) const {
-    std::optional<ShownText> shown;
-    vn::test::waitUntil(
-        [&] {
-          const QImage page = mainWindow().second;
-          for (const ShownText& text : shownTexts()) {
-            if (wanted.contains(text.text) && page.rect().contains(text.area.center())) {
-              shown = text;
-              return true;
-            }
-          }
-          return false;
-        },
-        ms);
-    return shown;
-  }
   // A text the camera window shows, exactly one of `wanted` (the app speaks either language).
   std::optional<ShownText> inCamera(const QStringList& wanted, int ms = 15000) const {
     std::optional<ShownText> shown;

@@ -32,22 +32,6 @@ constexpr qint64 kFloodBytes = 96LL << 20;
 
 class DemoConsoleFloodE2eTest : public vn::test::DemoSessionTest {
  protected:
-  std::optional<ShownText> onMainWindow(const QStringList& wanted, int ms = 30000) const {
-    std::optional<ShownText> shown;
-    vn::test::waitUntil(
-        [&] {
-          const QImage page = mainWindow().second;
-          for (const ShownText& text : shownTexts()) {
-            if (wanted.contains(text.text) && page.rect().contains(text.area.center())) {
-              shown = text;
-              return true;
-            }
-          }
-          return false;
-        },
-        ms);
-    return shown;
-  }
   std::optional<ShownText> inWindow(qint64 window, const QStringList& wanted) const {
     for (const ShownText& text : shownTexts(window)) {
       for (const QString& one : wanted) {

@@ -32,22 +32,6 @@ class DemoRdpE2eTest : public vn::test::DemoSessionTest {
         .match(script(u"demo-stack"_s, {u"account"_s}).out)
         .captured(1);
   }
-  std::optional<ShownText> onMainWindow(const QStringList& wanted, int ms = 30000) const {
-    std::optional<ShownText> shown;
-    vn::test::waitUntil(
-        [&] {
-          const QImage page = mainWindow().second;
-          for (const ShownText& text : shownTexts()) {
-            if (wanted.contains(text.text) && page.rect().contains(text.area.center())) {
-              shown = text;
-              return true;
-            }
-          }
-          return false;
-        },
-        ms);
-    return shown;
-  }
 
   // From the signed-in main window to the RDP client's sign-in window: sets `session` and
   // `loginXid`.

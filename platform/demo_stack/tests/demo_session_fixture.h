@@ -9,6 +9,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QStringList>
+#include <QtGui/QImage>
 
 #include <optional>
 #include <utility>
@@ -51,6 +53,24 @@ class DemoSessionTest : public DemoAppTest {
       if (call.value(u"fn"_s).toString() == fn) calls << call;
     }
     return calls;
+  }
+  // A text of the main window, exactly one of `wanted` (the app speaks either language), drawn
+  // inside the window's picture; waits up to `ms` for it.
+  std::optional<ShownText> onMainWindow(const QStringList& wanted, int ms = 30000) const {
+    std::optional<ShownText> shown;
+    vn::test::waitUntil(
+        [&] {
+          const QImage page = mainWindow().second;
+          for (const ShownText& text : shownTexts()) {
+            if (wanted.contains(text.text) && page.rect().contains(text.area.center())) {
+              shown = text;
+              return true;
+            }
+          }
+          return false;
+        },
+        ms);
+    return shown;
   }
   // A text of window `window` in either of the app's languages.
   std::optional<ShownText> shownEither(qint64 window, const QString& english, const QString& chinese) const {

@@ -36,22 +36,6 @@ class DemoSshSessionTest : public DemoSessionTest {
         ms);
     return shown;
   }
-  std::optional<ShownText> onMainWindow(const QStringList& wanted, int ms = 30000) const {
-    std::optional<ShownText> shown;
-    vn::test::waitUntil(
-        [&] {
-          const QImage page = mainWindow().second;
-          for (const ShownText& text : shownTexts()) {
-            if (wanted.contains(text.text) && page.rect().contains(text.area.center())) {
-              shown = text;
-              return true;
-            }
-          }
-          return false;
-        },
-        ms);
-    return shown;
-  }
   // Types `text` and Return into the SSH window, as a user does after a click into it.
   void typeLine(const QString& text) const {
     using namespace Qt::Literals::StringLiterals;
