@@ -86,7 +86,9 @@ TEST_F(DemoCreditE2eTest, ThePhonesPushesDriveTheAuthorisationOfTheSignedInApp) 
       [&] { return consoleHas("[credit_app_auth_manager] [handleApply] Handling credit apply request"); }, 30000))
       << consoleTail().toStdString();
   EXPECT_TRUE(consoleHas("[credit_long_connect_mgr] calling _applyFunc, remoteId=***5678\n"));
-  EXPECT_TRUE(consoleHas("Creating new window with keyCode: creditApply_1"));
+  // The request's window is made after the request is handled, a moment later on a busy machine.
+  EXPECT_TRUE(vn::test::waitUntil([&] { return consoleHas("Creating new window with keyCode: creditApply_1"); }, 30000))
+      << consoleTail().toStdString();
   qint64 requestWindow = -1;
   ASSERT_TRUE(vn::test::waitUntil(
       [&] {
