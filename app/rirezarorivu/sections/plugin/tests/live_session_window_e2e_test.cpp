@@ -185,7 +185,8 @@ class LiveSessionWindowE2eTest : public WindowE2eTest {
     for (const QCborValue& entry : answered.toArray()) texts.append(entry.toMap().value(u"text"_s).toString());
     return texts;
   }
-  // The session window's picture and the place of the widget named `name` in it.
+  // The session window's picture and the place of the widget named `name` in it. The engine may
+  // show a toast or a pop-up of its own beside the window: the window is its largest picture.
   static std::pair<QImage, QRect> grabbed(qint64 id, const QString& name) {
     const QCborValue texts =
         vn::test::awaitTask(AppWindowManager::share().sendMessageToSub(u"testSeamTexts"_s, QString::number(id)));
@@ -199,7 +200,11 @@ class LiveSessionWindowE2eTest : public WindowE2eTest {
     const QCborValue pictures =
         vn::test::awaitTask(AppWindowManager::share().sendMessageToSub(u"testSeamGrab"_s, QString::number(id)));
     QImage picture;
-    if (!pictures.toArray().isEmpty()) picture.loadFromData(pictures.toArray().first().toByteArray(), "PNG");
+    for (const QCborValue& png : pictures.toArray()) {
+      QImage shown;
+      shown.loadFromData(png.toByteArray(), "PNG");
+      if (qint64(shown.width()) * shown.height() > qint64(picture.width()) * picture.height()) picture = shown;
+    }
     return {picture, area};
   }
   // xdotool on the engines' display, as the user's keyboard and mouse; the event loop (and so the
