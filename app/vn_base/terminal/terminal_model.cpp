@@ -3,94 +3,386 @@
 #include <vterm.h>
 
 #include <algorithm>
-#include <deque>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace vn::terminal {
 
 namespace {
 
-TerminalColor fromVterm(const VTermColor& color) {
-  TerminalColor out;
+// libvterm's mark for the right half of a wide character.
+constexpr char32_t kWideTail = 0xFFFFFFFF;
+
+enum CellAttr : uint8_t { kBold = 1, kItalic = 2, kUnderline = 4, kReverse = 8, kProtected = 16 };
+
+// A colour in four bytes and its kind: the index or the RGB value.
+struct CellColor {
+  uint32_t value = 0;
+  TerminalColor::Kind kind = TerminalColor::Kind::defaultColor;
+
+  TerminalColor toTerminal() const {
+    TerminalColor out;
+    out.kind = kind;
+    if (kind == TerminalColor::Kind::indexed) out.index = static_cast<uint8_t>(value);
+    if (kind == TerminalColor::Kind::rgb) out.rgb = value;
+    return out;
+  }
+};
+
+// A cell as the screen keeps it, in 16 bytes (the scroll-back is most of the model's memory and
+// of its cache misses): what libvterm's own screen keeps of a cell, so that the right half of a
+// wide character keeps the attributes it had (as libvterm's does).
+struct Cell {
+  char32_t ch = 0;
+  uint32_t fg = 0;
+  uint32_t bg = 0;
+  TerminalColor::Kind fgKind = TerminalColor::Kind::defaultColor;
+  TerminalColor::Kind bgKind = TerminalColor::Kind::defaultColor;
+  uint8_t attrs = 0;
+  // Keeps the cell padding-free, so that a cell copies as two words.
+  uint8_t spare = 0;
+
+  void setFg(const CellColor& color) {
+    fg = color.value;
+    fgKind = color.kind;
+  }
+  void setBg(const CellColor& color) {
+    bg = color.value;
+    bgKind = color.kind;
+  }
+};
+static_assert(sizeof(Cell) == 16);
+using Row = std::vector<Cell>;
+
+CellColor fromVterm(const VTermColor& color) {
+  CellColor out;
   if (VTERM_COLOR_IS_DEFAULT_FG(&color) || VTERM_COLOR_IS_DEFAULT_BG(&color)) return out;
   if (VTERM_COLOR_IS_INDEXED(&color)) {
     out.kind = TerminalColor::Kind::indexed;
-    out.index = color.indexed.idx;
+    out.value = color.indexed.idx;
   } else {
     out.kind = TerminalColor::Kind::rgb;
-    out.rgb = qRgb(color.rgb.red, color.rgb.green, color.rgb.blue);
+    out.value = qRgb(color.rgb.red, color.rgb.green, color.rgb.blue);
   }
   return out;
 }
 
-TerminalCell fromVterm(const VTermScreenCell& cell) {
+TerminalCell toTerminalCell(const Row& row, int column, bool reverse) {
+  const Cell& cell = row[static_cast<size_t>(column)];
   TerminalCell out;
-  // libvterm marks the right half of a wide character with an all-ones character.
-  out.ch = cell.chars[0] > 0x10FFFF ? 0 : cell.chars[0];
-  out.width = static_cast<uint8_t>(std::max(1, static_cast<int>(cell.width)));
-  out.bold = cell.attrs.bold != 0;
-  out.italic = cell.attrs.italic != 0;
-  out.underline = cell.attrs.underline != 0;
-  out.reverse = cell.attrs.reverse != 0;
-  out.fg = fromVterm(cell.fg);
-  out.bg = fromVterm(cell.bg);
+  out.ch = cell.ch > 0x10FFFF ? 0 : cell.ch;
+  const size_t next = static_cast<size_t>(column) + 1;
+  out.width = next < row.size() && row[next].ch == kWideTail ? 2 : 1;
+  out.bold = (cell.attrs & kBold) != 0;
+  out.italic = (cell.attrs & kItalic) != 0;
+  out.underline = (cell.attrs & kUnderline) != 0;
+  out.reverse = ((cell.attrs & kReverse) != 0) != reverse;
+  out.fg = CellColor{cell.fg, cell.fgKind}.toTerminal();
+  out.bg = CellColor{cell.bg, cell.bgKind}.toTerminal();
   return out;
 }
+
+// The rows of one screen (the primary or the alternate one) as a ring: scrolling the whole
+// screen turns the ring instead of moving every row's cells.
+struct ScreenRows {
+  std::vector<Row> rows;
+  int top = 0;
+
+  int count() const { return static_cast<int>(rows.size()); }
+  Row& at(int row) {
+    int index = top + row;
+    if (index >= count()) index -= count();
+    return rows[static_cast<size_t>(index)];
+  }
+  const Row& at(int row) const { return const_cast<ScreenRows*>(this)->at(row); }
+  void rotate(int by) { top = ((top + by) % count() + count()) % count(); }
+};
+
+// The scroll-back as a ring of at most `limit` lines; once full, a new line takes the oldest
+// line's place and hands its storage back for the screen's new row, so a flood of output
+// allocates nothing.
+struct ScrollbackRing {
+  std::vector<Row> slots;
+  size_t head = 0;
+  size_t size = 0;
+  size_t limit = 0;
+
+  const Row& at(size_t line) const { return slots[(head + line) % slots.size()]; }
+  // Takes `row`'s cells; `row` is left with storage to reuse.
+  void push(Row& row) {
+    if (limit == 0) return;
+    if (size < slots.size()) {
+      std::swap(slots[(head + size) % slots.size()], row);
+      ++size;
+    } else if (slots.size() < limit) {
+      slots.push_back(row);
+      ++size;
+    } else {
+      std::swap(slots[head], row);
+      head = (head + 1) % slots.size();
+    }
+  }
+  bool pop(Row& into) {
+    if (size == 0) return false;
+    std::swap(into, slots[(head + size - 1) % slots.size()]);
+    --size;
+    return true;
+  }
+  void clear() {
+    slots.clear();
+    head = 0;
+    size = 0;
+  }
+};
 
 }  // namespace
 
+// The screen is the model's own over libvterm's state layer (parsing, cursor, modes, pen):
+// libvterm's screen layer moves the whole screen's cells for every scrolled line and converts
+// every cell of a line leaving it, which held output far below what a pseudo-terminal delivers.
+// The callbacks keep what libvterm's screen would show, cell for cell.
 struct TerminalModel::Impl {
   VTerm* vt = nullptr;
-  VTermScreen* screen = nullptr;
   VTermState* state = nullptr;
-  std::deque<std::vector<TerminalCell>> scrollback;
-  int maxLines = 1000;
+  ScreenRows primary;
+  ScreenRows alternate;
+  ScreenRows* screen = &primary;
+  ScrollbackRing scrollback;
+  Cell pen;
+  int rows = 0;
+  int columns = 0;
   bool dirty = false;
   bool altscreen = false;
+  bool globalReverse = false;
 
-  static int damage(VTermRect, void* user) { return static_cast<Impl*>(user)->markDirty(); }
-  static int moveCursor(VTermPos, VTermPos, int, void* user) { return static_cast<Impl*>(user)->markDirty(); }
-  static int setTermProp(VTermProp prop, VTermValue* value, void* user) {
-    auto* self = static_cast<Impl*>(user);
-    if (prop == VTERM_PROP_ALTSCREEN) {
-      self->altscreen = value->boolean != 0;
-      self->dirty = true;
+  Row blankRow(int width, const Cell& fill) const { return Row(static_cast<size_t>(width), fill); }
+  void setSize(int newRows, int newColumns) {
+    rows = newRows;
+    columns = newColumns;
+    for (ScreenRows* buffer : {&primary, &alternate}) {
+      buffer->rows.assign(static_cast<size_t>(rows), blankRow(columns, Cell{}));
+      buffer->top = 0;
     }
-    return 1;
   }
-  static int pushLine(int cols, const VTermScreenCell* cells, void* user) {
-    auto* self = static_cast<Impl*>(user);
-    std::vector<TerminalCell> line;
-    line.reserve(static_cast<size_t>(cols));
-    for (int i = 0; i < cols; ++i) line.push_back(fromVterm(cells[i]));
-    self->scrollback.push_back(std::move(line));
-    while (static_cast<int>(self->scrollback.size()) > self->maxLines) self->scrollback.pop_front();
-    self->dirty = true;
-    return 1;
+
+  // An erased cell takes the whole pen, attributes too, as libvterm's screen erases.
+  Cell erased() const {
+    Cell cell = pen;
+    cell.ch = 0;
+    return cell;
   }
-  static int popLine(int cols, VTermScreenCell* cells, void* user) {
-    auto* self = static_cast<Impl*>(user);
-    if (self->scrollback.empty()) return 0;
-    const std::vector<TerminalCell> line = std::move(self->scrollback.back());
-    self->scrollback.pop_back();
-    for (int i = 0; i < cols; ++i) {
-      VTermScreenCell& cell = cells[i];
-      cell = VTermScreenCell{};
-      const TerminalCell source = i < static_cast<int>(line.size()) ? line[static_cast<size_t>(i)] : TerminalCell{};
-      cell.chars[0] = source.ch;
-      cell.width = static_cast<char>(source.width);
-      vterm_state_get_default_colors(self->state, &cell.fg, &cell.bg);
+  void eraseRect(VTermRect rect, bool selective) {
+    const Cell blank = erased();
+    const int endRow = std::min(rect.end_row, rows);
+    const int endCol = std::min(rect.end_col, columns);
+    for (int r = std::max(0, rect.start_row); r < endRow; ++r) {
+      Row& row = screen->at(r);
+      const int startCol = std::max(0, rect.start_col);
+      if (!selective) {
+        if (endCol > startCol) std::fill(row.begin() + startCol, row.begin() + endCol, blank);
+        continue;
+      }
+      for (int c = startCol; c < endCol; ++c) {
+        Cell& cell = row[static_cast<size_t>(c)];
+        if ((cell.attrs & kProtected) == 0) cell = blank;
+      }
     }
-    self->dirty = true;
-    return 1;
   }
-  int markDirty() {
+  void pushRow(Row& row) {
+    if (globalReverse) {
+      for (Cell& cell : row) cell.attrs ^= kReverse;
+    }
+    scrollback.push(row);
+    row.resize(static_cast<size_t>(columns));
+  }
+  // Whole-width rows [start, end) move `down` rows up (or down when negative), by swapping rows
+  // (or turning the ring for the whole screen) instead of moving their cells.
+  void scrollRows(int start, int end, int down) {
+    const bool whole = start == 0 && end == rows;
+    if (down > 0) {
+      if (start == 0 && screen == &primary) {
+        for (int r = 0; r < down; ++r) pushRow(screen->at(r));
+      }
+      if (whole) {
+        screen->rotate(down);
+      } else {
+        for (int r = start; r < end - down; ++r) std::swap(screen->at(r), screen->at(r + down));
+      }
+      eraseRect(VTermRect{end - down, end, 0, columns}, false);
+    } else {
+      const int up = -down;
+      if (whole) {
+        screen->rotate(-up);
+      } else {
+        for (int r = end - 1; r >= start + up; --r) std::swap(screen->at(r), screen->at(r - up));
+      }
+      eraseRect(VTermRect{start, start + up, 0, columns}, false);
+    }
+  }
+  void scrollRect(VTermRect rect, int down, int right) {
     dirty = true;
+    if (std::abs(down) >= rect.end_row - rect.start_row || std::abs(right) >= rect.end_col - rect.start_col) {
+      eraseRect(rect, false);
+      return;
+    }
+    if (right == 0 && rect.start_col == 0 && rect.end_col == columns) {
+      scrollRows(rect.start_row, rect.end_row, down);
+      return;
+    }
+    vterm_scroll_rect(rect, down, right, &Impl::moveCells, &Impl::eraseCells, this);
+  }
+  void moveRect(VTermRect dest, VTermRect src) {
+    const int count = src.end_col - src.start_col;
+    const int down = src.start_row - dest.start_row;
+    const auto moveRow = [&](int row) {
+      Cell* to = screen->at(row).data() + dest.start_col;
+      const Cell* from = screen->at(row + down).data() + src.start_col;
+      std::memmove(static_cast<void*>(to), from, static_cast<size_t>(count) * sizeof(Cell));
+    };
+    if (down < 0) {
+      for (int r = dest.end_row - 1; r >= dest.start_row; --r) moveRow(r);
+    } else {
+      for (int r = dest.start_row; r < dest.end_row; ++r) moveRow(r);
+    }
+  }
+  bool rowBlank(int row) const {
+    const Row& cells = screen->at(row);
+    return std::all_of(cells.begin(), cells.end(), [](const Cell& cell) { return cell.ch == 0; });
+  }
+  void resizeScreen(int newRows, int newColumns, VTermPos* delta) {
+    const bool onAlternate = screen == &alternate;
+    const int oldRows = rows;
+    if (!onAlternate && newRows < oldRows) {
+      // Rows cut off at the bottom that hold text (or the cursor) scroll the top rows into the
+      // scroll-back first.
+      VTermPos cursor;
+      vterm_state_get_cursorpos(state, &cursor);
+      int row = oldRows - 1;
+      for (; row >= newRows; --row) {
+        if (!rowBlank(row) || cursor.row == row) break;
+      }
+      const int firstBlank = row + 1;
+      if (firstBlank > newRows) {
+        scrollRect(VTermRect{0, oldRows, 0, columns}, firstBlank - newRows, 0);
+        delta->row -= firstBlank - newRows;
+      }
+    }
+    Cell fill = pen;
+    fill.ch = 0;
+    fill.attrs &= static_cast<uint8_t>(~kProtected);
+    for (ScreenRows* buffer : {&primary, &alternate}) {
+      std::vector<Row> resized;
+      resized.reserve(static_cast<size_t>(newRows));
+      for (int r = 0; r < newRows; ++r) {
+        Row row = blankRow(newColumns, fill);
+        if (r < oldRows) {
+          const Row& old = buffer->at(r);
+          std::copy_n(old.begin(), std::min(old.size(), row.size()), row.begin());
+        }
+        resized.push_back(std::move(row));
+      }
+      buffer->rows = std::move(resized);
+      buffer->top = 0;
+    }
+    rows = newRows;
+    columns = newColumns;
+    if (!onAlternate) {
+      // Rows gained at the top come back from the scroll-back, as they were.
+      Row line;
+      for (int gained = newRows - oldRows; gained > 0 && scrollback.pop(line); --gained) {
+        scrollRect(VTermRect{0, rows, 0, columns}, -1, 0);
+        Row& top = screen->at(0);
+        std::fill(top.begin(), top.end(), Cell{});
+        std::copy_n(line.begin(), std::min(line.size(), top.size()), top.begin());
+        ++delta->row;
+      }
+    }
+    dirty = true;
+  }
+
+  static Impl* self(void* user) { return static_cast<Impl*>(user); }
+  static int putGlyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
+    Impl* s = self(user);
+    if (pos.row < 0 || pos.row >= s->rows || pos.col < 0 || pos.col >= s->columns) return 0;
+    Row& row = s->screen->at(pos.row);
+    Cell& cell = row[static_cast<size_t>(pos.col)];
+    cell.ch = info->chars[0];
+    cell.attrs = static_cast<uint8_t>(s->pen.attrs | (info->protected_cell ? kProtected : 0));
+    cell.fg = s->pen.fg;
+    cell.bg = s->pen.bg;
+    cell.fgKind = s->pen.fgKind;
+    cell.bgKind = s->pen.bgKind;
+    for (int c = 1; c < info->width && pos.col + c < s->columns; ++c) row[static_cast<size_t>(pos.col + c)].ch = kWideTail;
+    s->dirty = true;
     return 1;
   }
+  static int moveCursor(VTermPos, VTermPos, int, void* user) {
+    self(user)->dirty = true;
+    return 1;
+  }
+  static int scrollRectCallback(VTermRect rect, int down, int right, void* user) {
+    self(user)->scrollRect(rect, down, right);
+    return 1;
+  }
+  static int moveCells(VTermRect dest, VTermRect src, void* user) {
+    self(user)->moveRect(dest, src);
+    return 1;
+  }
+  static int eraseCells(VTermRect rect, int selective, void* user) {
+    self(user)->eraseRect(rect, selective != 0);
+    self(user)->dirty = true;
+    return 1;
+  }
+  static int setPenAttr(VTermAttr attr, VTermValue* value, void* user) {
+    Cell& pen = self(user)->pen;
+    const auto flag = [&](uint8_t bit, bool on) { pen.attrs = static_cast<uint8_t>(on ? pen.attrs | bit : pen.attrs & ~bit); };
+    switch (attr) {
+      case VTERM_ATTR_BOLD: flag(kBold, value->boolean != 0); break;
+      case VTERM_ATTR_UNDERLINE: flag(kUnderline, value->number != 0); break;
+      case VTERM_ATTR_ITALIC: flag(kItalic, value->boolean != 0); break;
+      case VTERM_ATTR_REVERSE: flag(kReverse, value->boolean != 0); break;
+      case VTERM_ATTR_FOREGROUND: pen.setFg(fromVterm(value->color)); break;
+      case VTERM_ATTR_BACKGROUND: pen.setBg(fromVterm(value->color)); break;
+      default: break;
+    }
+    return 1;
+  }
+  static int setTermProp(VTermProp prop, VTermValue* value, void* user) {
+    Impl* s = self(user);
+    if (prop == VTERM_PROP_ALTSCREEN) {
+      // Full-screen programs (top, less, an editor) draw on the alternate screen; leaving them
+      // brings back the screen they left, and their rows never enter the scroll-back.
+      s->altscreen = value->boolean != 0;
+      s->screen = s->altscreen ? &s->alternate : &s->primary;
+      s->dirty = true;
+    } else if (prop == VTERM_PROP_REVERSE) {
+      s->globalReverse = value->boolean != 0;
+      s->dirty = true;
+    }
+    return 1;
+  }
+  static int resizeCallback(int newRows, int newColumns, VTermPos* delta, void* user) {
+    self(user)->resizeScreen(newRows, newColumns, delta);
+    return 1;
+  }
+  static int setLineInfo(int, const VTermLineInfo*, const VTermLineInfo*, void*) { return 1; }
+
   void feed(const QByteArray& bytes) {
     if (!bytes.isEmpty()) vterm_input_write(vt, bytes.constData(), static_cast<size_t>(bytes.size()));
-    vterm_screen_flush_damage(screen);
+  }
+  TerminalCell cell(int line, int column) const {
+    if (line < 0 || column < 0) return {};
+    const int back = static_cast<int>(scrollback.size);
+    if (line < back) {
+      const Row& stored = scrollback.at(static_cast<size_t>(line));
+      return column < static_cast<int>(stored.size()) ? toTerminalCell(stored, column, false) : TerminalCell{};
+    }
+    const int row = line - back;
+    if (row >= rows || column >= columns) return {};
+    return toTerminalCell(screen->at(row), column, globalReverse);
   }
 };
 
@@ -99,19 +391,16 @@ TerminalModel::TerminalModel(int maxLines, std::shared_ptr<TerminalInputHandler>
       _maxLines(std::max(0, maxLines)),
       _inputHandler(inputHandler ? std::move(inputHandler) : defaultInputHandler()),
       _impl(std::make_unique<Impl>()) {
-  _impl->maxLines = _maxLines;
+  _impl->scrollback.limit = static_cast<size_t>(_maxLines);
   _impl->vt = vterm_new(24, 80);
+  _impl->setSize(24, 80);
   vterm_set_utf8(_impl->vt, 1);
-  _impl->screen = vterm_obtain_screen(_impl->vt);
   _impl->state = vterm_obtain_state(_impl->vt);
-  static const VTermScreenCallbacks callbacks = {
-      &Impl::damage, nullptr, &Impl::moveCursor, &Impl::setTermProp, nullptr, nullptr, &Impl::pushLine, &Impl::popLine};
-  vterm_screen_set_callbacks(_impl->screen, &callbacks, _impl.get());
-  vterm_screen_set_damage_merge(_impl->screen, VTERM_DAMAGE_SCROLL);
-  // Full-screen programs (top, less, an editor) draw on the alternate screen; leaving them brings
-  // back the screen they left, and their rows never enter the scroll-back.
-  vterm_screen_enable_altscreen(_impl->screen, 1);
-  vterm_screen_reset(_impl->screen, 1);
+  static const VTermStateCallbacks callbacks = {
+      &Impl::putGlyph,  &Impl::moveCursor,     &Impl::scrollRectCallback, nullptr, &Impl::eraseCells, nullptr,
+      &Impl::setPenAttr, &Impl::setTermProp,   nullptr,                   &Impl::resizeCallback, &Impl::setLineInfo};
+  vterm_state_set_callbacks(_impl->state, &callbacks, _impl.get());
+  vterm_state_reset(_impl->state, 1);
 }
 
 TerminalModel::~TerminalModel() { vterm_free(_impl->vt); }
@@ -121,6 +410,12 @@ namespace {
 // UTF-8 of `text` with every unpaired surrogate as U+FFFD, the character a terminal shows for
 // what it cannot decode (a plain conversion would show '?').
 QByteArray utf8WithReplacement(const QString& text) {
+  // Most output holds no surrogate at all; this test of every unit at once is far cheaper than
+  // pairing them one by one.
+  const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+  unsigned surrogates = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) surrogates |= (units[i] & 0xF800) == 0xD800 ? 1U : 0U;
+  if (surrogates == 0) return text.toUtf8();
   bool lone = false;
   for (qsizetype i = 0; i < text.size() && !lone; ++i) {
     const QChar c = text.at(i);
@@ -228,7 +523,6 @@ void TerminalModel::resize(int columns, int rows) {
   rows = std::max(1, rows);
   if (columns == this->columns() && rows == this->rows()) return;
   vterm_set_size(_impl->vt, rows, columns);
-  vterm_screen_flush_damage(_impl->screen);
   if (onResize) onResize(columns, rows);
   Q_EMIT changed();
 }
@@ -247,26 +541,14 @@ int TerminalModel::rows() const {
   return rows;
 }
 
-int TerminalModel::scrollbackLines() const { return static_cast<int>(_impl->scrollback.size()); }
+int TerminalModel::scrollbackLines() const { return static_cast<int>(_impl->scrollback.size); }
 
-TerminalCell TerminalModel::cellAt(int line, int column) const {
-  if (line < 0 || column < 0) return {};
-  const int back = scrollbackLines();
-  if (line < back) {
-    const auto& stored = _impl->scrollback[static_cast<size_t>(line)];
-    return column < static_cast<int>(stored.size()) ? stored[static_cast<size_t>(column)] : TerminalCell{};
-  }
-  const int row = line - back;
-  if (row >= rows() || column >= columns()) return {};
-  VTermScreenCell cell;
-  if (vterm_screen_get_cell(_impl->screen, VTermPos{row, column}, &cell) == 0) return {};
-  return fromVterm(cell);
-}
+TerminalCell TerminalModel::cellAt(int line, int column) const { return _impl->cell(line, column); }
 
 QString TerminalModel::lineText(int line) const {
   QString text;
   const int cols = (line < scrollbackLines())
-                       ? static_cast<int>(_impl->scrollback[static_cast<size_t>(std::max(0, line))].size())
+                       ? static_cast<int>(_impl->scrollback.at(static_cast<size_t>(std::max(0, line))).size())
                        : columns();
   for (int col = 0; col < cols; ++col) {
     const TerminalCell cell = cellAt(line, col);
