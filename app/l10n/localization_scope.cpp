@@ -8,12 +8,24 @@
 #include <QtWidgets/QWidget>
 
 #include "app_localizations_delegate.h"
+#include "qt_base_translator.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::l10n::Locale;
 
 namespace {
 LocalizationScope* gCurrent = nullptr;
+
+// Qt's own texts follow the scope in effect.
+void showQtTextsIn(const LocalizationScope* scope) {
+  QtBaseTranslator* translator = QtBaseTranslator::instance();
+  if (translator == nullptr) return;
+  if (scope != nullptr) {
+    translator->setLocale(scope->resolvedLocale());
+  } else {
+    translator->clear();
+  }
+}
 }  // namespace
 
 LocalizationScope::LocalizationScope(std::optional<Locale> locale, QObject* parent)
@@ -21,10 +33,13 @@ LocalizationScope::LocalizationScope(std::optional<Locale> locale, QObject* pare
   _resolved = resolveCurrent(_locale);
   _localizations = &AppLocalizations::delegate.load(_resolved);
   gCurrent = this;
+  showQtTextsIn(this);
 }
 
 LocalizationScope::~LocalizationScope() {
-  if (gCurrent == this) gCurrent = _previous;
+  if (gCurrent != this) return;
+  gCurrent = _previous;
+  showQtTextsIn(_previous);
 }
 
 LocalizationScope* LocalizationScope::current() { return gCurrent; }
@@ -56,6 +71,7 @@ void LocalizationScope::setLocale(std::optional<Locale> locale) {
   if (resolved == _resolved) return;
   _resolved = resolved;
   _localizations = &AppLocalizations::delegate.load(_resolved);
+  if (gCurrent == this) showQtTextsIn(this);
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
     // A widget may close others while it reads its texts again.
     QList<QPointer<QWidget>> windows;

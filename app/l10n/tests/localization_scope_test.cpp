@@ -1,3 +1,4 @@
+#include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -152,6 +153,39 @@ TEST(LocalizationScope, DownloadLineCarriesTheInstallationsShortLink) {
   scope.setLocale(Locale(u"en"));
   EXPECT_NE(download.text(), chinese);
   EXPECT_TRUE(download.text().endsWith(u"https://s.vornic.invalid/get"_s)) << download.text().toStdString();
+}
+
+// Qt's own texts (a file picker's labels and buttons) follow the scope in effect, at once on a switch,
+// with no second language change for the widgets; Qt's English where Qt has no catalogue.
+TEST(LocalizationScope, QtsOwnTextsFollowTheScope) {
+  const auto open = [] { return QCoreApplication::translate("QFileDialog", "Open"); };
+  struct Case {
+    const char16_t* locale;
+    const char16_t* open;
+  };
+  const Case cases[] = {{u"zh", u"打开"}, {u"zh_TW", u"開啟"}, {u"ja", u"開く"}, {u"ko", u"열기"},
+                        {u"en", u"Open"}, {u"th", u"Open"},   {u"vi", u"Open"}, {u"id", u"Open"}};
+  LocalizationScope scope(Locale(u"zh"));
+  EXPECT_EQ(open(), u"打开"_s);
+  KeyLabel label(proceed);
+  int changes = 0;
+  for (const Case& c : cases) {
+    const Locale locale = Locale::fromString(QString::fromUtf16(c.locale));
+    if (scope.resolvedLocale() == locale) continue;
+    scope.setLocale(locale);
+    ++changes;
+    EXPECT_EQ(open(), QString::fromUtf16(c.open)) << locale.toString().toStdString();
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(label.languageChanges, changes);
+
+  // An inner scope shows its own language while it lives; the outer one's comes back after it.
+  scope.setLocale(Locale(u"ko"));
+  {
+    const LocalizationScope inner(Locale(u"th"));
+    EXPECT_EQ(open(), u"Open"_s);
+  }
+  EXPECT_EQ(open(), u"열기"_s);
 }
 
 }  // namespace

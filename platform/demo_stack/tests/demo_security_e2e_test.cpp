@@ -21,6 +21,8 @@
 #include <QtCore/QMap>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
+#include <QtGui/QColor>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
@@ -252,6 +254,27 @@ class DemoSensitiveProcessE2eTest : public DemoSecurityE2eTest {
         30000))
         << "no file picker opened; " << consoleTail().toStdString();
     const QString pickerId = QString::number(picker);
+    // The picker in the app's look and language: dark and titled in Chinese beside the dark
+    // Chinese window (not Qt's light English dialog). Photographed once it has drawn its list.
+    {
+      QImage shown;
+      waitUntil(
+          [&] {
+            shown = display.grabWindow(picker);
+            return !shown.isNull() && vn::test::countPixels(shown, [](QRgb p) { return p != qRgb(0, 0, 0); }) > 1000;
+          },
+          10000);
+      QThread::msleep(500);
+      shown = display.grabWindow(picker);
+      vn::test::saveScreen(shown, u"DemoSensitiveProcessE2eTest_picker"_s);
+      const QImage window = mainWindow().second;
+      ASSERT_FALSE(shown.isNull());
+      const bool darkWindow = QColor(vn::test::dominantColor(window)).lightness() < 128;
+      EXPECT_EQ(QColor(vn::test::dominantColor(shown)).lightness() < 128, darkWindow)
+          << "the picker's look differs from the window's";
+      const bool chineseWindow = hint->text.contains(u"添加敏感进程"_s);
+      EXPECT_EQ(display.findWindows(u"打开"_s).contains(picker), chineseWindow) << "the picker's title is not in the app's language";
+    }
     ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, pickerId}), 0);
     ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"20"_s, path}), 0);
     ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);

@@ -10,8 +10,11 @@
 #include <QtCore/QSortFilterProxyModel>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMessageBox>
 
@@ -19,9 +22,16 @@
 #include "safe_setup_view_model.h"
 #include "app_localizations.h"
 #include "l10n.h"
+#include "l10n_locale.h"
+#include "localization_scope.h"
+#include "pexa_theme.h"
+#include "pexa_theme_data.h"
+#include "platform_brightness.h"
 #include "sensitive_process_fixture.h"
 #include "sensitive_process_list_text.h"
 #include "sensitive_process_view_model.h"
+#include "theme_utils.h"
+#include "virtual_display.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -320,6 +330,64 @@ TEST_F(SensitiveSettingsTest, ThePickerListsFoldersProgramsAndExtensionlessExecu
   listed.sort();
   EXPECT_EQ(listed, (QStringList{u"calc.exe"_s, u"sub"_s, u"tool"_s}));
   EXPECT_EQ(chosen.value_or(QString()), folder + u"/tool"_s);
+}
+
+// In the dark look and Chinese, the picker is dark with Chinese labels and buttons, not Qt's light
+// English dialog over the app.
+TEST_F(SensitiveSettingsTest, ThePickerShowsTheAppsLookAndLanguage) {
+  const QString folder = dirPath() + u"/Desktop"_s;
+  QDir().mkpath(folder);
+  vn::platform::PlatformBrightness brightness(u"unix:path=/nonexistent"_s);
+  QWidget root;
+  root.resize(900, 640);
+  auto* theme = new PexaTheme(&root, ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(), PexaThemeMode::dark,
+                              true, &brightness);
+  auto* page = new QWidget(&root);
+  const LocalizationScope chinese(vn::l10n::Locale(u"zh"_s));
+  const QColor dark = theme->theme().palette.color(QPalette::Window);
+  ASSERT_LT(dark.lightness(), 80);
+
+  QImage picture;
+  QImage openButton;
+  QString title;
+  QStringList buttons;
+  QString lookIn;
+  QColor window;
+  QTimer looking;
+  looking.setInterval(20);
+  QObject::connect(&looking, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QFileDialog*>(widget);
+      if (dialog == nullptr || !dialog->isVisible()) continue;
+      title = dialog->windowTitle();
+      window = dialog->palette().color(QPalette::Window);
+      if (auto* box = dialog->findChild<QDialogButtonBox*>()) {
+        for (QAbstractButton* button : box->buttons()) {
+          buttons << button->text().remove(u'&');
+          // Open is disabled until a name is typed; it too is drawn dark.
+          if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) openButton = button->grab().toImage();
+        }
+      }
+      if (auto* label = dialog->findChild<QLabel*>(u"lookInLabel"_s)) lookIn = label->text();
+      picture = dialog->grab().toImage();
+      vn::test::saveScreen(picture, u"SensitiveProcessPicker_zh_dark"_s);
+      dialog->reject();
+      return;
+    }
+  });
+  looking.start();
+  const std::optional<QString> chosen = SensitiveProcessServices::defaults().pickExecutable(page, folder);
+  EXPECT_FALSE(chosen.has_value());
+  ASSERT_FALSE(picture.isNull()) << "no picker was shown";
+  EXPECT_EQ(window, dark);
+  EXPECT_LT(QColor(vn::test::dominantColor(picture)).lightness(), 80) << "the picker is painted light";
+  ASSERT_FALSE(openButton.isNull());
+  EXPECT_LT(QColor(vn::test::dominantColor(openButton)).lightness(), 80) << "the Open button is painted light";
+  EXPECT_EQ(title, u"打开"_s);
+  EXPECT_TRUE(buttons.contains(u"打开(O)"_s) || buttons.contains(u"打开"_s)) << buttons.join(u", "_s).toStdString();
+  EXPECT_TRUE(buttons.contains(u"取消"_s)) << buttons.join(u", "_s).toStdString();
+  EXPECT_FALSE(lookIn.isEmpty());
+  EXPECT_FALSE(lookIn.contains(u"Look in"_s)) << lookIn.toStdString();
 }
 
 }  // namespace
