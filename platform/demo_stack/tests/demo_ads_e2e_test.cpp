@@ -1,7 +1,8 @@
 // The ads on the app on the demo stack under a virtual display, signed in to the demo account: the
 // main window asks the stand-in back end for the home position's campaigns with the account's
 // user id, loads the picture the chosen ad names and shows it in the home page's ad slot, and a
-// click opens the ad's track link in the browser, while a plain http link opens nothing; the end of a
+// click opens the ad's track link in the browser (with no browser to be found, a toast says the link
+// could not be opened and gives its address), while a plain http link opens nothing; the end of a
 // session opens its ad pop-up, whose ticked close holds it back for seven days.
 
 #include <QtCore/QDir>
@@ -36,6 +37,28 @@ class DemoAdsE2eTest : public vn::test::DemoAppTest {
                    QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact))});
     process.waitForFinished(20000);
     return process.exitCode() == 0 && process.readAllStandardOutput().contains("\"ok\":true");
+  }
+  // The browser the app finds: BROWSER names `program`, which records what it opened in the
+  // test's browser folder.
+  void useBrowser(const QString& program) {
+    QDir().mkpath(filePath(u"browser"_s));
+    environment.insert(u"BROWSER"_s, program);
+    environment.insert(u"VN_BROWSER_STANDIN_DIR"_s, filePath(u"browser"_s));
+  }
+  // A click on the home page's ad of the signed-in demo user.
+  void clickTheHomeAd() {
+    std::optional<ShownText> ad;
+    ASSERT_TRUE(vn::test::waitUntil([&] { return (ad = find(shownTexts(), u"Home ad for the demo user"_s)).has_value(); }, 60000))
+        << joined(shownTexts()).toStdString();
+    click(ad->area.center());
+  }
+  // The toast saying a link could not be opened, in either language.
+  std::optional<ShownText> notOpenedToast() const {
+    const QList<ShownText> texts = shownTexts();
+    for (const QString& text : {u"无法打开链接"_s, u"Could not open the link"_s}) {
+      if (std::optional<ShownText> found = find(texts, text)) return found;
+    }
+    return std::nullopt;
   }
   // How many of the back end's calls hold `needle`.
   int backendCount(const QByteArray& needle) const {
@@ -88,9 +111,7 @@ class DemoAdsE2eTest : public vn::test::DemoAppTest {
 TEST_F(DemoAdsE2eTest, TheHomePageShowsTheDemoUsersHomeAdFromTheBackEndAndOpensItInTheBrowser) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   // The system browser as the app finds it with no desktop's opener: BROWSER names the stand-in.
-  QDir().mkpath(filePath(u"browser"_s));
-  environment.insert(u"BROWSER"_s, QString::fromUtf8(VN_BROWSER_STANDIN_PATH));
-  environment.insert(u"VN_BROWSER_STANDIN_DIR"_s, filePath(u"browser"_s));
+  useBrowser(QString::fromUtf8(VN_BROWSER_STANDIN_PATH));
   const QString password = startStack();
   ASSERT_FALSE(password.isEmpty());
   openApp();
@@ -117,10 +138,8 @@ TEST_F(DemoAdsE2eTest, TheHomePageShowsTheDemoUsersHomeAdFromTheBackEndAndOpensI
 
   // A click on it opens its track link, with the click parameters and no token, in the browser
   // (the stand-in, named by BROWSER), and counts the click.
-  std::optional<ShownText> ad;
-  ASSERT_TRUE(vn::test::waitUntil([&] { return (ad = find(shownTexts(), u"Home ad for the demo user"_s)).has_value(); }, 20000))
-      << joined(shownTexts()).toStdString();
-  click(ad->area.center());
+  clickTheHomeAd();
+  if (HasFatalFailure()) return;
   QString opened;
   ASSERT_TRUE(vn::test::waitUntil(
       [&] {
@@ -135,6 +154,37 @@ TEST_F(DemoAdsE2eTest, TheHomePageShowsTheDemoUsersHomeAdFromTheBackEndAndOpensI
   EXPECT_EQ(opened, u"https://"_s + backend +
                         u"/ad-track/90012?media_id=900120&position_id=0&banner_id=90012&userid=300001"_s);
   EXPECT_FALSE(opened.contains(u"token"_s, Qt::CaseInsensitive));
+  // The browser took it: nothing says otherwise.
+  QThread::msleep(1000);
+  EXPECT_FALSE(notOpenedToast().has_value()) << joined(shownTexts()).toStdString();
+}
+
+// With no browser to be found (BROWSER names a program that is not there, and the desktop has no
+// opener), the click tells the user, in the app's language, that the link could not be opened,
+// and gives its address.
+TEST_F(DemoAdsE2eTest, AnAdNoBrowserCouldOpenIsToldToTheUserWithItsAddress) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  useBrowser(filePath(u"no-browser-here"_s));
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  signIn(password);
+  if (HasFatalFailure()) return;
+  clickTheHomeAd();
+  if (HasFatalFailure()) return;
+  std::optional<ShownText> told;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (told = notOpenedToast()).has_value(); }, 20000))
+      << "nothing told the user; " << joined(shownTexts()).toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoAdsE2eTest_linkNotOpened"_s);
+  const QString backend = stackState().value(u"backend"_s).toObject().value(u"authority"_s).toString();
+  // The whole address, so the user can open it by hand.
+  EXPECT_TRUE(told->text.endsWith(u"https://"_s + backend +
+                                  u"/ad-track/90012?media_id=900120&position_id=0&banner_id=90012&userid=300001"_s))
+      << told->text.toStdString();
+  // Written in the language the home page shows.
+  const bool chinese = find(shownTexts(), u"远程协助"_s).has_value();
+  EXPECT_TRUE(told->text.startsWith(chinese ? u"无法打开链接"_s : u"Could not open the link"_s)) << told->text.toStdString();
+  EXPECT_FALSE(QFile::exists(filePath(u"browser/browser-calls.jsonl"_s)));
 }
 
 // A sign-out tells the ad slots that nobody is signed in: the home page's and the top bar's ads

@@ -3,12 +3,21 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "await_task.h"
 #include "fake_desktop_apps.h"
+#include "kit/kit_text.h"
+#include "l10n_locale.h"
+#include "localization_scope.h"
+#include "toast/base_toast.h"
+#include "toast/toast_widget.h"
 #include "text/kit_url_opener.h"
 #include "web/pexa_url_launcher.h"
 
@@ -106,6 +115,48 @@ TEST_F(UrlLauncherTest, KitLinksOpenThroughTheLauncherAndReportItsRefusal) {
   EXPECT_FALSE(vn::kit::openInBrowser(u"ftp://files.example.com/a"_s)) << "the desktop takes no ftp";
   EXPECT_FALSE(vn::kit::openInBrowser(QString()));
   EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl(u"https://example.com/agreement"_s)});
+}
+
+// What nothing opened is told to the user over the window in use, in the user's language and with
+// the address, so it can be opened by hand; an address that opened is not.
+TEST_F(UrlLauncherTest, WhatNothingOpenedIsToldWithItsAddress) {
+  QWidget window;
+  window.resize(600, 400);
+  window.show();
+  const LocalizationScope chinese(vn::l10n::Locale(u"zh"_s));
+  // The toast's whole text (a long address is not cut).
+  const auto toast = [] {
+    const ToastWidget* shown = BaseToast::isShowing() ? BaseToast::toastWidget() : nullptr;
+    const auto* text = shown != nullptr ? shown->findChild<vn::kit::KitText*>() : nullptr;
+    if (text == nullptr) return QString();
+    EXPECT_FALSE(text->measure().didExceedMaxLines);
+    return text->options().text;
+  };
+  BaseToast::dismiss();
+  awaitTask(PexaUrlLauncher::openBrowser(QUrl(u"https://example.com/coupons"_s)));
+  EXPECT_EQ(toast(), QString());
+
+  QTemporaryDir dir;
+  const QString missing = QDir(dir.path()).filePath(u"history.log"_s);
+  struct Case {
+    std::function<QCoro::Task<>()> open;
+    QString told;
+  };
+  const Case cases[] = {
+      {[] { return PexaUrlLauncher::openBrowser(QUrl(u"ftp://files.example.com/orders?id=7"_s)); },
+       u"无法打开链接，请在浏览器中打开：ftp://files.example.com/orders?id=7"_s},
+      {[] { return PexaUrlLauncher::open(QUrl(u"sms:10086"_s)); }, u"无法打开链接，请在浏览器中打开：sms:10086"_s},
+      {[] { return PexaUrlLauncher::openBrowser(QUrl(u"ftp://files.example.com/"_s + QString(200, u'a'))); },
+       u"无法打开链接，请在浏览器中打开：ftp://files.example.com/"_s + QString(200, u'a')},
+      {[missing] { return PexaUrlLauncher::open(QUrl::fromLocalFile(missing)); },
+       u"无法打开文件，没有应用程序能打开 "_s + missing},
+  };
+  for (const Case& c : cases) {
+    BaseToast::dismiss();
+    EXPECT_FALSE(failureOf(c.open()).isEmpty());
+    EXPECT_EQ(toast(), c.told);
+  }
+  BaseToast::dismiss();
 }
 
 }  // namespace

@@ -1,8 +1,15 @@
 #include "web/pexa_url_launcher.h"
 
 #include <QtCore/QFileInfo>
+#include <QtGui/QColor>
 #include <QtGui/QDesktopServices>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
+#include "app_localizations.h"
+#include "kit/kit_text.h"
+#include "l10n.h"
+#include "toast/pexa_toast.h"
 #include "url_scheme_handlers.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,7 +25,43 @@ bool canOpen(const QUrl& url) {
   return vn::platform::hasUrlSchemeHandler(url.scheme());
 }
 
+// The window the user acts in: the active one, else a shown window of the app.
+QWidget* windowInUse() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    const Qt::WindowType type = widget->windowType();
+    if (widget->isVisible() && (type == Qt::Window || type == Qt::Dialog)) return widget;
+  }
+  return nullptr;
+}
+
+// A toast of its own: the plain one cuts its text after three lines, which would cut the address,
+// and it stays long enough to read the address.
+void tell(const QString& message, QWidget* context) {
+  QWidget* over = context != nullptr ? context : windowInUse();
+  if (over == nullptr) return;
+  PexaToast::showCustomToast(
+      over,
+      [message](QWidget* parent) {
+        auto* text = new vn::kit::KitText({.text = message, .style = {.size = 14, .color = QColor(Qt::white), .height = 1.5}},
+                                          parent);
+        // The painted message is what screen readers (and the demo's window texts) read.
+        text->setAccessibleName(message);
+        text->setObjectName(u"linkNotOpenedText"_s);
+        return text;
+      },
+      ToastPosition::bottom, {.milliseconds = 6000});
+}
+
 }  // namespace
+
+void PexaUrlLauncher::tellNotOpened(const QString& address, QWidget* context) {
+  tell(l10n().linkNotOpened(address), context);
+}
+
+void PexaUrlLauncher::tellFileNotOpened(const QString& path, QWidget* context) {
+  tell(l10n().fileNotOpened(path), context);
+}
 
 bool PexaUrlLauncher::isWebAddress(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
@@ -27,15 +70,24 @@ bool PexaUrlLauncher::isWebAddress(const QUrl& url) {
 
 QCoro::Task<> PexaUrlLauncher::openBrowser(QUrl url) {
   // The browser gets the address as it is: no in-app view and no headers of ours.
-  if (!QDesktopServices::openUrl(url)) throw UrlLaunchError(url.toString());
+  if (!QDesktopServices::openUrl(url)) {
+    tellNotOpened(url.toString());
+    throw UrlLaunchError(url.toString());
+  }
   co_return;
 }
 
 QCoro::Task<> PexaUrlLauncher::open(QUrl url) {
-  if (!canOpen(url)) throw UrlLaunchError(url.toString());
   // A desktop that takes the address and then refuses it has opened nothing: say so, rather than
   // report an opening that did not happen.
-  if (!QDesktopServices::openUrl(url)) throw UrlLaunchError(url.toString());
+  if (!canOpen(url) || !QDesktopServices::openUrl(url)) {
+    if (url.isLocalFile()) {
+      tellFileNotOpened(url.toLocalFile());
+    } else {
+      tellNotOpened(url.toString());
+    }
+    throw UrlLaunchError(url.toString());
+  }
   co_return;
 }
 

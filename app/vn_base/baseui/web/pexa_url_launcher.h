@@ -19,10 +19,13 @@ class UrlLaunchError final : public std::runtime_error {
   QString _address;
 };
 
+class QWidget;
+
 // The one way the app opens addresses outside itself. Addresses go to the desktop through
 // QDesktopServices (so a handler registered there for a scheme takes them); whether the desktop
-// can take one at all is read from its scheme associations. Failures reach the caller only
-// through the returned task; nothing is logged or retried here.
+// can take one at all is read from its scheme associations. A failure reaches the caller through
+// the returned task, and the user through a toast naming the address over the window in use;
+// nothing is logged or retried here.
 class PexaUrlLauncher final {
  public:
   PexaUrlLauncher() = delete;
@@ -34,6 +37,11 @@ class PexaUrlLauncher final {
   // checking that something can take it. Fails with UrlLaunchError when nothing can, or when the
   // desktop refuses it.
   static QCoro::Task<> open(QUrl url);
+  // Tells the user, in a toast over `context`'s window (the window in use when none), that nothing
+  // opened `address`; the address is part of the text, so it can still be opened by hand.
+  static void tellNotOpened(const QString& address, QWidget* context = nullptr);
+  // The same for a local file that no application opened.
+  static void tellFileNotOpened(const QString& path, QWidget* context = nullptr);
   // Whether something can open the address: a local file that exists, or an address whose scheme
   // has a handler on the desktop. Never fails.
   static QCoro::Task<bool> canLaunch(QUrl url);

@@ -14,6 +14,7 @@
 #include "remote_desktop_vm_services.h"
 #include "sub_window_store.h"
 #include "toast/pexa_toast.h"
+#include "web/pexa_url_launcher.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -72,7 +73,9 @@ QCoro::Task<> RemoteDesktopVMServices::setCloudRecordRememberSwitch(QString remo
 }
 
 void RemoteDesktopVMServices::openUrl(const QString& url) {
-  if (!url.isEmpty()) QDesktopServices::openUrl(QUrl(url));
+  if (url.isEmpty()) return;
+  const QUrl address(url);
+  if (!QDesktopServices::openUrl(address)) PexaUrlLauncher::tellNotOpened(address.toString());
 }
 
 QCoro::Task<> RemoteDesktopVMServices::setConfigToService(QString value) {

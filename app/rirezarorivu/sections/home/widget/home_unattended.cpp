@@ -33,6 +33,7 @@
 #include "vn_logger.h"
 #include "vn_rc_config.h"
 #include "vn_rpcclient_mgr.h"
+#include "web/pexa_url_launcher.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -143,7 +144,10 @@ void HomeUnattendedServices::requestSignIn(QWidget* context) {
   VNEventBus::publish(LoginRequestEvent(context, LoginMode::login, std::nullopt, false));
 }
 
-void HomeUnattendedServices::openHelpPage() { QDesktopServices::openUrl(QUrl(QString::fromUtf16(kHelpPageUrl))); }
+void HomeUnattendedServices::openHelpPage() {
+  const QUrl address(QString::fromUtf16(kHelpPageUrl));
+  if (!QDesktopServices::openUrl(address)) PexaUrlLauncher::tellNotOpened(address.toString());
+}
 
 HomeUnattendedServices& HomeUnattendedServices::instance() {
   static HomeUnattendedServices defaults;

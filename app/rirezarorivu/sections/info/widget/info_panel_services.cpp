@@ -1,6 +1,7 @@
 #include "info_panel_services.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QUrl>
 
 #include <exception>
 
@@ -73,11 +74,15 @@ InfoPanelServices productServices() {
   };
   services.shellOpenUrl = [](const QString& url) {
     [](QString address) -> QCoro::Task<> {
+      const QUrl target(address);
+      const QString shown = target.isLocalFile() ? target.toLocalFile() : address;
+      bool opened = false;
       try {
         QCoro::Task<bool> opening = ShellHelper::openUrl(std::move(address));
-        co_await std::move(opening);
+        opened = co_await std::move(opening);
       } catch (const std::exception&) {
       }
+      if (!opened) PexaUrlLauncher::tellFileNotOpened(shown);
     }(url);
   };
   services.logUploadApi = [] { return ClientFeaturesStoreManager::share().clientFeatures().logUploadApi; };

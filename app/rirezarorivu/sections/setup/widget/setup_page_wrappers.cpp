@@ -17,6 +17,7 @@
 #include "text/pexa_link.h"
 #include "theme_change_widget.h"
 #include "vnrc_config_model.h"
+#include "web/pexa_url_launcher.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -89,7 +90,9 @@ AccountSetupWidget::AccountSetupWidget(SetupSectionContext context, QWidget* par
   link.title = getLocalizations(parent).deleteAccount();
   link.onTap = [] {
     const QUrl address(deleteAccountAddress());
-    if (address.isValid() && !address.isEmpty()) QDesktopServices::openUrl(address);
+    if (address.isValid() && !address.isEmpty() && !QDesktopServices::openUrl(address)) {
+      PexaUrlLauncher::tellNotOpened(address.toString());
+    }
   };
   auto* deleteLink = new PexaLink(std::move(link), this);
   deleteLink->setObjectName(u"deleteAccountLink"_s);

@@ -19,6 +19,7 @@
 #include "time_source.h"
 #include "vn_logger.h"
 #include "vn_rc_config.h"
+#include "web/pexa_url_launcher.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -106,7 +107,8 @@ void CommonHelper::lockAppHandler(QWidget* context) {
 
 bool CommonHelper::isSetLockPasswordDialogOpen() { return gLockDialogOpen; }
 
-QCoro::Task<bool> CommonHelper::openHistoryRules(QWidget*) {
+QCoro::Task<bool> CommonHelper::openHistoryRules(QWidget* context) {
+  const QPointer<QWidget> shownIn = context;
   QString folder;
   try {
     folder = VNRcConfig::share()->logPath();
@@ -123,6 +125,7 @@ QCoro::Task<bool> CommonHelper::openHistoryRules(QWidget*) {
   // Through the shell helper, as the log folder is: the system's default application for it.
   QCoro::Task<bool> opening = ShellHelper::openUrl(path);
   const bool opened = co_await std::move(opening);
+  if (!opened) PexaUrlLauncher::tellFileNotOpened(QDir::toNativeSeparators(path), shownIn.data());
   co_return opened;
 }
 

@@ -10,6 +10,7 @@
 #include "sign_in_links.h"
 #include "track_log.h"
 #include "vn_rc_config.h"
+#include "web/pexa_url_launcher.h"
 
 namespace {
 
@@ -35,7 +36,10 @@ void DeviceAdServices::track(const QString& page, const QString& action, const Q
 
 QCoro::Task<QString> DeviceAdServices::helpDeskUrl() { co_return sign_in_links::helpDeskAddress(); }
 
-void DeviceAdServices::openUrl(const QString& url) { QDesktopServices::openUrl(QUrl(url)); }
+void DeviceAdServices::openUrl(const QString& url) {
+  const QUrl address(url);
+  if (!QDesktopServices::openUrl(address)) PexaUrlLauncher::tellNotOpened(address.toString());
+}
 
 void DeviceAdServices::consolePrint(const QString& line) {
   std::fprintf(stdout, "%s\n", line.toUtf8().constData());

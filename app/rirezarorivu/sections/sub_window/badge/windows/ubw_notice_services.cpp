@@ -17,6 +17,7 @@
 #include "track_log.h"
 #include "vn_logger.h"
 #include "vn_rpcclient_mgr.h"
+#include "web/pexa_url_launcher.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -74,7 +75,12 @@ QCoro::Task<CreditAuthActionApiInfo> UbwNoticeServices::creditAuthAction(QString
   co_return co_await std::move(sending);
 }
 
-bool UbwNoticeServices::openBrowser(const QString& url) { return QDesktopServices::openUrl(QUrl(url)); }
+bool UbwNoticeServices::openBrowser(const QString& url) {
+  const QUrl address(url);
+  const bool opened = QDesktopServices::openUrl(address);
+  if (!opened) PexaUrlLauncher::tellNotOpened(address.toString());
+  return opened;
+}
 
 QCoro::Task<bool> UbwNoticeServices::shellOpenUrl(QString url) {
   auto opening = ShellHelper::openUrl(std::move(url));
