@@ -1,7 +1,8 @@
 // 16 MiB of shell output (cat of a file) through the SSH window's road: the SSH channel from
 // vn-ssh-standin, the UTF-8 decoding across chunks, the terminal write and the line record
 // (appendOutput), against reading the same bytes from a plain pseudo-terminal running the same
-// cat, in the same run. And floods of 64 to 512 MiB through the same road: the process's resident
+// cat, in the same run. The terminal alone takes the same output in the chunks the SSH client
+// hands over, against the pseudo-terminal read and against libvterm's own screen layer. And floods of 64 to 512 MiB through the same road: the process's resident
 // memory after each against before (flat: the client reads only as fast as the window takes) and
 // the longest the event loop went without a turn meanwhile.
 
@@ -17,10 +18,12 @@
 
 #include <benchmark/benchmark.h>
 #include <pty.h>
+#include <vterm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
+#include <vector>
 
 #include "bench_pairs.h"
 #include "remote_ssh_vm.h"
@@ -210,6 +213,68 @@ void BM_PlainPtyCat(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainPtyCat)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
+// The output file in the chunks the SSH client hands the window (128 KiB a turn), decoded.
+const std::vector<QString>& outputChunks() {
+  static const std::vector<QString> chunks = [] {
+    QFile in(sshBenchWorld().file);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray all = in.readAll();
+    std::vector<QString> out;
+    Utf8ChunkDecoder decoder;
+    for (qsizetype at = 0; at < all.size(); at += 128 * 1024) out.push_back(decoder.decode(all.mid(at, 128 * 1024)));
+    return out;
+  }();
+  return chunks;
+}
+
+void BM_TerminalModelOutput(benchmark::State& state) {
+  const std::vector<QString>& chunks = outputChunks();
+  for (auto _ : state) {
+    vn::terminal::TerminalModel terminal(1000);
+    terminal.resize(120, 40);
+    for (const QString& chunk : chunks) terminal.write(chunk);
+    benchmark::DoNotOptimize(terminal.cursorY());
+  }
+  state.SetBytesProcessed(state.iterations() * kOutputBytes);
+}
+BENCHMARK(BM_TerminalModelOutput)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// libvterm's screen layer fed the same chunks, keeping a scroll-back of 1000 lines of its cells.
+void BM_LibvtermScreenOutput(benchmark::State& state) {
+  std::vector<QByteArray> chunks;
+  for (const QString& chunk : outputChunks()) chunks.push_back(chunk.toUtf8());
+  struct Scrollback {
+    std::vector<std::vector<VTermScreenCell>> lines;
+    size_t next = 0;
+  };
+  for (auto _ : state) {
+    Scrollback scrollback;
+    VTerm* vt = vterm_new(40, 120);
+    vterm_set_utf8(vt, 1);
+    VTermScreen* screen = vterm_obtain_screen(vt);
+    static const VTermScreenCallbacks callbacks = {
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        [](int cols, const VTermScreenCell* cells, void* user) {
+          auto* back = static_cast<Scrollback*>(user);
+          if (back->lines.size() < 1000) back->lines.emplace_back();
+          back->lines[back->next++ % back->lines.size()].assign(cells, cells + cols);
+          return 1;
+        },
+        nullptr};
+    vterm_screen_set_callbacks(screen, &callbacks, &scrollback);
+    vterm_screen_set_damage_merge(screen, VTERM_DAMAGE_SCROLL);
+    vterm_screen_enable_altscreen(screen, 1);
+    vterm_screen_reset(screen, 1);
+    for (const QByteArray& chunk : chunks) {
+      vterm_input_write(vt, chunk.constData(), static_cast<size_t>(chunk.size()));
+      vterm_screen_flush_damage(screen);
+    }
+    vterm_free(vt);
+  }
+  state.SetBytesProcessed(state.iterations() * kOutputBytes);
+}
+BENCHMARK(BM_LibvtermScreenOutput)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,6 +282,10 @@ int main(int argc, char** argv) {
   return vn_bench::run_with_pairs(
       argc, argv,
       {{"SSH window output vs plain pty cat", "BM_SshWindowOutput/iterations:2/real_time",
-        "BM_PlainPtyCat/iterations:2/real_time"}},
+        "BM_PlainPtyCat/iterations:2/real_time"},
+       {"terminal alone vs plain pty cat", "BM_TerminalModelOutput/iterations:2/real_time",
+        "BM_PlainPtyCat/iterations:2/real_time"},
+       {"terminal alone vs libvterm screen", "BM_TerminalModelOutput/iterations:2/real_time",
+        "BM_LibvtermScreenOutput/iterations:2/real_time"}},
       3);
 }

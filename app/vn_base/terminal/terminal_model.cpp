@@ -102,8 +102,7 @@ struct ScreenRows {
 };
 
 // The scroll-back as a ring of at most `limit` lines; once full, a new line takes the oldest
-// line's place and hands its storage back for the screen's new row, so a flood of output
-// allocates nothing.
+// line's place and storage, so a flood of output allocates nothing.
 struct ScrollbackRing {
   std::vector<Row> slots;
   size_t head = 0;
@@ -111,19 +110,23 @@ struct ScrollbackRing {
   size_t limit = 0;
 
   const Row& at(size_t line) const { return slots[(head + line) % slots.size()]; }
-  // Takes `row`'s cells; `row` is left with storage to reuse.
-  void push(Row& row) {
-    if (limit == 0) return;
+  // Copies the first `used` cells of `row` into the next slot; once full, into the oldest line's,
+  // whose storage is reused.
+  Row* push(const Row& row, size_t used) {
+    if (limit == 0) return nullptr;
+    Row* slot = nullptr;
     if (size < slots.size()) {
-      std::swap(slots[(head + size) % slots.size()], row);
+      slot = &slots[(head + size) % slots.size()];
       ++size;
     } else if (slots.size() < limit) {
-      slots.push_back(row);
+      slot = &slots.emplace_back();
       ++size;
     } else {
-      std::swap(slots[head], row);
+      slot = &slots[head];
       head = (head + 1) % slots.size();
     }
+    slot->assign(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(used));
+    return slot;
   }
   bool pop(Row& into) {
     if (size == 0) return false;
@@ -191,12 +194,20 @@ struct TerminalModel::Impl {
       }
     }
   }
-  void pushRow(Row& row) {
-    if (globalReverse) {
-      for (Cell& cell : row) cell.attrs ^= kReverse;
+  // A line leaving the screen keeps its cells up to the last one that differs from a blank
+  // cell of the default colours (which is what reading past a stored line answers): most lines
+  // are shorter than the screen, and copying only what they hold keeps the screen's rows in
+  // place and in the cache.
+  void pushRow(const Row& row) {
+    size_t used = row.size();
+    if (!globalReverse) {
+      static constexpr Cell kBlank{};
+      while (used > 0 && std::memcmp(&row[used - 1], &kBlank, sizeof(Cell)) == 0) --used;
     }
-    scrollback.push(row);
-    row.resize(static_cast<size_t>(columns));
+    Row* stored = scrollback.push(row, used);
+    if (stored != nullptr && globalReverse) {
+      for (Cell& cell : *stored) cell.attrs ^= kReverse;
+    }
   }
   // Whole-width rows [start, end) move `down` rows up (or down when negative), by swapping rows
   // (or turning the ring for the whole screen) instead of moving their cells.
