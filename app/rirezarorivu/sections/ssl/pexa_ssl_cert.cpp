@@ -3,6 +3,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QFuture>
+#include <QtCore/QList>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtNetwork/QSslCertificate>
 
@@ -24,6 +26,7 @@ namespace {
 struct SslState {
   std::optional<QByteArray> bundle;
   std::optional<QByteArray> deploymentRoots;
+  std::optional<QFuture<QList<QSslCertificate>>> roots;
   std::optional<QSslConfiguration> appContext;
   std::shared_ptr<SingleRun> initRun;
   std::optional<bool> lastMode;
@@ -58,12 +61,15 @@ QByteArray deploymentRoots() {
   return {};
 }
 
-QList<QSslCertificate> parseBundle(const QByteArray& bytes) {
-  QList<QSslCertificate> roots = QSslCertificate::fromData(bytes, QSsl::Pem);
-  if (roots.isEmpty()) {
-    throw std::runtime_error("the root bundle holds no certificate");
+// The bundle parsed once, on a worker (some fifty certificates, and the first use of the TLS
+// library), so the event loop stays free; the default configuration and the app context share it.
+QFuture<QList<QSslCertificate>> parsedRoots() {
+  SslState& state = sslState();
+  if (!state.roots) {
+    const QByteArray bytes = PexaSslCert::bundleBytes();
+    state.roots = QtConcurrent::run([bytes] { return QSslCertificate::fromData(bytes, QSsl::Pem); });
   }
-  return roots;
+  return *state.roots;
 }
 
 }  // namespace
@@ -85,7 +91,10 @@ void PexaSslCert::setDeploymentRoots(QByteArray pem) {
   SslState& state = sslState();
   state.deploymentRoots = std::move(pem);
   state.bundle.reset();
+  state.roots.reset();
 }
+
+void PexaSslCert::prepareRoots() { parsedRoots(); }
 
 std::optional<QSslConfiguration> PexaSslCert::appSecurityContext() { return sslState().appContext; }
 
@@ -110,11 +119,8 @@ QCoro::Task<> initAppSecurityContext() {
   }
   const std::shared_ptr<SingleRun> run = state.initRun;
   auto shared = run->run([]() -> QCoro::Task<> {
-    const QByteArray bytes = PexaSslCert::bundleBytes();
     try {
-      // Parsing some fifty certificates is left to a worker so the event loop stays free.
-      auto parsing =
-          QtConcurrent::run([bytes] { return QSslCertificate::fromData(bytes, QSsl::Pem); });
+      QFuture<QList<QSslCertificate>> parsing = parsedRoots();
       const QList<QSslCertificate> roots = co_await std::move(parsing);
       if (roots.isEmpty()) {
         throw std::runtime_error("the root bundle holds no certificate");
@@ -139,16 +145,15 @@ QCoro::Task<> initAppSecurityContext() {
 }
 
 QCoro::Task<> defaultSecurityContextInitPexaSSLCert() {
-  try {
-    const QList<QSslCertificate> roots = parseBundle(PexaSslCert::bundleBytes());
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.addCaCertificates(roots);
-    QSslConfiguration::setDefaultConfiguration(config);
-  } catch (const std::exception& failure) {
-    VnLogger::error(u"[pexa_ssl_cert] [defaultSecurityContextInitPexaSSLCert] error "_s +
-                    QString::fromUtf8(failure.what()));
+  QFuture<QList<QSslCertificate>> parsing = parsedRoots();
+  const QList<QSslCertificate> roots = co_await std::move(parsing);
+  if (roots.isEmpty()) {
+    VnLogger::error(u"[pexa_ssl_cert] [defaultSecurityContextInitPexaSSLCert] error the root bundle holds no certificate"_s);
+    co_return;
   }
-  co_return;
+  QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+  config.addCaCertificates(roots);
+  QSslConfiguration::setDefaultConfiguration(config);
 }
 
 std::shared_ptr<HttpConnectionClient> getHttpClientWithCache(bool certificateVerify) {
