@@ -1,6 +1,8 @@
 // Process start to the first painted main window of `app`, against a bare Qt Widgets window
 // started from this same binary, in one run. Both run on the offscreen platform in fresh folders;
 // the local service's endpoint accepts, so the app starts as it does beside a running service.
+// The idle pair reads each process's resident memory two seconds after its first frame (the app
+// signed out, the start's background work done), in megabytes.
 //
 // Started with "--bare-window" the binary is the bare side: it shows an empty widget and prints
 // "painted" at its first paint.
@@ -8,6 +10,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QLocalServer>
@@ -15,6 +18,8 @@
 #include <QtWidgets/QWidget>
 
 #include <benchmark/benchmark.h>
+
+#include "bench_pairs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,9 +41,25 @@ class BareWindow final : public QWidget {
   bool _painted = false;
 };
 
-// Starts `program` and waits until a line of its output holds `marker`; the time it took, or a
-// negative number when it never came.
-double secondsUntil(const QString& program, const QStringList& args, const QByteArray& marker) {
+struct Start {
+  // Seconds to the marker, negative when it never came.
+  double seconds = -1;
+  // Resident memory after the idle wait, in megabytes; negative when not asked or not read.
+  double residentMb = -1;
+};
+
+double residentMb(qint64 pid) {
+  QFile status(u"/proc/%1/status"_s.arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  }
+  return -1;
+}
+
+// Starts `program`, waits until a line of its output holds `marker` and, with `idleMs`, that long
+// again before reading its resident memory.
+Start startUntil(const QString& program, const QStringList& args, const QByteArray& marker, int idleMs) {
   QTemporaryDir folder;
   QDir().mkpath(folder.filePath(u"run"_s));
   QFile::setPermissions(folder.filePath(u"run"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -58,43 +79,80 @@ double secondsUntil(const QString& program, const QStringList& args, const QByte
   timer.start();
   process.start(program, args);
   QByteArray output;
-  double seconds = -1;
+  Start result;
   while (timer.elapsed() < 30000 && process.state() != QProcess::NotRunning) {
     process.waitForReadyRead(50);
     output += process.readAll();
     if (output.contains(marker)) {
-      seconds = double(timer.nsecsElapsed()) / 1e9;
+      result.seconds = double(timer.nsecsElapsed()) / 1e9;
       break;
     }
+  }
+  if (result.seconds >= 0 && idleMs > 0) {
+    QElapsedTimer idle;
+    idle.start();
+    // The output is drained so that a talkative process never blocks on a full pipe.
+    while (idle.elapsed() < idleMs && process.state() != QProcess::NotRunning) {
+      process.waitForReadyRead(50);
+      process.readAll();
+    }
+    if (process.state() != QProcess::NotRunning) result.residentMb = residentMb(process.processId());
   }
   process.terminate();
   if (!process.waitForFinished(10000)) process.kill();
-  return seconds;
+  return result;
 }
 
-void run(benchmark::State& state, const QString& program, const QStringList& args, const QByteArray& marker) {
+const QString& appPath() {
+  static const QString path = QString::fromUtf8(VN_APP_PATH);
+  return path;
+}
+
+constexpr char kAppMarker[] = "[main_window] [paintEvent] first frame";
+constexpr int kIdleMs = 2000;
+
+void firstFrame(benchmark::State& state, const QString& program, const QStringList& args, const QByteArray& marker) {
   for (auto _ : state) {
-    const double seconds = secondsUntil(program, args, marker);
-    if (seconds < 0) {
+    const Start start = startUntil(program, args, marker, 0);
+    if (start.seconds < 0) {
       state.SkipWithError("no first frame within 30 s");
       break;
     }
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(start.seconds);
   }
 }
 
-void BM_AppFirstFrame(benchmark::State& state) {
-  run(state, QString::fromUtf8(VN_APP_PATH), {}, "[main_window] [paintEvent] first frame");
+// The "time" of an iteration is the resident megabytes, so the pair's ratio compares memory.
+void idleMemory(benchmark::State& state, const QString& program, const QStringList& args, const QByteArray& marker) {
+  for (auto _ : state) {
+    const Start start = startUntil(program, args, marker, kIdleMs);
+    if (start.residentMb < 0) {
+      state.SkipWithError("no idle process to read");
+      break;
+    }
+    state.SetIterationTime(start.residentMb);
+    state.counters["rss_mb"] = start.residentMb;
+  }
 }
 
+void BM_AppFirstFrame(benchmark::State& state) { firstFrame(state, appPath(), {}, kAppMarker); }
+
 void BM_BareWidgetsFirstFrame(benchmark::State& state) {
-  run(state, QCoreApplication::applicationFilePath(), {u"--bare-window"_s}, "painted");
+  firstFrame(state, QCoreApplication::applicationFilePath(), {u"--bare-window"_s}, "painted");
+}
+
+void BM_AppIdleMemory(benchmark::State& state) { idleMemory(state, appPath(), {}, kAppMarker); }
+
+void BM_BareWidgetsIdleMemory(benchmark::State& state) {
+  idleMemory(state, QCoreApplication::applicationFilePath(), {u"--bare-window"_s}, "painted");
 }
 
 }  // namespace
 
-BENCHMARK(BM_BareWidgetsFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_AppFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareWidgetsFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareWidgetsIdleMemory)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_AppIdleMemory)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) {
@@ -105,8 +163,10 @@ int main(int argc, char** argv) {
     return QApplication::exec();
   }
   QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return vn_bench::run_with_pairs(
+      argc, argv,
+      {{"start to first frame", "BM_AppFirstFrame/iterations:3/manual_time",
+        "BM_BareWidgetsFirstFrame/iterations:3/manual_time"},
+       {"idle resident memory", "BM_AppIdleMemory/iterations:1/manual_time",
+        "BM_BareWidgetsIdleMemory/iterations:1/manual_time"}});
 }
