@@ -1,6 +1,7 @@
 // 1920 x 1080 frames written into the surface a remote-desktop view model bound on the stand-in
 // core (where the core writes them), until the harness's texture view has painted each one,
-// against painting the same frame as a bare image into the same size. Manual time per frame:
+// against painting the same frame as a bare image into the same size (an ARGB32, a premultiplied
+// and an RGB32 image, and an RGB32 one copied first as the write copies). Manual time per frame:
 // the reported time is the latency from write to painted, items per second the frame rate.
 
 #include <QtCore/QElapsedTimer>
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -104,25 +106,52 @@ void BM_BoundTextureToHarnessPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_BoundTextureToHarnessPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The same frame painted as a bare image of the given format into an image of the window's own
+// format (RGB32, as the backing store is for an opaque window); with `copy`, the frame is first
+// copied once into the painted buffer, as a texture's write must do.
 void BM_BareImagePaint(benchmark::State& state) {
+  const auto format = QImage::Format(state.range(0));
+  const bool copy = state.range(1) != 0;
+  // Each buffer a cache line into a page, where glibc's row copies into the target are at their
+  // fastest (a source just below the target modulo a page is many times slower).
+  const size_t bytes = size_t(kWidth) * kHeight * 4;
+  std::vector<uint8_t> blocks[3];
+  uint8_t* placed[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    blocks[i].resize(bytes + 8192);
+    placed[i] = blocks[i].data() + (4096 - reinterpret_cast<uintptr_t>(blocks[i].data()) % 4096) + 64;
+  }
   const std::vector<uint8_t> pixels[2] = {frameOf(10), frameOf(200)};
-  const QImage frames[2] = {QImage(pixels[0].data(), kWidth, kHeight, kWidth * 4, QImage::Format_ARGB32),
-                            QImage(pixels[1].data(), kWidth, kHeight, kWidth * 4, QImage::Format_ARGB32)};
-  QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  std::memcpy(placed[0], pixels[0].data(), bytes);
+  std::memcpy(placed[1], pixels[1].data(), bytes);
+  uint8_t* painted = placed[2];
+  const QImage frames[2] = {QImage(placed[0], kWidth, kHeight, kWidth * 4, format),
+                            QImage(placed[1], kWidth, kHeight, kWidth * 4, format)};
+  const QImage copied(painted, kWidth, kHeight, kWidth * 4, format);
+  QImage target(kWidth, kHeight, QImage::Format_RGB32);
   int n = 0;
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
+    if (copy) std::memcpy(painted, placed[n % 2], bytes);
     {
       QPainter painter(&target);
-      painter.drawImage(QRect(0, 0, kWidth, kHeight), frames[n++ % 2]);
+      painter.drawImage(QRect(0, 0, kWidth, kHeight), copy ? copied : frames[n % 2]);
     }
+    ++n;
     benchmark::DoNotOptimize(target.constBits());
     state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_BareImagePaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareImagePaint)
+    ->ArgNames({"format", "copy"})
+    ->Args({QImage::Format_ARGB32, 0})
+    ->Args({QImage::Format_ARGB32_Premultiplied, 0})
+    ->Args({QImage::Format_RGB32, 0})
+    ->Args({QImage::Format_RGB32, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -131,8 +160,14 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const int result = vn_bench::run_with_pairs(
       argc, argv,
-      {{"bound surface paint vs bare drawImage", "BM_BoundTextureToHarnessPaint/manual_time",
-        "BM_BareImagePaint/manual_time"}});
+      {{"bound paint vs bare ARGB32 paint", "BM_BoundTextureToHarnessPaint/manual_time",
+        "BM_BareImagePaint/format:5/copy:0/manual_time"},
+       {"bound paint vs bare premult. paint", "BM_BoundTextureToHarnessPaint/manual_time",
+        "BM_BareImagePaint/format:6/copy:0/manual_time"},
+       {"bound paint vs bare RGB32 paint", "BM_BoundTextureToHarnessPaint/manual_time",
+        "BM_BareImagePaint/format:4/copy:0/manual_time"},
+       {"bound paint vs copy + RGB32 paint", "BM_BoundTextureToHarnessPaint/manual_time",
+        "BM_BareImagePaint/format:4/copy:1/manual_time"}});
   if (std::unique_ptr<BoundSurface>& surface = boundSurfaceSlot()) {
     if (surface->vm) surface->vm->dispose();
     surface.reset();

@@ -1,8 +1,10 @@
 // The live desktop's capture on a display of its own (Xvfb, 1600 x 900): the time per new picture
 // delivered into a texture while a client repaints the whole screen, against a bare
-// xcb_shm_get_image loop on the same display, paired in interleaved repetitions (both count only
-// the frames that show a new repaint: the bare loop reads until the picture changes, the capture
-// waits for the damage); the whole-frame passes made per frame; and the time from a pointer move
+// xcb_shm_get_image loop on the same display, and against that loop copying each new picture once
+// (what a capture has to do at least), paired in interleaved repetitions (all count only the
+// frames that show a new repaint: the bare loop reads until the picture changes, the capture
+// waits for the damage); the whole-frame passes made per frame; the capture thread's CPU time per
+// frame at 60 frames a second; and the time from a pointer move
 // injected through the desktop input binding until the frame showing it is in the texture (a
 // client draws a square where the pointer is), median and p95 over 200 moves.
 //
@@ -18,6 +20,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <xcb/shm.h>
@@ -29,6 +32,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -214,8 +218,20 @@ class FrameWaiter {
   std::optional<Clock::time_point> _hit;
 };
 
+double threadCpuMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 void BM_BareShmGetImage(benchmark::State& state) {
+  const bool copy = state.range(0) != 0;
   Painter painter(Painter::Mode::Changing);
+  // The copy's target a cache line into a page: never just above the page-aligned segment modulo
+  // a page, glibc's slow case.
+  const size_t bytes = size_t(kWidth) * kHeight * 4;
+  std::vector<uint8_t> block(copy ? bytes + 8192 : 0);
+  uint8_t* copied = copy ? block.data() + (4096 - reinterpret_cast<uintptr_t>(block.data()) % 4096) + 64 : nullptr;
   xcb_connection_t* connection = xcb_connect(displayName.c_str(), nullptr);
   xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
   const int id = ::shmget(IPC_PRIVATE, size_t(kWidth) * kHeight * 4, IPC_CREAT | 0600);
@@ -242,7 +258,10 @@ void BM_BareShmGetImage(benchmark::State& state) {
       const bool fresh = reply != nullptr && centre != last;
       last = centre;
       std::free(reply);
-      if (fresh) break;
+      if (fresh) {
+        if (copy) std::memcpy(copied, address, bytes);
+        break;
+      }
     }
     if (failed) {
       state.SkipWithError("the read failed");
@@ -254,8 +273,10 @@ void BM_BareShmGetImage(benchmark::State& state) {
   xcb_disconnect(connection);
   state.counters["reads_per_s"] = benchmark::Counter(double(reads), benchmark::Counter::kIsRate);
   state.counters["frames_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  benchmark::DoNotOptimize(copied);
 }
-BENCHMARK(BM_BareShmGetImage)->UseRealTime()->MinTime(1.0);
+// The read alone, and the read with one copy of each new picture.
+BENCHMARK(BM_BareShmGetImage)->ArgName("copies")->Arg(0)->Arg(1)->UseRealTime()->MinTime(1.0);
 
 void BM_CaptureIntoTexture(benchmark::State& state) {
   Painter painter(Painter::Mode::Changing);
@@ -263,14 +284,22 @@ void BM_CaptureIntoTexture(benchmark::State& state) {
   FrameWaiter waiter(texture);
   std::atomic<int64_t> distinct{0};
   uint32_t lastCentre = 0;  // the capture thread's own
+  // The capture thread's CPU time at its first and latest write, and the writes between.
+  std::atomic<double> firstCpuMs{0};
+  std::atomic<double> lastCpuMs{0};
+  std::atomic<int64_t> timedWrites{0};
   vn::core_standin::LiveDisplayAddress address{QByteArray::fromStdString(displayName), {}};
   vn::core_standin::LiveCapture capture(
       address,
-      [texture, &distinct, &lastCentre](const uint8_t* pixels, int width, int height, int stride) {
+      [&](const uint8_t* pixels, int width, int height, int stride) {
         const uint32_t centre = reinterpret_cast<const uint32_t*>(pixels)[width * (height / 2) + width / 2] & 0xFFFFFF;
         if (centre != lastCentre) ++distinct;
         lastCentre = centre;
-        return vn_texture_registry_write(texture, pixels, width, height, stride);
+        const int32_t written = vn_texture_registry_write(texture, pixels, width, height, stride);
+        const double cpu = threadCpuMs();
+        if (timedWrites.fetch_add(1) == 0) firstCpuMs = cpu;
+        lastCpuMs = cpu;
+        return written;
       },
       {}, int(state.range(0)));
   capture.start();
@@ -306,6 +335,9 @@ void BM_CaptureIntoTexture(benchmark::State& state) {
       benchmark::Counter(double(distinct.load() - distinctBefore), benchmark::Counter::kIsRate);
   state.counters["copies_per_frame"] =
       double(capture.copiesMade()) / double(std::max<quint64>(1, capture.framesWritten()));
+  // From one write to the next: the read, the copy and whatever the thread did while it waited.
+  const int64_t writes = timedWrites.load();
+  if (writes > 1) state.counters["cpu_ms_per_frame"] = (lastCpuMs.load() - firstCpuMs.load()) / double(writes - 1);
   state.counters["width"] = last.width();
   state.counters["height"] = last.height();
 }
@@ -393,7 +425,9 @@ int main(int argc, char** argv) {
   const int result = vn_bench::run_with_pairs(
       argc, argv,
       {{"capture unthrottled vs bare shm read", "BM_CaptureIntoTexture/max_fps:100000/min_time:1.000/real_time",
-        "BM_BareShmGetImage/min_time:1.000/real_time"}});
+        "BM_BareShmGetImage/copies:0/min_time:1.000/real_time"},
+       {"capture unthrottled vs read + 1 copy", "BM_CaptureIntoTexture/max_fps:100000/min_time:1.000/real_time",
+        "BM_BareShmGetImage/copies:1/min_time:1.000/real_time"}});
   stopXvfb();
   return result;
 }

@@ -18,8 +18,6 @@
 #include <chrono>
 #include <optional>
 
-#include "live_display_pixels.h"
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace vn::core_standin {
@@ -178,8 +176,8 @@ void LiveCapture::run() {
     if (!cursor.isEmpty()) _events.cursorShape(cursor);
   }
 
-  const auto readPointer = [&] {
-    XcbReply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr));
+  const auto readPointer = [&](xcb_query_pointer_cookie_t asked) {
+    XcbReply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, asked, nullptr));
     if (pointer && (pointer->root_x != pointerX || pointer->root_y != pointerY)) {
       pointerX = pointer->root_x;
       pointerY = pointer->root_y;
@@ -236,7 +234,7 @@ void LiveCapture::run() {
     }
     resized.reset();
     if (!dirty || Clock::now() < next) {
-      if (!dirty) readPointer();
+      if (!dirty) readPointer(xcb_query_pointer(c, root));
       continue;
     }
     if (!segmentReady) {
@@ -247,6 +245,9 @@ void LiveCapture::run() {
     const Clock::time_point readStart = Clock::now();
     // Taken before the read, so a change during the read is reported again.
     xcb_damage_subtract(c, damage, XCB_NONE, XCB_NONE);
+    // Asked along with the read, so its answer comes with the picture's instead of a round trip
+    // of its own after the copy.
+    const xcb_query_pointer_cookie_t pointerAsked = xcb_query_pointer(c, root);
     XcbReply<xcb_shm_get_image_reply_t> image(xcb_shm_get_image_reply(
         c,
         xcb_shm_get_image(c, root, 0, 0, uint16_t(width), uint16_t(height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
@@ -254,15 +255,18 @@ void LiveCapture::run() {
         nullptr));
     dirty = false;
     next = readStart + std::chrono::microseconds(_intervalUs);
-    if (!image) continue;  // a resize between the event and the read: the next round reads again
-    makeOpaque(reinterpret_cast<uint32_t*>(segment.data()), size_t(width) * height);
-    ++_copies;  // the alpha pass rewrites every pixel of the segment
+    if (!image) {  // a resize between the event and the read: the next round reads again
+      xcb_discard_reply(c, pointerAsked.sequence);
+      continue;
+    }
+    // The server leaves the fourth byte undefined at depth 24: the writer's copy makes it opaque
+    // in the same pass, so the segment is read once.
     if (_writer(segment.data(), width, height, width * 4) == 0) {
-      ++_copies;  // the writer's copy into the texture
+      ++_copies;
       ++_frames;
       if (_events.frameWritten) _events.frameWritten();
     }
-    readPointer();
+    readPointer(pointerAsked);
   }
 }
 

@@ -31,7 +31,8 @@ class LiveCapture final {
     std::function<void(int x, int y)> cursorMoved;
     std::function<void(const QString& reason)> lost;
   };
-  // Writes one frame (B, G, R, A) into a texture; 0 on success, as vn_texture_registry_write.
+  // Writes one frame into a texture; 0 on success, as vn_texture_registry_write. The pixels are
+  // B, G, R and a fourth byte the server leaves undefined: the writer takes them as opaque.
   using TextureWriter = std::function<int32_t(const uint8_t* pixels, int width, int height, int stride)>;
 
   LiveCapture(LiveDisplayAddress address, TextureWriter writer, Events events, int maxFps = 60);
@@ -44,7 +45,7 @@ class LiveCapture final {
 
   quint64 framesWritten() const { return _frames.load(); }
   // Whole-frame passes this side made over the pixels so far (the capture into the segment is the
-  // server's): the alpha pass over the segment and the writer's copy into the texture.
+  // server's): the writer's copy into the texture, which also sets the alpha.
   quint64 copiesMade() const { return _copies.load(); }
 
  private:
