@@ -379,7 +379,15 @@ struct TerminalModel::Impl {
     self(user)->resizeScreen(newRows, newColumns, delta);
     return 1;
   }
-  static int setLineInfo(int, const VTermLineInfo*, const VTermLineInfo*, void*) { return 1; }
+  // A line made double-width keeps only its left half's cells, as libvterm's screen does.
+  static int setLineInfo(int row, const VTermLineInfo* now, const VTermLineInfo* before, void* user) {
+    Impl* s = self(user);
+    if (now->doublewidth != before->doublewidth || now->doubleheight != before->doubleheight) {
+      if (now->doublewidth) s->eraseRect(VTermRect{row, row + 1, s->columns / 2, s->columns}, false);
+      s->dirty = true;
+    }
+    return 1;
+  }
 
   void feed(const QByteArray& bytes) {
     if (!bytes.isEmpty()) vterm_input_write(vt, bytes.constData(), static_cast<size_t>(bytes.size()));

@@ -295,8 +295,9 @@ TEST(TerminalModelReferenceTest, RandomMixesOfSequencesMatchLibvterm) {
       u"\x1b[?1049l"_s,    u"\x1b[?69h\x1b[2;6s"_s,          u"\x1b[?69l"_s,   u"\t"_s,          u"\b"_s,
       u"0123456789abcdef"_s, u"\x1b[?5h"_s, u"\x1b[?5l"_s,   u"\x1b[1\"q"_s,   u"\x1b[0\"q"_s,   u"\x1b[?J"_s,
       u"\x1b[?7l"_s,       u"\x1b[?7h"_s,   u"\x1b[2J"_s,    u"\x1b[6n"_s,     u"\x1b[4h"_s,     u"\x1b[4l"_s,
+      u"\x1b#6"_s,         u"\x1b#3"_s,     u"\x1b#5"_s,
   };
-  for (quint32 seed = 1; seed <= 40; ++seed) {
+  for (quint32 seed = 1; seed <= 300; ++seed) {
     QRandomGenerator random(seed);
     QString output;
     for (int i = 0; i < 300; ++i) output += fragments.at(static_cast<qsizetype>(random.bounded(fragments.size())));
