@@ -1,7 +1,9 @@
 // The managed call path against libcurl's easy interface with one reused
 // handle, on the same loopback peer in the same run: 100 keep-alive GETs of a
 // 2-byte answer over HTTP and HTTPS, and a 64 MiB download over both. Both
-// sides keep the body in memory, as a caller of either gets it.
+// sides keep the body in memory, as a caller of either gets it. The keep-alive
+// GETs run a second time on a loaded machine: as many busy threads as the
+// process may use processors, and no spinning.
 
 #include "bench_pairs.h"
 #include "loopback_http_server.h"
@@ -13,17 +15,21 @@
 
 #include "plinth/event.h"
 #include "plinth/module_log.h"
+#include "plinth/spin.h"
 #include "plinth/task.h"
 
 #include <curl/curl.h>
 
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -178,6 +184,50 @@ void BM_ReactorHandOver(benchmark::State& state)
 }
 BENCHMARK(BM_ReactorHandOver)->ArgName("idle_socket")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// While it lives, one busy thread per processor the process may run on, so
+// every wake-up of either side waits for a processor as on a machine with
+// more ready threads than processors. The spin is turned off as the load
+// average would turn it off: that average follows busy threads only over a
+// minute, longer than a run.
+class MachineLoad {
+public:
+    MachineLoad()
+    {
+        plinth::force_spinning(0);
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        const int count = ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 2;
+        for (int i = 0; i < count; ++i)
+            m_threads.emplace_back([this] {
+                uint64_t sink = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    sink = sink * 6364136223846793005ULL + 1;
+                m_sink.fetch_add(sink, std::memory_order_relaxed);
+            });
+    }
+    ~MachineLoad()
+    {
+        m_stop = true;
+        for (auto& thread : m_threads)
+            thread.join();
+        plinth::force_spinning(-1);
+    }
+    MachineLoad(const MachineLoad&) = delete;
+    MachineLoad& operator=(const MachineLoad&) = delete;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<uint64_t> m_sink{0};
+    std::vector<std::thread> m_threads;
+};
+
+void BM_ManagedGetsLoaded(benchmark::State& state)
+{
+    const MachineLoad load;
+    BM_ManagedGets(state);
+}
+BENCHMARK(BM_ManagedGetsLoaded)->ArgName("tls")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 size_t collect(char* data, size_t size, size_t count, void* user)
 {
     static_cast<std::string*>(user)->append(data, size * count);
@@ -228,6 +278,13 @@ void BM_CurlGets(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRequests);
 }
 BENCHMARK(BM_CurlGets)->ArgName("tls")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CurlGetsLoaded(benchmark::State& state)
+{
+    const MachineLoad load;
+    BM_CurlGets(state);
+}
+BENCHMARK(BM_CurlGetsLoaded)->ArgName("tls")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ManagedDownload(benchmark::State& state)
 {
@@ -368,6 +425,10 @@ int main(int argc, char** argv)
         {
             {"keep-alive GETs, HTTP", "BM_ManagedGets/tls:0/real_time", "BM_CurlGets/tls:0/real_time"},
             {"keep-alive GETs, HTTPS", "BM_ManagedGets/tls:1/real_time", "BM_CurlGets/tls:1/real_time"},
+            {"keep-alive GETs, HTTP, loaded", "BM_ManagedGetsLoaded/tls:0/real_time",
+             "BM_CurlGetsLoaded/tls:0/real_time"},
+            {"keep-alive GETs, HTTPS, loaded", "BM_ManagedGetsLoaded/tls:1/real_time",
+             "BM_CurlGetsLoaded/tls:1/real_time"},
             {"queued keep-alive GETs, HTTP", "BM_ManagedQueuedGets/tls:0/real_time", "BM_CurlGets/tls:0/real_time"},
             {"queued keep-alive GETs, HTTPS", "BM_ManagedQueuedGets/tls:1/real_time", "BM_CurlGets/tls:1/real_time"},
             {"64 MiB download, HTTP", "BM_ManagedDownload/tls:0/real_time", "BM_CurlDownload/tls:0/real_time"},

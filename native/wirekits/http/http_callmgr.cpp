@@ -99,19 +99,25 @@ http_callmgr::~http_callmgr()
 
 bool http_callmgr::start()
 {
-    if (!m_reactor.IsStarted())
+    if (!m_reactor.IsStarted()) {
         m_reactor.name = "http_call";
+        // The reactor's start drops whatever was set on it while it was stopped.
+        m_queued.store(0);
+    }
     return m_reactor.Start(1);
 }
 
 void http_callmgr::stop()
 {
     m_reactor.Stop();
+    // What the stop dropped never runs.
+    m_queued.store(0);
     std::list<plinth::CRefObj<connection>> dropped;
     {
         CallLockGuard guard(m_poolLock);
         dropped.swap(m_pool);
     }
+    const std::lock_guard turn(m_turn);
     // Items and their time-out tasks hold each other; break that before letting go.
     for (auto& conn : dropped) {
         if (conn->current)
@@ -132,7 +138,43 @@ std::size_t http_callmgr::pool_size()
 void http_callmgr::schedule(plinth::ITask* task, uint64_t interval)
 {
     const plinth::CRefObj<plinth::ITask> hold(task);
-    m_reactor.SetTimer(task, interval, true);
+    const plinth::CRefObj<plinth::ITask> queued(plinth::create_task(&http_callmgr::run_queued, this, hold));
+    m_queued.fetch_add(1);
+    m_reactor.SetTimer(queued.get(), interval, true);
+}
+
+void http_callmgr::run_queued(plinth::CRefObj<plinth::ITask> task)
+{
+    const std::lock_guard turn(m_turn);
+    m_queued.fetch_sub(1);
+    task->Run();
+}
+
+bool http_callmgr::start_on_caller(ihttp_object3* call)
+{
+    // While spinning pays the worker is still looking for work after the last call and takes
+    // the hand-over at once; writing here would only let it fall asleep before the answer.
+    if (plinth::spinning_pays())
+        return false;
+    if (call->fresh_connection || call->manager_flag || call->canceled || m_queued.load() != 0)
+        return false;
+    const std::unique_lock turn(m_turn, std::try_to_lock);
+    // Counted again under the turn: a task that has begun holds the turn, one posted meanwhile counts.
+    if (!turn.owns_lock() || m_queued.load() != 0)
+        return false;
+    plinth::CRefObj<http_call_item> item(new http_call_item(call));
+    if (!valid_request(call, item->has_host))
+        return false;
+    // Only a connection that is up and idle: a new one would resolve and connect on this thread,
+    // past the call's time-out, and an item behind others must wait its turn on the reactor.
+    const plinth::CRefObj<connection> conn = find_connection(call, item->key);
+    if (!conn || conn->current || !conn->queue.empty() || !conn->stream()->IsConnected())
+        return false;
+    plinth::module_log(8, "[http::call3] id:%u use old connection : %s", call->call_id, conn->key().c_str());
+    item->reused = true;
+    m_startedByCaller.fetch_add(1, std::memory_order_relaxed);
+    conn->add_item(item.get());
+    return true;
 }
 
 void http_callmgr::post_call(ihttp_object3* call)
@@ -148,8 +190,17 @@ void http_callmgr::call_and_wait(ihttp_object3* call)
     call->ended = false;
     const int64_t posted = plinth::spin_clock_us();
     m_reactor.HoldAwake();
-    post_call(call);
-    const uint32_t wait = call->timeout >= plinth::kInfinite ? plinth::kInfinite : static_cast<uint32_t>(call->timeout);
+    // Writing the request here spares waking the reactor's worker for it: on a loaded machine
+    // each hand-over between threads waits for a processor.
+    const bool startedHere = start_on_caller(call);
+    if (!startedHere)
+        post_call(call);
+    uint32_t wait = call->timeout >= plinth::kInfinite ? plinth::kInfinite : static_cast<uint32_t>(call->timeout);
+    if (startedHere && wait != plinth::kInfinite) {
+        // The time-out counts from the call, so the time spent writing is taken off the wait.
+        const uint64_t spentMs = static_cast<uint64_t>(plinth::spin_clock_us() - posted) / 1000;
+        wait = spentMs >= wait ? 0 : wait - static_cast<uint32_t>(spentMs);
+    }
     // Held awake, the reactor's worker looks for more for a moment after each piece of work
     // instead of sleeping, so a call on a kept-alive connection to a near server often ends
     // while its caller is still looking; sleeping and being woken, on either side, would cost
@@ -304,6 +355,7 @@ void http_callmgr::arm_connect_timeout(http_call_item* item, connection* conn)
 
 void http_callmgr::on_connect_timeout(plinth::CRefObj<http_call_item> item, plinth::CRefObj<connection> conn)
 {
+    const std::lock_guard turn(m_turn);
     {
         CallLockGuard guard(m_callLock);
         set_error(item->call.get(), -6);

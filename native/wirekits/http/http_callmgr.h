@@ -5,6 +5,10 @@
 // through the response parser and ended with an error code and text on the
 // call object. Asynchronous callers are told through their receiver;
 // synchronous callers block until the end or the call's time-out.
+// The manager's state (its connections, their items) is worked on by one
+// thread at a time, the one holding the manager's turn: the reactor's worker
+// for its tasks and stream events, or a synchronous caller that writes its
+// request on a kept-alive connection itself.
 
 #include "http/http_object.h"
 #include "http/http_parser.h"
@@ -22,6 +26,7 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <mutex>
 #include <string>
 
 namespace http {
@@ -164,16 +169,29 @@ public:
 
     tidestream::CReactor& reactor() { return m_reactor; }
     plinth::CCrtSection& call_lock() { return m_callLock; }
+    // Held by whoever works on the connections and their items; re-entrant.
+    std::recursive_mutex& turn() { return m_turn; }
     std::size_t pool_size();
+    // Synchronous calls whose request their caller wrote itself.
+    uint64_t calls_started_by_caller() const { return m_startedByCaller.load(std::memory_order_relaxed); }
 
 private:
     void schedule(plinth::ITask* task, uint64_t interval);
+    void run_queued(plinth::CRefObj<plinth::ITask> task);
+    // Starts the call on the calling thread when nothing of the manager is queued or running and
+    // its origin has a kept-alive connection with nothing on it; false leaves the call untouched.
+    bool start_on_caller(ihttp_object3* call);
     // The call of the chain whose caller waits or whose receiver is told.
     static ihttp_object3* root_of(ihttp_object3* call);
 
     tidestream::CReactor m_reactor;
     plinth::CCrtSection m_callLock;
     plinth::CCrtSection m_poolLock;
+    std::recursive_mutex m_turn;
+    // Tasks handed to the reactor to run at once and not begun yet: a call started by its
+    // caller must not overtake one posted before it.
+    std::atomic<uint32_t> m_queued{0};
+    std::atomic<uint64_t> m_startedByCaller{0};
     std::list<plinth::CRefObj<connection>> m_pool;
     bool m_serverAddress = true;
     std::atomic<uint32_t> m_syncTypicalUs{0};

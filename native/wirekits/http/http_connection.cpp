@@ -2,6 +2,8 @@
 
 #include "plinth/module_log.h"
 
+#include <mutex>
+
 namespace http {
 
 void connection::add_item(http_call_item* item)
@@ -82,6 +84,9 @@ void connection::schedule_read_task(const plinth::CRefObj<rate>& pace, uint32_t 
 
 void connection::read_task(plinth::CRefObj<connection> /*self*/, plinth::CRefObj<rate> pace)
 {
+    std::unique_lock<std::recursive_mutex> turn;
+    if (m_manager)
+        turn = std::unique_lock(m_manager->turn());
     // The timer holds this task while it runs; `self` and `pace` are copies.
     m_readTask = nullptr;
     if (m_closed || !current)
@@ -106,6 +111,11 @@ void connection::read_task(plinth::CRefObj<connection> /*self*/, plinth::CRefObj
 
 uint8_t connection::Handle(tidestream::IBaseStream* /*stream*/, int32_t event, plinth::IBuffer* buffer, uint32_t length)
 {
+    // Events come on the reactor's worker, or on a caller writing its request; a stack being
+    // destroyed tells nobody and needs no turn.
+    std::unique_lock<std::recursive_mutex> turn;
+    if (m_manager && !(event == tidestream::kEventClosed && length == tidestream::kCloseStreamDestroyed))
+        turn = std::unique_lock(m_manager->turn());
     if (event == tidestream::kEventClosed) {
         // A stack being destroyed says so while its count is already 0: nothing
         // may take a reference then, and nobody is left to tell.

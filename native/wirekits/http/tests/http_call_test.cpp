@@ -4,6 +4,8 @@
 #include "http/http_callmgr.h"
 #include "http/rest_client.h"
 
+#include "plinth/spin.h"
+
 #include "../../tidestream/tests/child_process.h"
 #include "../../tidestream/tests/test_support.h"
 
@@ -17,7 +19,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -509,6 +513,113 @@ TEST_F(HttpCallTest, ManagerStartsTwiceAndRunsAfterStop)
     runSync(call.get());
     EXPECT_EQ(call->error_code(nullptr), 0);
     EXPECT_EQ(call->content(), "again");
+}
+
+// With the spin off, as on a machine with more ready threads than processors, a synchronous call
+// on an idle kept-alive connection is written by its caller instead of being handed to the
+// reactor's worker.
+class NoSpinning {
+public:
+    NoSpinning() { plinth::force_spinning(0); }
+    ~NoSpinning() { plinth::force_spinning(-1); }
+    NoSpinning(const NoSpinning&) = delete;
+    NoSpinning& operator=(const NoSpinning&) = delete;
+};
+
+TEST_F(HttpCallTest, CallersWritingTheirOwnRequestsLoseAndReorderNothing)
+{
+    const NoSpinning noSpin;
+    ScriptedHttpServer server([](const SeenRequest& r, int) { return ok(r.line); });
+    auto first = makeCall(server.url("/open"));
+    runSync(first.get());
+    ASSERT_EQ(first->error_code(nullptr), 0);
+    const uint64_t byCallerBefore = http::callmgr()->calls_started_by_caller();
+
+    // An asynchronous call handed over just before is not overtaken by the caller's own.
+    plinth::CRefObj<CountingReceiver> postedEnd(new CountingReceiver);
+    auto posted = makeCall(server.url("/posted"));
+    posted->async = true;
+    http::call3(posted.get(), postedEnd.get());
+    auto after = makeCall(server.url("/after"));
+    runSync(after.get());
+    ASSERT_TRUE(postedEnd->waitDone(3000));
+    EXPECT_EQ(posted->content(), "GET /posted HTTP/1.1");
+    EXPECT_EQ(after->content(), "GET /after HTTP/1.1");
+    ASSERT_EQ(server.requests().size(), 3u);
+    EXPECT_EQ(server.requests()[1].line, "GET /posted HTTP/1.1");
+
+    // One caller in a row finds the connection idle and writes its requests itself.
+    for (int i = 0; i < 20; ++i) {
+        auto call = makeCall(server.url("/row" + std::to_string(i)));
+        runSync(call.get());
+        EXPECT_EQ(call->content(), "GET /row" + std::to_string(i) + " HTTP/1.1");
+    }
+    EXPECT_GT(http::callmgr()->calls_started_by_caller(), byCallerBefore);
+
+    // Callers in a row on three threads beside a stream of asynchronous calls: every call ends
+    // once, with its own answer.
+    constexpr int kThreads = 3;
+    constexpr int kEach = 40;
+    std::vector<std::vector<plinth::CRefObj<TestCall>>> syncCalls(kThreads);
+    std::vector<std::thread> callers;
+    for (int t = 0; t < kThreads; ++t)
+        callers.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                auto call = makeCall(server.url("/s" + std::to_string(t) + "-" + std::to_string(i)));
+                runSync(call.get());
+                syncCalls[static_cast<std::size_t>(t)].push_back(call);
+            }
+        });
+    plinth::CRefObj<CountingReceiver> asyncEnds(new CountingReceiver);
+    std::vector<plinth::CRefObj<TestCall>> asyncCalls;
+    for (int i = 0; i < kEach; ++i) {
+        asyncCalls.push_back(makeCall(server.url("/a" + std::to_string(i))));
+        asyncCalls.back()->async = true;
+        http::call3(asyncCalls.back().get(), asyncEnds.get());
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    for (auto& caller : callers)
+        caller.join();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (asyncEnds->ends < kEach && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(asyncEnds->ends.load(), kEach);
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kEach; ++i) {
+            const auto& call = syncCalls[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)];
+            EXPECT_EQ(call->error_code(nullptr), 0) << call->error_text(nullptr);
+            EXPECT_EQ(call->content(), "GET /s" + std::to_string(t) + "-" + std::to_string(i) + " HTTP/1.1");
+        }
+    for (int i = 0; i < kEach; ++i)
+        EXPECT_EQ(asyncCalls[static_cast<std::size_t>(i)]->content(), "GET /a" + std::to_string(i) + " HTTP/1.1");
+    EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(3 + 20 + (kThreads + 1) * kEach));
+    EXPECT_EQ(server.accepts(), 1);
+}
+
+TEST_F(HttpCallTest, ARequestItsCallerWroteStillTimesOut)
+{
+    const NoSpinning noSpin;
+    ScriptedHttpServer server([](const SeenRequest&, int index) {
+        ScriptedAnswer answer = ok(index == 0 ? "open" : "late");
+        answer.delayMs = index == 0 ? 0 : 600;
+        return answer;
+    });
+    auto first = makeCall(server.url("/open"));
+    runSync(first.get());
+    ASSERT_EQ(first->error_code(nullptr), 0);
+    const uint64_t byCallerBefore = http::callmgr()->calls_started_by_caller();
+
+    auto call = makeCall(server.url("/slow"), http::kGet, 200);
+    const auto start = std::chrono::steady_clock::now();
+    runSync(call.get());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(550));
+    EXPECT_EQ(http::callmgr()->calls_started_by_caller(), byCallerBefore + 1);
+    EXPECT_EQ(call->error_code(nullptr), -6);
+    EXPECT_EQ(call->error_text(nullptr), "net timeout");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(call->error_code(nullptr), -6);
+    EXPECT_EQ(call->status(), 0);
+    EXPECT_EQ(call->content(), "");
 }
 
 } // namespace
