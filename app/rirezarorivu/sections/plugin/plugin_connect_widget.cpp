@@ -27,11 +27,13 @@
 #include "plugin_loading_widget.h"
 #include "plugin_manager_helper.h"
 #include "plugin_store_manager.h"
+#include "rd_reconnect_manager.h"
 #include "sub_window_store.h"
 #include "time_source.h"
 #include "vn_event_bus.h"
 #include "vn_host.h"
 #include "vn_logger.h"
+#include "vn_plugin_connector.h"
 #include "vn_plugin_mgr.h"
 #include "window_payload.h"
 
@@ -397,6 +399,15 @@ void PluginConnectWidget::_handleConnectStatus(PluginState state, const std::opt
     _connectedOnce = false;
   }
   if (state == PluginState::reConnect || state == PluginState::reConnecting) _wasReconnecting = true;
+  // A desktop whose reconnect was given up has ended: its view model went with the reconnect, so
+  // the reconnect snapshot it kept is dropped here.
+  if (_wasReconnecting && state == PluginState::disconnect &&
+      (type == PluginType::desktop || type == PluginType::desktopWatch)) {
+    const auto connector = VNPluginMgr::share()._getConnector(type, remoteId());
+    if (!connector || !connector->getShouldReconnect()) {
+      QCoro::Task<> dropping = RdReconnectManager::clearStoredSnapshot(connector ? connector->sid : QString());
+    }
+  }
   if (state == PluginState::reConnecting || state == PluginState::reConnectLoginFailed ||
       state == PluginState::waitFirstFrame) {
     _connectedOnce = false;

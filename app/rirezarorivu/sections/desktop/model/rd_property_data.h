@@ -292,6 +292,9 @@ class RdPropertyData {
   QCoro::Task<> saveReconnectSnapshotFromCurrent(QString sid);
   // Clears the reconnect snapshot and stores the user part.
   QCoro::Task<> clearReconnectSnapshotAndSave();
+  // The snapshot of connector session `sid` was dropped as its session ended: a record of that
+  // session saved later writes it dropped too.
+  static void dropReconnectSnapshot(const QString& sid);
   QCoro::Task<bool> loadRemoteControlSettingCloseConfirm();
   // Closing a session no longer asks first.
   QCoro::Task<> saveRemoteControlSettingCloseConfirm();

@@ -4,6 +4,7 @@
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QSet>
 
 #include <exception>
 #include <utility>
@@ -205,10 +206,26 @@ QCoro::Task<> RdPropertyData::savePropertyData(bool withUserData) {
   if (withUserData) co_await saveUserPropertyData();
 }
 
+namespace {
+
+// Connector sessions whose reconnect snapshot was dropped when they ended, in this engine.
+QSet<QString>& droppedReconnectSnapshots() {
+  static QSet<QString> sids;
+  return sids;
+}
+
+}  // namespace
+
+void RdPropertyData::dropReconnectSnapshot(const QString& sid) {
+  if (!sid.isEmpty()) droppedReconnectSnapshots().insert(sid);
+}
+
 QCoro::Task<> RdPropertyData::saveUserPropertyData() {
   std::shared_ptr<RdPropertyPeer> peer = desktopConnector;
   if (!peer) co_return;
   const QString account = co_await peer->accountName();
+  // A record still saving after its session ended writes no snapshot the session dropped.
+  if (pendingReconnectRestore && droppedReconnectSnapshots().contains(reconnectSid)) clearReconnectSnapshot();
   if (isUserPropertyRead) {
     const QString json = QString::fromUtf8(toJsonUser());
     co_await peer->updateUserProperty(account, json);

@@ -1,9 +1,11 @@
 // Cloud recording of a session: the service's allowance, the remembered choice and the closing
 // notice. The recording itself and its segments are the session menu's.
 #include "rd_cloud_ai_manager.h"
+#include "rd_reconnect_manager.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
 #include "vn_host.h"
+#include "vn_plugin_connector.h"
 #include "vn_plugin_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,7 +29,32 @@ QCoro::Task<> RemoteDesktopVM::_applyCloudRecordRememberSwitch() {
   co_await std::move(starting);
 }
 
-void RemoteDesktopVM::closeAiAndCloudRecord() {
+bool RemoteDesktopVM::_connectorReconnecting() const {
+  // A connector that reconnected once and is up again, or gave up, is no longer reconnecting.
+  const auto connector = VNPluginMgr::share()._getConnector(pluginType, remoteId);
+  if (!connector) return false;
+  const PluginState state = connector->state();
+  return state == PluginState::reConnect || state == PluginState::reConnecting;
+}
+
+bool RemoteDesktopVM::_connectionEnded() const {
+  const auto connector = VNPluginMgr::share()._getConnector(pluginType, remoteId);
+  if (!connector) return true;
+  const PluginState state = connector->state();
+  const bool lost = state == PluginState::disconnect || state == PluginState::captureAuthDenied ||
+                    state == PluginState::captureStopped;
+  return lost && !connector->getShouldReconnect();
+}
+
+QCoro::Task<> RemoteDesktopVM::closeAiAndCloudRecord() {
+  // While the connector reconnects the snapshot is what carries the recording over.
+  if (_connectorReconnecting()) co_return;
+  std::shared_ptr<RemoteDesktopVM> keep = shared_from_this();
+  // A session that ends drops the snapshot a reconnect left behind, so nothing of it is restored
+  // into a later session.
+  _reconnectManager->resetSnapshotProperties();
+  propertyData.clearReconnectSnapshot();
   RdCloudAiManager::share().closeAiAndCloudRecord(propertyData.enableAiReport, isRecording,
                                                   propertyData.activeRecordVideoEnum);
+  co_await saveUserPart();
 }

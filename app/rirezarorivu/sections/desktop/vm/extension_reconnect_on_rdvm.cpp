@@ -252,6 +252,28 @@ QCoro::Task<> RemoteDesktopVM::saveUserPart() {
 
 // The reconnect snapshot.
 
+QCoro::Task<> RdReconnectManager::clearStoredSnapshot(QString sid) {
+  // A record of this session written later (a view model still saving on its way out) writes the
+  // snapshot dropped as well.
+  RdPropertyData::dropReconnectSnapshot(sid);
+  RemoteDesktopVMServices& services = RemoteDesktopVMServices::instance();
+  const QString account = co_await services.accountName();
+  const QString current = co_await services.currentUserProperty(account);
+  // The other entries of the user part are kept as they are.
+  QJsonObject part = QJsonDocument::fromJson(current.toUtf8()).object();
+  // Another session's snapshot (a tab of another host reconnecting) stays.
+  if (!part.value(u"pendingReconnectRestore"_s).toBool()) co_return;
+  if (!sid.isEmpty() && part.value(u"reconnectSid"_s).toString() != sid) co_return;
+  part.insert(u"pendingReconnectRestore"_s, false);
+  part.insert(u"reconnectSid"_s, QString());
+  part.insert(u"reconnectAiReport"_s, false);
+  part.insert(u"reconnectEnableRecordVideo"_s, false);
+  part.insert(u"reconnectRecordVideoModeEnum"_s, recordModeName(RecordVideoEnum::localRecord));
+  const QString json = QString::fromUtf8(QJsonDocument(part).toJson(QJsonDocument::Compact));
+  co_await services.updateUserProperty(json, account);
+  VnLogger::info(u"[rd_reconnect_manager] [clearStoredSnapshot] the session ended, its reconnect snapshot dropped"_s);
+}
+
 QString RdReconnectManager::_getConnectorSid() const {
   const auto connector = VNPluginMgr::share()._getConnector(viewModel.pluginType, viewModel.remoteId);
   return connector ? connector->sid : QString();

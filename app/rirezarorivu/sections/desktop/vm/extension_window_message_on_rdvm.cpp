@@ -276,7 +276,8 @@ QCoro::Task<> RemoteDesktopVM::_runReleaseResource(QVariant) {
     co_await releaseTexture();
     co_return;
   }
-  if (!VNPluginMgr::share().connectorIsReconnect(pluginType, remoteId)) closeAiAndCloudRecord();
+  QCoro::Task<> closingAi = closeAiAndCloudRecord();
+  co_await std::move(closingAi);
   if (isRecording) {
     QCoro::Task<QVariant> closingRecord = services.menuAction(*this, u"closeRecord"_s, {});
     co_await std::move(closingRecord);

@@ -31,4 +31,8 @@ class RdReconnectManager final {
   QCoro::Task<> _initAiAuditStatusByProperty();
   // The recording switch and mode of the snapshot (off and local without one).
   void _initCloudRecordStatusByProperty();
+  // Drops the snapshot of connector session `sid` kept in the account's user settings, for a
+  // session whose view model is gone (its reconnect was given up): none of it is restored into a
+  // later session.
+  static QCoro::Task<> clearStoredSnapshot(QString sid);
 };

@@ -222,11 +222,25 @@ void RemoteDesktopVM::dispose() {
     setBasicCursor();
   }
   isDisposed = true;
+  // A session lost for good (its reconnect given up) drops its reconnect snapshot, so that no
+  // later session restores it; one that goes while its connector reconnects, or is up again,
+  // keeps it for the view model that follows.
+  const bool dropSnapshot = propertyData.pendingReconnectRestore && _connectionEnded();
+  if (dropSnapshot) {
+    _reconnectManager->resetSnapshotProperties();
+    propertyData.clearReconnectSnapshot();
+  }
+  // Gone for a reconnect, the view model's user part was written with the snapshot as it took it;
+  // writing it again from here could land after the session window dropped the snapshot of a
+  // reconnect given up, and bring it back.
+  const bool withUserPart = !_connectorReconnecting();
   // Saving and releasing go on after the view model is gone from its widget; they hold it.
   std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
-  QCoro::Task<> saving = [](std::shared_ptr<RemoteDesktopVM> vm) -> QCoro::Task<> {
-    co_await vm->_savePropertyData();
-  }(self);
+  QCoro::Task<> saving = [](std::shared_ptr<RemoteDesktopVM> vm, bool userPart, bool snapshotDropped) -> QCoro::Task<> {
+    co_await vm->_savePropertyData(userPart);
+    // Whatever the rule for the host's settings, the dropped snapshot is written.
+    if (snapshotDropped) co_await vm->saveUserPart();
+  }(self, withUserPart, dropSnapshot);
   VNPluginMgr::share().removeWeakListener(self, pluginType, remoteId);
   QCoro::Task<> releasing = [](std::shared_ptr<RemoteDesktopVM> vm) -> QCoro::Task<> {
     co_await vm->releaseTexture();

@@ -305,10 +305,15 @@ class RemoteDesktopVM final : public QObject,
   QCoro::Task<> initPluginConfig();
   QCoro::Task<> _initSubWindowData();
   // Cloud recording (extension_cloud_record_on_rdvm.cpp): whether the service allows it for the
-  // host, the remembered choice applied once a session, and the closing notice to the main window.
+  // host, the remembered choice applied once a session, and the closing notice to the main window
+  // (which also drops the reconnect snapshot, unless the connector is reconnecting).
   QCoro::Task<> _loadCloudRecordStatus();
   QCoro::Task<> _applyCloudRecordRememberSwitch();
-  void closeAiAndCloudRecord();
+  QCoro::Task<> closeAiAndCloudRecord();
+  // The session's connector is in a reconnect now (`reConnect` or `reConnecting`).
+  bool _connectorReconnecting() const;
+  // The session's connection is gone for good: no connector, or one lost with no reconnect to come.
+  bool _connectionEnded() const;
   // Screenshot and recording (extension_more_on_rdvm.cpp). The folder is fetched once a session
   // (`recordFolder`); `surfaceBoundary` is the widget around the remote picture that a screenshot
   // renders when the core does not take it (the session view sets it).
