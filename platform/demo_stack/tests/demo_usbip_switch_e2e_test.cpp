@@ -99,6 +99,13 @@ TEST_F(DemoUsbipSwitchE2eTest, SwitchingUsbMappingOnWithoutTheKernelModulesSaysW
       break;
     }
   }
+  // The switch is drawn off: no pixel of the "on" blue right of the entry's title.
+  const QRect switchRow(usb->area.right() + 1, y - 10, window.width() - usb->area.right() - 1, 20);
+  const auto onBlue = [&switchRow](const QImage& shot) {
+    return vn::test::countPixels(shot, [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 120 && qGreen(p) < 170; },
+                                 switchRow);
+  };
+  ASSERT_EQ(onBlue(window), 0) << "the switch is drawn on before the tap";
   clickIn(live.xid, right < 0 ? QPoint(usb->area.right() + 22, y) : QPoint((left + right) / 2, y));
 
   std::optional<ShownText> told;
@@ -113,6 +120,12 @@ TEST_F(DemoUsbipSwitchE2eTest, SwitchingUsbMappingOnWithoutTheKernelModulesSaysW
   EXPECT_TRUE(told->text.contains(u"usbip-core"_s)) << told->text.toStdString();
   EXPECT_FALSE(startingWith(live.session, {u"Switch failed"_s, u"切换失败"_s}).has_value());
   vn::test::saveScreen(display.grabWindow(live.xid), u"DemoUsbipSwitchE2eTest_missingModule"_s);
+  // The menu is still open and its switch is drawn off again, as the session's state is.
+  ASSERT_TRUE(startingWith(live.session, {u"USBIP "_s}).has_value()) << "the More menu closed";
+  EXPECT_TRUE(waitUntil([&] { return onBlue(display.grabWindow(live.xid)) == 0; }, 5000))
+      << "the open menu still draws the switch on ("
+      << vn::test::saveScreen(display.grabWindow(live.xid), u"DemoUsbipSwitchE2eTest_switchStillOn"_s).toStdString()
+      << ")";
   // Nothing was handed to the service's USB helper.
   EXPECT_FALSE(consoleHas("startPlugin"));
 }

@@ -2,6 +2,13 @@
 
 #include <QtWidgets/QWidget>
 
+#include <functional>
+
+#include "app_localizations.h"
+#include "bubble_menu_panel_p.h"
+#include "item/bubble_menu_item.h"
+#include "l10n.h"
+
 #include "bubble_menu_anchor.h"
 #include "bubble_menu_buttons.h"
 #include "bubble_menu_common.h"
@@ -60,4 +67,55 @@ void BubbleMenuPc::open(const BubbleMenuPcOpenArguments& arguments) {
 
 void BubbleMenuPc::close() {
   if (_anchor) _anchor->_close();
+}
+
+namespace {
+
+void collectPcMenuEntries(const BubbleMenuItemList& list, QList<std::shared_ptr<BubbleMenuItemModel>>& into) {
+  for (const std::shared_ptr<BubbleMenuItemModel>& entry : list) {
+    if (!entry) continue;
+    into.append(entry);
+    collectPcMenuEntries(entry->subList, into);
+    collectPcMenuEntries(entry->collapsedList, into);
+    collectPcMenuEntries(entry->labelList, into);
+  }
+}
+
+// The one entry of `entries` that stands for the row's `shown` entry; none when none or several do.
+std::shared_ptr<BubbleMenuItemModel> pcMenuEntryStandingFor(const BubbleMenuItemModel& shown,
+                                                 const QList<std::shared_ptr<BubbleMenuItemModel>>& entries,
+                                                 const AppLocalizations& l10n) {
+  const std::optional<QString> title = shown.titleDisplay(l10n);
+  std::shared_ptr<BubbleMenuItemModel> found;
+  for (const std::shared_ptr<BubbleMenuItemModel>& entry : entries) {
+    const bool same = shown.id ? entry->id == shown.id
+                               : !entry->id && entry->type == shown.type && title && entry->titleDisplay(l10n) == title;
+    if (!same) continue;
+    if (found) return nullptr;
+    found = entry;
+  }
+  return found;
+}
+
+}  // namespace
+
+void BubbleMenuPc::menuDataChanged(const BubbleMenuData& data) {
+  _menuData = data;
+  if (!isOpen()) return;
+  QList<std::shared_ptr<BubbleMenuItemModel>> entries;
+  collectPcMenuEntries(data.menuList, entries);
+  std::function<void(BubbleMenuAnchor*)> refresh = [&](BubbleMenuAnchor* anchor) {
+    if (!anchor) return;
+    if (BubbleMenuPanel* panel = anchor->_menuScopeNode()) {
+      const AppLocalizations& l10n = getLocalizations(panel);
+      for (BubbleMenuItem* row : panel->findChildren<BubbleMenuItem*>()) {
+        const std::shared_ptr<BubbleMenuItemModel>& shown = row->options().model;
+        // A row that opens a submenu keeps its entry: its open submenu hangs on it.
+        if (!shown || row->_hasSubMenu()) continue;
+        if (std::shared_ptr<BubbleMenuItemModel> now = pcMenuEntryStandingFor(*shown, entries, l10n)) row->showModel(now);
+      }
+    }
+    for (BubbleMenuAnchor* child : anchor->_childAnchors()) refresh(child);
+  };
+  refresh(_anchor.data());
 }

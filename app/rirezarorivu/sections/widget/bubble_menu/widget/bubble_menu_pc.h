@@ -20,6 +20,9 @@ class BubbleMenuPc final : public BubbleMenuPcController {
   bool isOpen() const override;
   void open(const BubbleMenuPcOpenArguments& arguments) override;
   void close() override;
+  // The rows of the open panels take the entries of `data` that stand for them (same id, or same
+  // title and kind), so a value the owner put back (a refused switch) shows at once.
+  void menuDataChanged(const BubbleMenuData& data) override;
 
   // Right-to-left when the bubble's x lies beyond half the window's width.
   static Qt::LayoutDirection directionFor(double bubbleX, double windowWidth);

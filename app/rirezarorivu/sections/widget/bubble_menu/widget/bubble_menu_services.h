@@ -35,6 +35,8 @@ class BubbleMenuPcController {
   virtual bool isOpen() const = 0;
   virtual void open(const BubbleMenuPcOpenArguments& arguments) = 0;
   virtual void close() = 0;
+  // The toolbar's data was replaced while the menu may be open: its open rows show the new values.
+  virtual void menuDataChanged(const BubbleMenuData& data) { (void)data; }
 };
 
 // The side sheet of a touch layout.

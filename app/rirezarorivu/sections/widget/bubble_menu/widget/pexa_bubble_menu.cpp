@@ -69,6 +69,9 @@ void PexaBubbleMenu::setMenuData(BubbleMenuData data) {
   _inputs.menuData = std::move(data);
   _inputs.menuData.menuState = this;
   rebuild();
+  // The open menu drew the entries it was opened with; a value its owner changed since (a switch
+  // put back after a failure) shows at once.
+  if (_pcController) _pcController->menuDataChanged(_inputs.menuData);
 }
 
 double PexaBubbleMenu::pixelRatio() const { return devicePixelRatioF(); }

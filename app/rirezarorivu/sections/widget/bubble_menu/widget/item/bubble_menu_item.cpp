@@ -14,6 +14,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "app_localizations.h"
 #include "checkbox/pexa_checkbox.h"
@@ -131,6 +132,17 @@ double BubbleMenuItem::itemWidth() const { return _options.width ? std::max(0.0,
 
 BubbleMenuType BubbleMenuItem::menuType() const {
   return _options.model && _options.model->type ? *_options.model->type : BubbleMenuType::normal;
+}
+
+void BubbleMenuItem::showModel(std::shared_ptr<BubbleMenuItemModel> model) {
+  if (!model || model == _options.model) return;
+  const std::shared_ptr<BubbleMenuItemModel> before = std::exchange(_options.model, std::move(model));
+  const BubbleMenuItemModel& now = *_options.model;
+  if (before && before->value == now.value && before->disabled == now.disabled && before->isShow == now.isShow &&
+      before->valueLabel == now.valueLabel) {
+    return;
+  }
+  rebuild();
 }
 
 bool BubbleMenuItem::menuModelValue() const { return _options.model && SafeCast::toBool(_options.model->value); }

@@ -53,6 +53,9 @@ class BubbleMenuItem final : public QWidget {
   static int screenGridColumns(int count);
   static int screenGridV2Columns(int count);
 
+  // The owner's new entry for this row: drawn again when what it shows differs.
+  void showModel(std::shared_ptr<BubbleMenuItemModel> model);
+
   // A click on the row (what a pointer tap does), and the keyboard's activation.
   void tap();
   void activate();

@@ -387,3 +387,85 @@ TEST_F(CascadeTest, EntriesWithTheirOwnControlsReportFromInsideTheCascade) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+std::shared_ptr<Item> switchEntry(const char* title, bool on) {
+  return std::make_shared<Item>(
+      Item{.title = QString::fromUtf8(title), .value = on, .type = BubbleMenuType::switches, .autoCloseMenu = false});
+}
+
+// The switch drawn on the open panel's row titled `title`.
+PexaSwitch* switchOf(BubbleMenuPanel* panel, const QString& title) {
+  if (!panel) return nullptr;
+  for (BubbleMenuItem* row : panel->findChildren<BubbleMenuItem*>()) {
+    if (row->options().model && row->options().model->title == title && row->isVisible()) {
+      // A row drawn again keeps its old content hidden until it is deleted.
+      for (PexaSwitch* shown : row->findChildren<PexaSwitch*>()) {
+        if (shown->isVisible()) return shown;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// The owner rebuilds its entries after a tap (a switch that failed goes back off, another entry
+// changed meanwhile): the open panels show the new values at once, the open submenu stays open,
+// and a further tap writes into the owner's new entry.
+TEST_F(CascadeTest, AnOpenMenuShowsTheValuesOfTheOwnersNewEntries) {
+  auto usb = switchEntry("USB", false);
+  data.menuList = {branch("More", {usb, switchEntry("Sound", true)}), switchEntry("Top", false)};
+  pc = std::make_unique<BubbleMenuPc>(bubble, data, BubbleMenuServices::MenuHandlers{});
+  openRoot();
+  BubbleSubmenuButton* more = submenu(root(), 0);
+  ASSERT_NE(more, nullptr);
+  more->toggleShowMenu();
+  settle();
+  BubbleMenuAnchor* moreAnchor = more->submenuAnchor();
+  PexaSwitch* usbSwitch = switchOf(moreAnchor->_menuScopeNode(), u"USB"_s);
+  ASSERT_NE(usbSwitch, nullptr);
+  usbSwitch->options().onChanged(true);
+  settle();
+  ASSERT_EQ(taps.size(), 1u);
+  EXPECT_EQ(usb->value, QVariant(true));
+  ASSERT_NE(switchOf(moreAnchor->_menuScopeNode(), u"USB"_s), nullptr);
+  EXPECT_TRUE(switchOf(moreAnchor->_menuScopeNode(), u"USB"_s)->options().enabled);
+
+  // The switch failed: the owner's new entries have it off, and the top entry on.
+  BubbleMenuData rebuilt = data;
+  auto usbAgain = switchEntry("USB", false);
+  rebuilt.menuList = {branch("More", {usbAgain, switchEntry("Sound", true)}), switchEntry("Top", true)};
+  pc->menuDataChanged(rebuilt);
+  settle();
+  ASSERT_TRUE(moreAnchor->isOpen());
+  PexaSwitch* shown = switchOf(moreAnchor->_menuScopeNode(), u"USB"_s);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(shown->options().enabled);
+  ASSERT_NE(switchOf(moreAnchor->_menuScopeNode(), u"Sound"_s), nullptr);
+  EXPECT_TRUE(switchOf(moreAnchor->_menuScopeNode(), u"Sound"_s)->options().enabled);
+  ASSERT_NE(switchOf(root()->_menuScopeNode(), u"Top"_s), nullptr);
+  EXPECT_TRUE(switchOf(root()->_menuScopeNode(), u"Top"_s)->options().enabled);
+
+  shown->options().onChanged(true);
+  settle();
+  ASSERT_EQ(taps.size(), 2u);
+  EXPECT_TRUE(taps[1] == usbAgain) << "the tap went to the entry the menu was opened with";
+  EXPECT_EQ(usbAgain->value, QVariant(true));
+}
+
+// Two entries that could stand for one row leave it as it is rather than show a stranger's value.
+TEST_F(CascadeTest, ARowWithoutOneClearNewEntryKeepsWhatItShows) {
+  data.menuList = {switchEntry("Mute", true), leaf("Quit")};
+  pc = std::make_unique<BubbleMenuPc>(bubble, data, BubbleMenuServices::MenuHandlers{});
+  openRoot();
+  BubbleMenuData rebuilt = data;
+  rebuilt.menuList = {switchEntry("Mute", false), branch("Audio", {switchEntry("Mute", false)}), leaf("Quit")};
+  pc->menuDataChanged(rebuilt);
+  settle();
+  ASSERT_NE(switchOf(root()->_menuScopeNode(), u"Mute"_s), nullptr);
+  EXPECT_TRUE(switchOf(root()->_menuScopeNode(), u"Mute"_s)->options().enabled);
+}
+
+}  // namespace
