@@ -14,6 +14,9 @@
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -21,8 +24,10 @@
 
 #include <memory>
 
+#include "localization_scope.h"
 #include "qstring_print.h"
 #include "rdp_client.h"
+#include "rdp_login_dialog.h"
 #include "scoped_env.h"
 #include "virtual_display.h"
 #include "wait_until.h"
@@ -232,6 +237,37 @@ TEST(RdpCredentialInput, IsThreeLinesWhateverIsTyped) {
   const QByteArray input =
       vn::plugins::vn_rdp::rdpCredentialInput({u"ad\nmin"_s, u"DOM\r"_s, u"pass\nuser2\nword"_s});
   EXPECT_EQ(input, QByteArray("passuser2word\nadmin\nDOM\n"));
+}
+
+// The sign-in window speaks the app's language and follows a switch of it while it is open,
+// keeping what the user typed.
+TEST(RdpLoginDialog, ShowsTheAppsTextsAndFollowsALanguageSwitch) {
+  LocalizationScope scope(vn::l10n::Locale(u"zh"));
+  vn::plugins::vn_rdp::RdpLoginDialog dialog(u"office-pc"_s);
+  auto* user = dialog.findChild<QLineEdit*>(u"rdpLoginUser"_s);
+  ASSERT_NE(user, nullptr);
+  user->setText(u"bob"_s);
+  const auto shown = [&dialog] {
+    QStringList texts{dialog.windowTitle()};
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) texts << label->text();
+    for (const char* name : {"rdpLoginConnect", "rdpLoginCancel"}) {
+      const auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+      texts << (button ? button->text() : u"(none)"_s);
+    }
+    return texts;
+  };
+  EXPECT_EQ(shown(), (QStringList{u"远程桌面登录"_s, u"登录到 office-pc"_s, u"用户名"_s, u"密码"_s, u"连接"_s, u"取消"_s}));
+
+  scope.setLocale(vn::l10n::Locale(u"en"));
+  EXPECT_EQ(shown(), (QStringList{u"Remote desktop sign-in"_s, u"Sign in to office-pc"_s, u"User name"_s, u"Password"_s,
+                                  u"Connect"_s, u"Cancel"_s}));
+  EXPECT_EQ(user->text(), u"bob"_s);
+  EXPECT_TRUE(dialog.findChild<QPushButton*>(u"rdpLoginConnect"_s)->isEnabled());
+
+  // A computer without a name is the remote computer, in each language.
+  scope.setLocale(vn::l10n::Locale(u"ja"));
+  vn::plugins::vn_rdp::RdpLoginDialog unnamed{QString()};
+  EXPECT_EQ(unnamed.findChild<QLabel*>(u"rdpLoginHeading"_s)->text(), u"リモートコンピューターにサインイン"_s);
 }
 
 }  // namespace
