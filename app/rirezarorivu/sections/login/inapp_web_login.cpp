@@ -6,6 +6,8 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QStackedLayout>
 
+#include <utility>
+
 #include "account_mgr_model.h"
 #include "app_sub_windows_listener_manager.h"
 #include "app_window_create_manager_for_web.h"
@@ -48,6 +50,51 @@ QString accountWebHost() { return vn::platform::installSetting(u"account_web"_s,
 QString jsonText(const QJsonValue& value) {
   if (value.isArray()) return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
   return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+}
+
+// What the user has typed into the page's text fields, in document order, as JSON: each field
+// with text, by its place among the fields, its id and name, and whether it has the focus.
+const QString kReadTypedFieldsScript = uR"JS((function () {
+  var skip = ['hidden', 'checkbox', 'radio', 'submit', 'button', 'file', 'image', 'reset', 'range', 'color'];
+  var fields = document.querySelectorAll('input, textarea');
+  var typed = [];
+  for (var i = 0; i < fields.length; i++) {
+    var field = fields[i];
+    if (skip.indexOf((field.type || '').toLowerCase()) >= 0 || !field.value) continue;
+    typed.push({ i: i, id: field.id || '', name: field.name || '', value: field.value,
+                 focused: document.activeElement === field });
+  }
+  return JSON.stringify(typed);
+})())JS"_s;
+
+// Puts `typed` (what kReadTypedFieldsScript read) back into the fields of a page loaded anew, as
+// typing does (the page hears input and change). A field the user has typed into on the new page
+// keeps that text; in the field that had the focus it follows what was typed before, since the
+// user went on typing there; the focus goes back to that field.
+QString refillTypedFieldsScript(const QJsonArray& typed) {
+  return uR"JS((function (typed) {
+  var fields = document.querySelectorAll('input, textarea');
+  var focus = null;
+  typed.forEach(function (entry) {
+    var field = (entry.id && document.getElementById(entry.id)) ||
+                (entry.name && document.getElementsByName(entry.name)[0]) || fields[entry.i];
+    if (!field || (field.tagName !== 'INPUT' && field.tagName !== 'TEXTAREA')) return;
+    var value = entry.value;
+    if (field.value) {
+      if (!entry.focused || field.value.indexOf(value) === 0) return;
+      value = value + field.value;
+    }
+    var proto = field.tagName === 'TEXTAREA' ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+    Object.getOwnPropertyDescriptor(proto, 'value').set.call(field, value);
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+    field.dispatchEvent(new Event('change', { bubbles: true }));
+    if (entry.focused) focus = field;
+  });
+  if (focus) {
+    focus.focus();
+    try { focus.setSelectionRange(focus.value.length, focus.value.length); } catch (e) {}
+  }
+})()JS"_s + jsonText(typed) + u");"_s;
 }
 
 
@@ -177,6 +224,7 @@ void InappWebLogin::createView() {
 
 void InappWebLogin::recreateView() {
   _recreatePending = false;
+  _typedBeforeLoad = QJsonArray();
   _base->disposeWebview();
   _finished = false;
   createView();
@@ -203,12 +251,51 @@ void InappWebLogin::onControllerCreated(std::shared_ptr<WebViewController> contr
 void InappWebLogin::onLoadFinished(const QUrl& loaded) {
   _finished = true;
   if (isRegisterSuccessUrl(_params.url.value_or(QString())) || isRegisterSuccessUrl(_currentUrl)) setCover(false);
+  // What was typed is the account web site's own, and goes back only into its page.
+  QJsonArray typed;
+  std::swap(typed, _typedBeforeLoad);
   // The saved account names are for the account web site only, never a page it linked to.
   if (!isAccountWebOrigin(loaded)) {
     VnLogger::info(u"[inapp_web_login] [onLoadFinished] no accounts for a page of another origin"_s);
     return;
   }
+  if (!typed.isEmpty()) {
+    VnLogger::info(u"[inapp_web_login] [onLoadFinished] typed fields filled in again: "_s +
+                   QString::number(typed.size()));
+    runScript(refillTypedFieldsScript(typed));
+  }
   detach(_injectHistoryAccounts(), u"_injectHistoryAccounts"_s);
+}
+
+QCoro::Task<bool> InappWebLogin::_keepTypedFields() {
+  const std::shared_ptr<WebViewController> controller = _base->controller();
+  if (!controller) co_return false;
+  QPointer<InappWebLogin> self(this);
+  // A page loaded again under the user's typing would show an empty form: what the fields hold
+  // now goes back into the new page once it has loaded.
+  auto reading = controller->evaluate(kReadTypedFieldsScript);
+  const std::optional<QString> typed = co_await std::move(reading);
+  if (!self || controller != _base->controller()) co_return false;
+  _typedBeforeLoad = typed ? QJsonDocument::fromJson(typed->toUtf8()).array() : QJsonArray();
+  co_return true;
+}
+
+QCoro::Task<> InappWebLogin::_reloadKeepingTypedFields() {
+  QPointer<InappWebLogin> self(this);
+  auto keeping = _keepTypedFields();
+  const bool kept = co_await std::move(keeping);
+  if (!self || !kept) co_return;
+  const std::shared_ptr<WebViewController>& controller = _base->controller();
+  try {
+    if (_finished) {
+      controller->reload();
+    } else {
+      controller->loadUrl(_currentUrl);
+    }
+  } catch (const std::exception& error) {
+    _typedBeforeLoad = QJsonArray();
+    VnLogger::error(u"[inapp_web_login] [reload] error: "_s + QString::fromUtf8(error.what()));
+  }
 }
 
 void InappWebLogin::load(const QString& url) {
@@ -533,17 +620,8 @@ void InappWebLogin::onNetworkChange(const ExceptionEvent& event) {
     return;
   }
   if (event.type == ExceptionEventType::none && event.desc == ExceptionDesc::networkNormal && !_reported) {
-    const std::shared_ptr<WebViewController>& controller = _base->controller();
-    if (!controller) return;
-    try {
-      if (_finished) {
-        controller->reload();
-      } else {
-        controller->loadUrl(_currentUrl);
-      }
-    } catch (const std::exception& error) {
-      VnLogger::error(u"[inapp_web_login] [reload] error: "_s + QString::fromUtf8(error.what()));
-    }
+    if (!_base->controller()) return;
+    detach(_reloadKeepingTypedFields(), u"reload"_s);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QPoint>
 #include <QtCore/QPointer>
@@ -144,6 +145,10 @@ class InappWebLogin final : public QWidget, public IMainNavigationListener {
   QCoro::Task<> _changeTheme(QString theme);
   QCoro::Task<> onLoginRequest(LoginMode mode);
   void onNetworkChange(const ExceptionEvent& event);
+  // Reads what the page's fields hold, for the next finished load to fill in again; false without
+  // a controller (or when it changed meanwhile).
+  QCoro::Task<bool> _keepTypedFields();
+  QCoro::Task<> _reloadKeepingTypedFields();
   // Theme, language, route, navigation and service listening (inapp_web_login_follow.cpp).
   void startFollowing();
   void stopFollowing();
@@ -165,6 +170,8 @@ class InappWebLogin final : public QWidget, public IMainNavigationListener {
   bool _closing = false;
   bool _updatePending = false;
   std::optional<QString> _pendingLoad;
+  // What the user had typed into the page loaded last, until the next load has filled it in.
+  QJsonArray _typedBeforeLoad;
   bool _recreatePending = false;
   bool _registerSuccessCover = false;
   std::unique_ptr<vn::toolkit::Timer> _coverTimer;

@@ -197,6 +197,9 @@ QCoro::Task<> InappWebLogin::_onServiceIdentity() {
   auto building = _buildUrl(_params.url.value_or(QString()));
   const QString url = co_await std::move(building);
   if (!self) co_return;
+  auto keeping = _keepTypedFields();
+  co_await std::move(keeping);
+  if (!self) co_return;
   _currentUrl = url;
   load(url);
 }

@@ -243,3 +243,62 @@ TEST_F(InappWebLoginTest, ThePageShowsTheAccountWebSitesForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script's result in the page, or none.
+std::optional<QString> pageValue(InappWebLogin& page, const QString& script) {
+  if (!page.controller()) return std::nullopt;
+  return vn::test::awaitTask(page.controller()->evaluate(script));
+}
+
+// The network turns normal before the page has reported itself loaded (a failure came first),
+// while the user has typed into its form: the page is loaded again and shows what was typed, the
+// focus in the field that had it; the typed password reaches no log line.
+TEST_F(InappWebLoginTest, APageLoadedAgainUnderTheTypingShowsWhatWasTyped) {
+  open();
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !reports(u"historyAccounts"_s).isEmpty(); }, kPageWaitMs));
+  ASSERT_EQ(pageValue(*page, uR"JS((function () {
+    document.getElementById('account').value = 'typed-user';
+    var password = document.getElementById('password');
+    password.focus();
+    password.value = 'Typed-Pa55';
+    return 'typed';
+  })())JS"_s),
+            std::optional<QString>(u"typed"_s));
+  const int loadsBefore = pageLoads;
+  VNEventBus::publish(ExceptionEvent(ExceptionEventType::networkFailure));
+  VNEventBus::publish(ExceptionEvent(ExceptionEventType::none, ExceptionDesc::networkNormal));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return pageLoads > loadsBefore; }, kPageWaitMs)) << "the page was not loaded again";
+
+  const QString read = uR"JS((function () {
+    return [document.getElementById('account').value, document.getElementById('password').value,
+            document.activeElement ? document.activeElement.id : ''].join('|');
+  })())JS"_s;
+  std::optional<QString> shown;
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        shown = pageValue(*page, read);
+        return shown == u"typed-user|Typed-Pa55|password"_s;
+      },
+      kPageWaitMs))
+      << "the new page shows " << shown.value_or(u"nothing"_s).toStdString();
+  EXPECT_TRUE(log.contains(u"[inapp_web_login] [onLoadFinished] typed fields filled in again: 2"_s));
+  for (const QString& line : log.lines()) EXPECT_FALSE(line.contains(u"Typed-Pa55"_s)) << line.toStdString();
+
+  // Nothing typed: loaded again, the form stays empty.
+  ASSERT_EQ(pageValue(*page, uR"JS((function () {
+    document.getElementById('account').value = '';
+    document.getElementById('password').value = '';
+    return 'cleared';
+  })())JS"_s),
+            std::optional<QString>(u"cleared"_s));
+  const int loadsAgain = pageLoads;
+  VNEventBus::publish(ExceptionEvent(ExceptionEventType::networkFailure));
+  VNEventBus::publish(ExceptionEvent(ExceptionEventType::none, ExceptionDesc::networkNormal));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return pageLoads > loadsAgain; }, kPageWaitMs));
+  EXPECT_EQ(pageValue(*page, read).value_or(QString()).section(u'|', 0, 1), u"|"_s);
+  EXPECT_EQ(log.matching(u"typed fields filled in again"_s).size(), 1);
+}
+
+}  // namespace
