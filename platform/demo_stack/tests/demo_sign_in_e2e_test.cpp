@@ -20,6 +20,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -563,6 +564,99 @@ TEST_F(DemoSignInE2eTest, SignedOutTheLongTermCodeShowsTheSignInGuideAndTheCodes
   EXPECT_TRUE(vn::test::waitUntil([&] { return !find(shownTexts(), u"修改验证码"_s); }, 9000))
       << "the code stays revealed after its menu closed";
   EXPECT_TRUE(find(shownTexts(), u"查看验证码"_s).has_value()) << joined(shownTexts()).toStdString();
+}
+
+// Signed out on the home page: the toast a copy of this device's ID brings up lies over none of
+// the page's texts (the ID's caption and the code's rule sit where the kit's default top toast
+// would), and the partner's masked code shows every typed character as one whole bullet.
+TEST_F(DemoSignInE2eTest, AHomePageToastCoversNoTextAndTheMaskedCodeShowsEveryBulletWhole) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  ASSERT_FALSE(startStack().isEmpty());
+  openApp();
+  const QRegularExpression idPattern(u"^\\d{3} \\d{3} \\d{3}$"_s);
+  std::optional<ShownText> id;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        id.reset();
+        const QList<ShownText> texts = shownTexts();
+        for (const ShownText& shown : texts) {
+          if (idPattern.match(shown.text).hasMatch()) id = shown;
+        }
+        if (id && find(texts, u"本机识别码"_s) && consoleHas("native-rpcclient clientstatus 1")) return true;
+        if (backendLogged("\"historyAccounts\"")) clickRail({u"远程协助"_s}, QPoint(76, 92));
+        return false;
+      },
+      90000))
+      << joined(shownTexts()).toStdString() << "\n" << consoleTail().toStdString();
+
+  // The ID's copy icon: the one right of the ID on its line.
+  const QList<ShownText> page = shownTexts();
+  std::optional<ShownText> copy;
+  for (const ShownText& shown : page) {
+    if (shown.text == u"复制"_s && shown.area.left() >= id->area.right() && std::abs(shown.area.center().y() - id->area.center().y()) < 16 &&
+        (!copy || shown.area.left() < copy->area.left())) {
+      copy = shown;
+    }
+  }
+  ASSERT_TRUE(copy.has_value()) << "no copy icon beside the ID: " << joined(page).toStdString();
+  click(copy->area.center());
+  std::optional<ShownText> toast;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (toast = find(shownTexts(), u"已复制"_s)).has_value(); }, 5000))
+      << "no toast after the copy: " << joined(shownTexts()).toStdString();
+  const QImage withToast = mainWindow().second;
+  const QString toastPicture = vn::test::saveScreen(withToast, u"DemoSignInE2eTest_homeToast"_s);
+  // The card around the toast's text: 12 px of padding each side, 8 above and below.
+  const QRect card = toast->area.adjusted(-12, -8, 12, 8);
+  QStringList covered;
+  for (const ShownText& shown : page) {
+    if (shown.covered || shown.popup || !withToast.rect().contains(shown.area.center())) continue;
+    if (shown.area.intersects(card)) covered << shown.text;
+  }
+  EXPECT_TRUE(covered.isEmpty()) << "the toast lies over " << covered.join(u" | "_s).toStdString() << " ("
+                                 << toastPicture.toStdString() << ")";
+
+  // The partner's code field, right of the separator after the ID field, typed into as a user types.
+  std::optional<ShownText> separator;
+  for (const ShownText& shown : page) {
+    if (shown.text == u"-"_s && shown.area.left() > 200) separator = shown;
+  }
+  ASSERT_TRUE(separator.has_value()) << "no partner field: " << joined(page).toStdString();
+  click(QPoint(separator->area.right() + 40, separator->area.center().y()));
+  const QString typed = u"ab12cd34"_s;
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"40"_s, typed}), 0);
+  // The bullets as the field draws them: runs of columns holding ink that stands out from the
+  // field's ground; the caret is a run of one or two columns.
+  const QRect field(separator->area.right() + 1, separator->area.top() + 6, 100, separator->area.height() - 12);
+  QList<int> widths;
+  QImage picture;
+  vn::test::waitUntil(
+      [&] {
+        picture = mainWindow().second.convertToFormat(QImage::Format_RGB32);
+        if (picture.isNull()) return false;
+        const QRgb ground = vn::test::dominantColor(picture, field);
+        widths.clear();
+        int run = 0;
+        for (int x = field.left(); x <= field.right() + 1; ++x) {
+          bool ink = false;
+          for (int y = field.top(); x <= field.right() && y <= field.bottom() && !ink; ++y) {
+            ink = std::abs(qGray(picture.pixel(x, y)) - qGray(ground)) > 60;
+          }
+          if (ink) {
+            ++run;
+          } else if (run > 0) {
+            if (run > 2) widths << run;
+            run = 0;
+          }
+        }
+        return widths.size() == typed.size();
+      },
+      5000);
+  const QString codePicture = vn::test::saveScreen(picture.copy(field.adjusted(-20, -10, 20, 10)), u"DemoSignInE2eTest_maskedCode"_s);
+  vn::test::saveScreen(picture, u"DemoSignInE2eTest_maskedCodePage"_s);
+  ASSERT_EQ(widths.size(), typed.size()) << "the field does not show one bullet a character (" << codePicture.toStdString() << ")";
+  const auto [narrowest, widest] = std::minmax_element(widths.begin(), widths.end());
+  EXPECT_LE(*widest - *narrowest, 1) << "bullets of unequal widths, the first " << widths.first() << " px and the widest "
+                                     << *widest << " px (" << codePicture.toStdString() << ")";
 }
 
 }  // namespace

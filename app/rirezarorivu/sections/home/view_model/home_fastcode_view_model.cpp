@@ -16,6 +16,7 @@
 #include "check_verify_code_mgr.h"
 #include "config_rpc/vn_rc_config_rpc.h"
 #include "global.h"
+#include "home_services.h"
 #include "l10n.h"
 #include "toast/pexa_toast.h"
 #include "track_log.h"
@@ -115,6 +116,7 @@ void HomeFastcodeServices::track(const QString& action, const QString& value) {
 void HomeFastcodeServices::toastTop(const QString& text) {
   PexaToastOptions options;
   options.position = ToastPosition::top;
+  options.topPosition = HomeServices::kTopToastOffset;
   PexaToast::showToast(Global::appContextOrNull(), text, options);
 }
 

@@ -315,5 +315,6 @@ QCoro::Task<bool> HomeServices::uploadLogZipFile(const QString& trackPosition) {
 void HomeServices::toastSuccessTop(const QString& text) {
   PexaToastOptions options;
   options.position = ToastPosition::top;
+  options.topPosition = kTopToastOffset;
   PexaToast::showToast(Global::appContextOrNull(), text, options);
 }

@@ -112,6 +112,9 @@ class HomeServices {
   virtual bool internationalMode();
   virtual QCoro::Task<bool> uploadLogZipFile(const QString& trackPosition);
   virtual void toastSuccessTop(const QString& text);
+  // Where the home page's top toasts show, from the window's top: just below the 56-px top bar,
+  // above the page's first row. The kit's own 150 lays the card over this device's ID and code.
+  static constexpr double kTopToastOffset = 56;
 
   // The shell's exit.
   virtual QCoro::Task<> disconnectAndClosePluginConnect();

@@ -1,5 +1,6 @@
 #include "fc_noborder_input.h"
 
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QKeySequence>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -226,10 +227,45 @@ void FcInputWithNoBorder::applyLook() {
   colours.setColor(QPalette::Base, Qt::transparent);
   _edit->setPalette(colours);
   // The hint is smaller and lighter than the text; Qt draws it in the field's font, so the
-  // style sheet sizes it while the field is empty.
-  _edit->setStyleSheet(u"QLineEdit { background: transparent; border: none; border-radius: 4px; padding: 0px; }"
+  // style sheet sizes it while the field is empty. A hidden text shows small bullets (U+2022).
+  _edit->setStyleSheet(u"QLineEdit { background: transparent; border: none; border-radius: 4px; padding: 0px;"
+                       u" lineedit-password-character: 8226; }"
                        u"QLineEdit[fcEmpty=\"true\"] { font-size: %1px; font-weight: 300; }"_s.arg(
                            qRound(_options.hintFontSize)));
+  applyMaskSpacing();
+}
+
+void FcInputWithNoBorder::applyMaskSpacing() {
+  // The CJK fonts draw a bullet a whole em wide with its dot in the middle: at the text's 18 px a
+  // code's eight characters do not fit the field, which scrolls and cuts the first bullet, and no
+  // spacing keeps the caret off the last dot. A hidden text is drawn in a Latin font first (only
+  // bullets show), each bullet half an em apart, wider only where the dot needs it; the hint and a
+  // shown text keep the theme's font. Built from the theme's font the field inherits, not the
+  // input's: while the field is empty the style sheet has made that the hint's light one, whose
+  // weight the Latin fonts lack.
+  QFont font = this->font();
+  font.setPixelSize(qRound(_options.fontSize));
+  const bool masked = _hasText && _edit->echoMode() == QLineEdit::Password;
+  QStringList families = font.families();
+  if (families.isEmpty()) families << font.family();
+  if (masked) families = QStringList{u"DejaVu Sans"_s, u"Arial"_s, u"Liberation Sans"_s, u"Helvetica Neue"_s} + families;
+  font.setFamilies(families);
+  qreal spacing = 0;
+  if (masked) {
+    QFont plain = font;
+    plain.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    const QChar bullet(_edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, _edit));
+    const QFontMetricsF metrics(plain);
+    const qreal cell = std::max(font.pixelSize() / 2.0, metrics.boundingRect(bullet).right() + 1);
+    spacing = cell - metrics.horizontalAdvance(bullet);
+  }
+  font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+  if (font == _textFont) return;
+  _textFont = font;
+  _edit->setFont(font);
+  // The style sheet's hint font (while empty) goes over the new one again.
+  _edit->style()->unpolish(_edit);
+  _edit->style()->polish(_edit);
 }
 
 void FcInputWithNoBorder::updateIcons() {
@@ -238,6 +274,7 @@ void FcInputWithNoBorder::updateIcons() {
   _clear->setVisible(_hasText);
   _eye->setIcon(fcGlyphIcon(_obscured ? FcGlyph::eyeOpen : FcGlyph::eyeCrossed, palette.text3));
   _eye->setVisible(_options.showObscureToggle);
+  applyMaskSpacing();
   if (_edit->property("fcEmpty").toBool() != !_hasText) {
     _edit->setProperty("fcEmpty", !_hasText);
     _edit->style()->unpolish(_edit);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QPointer>
+#include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -96,9 +97,13 @@ class FcInputWithNoBorder final : public QWidget {
  private:
   void applyLook();
   void updateIcons();
+  // The field's font for the text it now shows: a hidden text's bullets half an em apart.
+  void applyMaskSpacing();
 
   Options _options;
   QLineEdit* _edit = nullptr;
+  // The font applyMaskSpacing last gave the input.
+  QFont _textFont;
   QToolButton* _clear = nullptr;
   QToolButton* _eye = nullptr;
   vn::kit::KitHoverTooltip* _hintTooltip = nullptr;

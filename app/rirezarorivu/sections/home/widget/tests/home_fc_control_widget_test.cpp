@@ -372,6 +372,40 @@ TEST_F(HomeFcControlWidgetTest, RemoteFileIsOfferedUnlessTheIdIsAKnownKvmOrIosHo
   EXPECT_EQ(services->count(u"track 首页_识别码连接_远程文件 "_s), 1);
 }
 
+// A hidden code of the most characters the field takes shows every bullet: the field does not
+// scroll (the first bullet sits at its start, the caret after the last inside it), whatever width
+// the theme's CJK font gives a bullet. Shown, the code is in the theme's font; emptied, with the
+// eye flipped, the hint keeps its own smaller size.
+TEST_F(HomeFcControlWidgetTest, AHiddenCodeShowsEveryBulletInTheFieldAndTheHintKeepsItsSize) {
+  typeCode(u"ab12cd34"_s);
+  settle();
+  QLineEdit* edit = codeEdit();
+  ASSERT_EQ(edit->echoMode(), QLineEdit::Password);
+  ASSERT_EQ(edit->text(), u"ab12cd34"_s);
+  const QRect room = edit->contentsRect();
+  const auto caret = [edit] { return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect(); };
+  edit->setCursorPosition(int(edit->text().size()));
+  EXPECT_LE(caret().right(), room.right()) << "the caret after the last bullet is outside the field";
+  const int endAt = caret().center().x();
+  edit->setCursorPosition(0);
+  EXPECT_LE(caret().center().x(), room.left() + 4) << "the field scrolled: the first bullet is cut";
+  EXPECT_LE(endAt - caret().center().x(), edit->font().pixelSize() / 2 * 8 + 8) << "bullets wider than half an em";
+
+  FcInputWithNoBorder* field = input()->vicodeInput();
+  field->eyeButton()->click();
+  settle();
+  EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(edit->font().letterSpacing(), 0) << "a shown code keeps the font's own spacing";
+  EXPECT_EQ(edit->font().families(), field->font().families());
+
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  field->eyeButton()->click();
+  settle();
+  EXPECT_TRUE(edit->text().isEmpty());
+  EXPECT_EQ(edit->font().pixelSize(), 14) << "the hint lost its own size";
+}
+
 TEST_F(HomeFcControlWidgetTest, TheFieldsOwnContextMenuOffersTheTextActions) {
   typeId(u"123456789"_s);
   idEdit()->setSelection(0, 3);
