@@ -3,7 +3,7 @@
 // all eight languages and its two theme choices both ways. After each switch the settings page,
 // the hardware page, the home page and the session window are looked at: no text may still say
 // what another language says (the catalogue's own tables tell), and after a switch of look no text
-// may sit on the old look's background.
+// may sit on the old look's background, and every text must be readable on what it is drawn on.
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "demo_app_fixture.h"
+#include "text_contrast.h"
 #include "virtual_display.h"
 #include "wait_until.h"
 
@@ -260,8 +261,46 @@ class DemoLiveLookSwitchE2eTest : public vn::test::DemoAppTest {
         << vn::test::saveScreen(mainWindow().second, u"DemoLiveLookSwitchE2eTest_menu_"_s + target.code).toStdString();
     click(entry->area.center());
   }
+  // The texts of window `window` (0: the main window, its pop-ups included) drawn with too little
+  // contrast to be read, as the picture shows them now; the picture in `picture`. The remote
+  // screen's own picture is the remote computer's, not the app's.
+  QStringList unreadable(qint64 window, QImage& picture) const {
+    const QList<ShownText> texts = shownTexts(window);
+    const quint32 xid = window == 0 ? mainWindowId() : sessionXid;
+    picture = display.grabWindow(xid);
+    if (picture.isNull()) return {u"(no picture)"_s};
+    QRect remote;
+    for (const ShownText& shown : texts) {
+      if (shown.text.startsWith(u"Remote screen"_s)) remote = shown.area;
+    }
+    const vn::test::WindowPlace place = vn::test::windowPlace(display.display(), xid);
+    QList<vn::test::ShownTextArea> inWindow;
+    QList<vn::test::ShownTextArea> inPopups;
+    for (const ShownText& shown : texts) {
+      if (shown.covered || (!remote.isEmpty() && remote.contains(shown.area))) continue;
+      if (shown.popup) {
+        inPopups << vn::test::ShownTextArea{u"pop-up text"_s, shown.text, shown.area.translated(place.origin), shown.disabled};
+      } else {
+        inWindow << vn::test::ShownTextArea{u"text"_s, shown.text, shown.area, shown.disabled};
+      }
+    }
+    QStringList faults = vn::test::lowContrastTexts(picture, inWindow, vn::test::coveredAreas(display.display(), xid));
+    if (!inPopups.isEmpty() && place.root != 0) faults << vn::test::lowContrastTexts(display.grabWindow(place.root), inPopups);
+    return faults;
+  }
+  // Every text of window `window` readable once the switch has had its moment (a repaint may
+  // still be on its way); the picture kept as `saved`.
+  void expectEveryTextReadable(qint64 window, const QString& saved) {
+    QStringList faults;
+    QImage picture;
+    waitUntil([&] { return (faults = unreadable(window, picture)).isEmpty(); }, 10000);
+    vn::test::saveScreen(picture, saved + u"_contrast"_s);
+    for (const QString& fault : std::as_const(faults)) {
+      ADD_FAILURE() << saved.toStdString() << ": text without contrast: " << fault.toStdString();
+    }
+  }
   // No text of window `window` in another language than `language`, once the switch has had its
-  // moment; the picture kept as `name`.
+  // moment, and every one readable; the picture kept as `name`.
   void expectOnlyLanguage(qint64 window, const QString& language, const QString& name) {
     QStringList foreign;
     waitUntil([&] { return (foreign = catalogue.foreign(language, shownTexts(window))).isEmpty(); }, 15000);
@@ -270,6 +309,7 @@ class DemoLiveLookSwitchE2eTest : public vn::test::DemoAppTest {
     EXPECT_TRUE(foreign.isEmpty()) << name.toStdString() << " in " << language.toStdString()
                                    << " still shows texts of another language: "
                                    << foreign.join(u" | "_s).toStdString() << " (" << saved.toStdString() << ")";
+    expectEveryTextReadable(window, u"DemoLiveLookSwitchE2eTest_"_s + name + u"_"_s + language);
   }
   // The texts of window `window` that sit on the other look's background or cannot be told from
   // their own.
@@ -307,6 +347,55 @@ class DemoLiveLookSwitchE2eTest : public vn::test::DemoAppTest {
     const QString saved = vn::test::saveScreen(picture, u"DemoLiveLookSwitchE2eTest_"_s + name + u"_"_s + look);
     EXPECT_TRUE(wrong.isEmpty()) << name.toStdString() << " after the switch to " << look.toStdString()
                                  << ": " << wrong.join(u" | "_s).toStdString() << " (" << saved.toStdString() << ")";
+    expectEveryTextReadable(window, u"DemoLiveLookSwitchE2eTest_"_s + name + u"_"_s + look);
+  }
+  // The whole text the pointer resting on `point` of the main window brings up in a tooltip, when
+  // one says `text` elsewhere than `own`, the place of what is pointed at.
+  bool tooltipSays(QPoint point, const QString& text, const QRect& own, QImage& picture) {
+    const QString mainId = QString::number(mainWindowId());
+    xdotool({u"mousemove"_s, u"--window"_s, mainId, QString::number(point.x()), QString::number(point.y())});
+    const bool shown = waitUntil(
+        [&] {
+          for (const ShownText& shown : shownTexts()) {
+            // The tooltip floats over the page and lets the pointer through: the report may count
+            // it as covered by what lies below.
+            if (shown.text == text && shown.area != own && !own.contains(shown.area)) return true;
+          }
+          return false;
+        },
+        3000);
+    if (shown) picture = mainWindow().second;
+    // The pointer off to the page's empty lower part, where nothing shows a tooltip.
+    xdotool({u"mousemove"_s, u"--window"_s, mainId, u"700"_s, QString::number(mainWindow().second.height() - 40)});
+    return shown;
+  }
+  // Rail entries cut to the rail's width, and the partner field's hint cut to the field's, show
+  // their whole text on hover, as a user reads them; the rail cuts labels in Thai, Vietnamese,
+  // Japanese and Indonesian, the field its hint in Indonesian. On the home page.
+  void expectCutTextsReadWhole(const QString& language) {
+    raise(mainWindowId());
+    const QList<ShownText> texts = shownTexts();
+    int readWhole = 0;
+    QImage picture;
+    for (const ShownText& entry : texts) {
+      if (entry.area.x() >= 200 || entry.area.width() < 100 || entry.covered || entry.popup) continue;
+      if (tooltipSays(entry.area.center(), entry.text, entry.area, picture)) {
+        ++readWhole;
+        vn::test::saveScreen(picture, u"DemoLiveLookSwitchE2eTest_railTooltip_"_s + language);
+      }
+    }
+    EXPECT_GE(readWhole, 1) << "no cut rail entry read whole in " << language.toStdString() << ": "
+                            << joined(texts).toStdString();
+    if (language != u"id"_s) return;
+    std::optional<ShownText> separator;
+    for (const ShownText& shown : texts) {
+      if (shown.text == u"-"_s && shown.area.x() > 200) separator = shown;
+    }
+    ASSERT_TRUE(separator.has_value()) << "no partner field on the home page: " << joined(texts).toStdString();
+    const QString hint = catalogue.text(language, u"homeInputFastcode"_s);
+    const QRect field(separator->area.left() - 200, separator->area.top(), 200, separator->area.height());
+    EXPECT_TRUE(tooltipSays(field.center(), hint, field, picture)) << "the partner field's cut hint is not read whole";
+    vn::test::saveScreen(picture, u"DemoLiveLookSwitchE2eTest_hintTooltip_"_s + language);
   }
   // The four screens in `language`: the settings page as it is, the hardware page, the home page,
   // the session window.
@@ -355,6 +444,9 @@ TEST_F(DemoLiveLookSwitchE2eTest, EveryShownTextFollowsALiveSwitchOfLanguageAndL
     ASSERT_NO_FATAL_FAILURE(lookAtScreens(target.code, [&](qint64 window, const QString& name) {
       expectOnlyLanguage(window, target.code, name);
     }));
+    if (QStringList{u"th"_s, u"vi"_s, u"ja"_s, u"id"_s}.contains(target.code)) {
+      ASSERT_NO_FATAL_FAILURE(expectCutTextsReadWhole(target.code));
+    }
     current = target.code;
     fieldText = target.name;
   }

@@ -10,6 +10,8 @@ namespace vn::kit {
 
 TooltipBox::TooltipBox(Options options, QWidget* parent) : QWidget(parent), _options(std::move(options)) {
   _text = new KitText(_options.text, this);
+  // The text is drawn, not a label's: assistive tools, and the windows' text reports, read it by name.
+  setAccessibleName(_options.text.text);
   if (!_options.shadows.isEmpty()) OverlayEntry::declareShadows(this, _options.shadows, _options.radius);
   if (_options.width) setFixedWidth(*_options.width);
   if (_options.height) setFixedHeight(*_options.height);
