@@ -15,6 +15,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "demo_app_fixture.h"
 #include "demo_stack_paths.h"
 #include "stack_update_signing.h"
+#include "window_manager_session.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -364,6 +366,42 @@ TEST_F(DemoW8BoxE2eTest, TheBoxIsFoundFromTheStartBeforeTheHomePageIsEverShown) 
   vn::test::saveScreen(mainWindow().second, u"DemoW8BoxE2eTest_signedOutStart"_s);
 }
 
+// Under a window manager, as on a desktop, plugging the box in opens no window of its own accord:
+// the video window is made hidden and stays hidden until the user asks for the picture; the badge
+// alone shows.
+TEST_F(DemoW8BoxE2eTest, PluggingTheBoxUnderAWindowManagerOpensNoVideoWindow) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  vn::test::WindowManagerSession windowManager(display);
+  ASSERT_TRUE(windowManager.ready());
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_NO_FATAL_FAILURE(waitForDetection());
+  ASSERT_EQ(boxCtl({u"plug"_s}).code, 0);
+  qint64 badge = 0;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (badge = sessionWindow(u"badgeW8CircleFloatWndView"_s)) != 0; }, 30000))
+      << boxLines();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 20000)) << boxLines();
+  // The float window initialises the box and then makes the video window.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return sessionWindow(u"badgeW8ControlView"_s) != 0; }, 30000)) << boxLines();
+  // The box's windows on screen larger than the badge, with their sizes.
+  const auto shownLargeWindows = [&] {
+    QStringList shown;
+    const QString ids = xdotoolOutput({u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"W0.8"_s});
+    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
+      static const QRegularExpression size(u"Geometry: (\\d+)x(\\d+)"_s);
+      const QRegularExpressionMatch match = size.match(xdotoolOutput({u"getwindowgeometry"_s, id}));
+      if (match.hasMatch() && match.captured(1).toInt() > 100) shown << id + u" "_s + match.captured(0);
+    }
+    return shown;
+  };
+  EXPECT_FALSE(vn::test::waitUntil([&] { return !shownLargeWindows().isEmpty(); }, 8000))
+      << "a window opened unasked: " << shownLargeWindows().join(u", "_s).toStdString();
+  const vn::test::WindowPlace place = vn::test::windowPlace(display.display(), mainWindowId());
+  vn::test::saveScreen(display.grabWindow(place.root), u"DemoW8BoxE2eTest_pluggedUnderAWindowManager"_s);
+}
+
 // The box's HDMI input is the remote display: the float window's preview shows it, "Fullscreen
 // display" opens the video window over the whole screen with it, and closing that window hides it
 // and brings the badge back; without a signal the preview shows the no-video picture.
@@ -464,6 +502,15 @@ TEST_F(DemoW8BoxE2eTest, ThePreviewAndTheVideoWindowShowTheComputerOnTheBox) {
       }
     }
     ASSERT_TRUE(bottom >= top && right >= left) << "no picture in the video window";
+    // The click goes to the screen: the window is first drawn and then placed over the whole
+    // screen, so the point is taken once the display has it there.
+    EXPECT_TRUE(vn::test::waitUntil(
+        [&] {
+          const quint32 xid = windowOfSize(QSize(1600, 1000));
+          return xid != 0 && xdotoolOutput({u"getwindowgeometry"_s, QString::number(xid)}).contains(u"Position: 0,0"_s);
+        },
+        10000))
+        << "the video window is not placed over the screen";
     const QRect surface(QPoint(left, top), QPoint(right, bottom));
     const QPoint at(surface.left() + surface.width() / 4, surface.top() + surface.height() / 2);
     xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y())});

@@ -227,7 +227,11 @@ void SubMyApp::start(const QCborMap& startData) {
   }
 
   // The four kinds without rounded corners size and show their windows from their own screens;
-  // while those screens are not part of this build, the engine shows the window for them too.
+  // while those screens are not part of this build, the engine shows the window for them too. The
+  // KVM box's video window is made hidden when the box is plugged in and shows itself only when
+  // the user asks for the picture, so its engine leaves it hidden.
+  QCborMap windowArgument = _argument;
+  if (_rootType == UBRootType::controlView) windowArgument.insert(u"showWindowAtOnce"_s, false);
   std::function<void()> afterShow;
   if (_rootType == UBRootType::fileFlashTransfer) {
     afterShow = [] {
@@ -238,7 +242,10 @@ void SubMyApp::start(const QCborMap& startData) {
       });
     };
   }
-  AppHelperSubWindow::initSubWindowManager(*this, _argument, afterShow);
+  AppHelperSubWindow::initSubWindowManager(*this, windowArgument, afterShow);
+  // Its screen reaches the window by its native handle (title bar, full screen), which a window
+  // never shown has not got yet: made now, still hidden.
+  if (_rootType == UBRootType::controlView) winId();
 }
 
 QCoro::Task<> SubMyApp::initData() {
