@@ -1,14 +1,107 @@
 #include "window_visible_texts.h"
 
 #include <QtCore/QCborMap>
+#include <QtCore/QList>
 #include <QtCore/QRect>
 #include <QtGui/QAction>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QRegion>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Where a label draws its text, in its own pixels: its contents less its margin and indent, as
+// wide and high as its font lays the text out there, placed by its alignment. A left-aligned title
+// in a wide label is drawn at the label's left end only.
+QRect labelTextRect(const QLabel& label) {
+  const int margin = label.margin();
+  QRect room = label.contentsRect().adjusted(margin, margin, -margin, -margin);
+  const QFontMetrics metrics(label.font());
+  const Qt::Alignment alignment = QStyle::visualAlignment(label.layoutDirection(), label.alignment());
+  int indent = label.indent();
+  if (indent < 0 && label.frameWidth() > 0) indent = metrics.horizontalAdvance(u'x') / 2 - margin;
+  if (indent > 0) {
+    if (alignment & Qt::AlignLeft) room.setLeft(room.left() + indent);
+    if (alignment & Qt::AlignRight) room.setRight(room.right() - indent);
+    if (alignment & Qt::AlignTop) room.setTop(room.top() + indent);
+    if (alignment & Qt::AlignBottom) room.setBottom(room.bottom() - indent);
+  }
+  if (room.isEmpty()) return {};
+  const QString& text = label.text();
+  const bool rich =
+      label.textFormat() == Qt::RichText || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+  QRect drawn;
+  if (rich) {
+    QTextDocument document;
+    document.setDefaultFont(label.font());
+    document.setDocumentMargin(0);
+    document.setHtml(text);
+    document.setTextWidth(label.wordWrap() ? room.width() : -1);
+    const QSize size(int(std::ceil(document.idealWidth())), int(std::ceil(document.size().height())));
+    drawn = QStyle::alignedRect(Qt::LeftToRight, alignment, size.boundedTo(room.size()), room);
+  } else {
+    const int flags = int(alignment) | (label.wordWrap() ? int(Qt::TextWordWrap) : 0);
+    drawn = metrics.boundingRect(room, flags, text);
+  }
+  return drawn & room;
+}
+
+// Whether `widget` is painted over `other` of the same window: the later child of the first parent
+// they share (a raised overlay comes last) is drawn last.
+bool paintedAbove(const QWidget* widget, const QWidget* other) {
+  QList<const QWidget*> otherChain;
+  for (const QWidget* at = other; at != nullptr; at = at->parentWidget()) otherChain.prepend(at);
+  QList<const QWidget*> chain;
+  for (const QWidget* at = widget; at != nullptr; at = at->parentWidget()) chain.prepend(at);
+  qsizetype shared = 0;
+  while (shared < chain.size() && shared < otherChain.size() && chain.at(shared) == otherChain.at(shared)) ++shared;
+  if (shared == 0 || shared == chain.size() || shared == otherChain.size()) return false;
+  const QObjectList& siblings = chain.at(shared - 1)->children();
+  return siblings.indexOf(chain.at(shared)) > siblings.indexOf(otherChain.at(shared));
+}
+
+// Whether another widget of the window is painted over some of `drawn` (the window's pixels where
+// `widget` draws its text): a pop-over, a tip or a panel laid over the page. The text is probed
+// across its width and height, so a tip over a title's first words hides it too.
+bool coveredInWindow(QWidget* window, const QWidget* widget, QRect drawn) {
+  const int columns = std::clamp(drawn.width() / 6, 1, 16);
+  const int rows = std::clamp(drawn.height() / 6, 1, 4);
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const QPoint probe(drawn.left() + (2 * column + 1) * drawn.width() / (2 * columns),
+                         drawn.top() + (2 * row + 1) * drawn.height() / (2 * rows));
+      const QWidget* over = window->childAt(probe);
+      // A widget the pointer passes through (a label inside its tile) finds what lies below it.
+      if (over == nullptr || over == widget || widget->isAncestorOf(over) || over->isAncestorOf(widget)) continue;
+      if (paintedAbove(over, widget)) return true;
+    }
+  }
+  return false;
+}
+
+// Whether a pop-up, tip or tool window of the app, which stays over the window, lies over some of
+// `drawn` (in screen pixels).
+bool coveredByPopup(const QWidget* window, QRect drawn) {
+  const QList<QWidget*> tops = QApplication::topLevelWidgets();
+  return std::any_of(tops.cbegin(), tops.cend(), [&](const QWidget* top) {
+    const Qt::WindowType kind = top->windowType();
+    return top != window && top->isVisible() && (kind == Qt::Popup || kind == Qt::Tool || kind == Qt::ToolTip) &&
+           top->frameGeometry().intersects(drawn);
+  });
+}
+
+}  // namespace
 
 QCborArray windowVisibleTexts(QWidget* window) {
   QCborArray texts;
@@ -40,7 +133,8 @@ QCborArray windowVisibleTexts(QWidget* window) {
       continue;
     }
     QString text;
-    if (const auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+    const auto* label = qobject_cast<QLabel*>(widget);
+    if (label != nullptr) text = label->text();
     if (const auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
     if (text.isEmpty()) text = widget->accessibleName();
     if (text.trimmed().isEmpty()) continue;
@@ -49,15 +143,21 @@ QCborArray windowVisibleTexts(QWidget* window) {
     QCborMap entry{{u"text"_s, text}, {u"x"_s, area.x()}, {u"y"_s, area.y()}, {u"w"_s, area.width()},
                    {u"h"_s, area.height()}};
     if (popup) entry.insert(u"popup"_s, true);
-    // Shown by the widget tree but clipped away by a parent or covered by a sibling: not on screen.
-    if (widget->visibleRegion().isEmpty()) {
+    // A label's own text is drawn in part of it only; what is read, and what can be hidden, is there.
+    const QRect ownDrawn = label != nullptr && !label->text().isEmpty() ? labelTextRect(*label) : widget->rect();
+    const QRect drawn = ownDrawn.translated(at);
+    if (label != nullptr && !ownDrawn.isEmpty()) {
+      entry.insert(u"drawn"_s, QCborMap{{u"x"_s, drawn.x()}, {u"y"_s, drawn.y()}, {u"w"_s, drawn.width()},
+                                        {u"h"_s, drawn.height()}});
+    }
+    // Clipped by a parent or under a sibling, in part or whole, or under an overlay of the window or
+    // one of its pop-ups: the text is not all on screen.
+    const QRegion visible = widget->visibleRegion();
+    if (ownDrawn.isEmpty() || visible.intersected(ownDrawn) != QRegion(ownDrawn)) {
       entry.insert(u"covered"_s, true);
-    } else if (!popup) {
-      // An overlay of the window (a pop-over, a panel slid over the page) over the text's middle.
-      const QWidget* over = window->childAt(area.center());
-      if (over != nullptr && over != widget && !widget->isAncestorOf(over) && !over->isAncestorOf(widget)) {
-        entry.insert(u"covered"_s, true);
-      }
+    } else if (!popup && (coveredInWindow(window, widget, drawn) ||
+                          coveredByPopup(window, QRect(window->mapToGlobal(drawn.topLeft()), drawn.size())))) {
+      entry.insert(u"covered"_s, true);
     }
     // A disabled control's text is faded on purpose.
     if (!widget->isEnabled()) entry.insert(u"disabled"_s, true);

@@ -75,16 +75,16 @@ PexaIconButton* WindowsTopBar::captionButton(int glyph, double glyphSize, bool i
   auto* button = new PexaIconButton(
       {.builder =
            [this, glyph, glyphSize, isClose](bool hovered) -> QWidget* {
-             // Theme colours are read at paint time, so the buttons follow a theme switch.
+             // Theme colours are read at paint time, so the buttons follow a theme switch. The
+             // glyphs' one-pixel strokes fall between pixel rows and are drawn at half strength:
+             // only the look's main text colour keeps them readable; the box shows the pointer.
              if (hovered && isClose) {
                return new GlyphIcon({.icon = PexaIconData(glyph), .size = glyphSize, .color = QColor(Qt::white)});
              }
              return new GlyphIcon({.icon = PexaIconData(glyph),
                                    .size = glyphSize,
                                    .color = std::nullopt,
-                                   .themeColor = [hovered](const PexaThemeExtension& look) {
-                                     return hovered ? look.text1 : look.text2;
-                                   }});
+                                   .themeColor = [](const PexaThemeExtension& look) { return look.text1; }});
            },
        .size = 32,
        .hoverBgColor = isClose ? colors.danger : colors.fill2,

@@ -257,15 +257,14 @@ void AdView::buildText() {
   _title->setWordWrap(true);
   _title->setToolTip(_options.info.title);
   _title->setAttribute(Qt::WA_TransparentForMouseEvents);
-  QPalette palette = _title->palette();
-  palette.setColor(QPalette::WindowText, _options.styleModel.textStyle.color);
-  _title->setPalette(palette);
+  syncTitleColour();
   QFont font = _title->font();
   font.setPixelSize(int(_options.styleModel.textStyle.fontSize));
   _title->setFont(font);
   buildLeading();
   _close = new CloseIconBtn({.onTap = [this] { _controller->handleClose(); },
-                             .iconColor = QColor(0x99, 0x99, 0x99),
+                             // The look's secondary text: read on the chip in either look.
+                             .iconColor = std::nullopt,
                              .iconSize = 8,
                              .padding = 4,
                              .backgroundColor = std::nullopt,
@@ -416,7 +415,21 @@ void AdView::placeShadow() {
   _shadow->setVisible(isVisibleTo(page) && !_closed);
 }
 
+void AdView::syncTitleColour() {
+  if (_title == nullptr) return;
+  // Without a colour of its own the title is white on the dark look's chip and takes the main text
+  // colour on the light look's white one; read again at every paint, as the box is, so that a
+  // switch of look recolours both.
+  const PexaThemeExtension& look = vn::kit::theme(this);
+  const QColor colour = _options.styleModel.textStyle.color.value_or(vn::kit::isDark(this) ? look.white : look.text1);
+  if (_title->palette().color(QPalette::WindowText) == colour) return;
+  QPalette palette = _title->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  _title->setPalette(palette);
+}
+
 void AdView::paintEvent(QPaintEvent*) {
+  syncTitleColour();
   const AdDecoration look = decoration();
   if (look.color.alpha() == 0) return;
   QPainter painter(this);

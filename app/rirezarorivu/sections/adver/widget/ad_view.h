@@ -50,6 +50,8 @@ class AdView final : public QWidget {
  private:
   void buildPicture();
   void buildText();
+  // The title in the style's text colour, else in the look's colour for the chip.
+  void syncTitleColour();
   void buildLeading();
   void placeChildren();
   // The picture box's shadow lies outside the box, so a sibling under the view draws it.

@@ -31,7 +31,9 @@ enum class CloseType { onlyCloseButton, closeAndRemindTime };
 enum class PicType { icon, url };
 
 struct AdTextStyle {
-  QColor color = Qt::white;
+  // None: white on the dark look's chip, the main text colour on the light look's, following a
+  // switch of look as the text chip's default box does.
+  std::optional<QColor> color;
   double fontSize = 14;
 
   bool operator==(const AdTextStyle&) const = default;

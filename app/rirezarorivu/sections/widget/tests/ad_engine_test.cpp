@@ -75,7 +75,9 @@ TEST(AdEngine, ThePresetsGiveTheirKindSizeAndClose) {
     EXPECT_TRUE(c.style.showCloseIcon);
     EXPECT_FALSE(c.style.showCloseOnHover);
     EXPECT_EQ(c.style.icon, PexaIconData(59221));
-    EXPECT_EQ(c.style.textStyle, (AdTextStyle{.color = Qt::white, .fontSize = 14}));
+    // The text takes the look's main text colour, as the text chip's box takes the look's menu
+    // colour: a fixed white would vanish on the light look's white chip.
+    EXPECT_EQ(c.style.textStyle, (AdTextStyle{.color = std::nullopt, .fontSize = 14}));
     EXPECT_EQ(c.style.picPadding, QMargins(0, 0, 16, 0));
     EXPECT_FALSE(c.style.picType.has_value()) << "nothing leads a preset's text";
     EXPECT_FALSE(c.style.maxLines.has_value());

@@ -76,9 +76,10 @@ TEST_F(WindowsTopBarTest, ThreeSquareButtonsWithTheirGlyphsAndTooltips) {
     left = button->x();
   }
   EXPECT_EQ(bar->sizeHint().width(), 96);
-  // At rest the glyphs take the secondary text colour.
-  EXPECT_EQ(glyphColorOf(bar->minimizeButton()), vn::kit::theme(bar).text2);
-  EXPECT_EQ(glyphColorOf(bar->closeButton()), vn::kit::theme(bar).text2);
+  // At rest the glyphs take the main text colour: their thin strokes, drawn at half strength,
+  // would not read in a lighter one.
+  EXPECT_EQ(glyphColorOf(bar->minimizeButton()), vn::kit::theme(bar).text1);
+  EXPECT_EQ(glyphColorOf(bar->closeButton()), vn::kit::theme(bar).text1);
 }
 
 TEST_F(WindowsTopBarTest, TheWindowManagersNoticesFlipTheMiddleButton) {

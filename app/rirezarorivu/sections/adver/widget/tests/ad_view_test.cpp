@@ -3,11 +3,13 @@
 // track link and calls the owner, a click that needs a sign-in, and an owner's controller.
 #include <QtCore/QScopeGuard>
 #include <QtGui/QEnterEvent>
+#include <QtGui/QImage>
 #include <QtWidgets/QLabel>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -15,7 +17,11 @@
 #include "advert_op_utils.h"
 #include "close_icon_btn.h"
 #include "global.h"
+#include "kit/kit_theme.h"
+#include "pexa_theme.h"
+#include "platform_brightness.h"
 #include "shell_events.h"
+#include "theme_utils.h"
 #include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -85,6 +91,49 @@ TEST_F(AdViewTest, ATextAdClosedOnHoverShowsItsMarkOnlyWhileThePointerIsOverIt) 
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(&view, &leave);
   EXPECT_FALSE(closeOf(view)->isVisible());
+}
+
+// A text ad's default chip is the look's menu colour (white in the light look): its title is drawn
+// dark on it, white on the dark look's chip, and follows a switch of look; a style's own colour
+// stays.
+TEST_F(AdViewTest, ATextAdsTitleReadsOnItsChipInEitherLookAndAfterASwitch) {
+  QWidget page;
+  vn::platform::PlatformBrightness brightness{u"unix:path=/nonexistent"_s};
+  auto* theme =
+      new PexaTheme(&page, ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(), PexaThemeMode::light, true, &brightness);
+  AdvertisementInfo ad;
+  ad.title = u"Smart socket offer"_s;
+  auto* view = new AdView({.info = ad, .styleModel = AdStyleModel::textStyleOne(u"VN_UIKIT_HARDWARES"_s)}, &page);
+  AdStyleModel orange = AdStyleModel::textStyleOne(u"VN_MAC_SEARCH"_s);
+  orange.textStyle.color = QColor(0xFFD25F00);
+  auto* own = new AdView({.info = ad, .styleModel = orange}, &page);
+  view->setGeometry(0, 0, 400, 40);
+  own->setGeometry(0, 60, 400, 40);
+  page.resize(420, 120);
+  page.show();
+  // How many pixels of the title's own rectangle are near `ink`, as the view paints it.
+  const auto inked = [](AdView* shown, QRgb ink) {
+    QCoreApplication::processEvents();
+    const QImage painted = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QLabel* title = shown->findChild<QLabel*>(u"adTitle"_s);
+    const QRect place = title == nullptr ? QRect() : title->geometry();
+    int count = 0;
+    for (int y = place.top(); y <= place.bottom(); ++y) {
+      for (int x = place.left(); x <= place.right(); ++x) {
+        const QRgb p = painted.pixel(x, y);
+        count += std::abs(qRed(p) - qRed(ink)) + std::abs(qGreen(p) - qGreen(ink)) + std::abs(qBlue(p) - qBlue(ink)) < 48;
+      }
+    }
+    return count;
+  };
+  ASSERT_NE(view->findChild<QLabel*>(u"adTitle"_s), nullptr);
+  EXPECT_GT(inked(view, vn::kit::theme(view).text1.rgb()), 20) << "the title is not drawn dark on the white chip";
+  EXPECT_GT(inked(own, 0xFFD25F00), 20);
+
+  theme->setExplicitMode(PexaThemeMode::dark);
+  view->update();
+  EXPECT_GT(inked(view, 0xFFFFFFFF), 20) << "the title is not white on the dark chip";
+  EXPECT_GT(inked(own, 0xFFD25F00), 20);
 }
 
 TEST_F(AdViewTest, AClickOpensTheTrackLinkWithItsParametersAndCallsTheOwner) {

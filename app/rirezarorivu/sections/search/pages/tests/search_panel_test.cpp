@@ -135,7 +135,7 @@ TEST_F(SearchPanelTest, TheFieldShowsTheSearchBarAdWhileEmptyAndEnterOpensIt) {
   ASSERT_NE(slot->adView(), nullptr) << "the same ad as the top bar's box";
   EXPECT_TRUE(slot->isVisibleTo(window.get()));
   auto* view = static_cast<CountingAdView*>(slot->adView());
-  EXPECT_EQ(view->_options.styleModel.textStyle.color.rgba(), 0xFFD25F00u);
+  EXPECT_EQ(view->_options.styleModel.textStyle.color.value_or(QColor()).rgba(), 0xFFD25F00u);
   EXPECT_EQ(view->_options.styleModel.textStyle.fontSize, 14);
   EXPECT_TRUE(view->_options.styleModel.showCloseIcon);
   EXPECT_LE(slot->sizeHint().width(), SearchFieldAd::kMaxWidth + 8);

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   // The search-bar ad the top bar holds, drawn by a plain view in the ad's own colour.
   AdWidget::installMaker([](AdWidget::Options options, QWidget* parent) -> QWidget* {
     auto* view = new QLabel(options.info.title, parent);
-    view->setStyleSheet(u"color: %1; font-size: %2px;"_s.arg(options.styleModel.textStyle.color.name())
+    view->setStyleSheet(u"color: %1; font-size: %2px;"_s.arg(options.styleModel.textStyle.color.value_or(QColor(Qt::white)).name())
                             .arg(options.styleModel.textStyle.fontSize));
     return view;
   });

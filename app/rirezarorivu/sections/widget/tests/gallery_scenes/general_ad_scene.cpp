@@ -20,7 +20,7 @@ class GalleryAdView final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0xFF3773F5));
-    painter.setPen(_options.styleModel.textStyle.color);
+    painter.setPen(_options.styleModel.textStyle.color.value_or(QColor(Qt::white)));
     QFont font = painter.font();
     font.setPixelSize(int(_options.styleModel.textStyle.fontSize));
     painter.setFont(font);

@@ -9,6 +9,7 @@
 
 #include "asset_paths.h"
 #include "image/pexa_image.h"
+#include "kit/kit_theme.h"
 #include "vn_host.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -160,7 +161,7 @@ void DeviceLastRemoteImageWidget::paintEvent(QPaintEvent*) {
   };
   QLinearGradient gradient = _online ? QLinearGradient(point(-0.99, 0.17), point(0.99, -0.17))
                                      : QLinearGradient(point(0.99, -0.17), point(-0.99, 0.17));
-  gradient.setColorAt(0, QColor::fromRgba(_online ? kOnlineFrom : kOfflineFrom));
+  gradient.setColorAt(0, _online ? vn::kit::theme(this).primaryPressed : QColor::fromRgba(kOfflineFrom));
   gradient.setColorAt(1, QColor::fromRgba(_online ? kOnlineTo : kOfflineTo));
   painter.fillRect(rect(), gradient);
   static const QImage asset = QImageReader(vn::platform::assetPath(QString::fromLatin1(kPlaceholderAsset))).read();

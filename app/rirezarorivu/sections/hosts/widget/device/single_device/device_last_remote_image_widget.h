@@ -11,14 +11,15 @@ class VNHost;
 
 // The picture layer of the desktop preview: the host's last remote screen picture covering the
 // card (grey for an offline host, blurred unless a tile is hovered, darkened by a black veil), or
-// without one the placeholder asset over a blue (online) or grey (offline) gradient.
+// without one the placeholder asset over a blue (online) or grey (offline) gradient. The online
+// gradient runs from the look's strong blue (its pressed primary) to kOnlineTo: the feature tiles'
+// white titles over it read at 4.5:1 also where the asset's pale bubbles lie.
 class DeviceLastRemoteImageWidget final : public QWidget {
   Q_OBJECT
 
  public:
   static constexpr double kBlurSigma = 1.6;
   static constexpr auto kPlaceholderAsset = "assets/images/wakeup_bg_logo.png";
-  static constexpr QRgb kOnlineFrom = 0xFF6291FF;
   static constexpr QRgb kOnlineTo = 0xFF512DC9;
   static constexpr QRgb kOfflineFrom = 0xFF424347;
   static constexpr QRgb kOfflineTo = 0xFFA1A3AD;

@@ -18,6 +18,7 @@
 #include "device_last_remote_image_widget.h"
 #include "device_single_widget.h"
 #include "icon/pexa_icon_data.h"
+#include "kit/kit_theme.h"
 #include "pop_menu/pexa_pop_menu.h"
 #include "pop_menu/pexa_pop_menu_mgr.h"
 #include "single_device_ad_widget.h"
@@ -486,7 +487,7 @@ TEST_F(DeviceSingleWidgetTest, OfflinePicturesGoGreyHiddenWallpaperLoadsNothingA
   DeviceLastRemoteImageWidget blue(partner, true, false, root());
   blue.resize(200, 100);
   EXPECT_TRUE(blue.isOnlineStyle());
-  EXPECT_TRUE(shows(&blue, DeviceLastRemoteImageWidget::kOnlineFrom, 40)) << "the blue gradient";
+  EXPECT_TRUE(shows(&blue, vn::kit::theme(&blue).primaryPressed.rgba(), 40)) << "the blue gradient";
   DeviceLastImagePluswWidget partnerCard(partner, {PluginItemType::control, PluginItemType::watch}, 240, false, 24,
                                          root());
   EXPECT_NE(qobject_cast<SingleDeviceDesktopOnlineWidget*>(partnerCard.tilesLayer()), nullptr);
