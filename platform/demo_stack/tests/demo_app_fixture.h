@@ -5,6 +5,7 @@
 // as a user drives it (xdotool) and looked at through the window hub's test seam (vn-win-ctl).
 // Texts are looked up by what they say, not by the widgets that show them.
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -12,6 +13,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
+#include <QtCore/QThread>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,9 @@ struct DemoShownText {
   bool covered = false;
   // A disabled control's text.
   bool disabled = false;
+  // Where in `area` the text itself is drawn (a label's words, by its alignment); all of `area`
+  // when the window does not say.
+  QRect drawn = QRect();
 };
 
 class DemoAppTest : public TempDirTest {
@@ -314,7 +319,7 @@ class DemoAppTest : public TempDirTest {
         },
         60000))
         << "no row of " << hostName.toStdString() << ": " << joined(shownTexts()).toStdString();
-    saveScreen(page, suite + u"_devicePage"_s);
+    expectReadableOnceSettled(suite + u"_devicePage"_s);
 
     // Its desktop opens on a double click of the row.
     const QString mainId = QString::number(mainWindowId());
@@ -452,11 +457,15 @@ class DemoAppTest : public TempDirTest {
     const ScriptRun answer = ctl({u"invoke"_s, QString::number(window), u"testSeamTexts"_s, u"{}"_s});
     for (const QJsonValue& item : QJsonDocument::fromJson(answer.out.toUtf8()).array()) {
       const QJsonObject entry = item.toObject();
-      texts << ShownText{entry.value(u"text"_s).toString(),
-                         QRect(entry.value(u"x"_s).toInt(), entry.value(u"y"_s).toInt(), entry.value(u"w"_s).toInt(),
-                               entry.value(u"h"_s).toInt()),
+      const auto rect = [](const QJsonObject& place) {
+        return QRect(place.value(u"x"_s).toInt(), place.value(u"y"_s).toInt(), place.value(u"w"_s).toInt(),
+                     place.value(u"h"_s).toInt());
+      };
+      const QRect area = rect(entry);
+      const QJsonValue drawn = entry.value(u"drawn"_s);
+      texts << ShownText{entry.value(u"text"_s).toString(), area,
                          entry.value(u"popup"_s).toBool(), entry.value(u"covered"_s).toBool(),
-                         entry.value(u"disabled"_s).toBool()};
+                         entry.value(u"disabled"_s).toBool(), drawn.isObject() ? rect(drawn.toObject()) : area};
     }
     return texts;
   }
@@ -478,10 +487,11 @@ class DemoAppTest : public TempDirTest {
     QList<ShownTextArea> inPopups;
     for (const ShownText& shown : texts) {
       if (shown.covered) continue;
+      // What is read is where the words are drawn, not all of a wide label.
       if (shown.popup) {
-        inPopups << ShownTextArea{u"pop-up text"_s, shown.text, shown.area.translated(place.origin), shown.disabled};
+        inPopups << ShownTextArea{u"pop-up text"_s, shown.text, shown.drawn.translated(place.origin), shown.disabled};
       } else {
-        inWindow << ShownTextArea{u"text"_s, shown.text, shown.area, shown.disabled};
+        inWindow << ShownTextArea{u"text"_s, shown.text, shown.drawn, shown.disabled};
       }
     }
     // Texts of the window another window covers are hidden.
@@ -494,6 +504,20 @@ class DemoAppTest : public TempDirTest {
     for (const QString& fault : faults) {
       ADD_FAILURE() << "screen " << name.toStdString() << ": text without contrast: " << fault.toStdString();
     }
+  }
+  // expectReadable once the main window has stopped changing (a page fading in, a list filling, a
+  // tip sliding in), or after `settleMs` if it never does.
+  void expectReadableOnceSettled(const QString& name, int settleMs = 10000) const {
+    QImage last = mainWindow().second;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < settleMs) {
+      QThread::msleep(300);
+      QImage now = mainWindow().second;
+      if (!now.isNull() && now == last) break;
+      last = std::move(now);
+    }
+    expectReadable(name);
   }
   static std::optional<ShownText> find(const QList<ShownText>& texts, const QString& wanted) {
     for (const ShownText& shown : texts) {
