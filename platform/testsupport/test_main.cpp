@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "secret_scan.h"
+#include "test_fork_server.h"
 #include "test_units.h"
 
 namespace {
@@ -109,6 +110,8 @@ void listTests(const std::unordered_set<std::string>* only) {
 // Every test process gets its own runtime folder, so test binaries that open sockets or lock files
 // there can run in parallel without meeting each other.
 int main(int argc, char** argv) {
+  // A resident copy of the program returns here only in a test's own fresh process.
+  vn::test::serveForksIfAsked(argc, argv);
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }

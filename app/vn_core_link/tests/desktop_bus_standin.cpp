@@ -2,6 +2,8 @@
 // the test process's own, so that no test reaches the machine's desktop.
 #include "desktop_bus_standin.h"
 
+#include "test_fork_server.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +32,7 @@ namespace {
 struct PrivateSessionBus {
   QByteArray address;
   long pid = 0;
-  PrivateSessionBus() {
+  void start() {
     std::FILE* out = ::popen("dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1", "r");
     if (out == nullptr) return;
     char line[512] = {};
@@ -44,6 +46,8 @@ struct PrivateSessionBus {
   }
 };
 PrivateSessionBus privateBus;
+// A test forked from a resident copy of its program gets a bus of its own too.
+const bool privateBusStarts = (vn::test::inEachTestProcess([] { privateBus.start(); }), true);
 
 }  // namespace
 
