@@ -60,6 +60,8 @@ option(VN_TEST_LINK_DEBUG "Keep debug sections in linked test programs" ON)
 # program of their own. OWN_PROGRAM keeps a program out of its folder's shared one: for sources
 # that set process-wide state before main (a scale factor for every window, say), which would reach
 # every test of the shared program.
+# Places of each share in cmake/test-resources.json and in the file scripts/test writes.
+set(VN_TEST_SHARE_PLACES 4)
 # Most folders hold one or two test sources, so their shared programs are still small: at the end
 # of the tree each is joined, in the order the tree adds them, into the first joined program whose
 # sources it still fits in one unity source with.
@@ -132,13 +134,14 @@ function(_vn_test_folders_code)
 endfunction()
 
 # vn_test(name LABEL unit|widget|e2e|native SOURCES ... LIBS ... [TIMEOUT s] [NO_QT] [OWN_PROGRAM]
-#         [UNITY_BATCH n] [RESOURCE_LOCK name] [RESOURCE_SLOT name [MOSTLY_WAITING]] [RUN_SERIAL])
+#         [UNITY_BATCH n] [RESOURCE_LOCK name] [RESOURCE_SLOT name [MOSTLY_WAITING]]
+#         [RESOURCE_SHARE name | RESOURCE_WHOLE name] [RUN_SERIAL])
 # Every case of a GoogleTest binary becomes its own ctest test, so ctest -j spreads them.
 function(vn_test name)
   if(NOT VN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "NO_QT;OWN_PROGRAM;RUN_SERIAL;MOSTLY_WAITING" "LABEL;TIMEOUT;UNITY_BATCH;RESOURCE_LOCK;RESOURCE_SLOT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_QT;OWN_PROGRAM;RUN_SERIAL;MOSTLY_WAITING" "LABEL;TIMEOUT;UNITY_BATCH;RESOURCE_LOCK;RESOURCE_SLOT;RESOURCE_SHARE;RESOURCE_WHOLE" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "vn_test(${name}): LABEL is required")
   endif()
@@ -187,19 +190,42 @@ function(vn_test name)
   elseif(ARG_RESOURCE_SLOT)
     list(APPEND test_properties COST 1000)
   endif()
+  # A share is a resource many tests may use at once but some must have alone: a range of ports
+  # from which each app takes the first free one (RESOURCE_SHARE: one of its places), and whose own
+  # tests fill or count the whole range (RESOURCE_WHOLE: every place). A lock would also put the
+  # apps that merely use the range one after another.
+  set(groups)
   if(ARG_RESOURCE_SLOT)
     if(ARG_MOSTLY_WAITING)
-      list(APPEND test_properties RESOURCE_GROUPS "${ARG_RESOURCE_SLOT}:1")
+      list(APPEND groups "${ARG_RESOURCE_SLOT}:1")
     else()
-      list(APPEND test_properties RESOURCE_GROUPS "${ARG_RESOURCE_SLOT}:2")
+      list(APPEND groups "${ARG_RESOURCE_SLOT}:2")
     endif()
   elseif(ARG_MOSTLY_WAITING)
     message(FATAL_ERROR "vn_test(${name}): MOSTLY_WAITING shares a RESOURCE_SLOT, and names none")
+  endif()
+  if(ARG_RESOURCE_SHARE AND ARG_RESOURCE_WHOLE)
+    message(FATAL_ERROR "vn_test(${name}): RESOURCE_SHARE and RESOURCE_WHOLE exclude each other")
+  elseif(ARG_RESOURCE_SHARE)
+    list(APPEND groups "${ARG_RESOURCE_SHARE}:1")
+  elseif(ARG_RESOURCE_WHOLE)
+    list(APPEND groups "${ARG_RESOURCE_WHOLE}:${VN_TEST_SHARE_PLACES}")
+  endif()
+  if(groups)
+    list(JOIN groups "," group)
+    list(APPEND test_properties RESOURCE_GROUPS "${group}")
   endif()
   # Tests that bound the memory or the UI stalls of a process flooded by a peer measure this
   # process against the machine's other work; they run with no other test beside them.
   if(ARG_RUN_SERIAL)
     list(APPEND test_properties RUN_SERIAL ON)
+  endif()
+  # A test of a shared program runs in a process forked from a resident copy of it, which loads the
+  # program's libraries once (test_unit_forward.cpp); the apps' tests on the demo stack and those
+  # that run alone are started as their own program, as a user's would be.
+  # (A second ENVIRONMENT entry would not survive gtest_discover_tests, which flattens lists.)
+  if(VN_TEST_BUNDLES AND NOT ARG_OWN_PROGRAM AND NOT ARG_NO_QT AND NOT ARG_RESOURCE_SLOT AND NOT ARG_RUN_SERIAL)
+    list(APPEND test_properties ENVIRONMENT_MODIFICATION "VN_TEST_FORK=set:1")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

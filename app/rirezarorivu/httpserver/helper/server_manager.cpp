@@ -142,16 +142,24 @@ QCoro::Task<int> ServerManager::initServers() {
   if (info.enable) {
     QCoro::Task<int> stopping = stopHttpServer();
     co_await std::move(stopping);
-    const std::optional<int> httpPort = findAvailablePortInRange(kHttpFirst, kHttpLast);
+    // Another program (another app of this machine's users, say) may take the port found free
+    // before the server binds it; the next free one of the range serves as well. A start that
+    // failed on a port still free failed for another reason, which a next port would not mend.
+    std::optional<int> httpPort = findAvailablePortInRange(kHttpFirst, kHttpLast);
+    int started = 5002;
+    while (httpPort) {
+      QCoro::Task<int> starting = startHttpServer(*httpPort);
+      started = co_await std::move(starting);
+      if (started == 0 || isPortAvailable(*httpPort)) break;
+      httpPort = findAvailablePortInRange(*httpPort + 1, kHttpLast);
+    }
     if (!httpPort) co_return 5002;
+    if (started != 0) co_return started;
     if (*httpPort != info.httpServerPort) {
       QCoro::Task<> storing = VNConfig::share().setHttpPort(*httpPort);
       co_await std::move(storing);
       result = 5001;
     }
-    QCoro::Task<int> starting = startHttpServer(*httpPort);
-    const int started = co_await std::move(starting);
-    if (started != 0) co_return started;
 
     int mcpPort = kStdioMcpPort;
     if (info.transport == McpTransportType::unknown) co_return 5004;
