@@ -5,6 +5,13 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include "temp_dir_test.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -41,6 +48,31 @@ class AppStartE2eTest : public vn::test::TempDirTest {
     ASSERT_TRUE(app.waitForFinished(10000));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
+    endStartedService();
+  }
+
+  // A run that got as far as starting the local service (a busy machine) leaves it behind, with
+  // this test's output streams, which ctest then waits for until its time-out: the service found
+  // on this run's socket is ended by the pid it answers with.
+  void endStartedService() {
+    const QByteArray path = QFile::encodeName(filePath(u"run/16308"_s));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path) return;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    const bool found = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.pid > 0;
+    ::close(fd);
+    if (!found) return;
+    ::kill(peer.pid, SIGTERM);
+    QElapsedTimer timer;
+    timer.start();
+    while (::kill(peer.pid, 0) == 0 && timer.elapsed() < 5000) QThread::msleep(20);
+    if (::kill(peer.pid, 0) == 0) ::kill(peer.pid, SIGKILL);
   }
 
   QString logFolder() const { return filePath(u"data/Pexa/Tarvel/log"_s); }

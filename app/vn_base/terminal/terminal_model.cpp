@@ -433,7 +433,8 @@ QByteArray utf8WithReplacement(const QString& text) {
   // pairing them one by one.
   const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
   unsigned surrogates = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) surrogates |= (units[i] & 0xF800) == 0xD800 ? 1U : 0U;
+  // A surrogate's top five bits are 11011.
+  for (qsizetype i = 0; i < text.size(); ++i) surrogates |= (units[i] >> 11) == 0x1B ? 1U : 0U;
   if (surrogates == 0) return text.toUtf8();
   bool lone = false;
   for (qsizetype i = 0; i < text.size() && !lone; ++i) {

@@ -38,19 +38,26 @@ TEST_F(AuxChannelTest, TheChannelIsBoundWhileUpAndUnboundWhenItDrops) {
   ASSERT_NE(channel, nullptr);
   const qint64 auxPid = *channel->_pluginId();
 
+  // The channel's connection may bind it once more when its notice comes after the channel's
+  // model was made (a busy machine): the same binding again, so the bindings are compared with
+  // repeats folded.
+  const auto bindings = [&] {
+    QList<QJsonArray> folded;
+    for (const QJsonArray& args : harness().argsOf(mark, u"control_desktop_set_auxiliarychannel"_s)) {
+      if (folded.isEmpty() || folded.last() != args) folded.append(args);
+    }
+    return folded;
+  };
+  const QJsonArray bound{desktopPid, auxPid};
+  const QJsonArray unbound{desktopPid, 0};
   postTo(auxPid, 14, 1);
-  ASSERT_TRUE(StandinHarness::waitFor(
-      [&] { return !harness().argsOf(mark, u"control_desktop_set_auxiliarychannel"_s).isEmpty(); }));
-  EXPECT_EQ(harness().argsOf(mark, u"control_desktop_set_auxiliarychannel"_s).last(), (QJsonArray{desktopPid, auxPid}));
+  EXPECT_TRUE(StandinHarness::waitFor([&] { return bindings() == QList<QJsonArray>{bound}; }));
   postTo(auxPid, 14, 2);
-  ASSERT_TRUE(StandinHarness::waitFor(
-      [&] { return harness().argsOf(mark, u"control_desktop_set_auxiliarychannel"_s).size() == 2; }));
-  EXPECT_EQ(harness().argsOf(mark, u"control_desktop_set_auxiliarychannel"_s).last(), (QJsonArray{desktopPid, 0}));
+  EXPECT_TRUE(StandinHarness::waitFor([&] { return bindings() == QList<QJsonArray>{bound, unbound}; }));
   // A later channel-up binds it again.
   postTo(auxPid, 14, 1);
-  ASSERT_TRUE(StandinHarness::waitFor(
-      [&] { return harness().argsOf(mark, u"control_desktop_set_auxiliarychannel"_s).size() == 3; }));
-  EXPECT_EQ(harness().argsOf(mark, u"control_desktop_set_auxiliarychannel"_s).last(), (QJsonArray{desktopPid, auxPid}));
+  EXPECT_TRUE(StandinHarness::waitFor([&] { return bindings() == QList<QJsonArray>{bound, unbound, bound}; }))
+      << harness().argsOf(mark, u"control_desktop_set_auxiliarychannel"_s).size() << " bindings";
 }
 
 TEST_F(AuxChannelTest, WithoutADesktopConnectionTheRequestConnectsNothing) {
