@@ -11,6 +11,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QWidget>
 
@@ -73,7 +74,8 @@ bool paintedAbove(const QWidget* widget, const QWidget* other) {
 
 // Whether another widget of the window is painted over some of `drawn` (the window's pixels where
 // `widget` draws its text): a pop-over, a tip or a panel laid over the page. The text is probed
-// across its width and height, so a tip over a title's first words hides it too.
+// across its width and height, so a tip over a title's first words or its top hides it too. A
+// list's scroll bar over a row's last pixels leaves the row read.
 bool coveredInWindow(QWidget* window, const QWidget* widget, QRect drawn) {
   const int columns = std::clamp(drawn.width() / 6, 1, 16);
   const int rows = std::clamp(drawn.height() / 6, 1, 4);
@@ -84,6 +86,7 @@ bool coveredInWindow(QWidget* window, const QWidget* widget, QRect drawn) {
       const QWidget* over = window->childAt(probe);
       // A widget the pointer passes through (a label inside its tile) finds what lies below it.
       if (over == nullptr || over == widget || widget->isAncestorOf(over) || over->isAncestorOf(widget)) continue;
+      if (qobject_cast<const QScrollBar*>(over) != nullptr) continue;
       if (paintedAbove(over, widget)) return true;
     }
   }
@@ -150,10 +153,13 @@ QCborArray windowVisibleTexts(QWidget* window) {
       entry.insert(u"drawn"_s, QCborMap{{u"x"_s, drawn.x()}, {u"y"_s, drawn.y()}, {u"w"_s, drawn.width()},
                                         {u"h"_s, drawn.height()}});
     }
-    // Clipped by a parent or under a sibling, in part or whole, or under an overlay of the window or
-    // one of its pop-ups: the text is not all on screen.
-    const QRegion visible = widget->visibleRegion();
-    if (ownDrawn.isEmpty() || visible.intersected(ownDrawn) != QRegion(ownDrawn)) {
+    // Mostly clipped by a parent or under a sibling (a row's last pixel under a scroll bar is still
+    // read), or under an overlay of the window or one of its pop-ups: the text is not on screen.
+    qint64 visibleArea = 0;
+    for (const QRect& part : widget->visibleRegion().intersected(ownDrawn)) {
+      visibleArea += qint64(part.width()) * part.height();
+    }
+    if (ownDrawn.isEmpty() || visibleArea * 4 < qint64(ownDrawn.width()) * ownDrawn.height() * 3) {
       entry.insert(u"covered"_s, true);
     } else if (!popup && (coveredInWindow(window, widget, drawn) ||
                           coveredByPopup(window, QRect(window->mapToGlobal(drawn.topLeft()), drawn.size())))) {
