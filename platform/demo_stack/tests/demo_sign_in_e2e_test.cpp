@@ -525,8 +525,18 @@ TEST_F(DemoSignInE2eTest, SignedOutTheLongTermCodeShowsTheSignInGuideAndTheCodes
       10000);
   vn::test::saveScreen(guide, u"DemoSignInE2eTest_longTermGuide"_s);
   ASSERT_TRUE(painted) << "the sign-in guide is not painted where the window says it is";
+  // The sign-in page comes up: loaded anew (its load asks the back end for the account history)
+  // or, when the page the first start loaded is still whole, shown again as it is.
+  const auto signInShown = [&] {
+    QFile console(runtimeDir() + u"/app-console.log"_s);
+    return console.open(QIODevice::ReadOnly)
+               ? console.readAll().count("Updated WebView state: inapp_web_login, isVisible: true")
+               : qsizetype(0);
+  };
+  const qsizetype shownBefore = signInShown();
   click(login->area.center());
-  ASSERT_TRUE(vn::test::waitUntil([&] { return backendCount("\"historyAccounts\"") > signInPages; }, 90000))
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return backendCount("\"historyAccounts\"") > signInPages || signInShown() > shownBefore; }, 90000))
       << "the guide's Account Login did not open the sign-in page; " << consoleTail().toStdString();
 
   // Back on the home page, the one-time code revealed and its edit menu opened at once.
