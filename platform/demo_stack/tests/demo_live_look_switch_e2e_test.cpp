@@ -278,10 +278,12 @@ class DemoLiveLookSwitchE2eTest : public vn::test::DemoAppTest {
     QList<vn::test::ShownTextArea> inPopups;
     for (const ShownText& shown : texts) {
       if (shown.covered || (!remote.isEmpty() && remote.contains(shown.area))) continue;
+      // Judged where the words are drawn, not over all of a wide label.
       if (shown.popup) {
-        inPopups << vn::test::ShownTextArea{u"pop-up text"_s, shown.text, shown.area.translated(place.origin), shown.disabled};
+        inPopups << vn::test::ShownTextArea{u"pop-up text"_s, shown.text, shown.drawn.translated(place.origin),
+                                            shown.disabled};
       } else {
-        inWindow << vn::test::ShownTextArea{u"text"_s, shown.text, shown.area, shown.disabled};
+        inWindow << vn::test::ShownTextArea{u"text"_s, shown.text, shown.drawn, shown.disabled};
       }
     }
     QStringList faults = vn::test::lowContrastTexts(picture, inWindow, vn::test::coveredAreas(display.display(), xid));
