@@ -1,8 +1,5 @@
 #include "main_start.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QMetaObject>
-
 #include <exception>
 #include <memory>
 
@@ -42,7 +39,6 @@
 #include "usbip_login_info.h"
 #include "vn_core_link_base_interface.h"
 #include "vn_core_link_runtime.h"
-#include "time_source.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -56,33 +52,11 @@ struct Owned {
   bool finished = false;
   std::unique_ptr<ProviderScope> scope;
   std::unique_ptr<MainWindow> window;
-  bool warmupStarted = false;
-  std::unique_ptr<vn::toolkit::Timer> warmupTimer;
 };
 
 Owned& owned() {
   static Owned state;
   return state;
-}
-
-// The core's warm-up loads the core library and its plug-ins on a pool thread, holding the dynamic
-// loader's lock while it does; the first frame's own loads (the image and icon plug-ins, fonts)
-// would wait for it. So it starts once the window has painted, or after a while for a window
-// that stays hidden.
-constexpr qint64 kWarmupLatestMs = 2000;
-
-void startWarmupOnce() {
-  Owned& state = owned();
-  if (state.warmupStarted || state.finished) return;
-  state.warmupStarted = true;
-  startWarmupPluginModules();
-}
-
-void startWarmupAfterFirstFrame(MainWindow* window) {
-  QObject::connect(window, &MainWindow::firstFramePainted, window, [] {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &startWarmupOnce, Qt::QueuedConnection);
-  });
-  owned().warmupTimer = vn::toolkit::timeSource()->singleShot(kWarmupLatestMs, &startWarmupOnce);
 }
 
 }  // namespace
@@ -101,8 +75,6 @@ QCoro::Task<bool> MainStart::run(QStringList args) {
 }
 
 QCoro::Task<bool> MainStart::runSteps(QStringList args) {
-  // The trusted roots are parsed on a worker while the stores open and the logger starts.
-  PexaSslCert::prepareRoots();
   AutoIdleFrameManager::instance().init();
   const bool goOn = co_await AppHelper::startupCheck(args);
   if (!goOn || owned().finished) co_return false;
@@ -131,6 +103,7 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   const bool handedOver = co_await SwitchappSyncdata::syncConfigData();
   if (owned().finished) co_return false;
   VnLogger::info(u"[main_start] [run] classic client hand-over: "_s + (handedOver ? u"true"_s : u"false"_s));
+  startWarmupPluginModules();
 
   // Before the first page or dialog: the router shows the kit's routes and alert card.
   RouterKitBridge::install();
@@ -151,7 +124,6 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   owned().scope = std::make_unique<ProviderScope>(ProviderRegister::offerProvider());
   owned().window = std::make_unique<MainWindow>();
   MainWindow* window = owned().window.get();
-  startWarmupAfterFirstFrame(window);
   AppHelper::initSubWindowManager(window);
   // The box is watched from the start, whichever page the window opens on.
   if (!Global::isRemotePlugin()) W8BoxStartup::start();
@@ -164,7 +136,6 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
 
 void MainStart::finish() {
   owned().finished = true;
-  owned().warmupTimer.reset();
   W8BoxStartup::finish();
   owned().window.reset();
   owned().scope.reset();

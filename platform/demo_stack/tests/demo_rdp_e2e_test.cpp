@@ -19,7 +19,8 @@ namespace {
 // A Windows host of the demo account that is online.
 constexpr auto kRdpHostName = u"400800";
 constexpr auto kRdpHostId = u"100000003";
-constexpr auto kLoginTitle = u"Remote desktop sign-in";
+// In the demo app's language.
+constexpr auto kLoginTitle = u"远程桌面登录";
 // The session window's title.
 constexpr auto kSessionTitle = u"RDP 400800";
 // The remote display's root colour (the stack colours it).

@@ -3,8 +3,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QFuture>
-#include <QtCore/QList>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtNetwork/QSslCertificate>
 
@@ -26,7 +24,6 @@ namespace {
 struct SslState {
   std::optional<QByteArray> bundle;
   std::optional<QByteArray> deploymentRoots;
-  std::optional<QFuture<QList<QSslCertificate>>> roots;
   std::optional<QSslConfiguration> appContext;
   std::shared_ptr<SingleRun> initRun;
   std::optional<bool> lastMode;
@@ -61,15 +58,12 @@ QByteArray deploymentRoots() {
   return {};
 }
 
-// The bundle parsed once, on a worker (some fifty certificates, and the first use of the TLS
-// library), so the event loop stays free; the default configuration and the app context share it.
-QFuture<QList<QSslCertificate>> parsedRoots() {
-  SslState& state = sslState();
-  if (!state.roots) {
-    const QByteArray bytes = PexaSslCert::bundleBytes();
-    state.roots = QtConcurrent::run([bytes] { return QSslCertificate::fromData(bytes, QSsl::Pem); });
+QList<QSslCertificate> parseBundle(const QByteArray& bytes) {
+  QList<QSslCertificate> roots = QSslCertificate::fromData(bytes, QSsl::Pem);
+  if (roots.isEmpty()) {
+    throw std::runtime_error("the root bundle holds no certificate");
   }
-  return *state.roots;
+  return roots;
 }
 
 }  // namespace
@@ -91,10 +85,7 @@ void PexaSslCert::setDeploymentRoots(QByteArray pem) {
   SslState& state = sslState();
   state.deploymentRoots = std::move(pem);
   state.bundle.reset();
-  state.roots.reset();
 }
-
-void PexaSslCert::prepareRoots() { parsedRoots(); }
 
 std::optional<QSslConfiguration> PexaSslCert::appSecurityContext() { return sslState().appContext; }
 
@@ -119,8 +110,11 @@ QCoro::Task<> initAppSecurityContext() {
   }
   const std::shared_ptr<SingleRun> run = state.initRun;
   auto shared = run->run([]() -> QCoro::Task<> {
+    const QByteArray bytes = PexaSslCert::bundleBytes();
     try {
-      QFuture<QList<QSslCertificate>> parsing = parsedRoots();
+      // Parsing some fifty certificates is left to a worker so the event loop stays free.
+      auto parsing =
+          QtConcurrent::run([bytes] { return QSslCertificate::fromData(bytes, QSsl::Pem); });
       const QList<QSslCertificate> roots = co_await std::move(parsing);
       if (roots.isEmpty()) {
         throw std::runtime_error("the root bundle holds no certificate");
@@ -145,15 +139,16 @@ QCoro::Task<> initAppSecurityContext() {
 }
 
 QCoro::Task<> defaultSecurityContextInitPexaSSLCert() {
-  QFuture<QList<QSslCertificate>> parsing = parsedRoots();
-  const QList<QSslCertificate> roots = co_await std::move(parsing);
-  if (roots.isEmpty()) {
-    VnLogger::error(u"[pexa_ssl_cert] [defaultSecurityContextInitPexaSSLCert] error the root bundle holds no certificate"_s);
-    co_return;
+  try {
+    const QList<QSslCertificate> roots = parseBundle(PexaSslCert::bundleBytes());
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificates(roots);
+    QSslConfiguration::setDefaultConfiguration(config);
+  } catch (const std::exception& failure) {
+    VnLogger::error(u"[pexa_ssl_cert] [defaultSecurityContextInitPexaSSLCert] error "_s +
+                    QString::fromUtf8(failure.what()));
   }
-  QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-  config.addCaCertificates(roots);
-  QSslConfiguration::setDefaultConfiguration(config);
+  co_return;
 }
 
 std::shared_ptr<HttpConnectionClient> getHttpClientWithCache(bool certificateVerify) {

@@ -32,8 +32,6 @@ class PexaSslCert final {
   // file named by VN_DEPLOYMENT_ROOTS, else by the installation setting [backend] trusted_roots,
   // if any. Takes effect for contexts built afterwards.
   static void setDeploymentRoots(QByteArray pem);
-  // Starts parsing the bundle on a worker (once), for the contexts built later.
-  static void prepareRoots();
   static std::optional<QSslConfiguration> appSecurityContext();
   // Clients waiting to be closed after the last change of mode.
   static int pendingCloseCount();

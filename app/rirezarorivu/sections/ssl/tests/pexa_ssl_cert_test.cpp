@@ -191,20 +191,6 @@ TEST_F(PexaSslCertTest, TheDefaultContextGainsTheBundle) {
   EXPECT_EQ(awaitTask(PexaHttp::share().fire(after)).statusCode, 200);
 }
 
-// The start parses the roots early, on a worker; deployment roots set after that are not lost.
-TEST_F(PexaSslCertTest, RootsPreparedBeforeTheDeploymentsOwnAreSetTrustThemToo) {
-  PexaSslCert::reset();
-  PexaSslCert::setDeploymentRoots({});
-  PexaSslCert::prepareRoots();
-  PexaSslCert::setDeploymentRoots(testCaPem());
-  awaitTask(initAppSecurityContext());
-  EXPECT_EQ(awaitTask(PexaHttp::share().fire(callTo(u"api"_s))).statusCode, 200);
-  awaitTask(defaultSecurityContextInitPexaSSLCert());
-  auto plain = callTo(u"api"_s);
-  plain->httpClient = std::make_shared<HttpConnectionClient>();
-  EXPECT_EQ(awaitTask(PexaHttp::share().fire(plain)).statusCode, 200);
-}
-
 TEST(PexaHttpOverridesTest, WrapsTheFactoryAndRelaxesWhenCheckingIsOff) {
   int wrappedCalls = 0;
   HttpClientFactoryRegistry::install([&wrappedCalls](const std::optional<QSslConfiguration>& tls) {
