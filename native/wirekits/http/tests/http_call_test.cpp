@@ -548,8 +548,12 @@ TEST_F(HttpCallTest, CallersWritingTheirOwnRequestsLoseAndReorderNothing)
     ASSERT_EQ(server.requests().size(), 3u);
     EXPECT_EQ(server.requests()[1].line, "GET /posted HTTP/1.1");
 
-    // One caller in a row finds the connection idle and writes its requests itself.
+    // One caller in a row finds the connection idle and writes its requests itself. The reactor
+    // marks the connection idle just after it hands the answer over, so on a busy machine a caller
+    // that calls again at once can still find it busy (and post, as it should): a caller that did
+    // some work between its calls finds it idle.
     for (int i = 0; i < 20; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         auto call = makeCall(server.url("/row" + std::to_string(i)));
         runSync(call.get());
         EXPECT_EQ(call->content(), "GET /row" + std::to_string(i) + " HTTP/1.1");
