@@ -44,7 +44,8 @@ bool startedToServe() {
   static const bool serving = [] {
     FILE* file = fopen("/proc/self/cmdline", "r");
     if (file == nullptr) return false;
-    char line[256] = "";
+    // The program's path comes first and may be long: room for a whole path and the flag.
+    char line[4096 + 64] = "";
     const size_t length = fread(line, 1, sizeof line - 1, file);
     fclose(file);
     const size_t first = strnlen(line, length);
