@@ -15,6 +15,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,20 @@ TEST_F(DemoSignInE2eTest, SignsInWithTheDemoAccountAndLeavesNothingBehind) {
   const qsizetype logBeforeRevoke = appLog().size();
   control(u"backend"_s, {{u"cmd"_s, u"account.revoke"_s}, {u"name"_s, u"demo"_s}});
   clickRail({u"Device"_s, u"设备"_s}, QPoint(62, 136));
+  // The device page shows the list it has already loaded; the user asks for it anew with the
+  // list's refresh button, which makes the next call (otherwise the next is the host status
+  // refresh the push channel's return scheduled, a minute after the sign-in).
+  std::optional<ShownText> refresh;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        for (const ShownText& shown : shownTexts()) {
+          if (!shown.covered && (shown.text == u"Refresh"_s || shown.text == u"刷新"_s)) refresh = shown;
+        }
+        return refresh.has_value();
+      },
+      30000))
+      << "the device page shows no refresh button; " << describe().toStdString();
+  click(refresh->area.center());
   ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("\"verdict\":\"unknown_refresh_token\""); }, 60000))
       << "no refresh reached the back end after the revocation; " << describe().toStdString();
   QElapsedTimer sinceRefusal;
@@ -456,12 +471,22 @@ TEST_F(DemoSignInE2eTest, EachStartOnTheDevicePageListsTheWholeAccount) {
     ASSERT_TRUE(app.waitForFinished(20000));
     const qsizetype logBefore = appLog().size();
     openApp();
-    // Listed once the sign-in's steps are behind it: a count that still holds a moment later.
+    // Listed once the sign-in's steps are behind it: the last of them logs that the sign-in is
+    // through with the service link online, on the service check's one-second tick after the step
+    // that would reset the account's data, so a count read after that line has seen any reset;
+    // it is read twice, the second after the first has come back.
+    const auto signInStepsDone = [&] {
+      return appLog().mid(logBefore).contains(
+          "[account_request] [subscribeLoginAccountEvent] login successful and RPC online");
+    };
     bool listed = false;
     vn::test::waitUntil(
         [&] {
+          if (!signInStepsDone()) {
+            QThread::msleep(20);  // the log is read whole: not on every turn
+            return false;
+          }
           if ((count = allDevicesCount(shownTexts())) != 300) return false;
-          vn::test::waitUntil([] { return false; }, 2000);
           return listed = (count = allDevicesCount(shownTexts())) == 300;
         },
         90000);

@@ -16,6 +16,10 @@ using DemoToolServerE2eTest = vn::test::DemoToolServerTest;
 
 TEST_F(DemoToolServerE2eTest, ALocalToolListsSearchesReadsAndChangesTheAccountsHosts) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  // The restart below is answered only once its poll window has passed: a window of 20 s instead
+  // of the minute and a half still holds forty turns of the half-second poll, twice the host
+  // checks asked for.
+  environment.insert(u"VN_TEST_TASK_POLL_WINDOW_MS"_s, u"20000"_s);
   port = startToolServer();
   ASSERT_GE(port, 8908) << consoleTail().toStdString();
 
@@ -143,6 +147,9 @@ TEST_F(DemoToolServerE2eTest, ALocalToolReachesTheSessionRoutesOfTheRunningApp) 
 // the sessions route lists it, pluginstate reads its state in that window, and disconnect closes it.
 TEST_F(DemoToolServerE2eTest, ConnectListsTheOpenedSessionAndDisconnectClosesIt) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  // The connect that misses the password prompt ends only with its poll window: 10 s of it
+  // instead of the minute and a half. Either end below stays possible.
+  environment.insert(u"VN_TEST_TASK_POLL_WINDOW_MS"_s, u"10000"_s);
   port = startToolServer();
   ASSERT_GE(port, 8908) << consoleTail().toStdString();
 

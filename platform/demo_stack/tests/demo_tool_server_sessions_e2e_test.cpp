@@ -10,6 +10,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
 
 #include <sys/mount.h>
 
@@ -34,6 +35,13 @@ class DemoToolServerSessionsE2eTest : public vn::test::DemoToolServerTest {
   bool hostOnline(const QString& remoteId) const {
     const Reply info = curl(u"GET"_s, u"/api/v1/device/info?remote_id="_s + remoteId);
     return dataOf(info).value(u"remote"_s).toObject().value(u"state"_s).toObject().value(u"state"_s).toBool();
+  }
+  // hostOnline for a wait of seconds: a tenth of a second between asks keeps the app and the
+  // back end from answering a hundred a second meanwhile.
+  bool hostOnlineAfterAWhile(const QString& remoteId) const {
+    if (hostOnline(remoteId)) return true;
+    QThread::msleep(100);
+    return false;
   }
 
   // The titles of the display's windows, for a failure's message.
@@ -265,8 +273,9 @@ TEST_F(DemoToolServerSessionsE2eTest, AToolsConsoleRunsItsCommandOnceThePassword
                u"close camera success"_s);
 
   // The kept password signs the restart in; the host's machine goes down and is back once the
-  // restart delay has passed.
-  backendCtl({{u"cmd"_s, u"hosts.power"_s}, {u"restart_delay_ms"_s, 15000}, {u"wakeup_delay_ms"_s, 2000}});
+  // restart delay has passed. The app answers within a poll turn (half a second) of the host going
+  // down and the check below follows at once, so a delay of 6 s leaves it several times that.
+  backendCtl({{u"cmd"_s, u"hosts.power"_s}, {u"restart_delay_ms"_s, 6000}, {u"wakeup_delay_ms"_s, 2000}});
   const Reply restarted = curl(u"POST"_s, u"/api/v1/device/restart"_s, {{u"remote_id"_s, hostId}});
   expectAnswer(restarted, 200, 0, u"restart host success"_s);
   EXPECT_EQ(dataOf(restarted), (QJsonObject{{u"type"_s, u"restart"_s},
@@ -275,7 +284,7 @@ TEST_F(DemoToolServerSessionsE2eTest, AToolsConsoleRunsItsCommandOnceThePassword
                                            {u"session_id"_s, QString(u"r="_s + hostId + u";p=restart;t=restart;h=remoteId;"_s)}}))
       << json(restarted.body).toStdString();
   EXPECT_FALSE(hostOnline(hostId));
-  EXPECT_TRUE(vn::test::waitUntil([&] { return hostOnline(hostId); }, 60000)) << "the host did not come back";
+  EXPECT_TRUE(vn::test::waitUntil([&] { return hostOnlineAfterAWhile(hostId); }, 60000)) << "the host did not come back";
 
   // A wake-up that needs the host's power-on password fails: the tool has none to give. The
   // power-on stick wakes the other host, which then shows online.
@@ -284,7 +293,8 @@ TEST_F(DemoToolServerSessionsE2eTest, AToolsConsoleRunsItsCommandOnceThePassword
   EXPECT_FALSE(hostOnline(u"100000060"_s));
   expectAnswer(curl(u"POST"_s, u"/api/v1/device/wakeup"_s, {{u"remote_id"_s, u"100000006"_s}}), 200, 0,
                u"wakeup host success"_s);
-  EXPECT_TRUE(vn::test::waitUntil([&] { return hostOnline(u"100000006"_s); }, 30000)) << "the woken host stays offline";
+  EXPECT_TRUE(vn::test::waitUntil([&] { return hostOnlineAfterAWhile(u"100000006"_s); }, 30000))
+      << "the woken host stays offline";
 }
 
 // The live host's desktop opened by the tool: its password typed in the session window, the tool's

@@ -1,6 +1,7 @@
 #include "execute_task_helper.h"
 
 #include <QtCore/QJsonObject>
+#include <QtCore/QtGlobal>
 
 #include <exception>
 
@@ -68,6 +69,16 @@ class SilentFlag {
 
 enum class PollEnd { none, done, cameraMissing, codeNeeded };
 
+// How long a task polls after its report. Only with the window hub's test seam on, a positive
+// VN_TEST_TASK_POLL_WINDOW_MS stands for both windows, so a demo test that waits a window out (a
+// host that stays online through a restart) need not wait the minute and a half for it.
+qint64 pollWindowMs(bool autoLogin) {
+  if (qgetenv("VN_WINDOW_TEST_SEAM") == "1") {
+    if (const int given = qEnvironmentVariableIntValue("VN_TEST_TASK_POLL_WINDOW_MS"); given > 0) return given;
+  }
+  return autoLogin ? 30'000 : 90'000;
+}
+
 }  // namespace
 
 int ExecuteTaskHelper::statusForCode(int code) {
@@ -134,7 +145,7 @@ QCoro::Task<HttpResult> ExecuteTaskHelper::executePluginTask(PluginTask task) {
       VnLogger::debug(u"Failed to detect auto login status: "_s + vn::tool::exceptionText(std::current_exception()));
     }
     const qint64 waitMs = task.timeoutSeconds && *task.timeoutSeconds > 0 ? qint64(*task.timeoutSeconds) * 1000 : (autoLogin ? 60'000 : 120'000);
-    const qint64 pollWindowMs = autoLogin ? 30'000 : 90'000;
+    const qint64 pollWindow = pollWindowMs(autoLogin);
 
     const std::shared_ptr<TaskFuture> future = TaskRegistry::_instance().registerTask(taskId, waitMs);
     try {
@@ -151,7 +162,7 @@ QCoro::Task<HttpResult> ExecuteTaskHelper::executePluginTask(PluginTask task) {
       co_return RawResponse::fail(taskId, 111, task.failMessage);
     }
     const QCborMap reportMap = report.toMap();
-    const qint64 deadline = vn::toolkit::monotonicMs() + pollWindowMs;
+    const qint64 deadline = vn::toolkit::monotonicMs() + pollWindow;
     const QString windowId = ModelUtils::textForm(reportMap.value(u"window_id"_s).toJsonValue());
     const QString remoteId = ModelUtils::textForm(reportMap.value(u"remote_id"_s).toJsonValue());
     const qint64 featureIndex = reportMap.value(u"plugin_type"_s).toInteger(-1);
