@@ -129,6 +129,8 @@ const QList<Language>& languages() {
 }
 
 constexpr int kTabStripHeight = 32;
+// Wheel turns in a row that move nothing before a list counts as scrolled to its end.
+constexpr int kStillTurns = 2;
 
 double lightness(QRgb colour) { return qGray(colour) / 255.0; }
 double saturation(QRgb colour) {
@@ -183,19 +185,22 @@ class DemoLiveLookSwitchE2eTest : public vn::test::DemoAppTest {
     };
     std::optional<ShownText> found = findIt();
     const QString mainId = QString::number(mainWindowId());
-    for (int turn = 0; turn < 30 && found; ++turn) {
+    // A page scrolled to its end moves no more: two turns in a row that move nothing end the
+    // scrolling, where it stays as near to the window's visible part as it gets.
+    for (int turn = 0, still = 0; turn < 30 && found && still < kStillTurns; ++turn) {
       const int height = mainWindow().second.height();
       const bool below = found->area.bottom() > height - 40;
       const bool above = found->area.top() < 80;
       if (!below && !above) return found;
       xdotool({u"mousemove"_s, u"--window"_s, mainId, QString::number(found->area.center().x()),
                QString::number(height / 2), u"click"_s, below ? u"5"_s : u"4"_s});
-      waitUntil([&] {
+      const bool moved = waitUntil([&] {
         const std::optional<ShownText> now = findIt();
         const bool moved = now && now->area != found->area;
         found = now;
         return moved;
       }, 2000);
+      still = moved ? 0 : still + 1;
     }
     return found;
   }
@@ -246,15 +251,19 @@ class DemoLiveLookSwitchE2eTest : public vn::test::DemoAppTest {
         << "the language menu runs off the window: menu " << menu.y() << ".." << menu.bottom() << ", window "
         << picture.height() << " high";
     const QString mainId = QString::number(mainWindowId());
-    for (int turn = 0; turn < 12 && !(menu.contains(entry->area) && picture.rect().contains(entry->area)); ++turn) {
+    // The menu scrolled to its end moves no more (as the page above).
+    for (int turn = 0, still = 0;
+         turn < 12 && still < kStillTurns && !(menu.contains(entry->area) && picture.rect().contains(entry->area));
+         ++turn) {
       xdotool({u"mousemove"_s, u"--window"_s, mainId, QString::number(menu.center().x()), QString::number(menu.center().y()),
                u"click"_s, u"5"_s});
-      waitUntil([&] {
+      const bool moved = waitUntil([&] {
         const std::optional<ShownText> now = exactly(shownTexts(), target.name);
         const bool moved = now && now->area != entry->area;
         if (now) entry = now;
         return moved;
       }, 2000);
+      still = moved ? 0 : still + 1;
     }
     ASSERT_TRUE(menu.contains(entry->area) && picture.rect().contains(entry->area))
         << target.name.toStdString() << " cannot be brought into the menu's visible part: "
@@ -379,11 +388,22 @@ class DemoLiveLookSwitchE2eTest : public vn::test::DemoAppTest {
     const QList<ShownText> texts = shownTexts();
     int readWhole = 0;
     QImage picture;
+    // An entry that is not cut shows no tooltip, which only the wait's end tells: the entries whose
+    // words fill most of their place, the cut ones, are pointed at first, and one read whole is
+    // what is asked.
+    QList<ShownText> entries;
     for (const ShownText& entry : texts) {
       if (entry.area.x() >= 200 || entry.area.width() < 100 || entry.covered || entry.popup) continue;
+      entries << entry;
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const ShownText& a, const ShownText& b) {
+      return a.drawn.width() * b.area.width() > b.drawn.width() * a.area.width();
+    });
+    for (const ShownText& entry : std::as_const(entries)) {
       if (tooltipSays(entry.area.center(), entry.text, entry.area, picture)) {
         ++readWhole;
         vn::test::saveScreen(picture, u"DemoLiveLookSwitchE2eTest_railTooltip_"_s + language);
+        break;
       }
     }
     EXPECT_GE(readWhole, 1) << "no cut rail entry read whole in " << language.toStdString() << ": "

@@ -1,10 +1,11 @@
 // The connect screen's step views photographed under a virtual display, light and dark: each
 // picture must show its parts whole, inked and in place (a blank or cut picture fails).
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
-
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@ namespace {
 using Shot = vn::test::SceneShot;
 
 const QRect kWindow(0, 0, 1000, 640);
+// How long a picture stays the same before it counts as drawn whole.
+constexpr qint64 kSettledMs = 500;
 
 // Text-like pixels: far from both the light and the dark page.
 bool isInk(QRgb pixel, bool dark) { return dark ? qGray(pixel) > 150 : qGray(pixel) < 110; }
@@ -57,10 +60,27 @@ class ConnectScreenScreenTest : public ::testing::Test {
 
   Shot photograph(const QString& view, bool dark) {
     const QString state = view + (dark ? u"-dark"_s : u"-light"_s);
+    // Ready once its words are inked; a view whose few words are a light grey never has that many
+    // ink pixels, so it is ready once it shows more than its page and has stayed the same a while.
+    struct Settling {
+      QImage last;
+      QElapsedTimer same;
+    };
+    const auto settling = std::make_shared<Settling>();
     return vn::test::photographScene(
         display, QString::fromUtf8(VN_CONNECT_SCREEN_SCENE_PATH), "VN_CONNECT_SCREEN_SCENE_STATE", state,
         u"vn-connect-screen-scene"_s,
-        [dark](const QImage& picture) { return countPixels(picture, [dark](QRgb p) { return isInk(p, dark); }) > 400; },
+        [dark, settling](const QImage& picture) {
+          if (countPixels(picture, [dark](QRgb p) { return isInk(p, dark); }) > 400) return true;
+          if (picture != settling->last) {
+            settling->last = picture;
+            settling->same.start();
+            return false;
+          }
+          if (settling->same.elapsed() < kSettledMs) return false;
+          const QRgb page = vn::test::dominantColor(picture);
+          return countPixels(picture, [page](QRgb p) { return !vn::test::nearColor(p, page, 40); }) > 400;
+        },
         u"ConnectScreenScreenTest_"_s + state);
   }
   // The report's part `name` lies whole inside the window and is inked.
