@@ -4,9 +4,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtCore/QSortFilterProxyModel>
-#include <QtGui/QColor>
 #include <QtGui/QFileSystemModel>
-#include <QtGui/QPalette>
 #include <QtGui/QScreen>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QWidget>
@@ -17,6 +15,7 @@
 #include <utility>
 
 #include "app_account.h"
+#include "app_file_dialog_look.h"
 #include "app_localizations.h"
 #include "app_window_create_manager.h"
 #include "app_window_manager.h"
@@ -25,8 +24,6 @@
 #include "global.h"
 #include "l10n.h"
 #include "login_view_model.h"
-#include "pexa_theme.h"
-#include "pexa_theme_data.h"
 #include "pexa_router.h"
 #include "process_dialog.h"
 #include "router_dialog.h"
@@ -63,22 +60,6 @@ class ExecutableFilter final : public QSortFilterProxyModel {
     return suffix == u"exe"_s || (suffix.isEmpty() && info.isExecutable());
   }
 };
-
-// The palette with see-through button fills laid over the window colour: Qt's own buttons paint
-// their fill opaque, so the dark look's faint disabled fill would come out white.
-QPalette opaqueButtons(QPalette palette) {
-  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    const QColor fill = palette.color(group, QPalette::Button);
-    if (fill.alpha() == 255) continue;
-    const QColor under = palette.color(group, QPalette::Window);
-    const double a = fill.alphaF();
-    palette.setColor(group, QPalette::Button,
-                     QColor::fromRgbF(float(under.redF() * (1 - a) + fill.redF() * a),
-                                      float(under.greenF() * (1 - a) + fill.greenF() * a),
-                                      float(under.blueF() * (1 - a) + fill.blueF() * a)));
-  }
-  return palette;
-}
 
 // The main window is brought forward before a notice, so the dialog is seen.
 QCoro::Task<> ensureDialogWindowVisibleAndCentered(QWidget* root) {
@@ -182,20 +163,11 @@ SensitiveProcessServices SensitiveProcessServices::defaults() {
   };
   s.pickExecutable = [](QWidget* context, const QString& startFolder) -> std::optional<QString> {
     QFileDialog dialog(context, QString(), startFolder);
-    // A dialog is a window of its own, which takes the application's light palette, not its
-    // parent's: the picker, and the boxes and menus it opens, take the app's look here. Its labels
-    // and buttons are Qt's own texts, which follow the app's language through Qt's catalogues.
-    const PexaTheme* theme = context != nullptr ? PexaTheme::maybeOf(context) : nullptr;
-    if (theme == nullptr) theme = PexaTheme::current();
-    if (theme != nullptr) {
-      dialog.setPalette(opaqueButtons(theme->theme().palette));
-      dialog.setFont(theme->theme().font());
-    }
-    dialog.setAttribute(Qt::WA_WindowPropagation);
+    vn::theme::applyAppLook(dialog, context);
     dialog.setFileMode(QFileDialog::ExistingFile);
     // The group "application" shows folders, Windows programs and, on Linux, executables without
-    // an extension; a filter pattern cannot say "executable", so the list is narrowed here.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // an extension; a filter pattern cannot say "executable", so the list is narrowed here (in
+    // Qt's own dialog, which the app's look above keeps).
     dialog.setNameFilter(u"application (*)"_s);
     dialog.setProxyModel(new ExecutableFilter(&dialog));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "app_account.h"
+#include "app_file_dialog_look.h"
 #include "app_localizations.h"
 #include "extend_screen.pb.h"
 #include "l10n.h"
@@ -107,8 +108,12 @@ void ScanCodeServices::copy(const QString& text) {
 }
 
 std::optional<QString> ScanCodeServices::pickPicture(QWidget* context) {
-  const QString path = QFileDialog::getOpenFileName(context, l10n().scanQrcode(), QString(),
-                                                    u"Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"_s);
+  QFileDialog dialog(context, l10n().scanQrcode());
+  vn::theme::applyAppLook(dialog, context);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(u"Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"_s);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString path = dialog.selectedFiles().first();
   if (path.isEmpty()) return std::nullopt;
   return path;
 }

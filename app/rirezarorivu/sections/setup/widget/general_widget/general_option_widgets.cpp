@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "app_file_dialog_look.h"
 #include "app_localizations.h"
 #include "cloud_storage_process.h"
 #include "cloud_storage_process_manager.h"
@@ -63,7 +64,12 @@ GeneralOptionServices GeneralOptionServices::defaults() {
     return setConfigToService(key, section, value);
   };
   services.pickFolder = [](QWidget* parent, const QString& start) -> std::optional<QString> {
-    const QString folder = QFileDialog::getExistingDirectory(parent, QString(), start);
+    QFileDialog dialog(parent, QString(), start);
+    vn::theme::applyAppLook(dialog, parent);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString folder = dialog.selectedFiles().first();
     if (folder.isEmpty()) return std::nullopt;
     return folder;
   };
