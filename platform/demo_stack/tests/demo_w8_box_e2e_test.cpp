@@ -757,6 +757,70 @@ TEST_F(DemoW8BoxE2eTest, TheToolbarSavesAScreenshotAndItsToastOpensTheFolder) {
   EXPECT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 10000));
 }
 
+// "Fullscreen display" on a first start: the video window's toolbar opens centred at the top of
+// the screen, where a toolbar with no place of its own opens, not where a corner taken from the
+// hidden window's size scales to.
+TEST_F(DemoW8BoxE2eTest, TheFullScreenVideoWindowOpensItsToolbarCentredAtTheTop) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_NO_FATAL_FAILURE(waitForDetection());
+  ASSERT_EQ(boxCtl({u"plug"_s}).code, 0);
+  qint64 badge = 0;
+  qint64 floating = 0;
+  qint64 control = 0;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (badge = sessionWindow(u"badgeW8CircleFloatWndView"_s)) != 0; }, 30000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (floating = sessionWindow(u"badgeW8FloatWndView"_s)) != 0; }, 30000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (control = sessionWindow(u"badgeW8ControlView"_s)) != 0; }, 30000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 20000)) << boxLines();
+  ASSERT_NO_FATAL_FAILURE(clickBadge());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return floatShown(floating); }, 20000)) << windowLines(badge);
+  std::optional<ShownText> button;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> texts = shownTexts(floating);
+        button = find(texts, u"Fullscreen display"_s);
+        if (!button) button = find(texts, u"全屏显示"_s);
+        return button.has_value();
+      },
+      20000));
+  const quint32 floatXid = windowOfSize(QSize(345, 240));
+  ASSERT_NE(floatXid, 0u);
+  xdotool({u"mousemove"_s, u"--window"_s, QString::number(floatXid), QString::number(button->area.center().x()),
+           QString::number(button->area.center().y()), u"click"_s, u"1"_s});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return grab(control).size() == QSize(1600, 1000); }, 30000))
+      << windowLines(control);
+
+  // The collapsed bar: its tool cell ("Desktop") and the cells on its row beside it.
+  QRect bar;
+  const bool placed = vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> texts = shownTexts(control);
+        std::optional<ShownText> tool = find(texts, u"桌面"_s);
+        if (!tool) tool = find(texts, u"Desktop"_s);
+        if (!tool) return false;
+        bar = tool->area;
+        for (const ShownText& shown : texts) {
+          if (std::abs(shown.area.center().y() - tool->area.center().y()) <= 4 &&
+              std::abs(shown.area.center().x() - tool->area.center().x()) <= 60) {
+            bar |= shown.area;
+          }
+        }
+        return true;
+      },
+      20000);
+  const QImage full = grab(control);
+  vn::test::saveScreen(full, u"DemoW8BoxE2eTest_toolbar_opened"_s);
+  ASSERT_TRUE(placed) << joined(shownTexts(control)).toStdString() << windowLines(control);
+  EXPECT_GT(bar.width(), 40) << "the bar's second cell was not found: " << joined(shownTexts(control)).toStdString();
+  // Centred as the bar measures before it turns into a row, 8 px narrower than the row it then is.
+  EXPECT_LE(std::abs(bar.center().x() - full.width() / 2), 12)
+      << "the toolbar spans " << bar.left() << " to " << bar.right() << " on a screen " << full.width() << " wide";
+  EXPECT_LE(bar.top(), 40) << "the toolbar opens " << bar.top() << " px down, not at the top";
+}
+
 // The box's firmware upgrade from its about page: the release the demo publishes is offered,
 // downloaded into the app's private folder, taken by the box, followed to its end; the box
 // restarts and its about page then reads the new version.

@@ -199,19 +199,30 @@ QCoro::Task<> W8DesktopVM::setPlayRemoteSound() {
   Q_EMIT changed();
 }
 
-QCoro::Task<bool> W8DesktopVM::setBubbleMenuInfo(BubbleAnchorPointScale anchor) {
-  const QJsonObject object{{u"xPointScale"_s, anchor.xPointScale}, {u"yPointScale"_s, anchor.yPointScale}};
+QCoro::Task<bool> W8DesktopVM::setBubbleMenuInfo(BubbleAnchorPointScale anchor, QSize window) {
+  QJsonObject object{{u"xPointScale"_s, anchor.xPointScale}, {u"yPointScale"_s, anchor.yPointScale}};
+  if (window.isValid() && !window.isEmpty()) {
+    object.insert(u"windowWidth"_s, window.width());
+    object.insert(u"windowHeight"_s, window.height());
+  }
   auto send = write(kMenuInfo, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
   co_await std::move(send);
   co_return true;
 }
 
-QCoro::Task<std::optional<BubbleAnchorPointScale>> W8DesktopVM::getBubbleMenuInfo() {
+QCoro::Task<std::optional<BubbleAnchorPointScale>> W8DesktopVM::getBubbleMenuInfo(QSize window) {
   auto ask = read(kMenuInfo);
   const QVariant value = co_await std::move(ask);
   const QString text = value.typeId() == QMetaType::QString ? value.toString() : QString();
   if (text.isEmpty()) co_return std::nullopt;
-  co_return readAnchor(text);
+  const BubbleAnchorPointScale anchor = readAnchor(text);
+  if (!window.isValid() || window.isEmpty()) co_return anchor;
+  const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+  const QSize storedFor(object.value(u"windowWidth"_s).toInt(0), object.value(u"windowHeight"_s).toInt(0));
+  if (storedFor != window) co_return std::nullopt;
+  const bool inside = anchor.xPointScale >= 0 && anchor.xPointScale < 1 && anchor.yPointScale > 0 && anchor.yPointScale < 1;
+  if (!inside) co_return std::nullopt;
+  co_return anchor;
 }
 
 void W8DesktopVM::setSurfaceViewSize(QSizeF size) {

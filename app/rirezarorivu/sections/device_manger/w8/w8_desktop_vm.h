@@ -2,6 +2,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QSize>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
 
@@ -65,9 +66,13 @@ class W8DesktopVM final : public QObject {
   QCoro::Task<> setW8VideoQualityType(VideoQualityType type);
   QCoro::Task<> setShowLocalMouse();
   QCoro::Task<> setPlayRemoteSound();
-  QCoro::Task<bool> setBubbleMenuInfo(BubbleAnchorPointScale anchor);
-  // None for an empty text; a text that is no JSON object gives 0, 0.
-  QCoro::Task<std::optional<BubbleAnchorPointScale>> getBubbleMenuInfo();
+  // `window`, when given, is the size of the window the anchor was taken in; it is stored with it.
+  QCoro::Task<bool> setBubbleMenuInfo(BubbleAnchorPointScale anchor, QSize window = {});
+  // None for an empty text; a text that is no JSON object gives 0, 0. With the size of the window
+  // it is for, none too for an anchor stored for a window of another size (or of no known size),
+  // or one whose corner lies outside the window: a corner kept as a fraction of another size lands
+  // off centre, or off the screen.
+  QCoro::Task<std::optional<BubbleAnchorPointScale>> getBubbleMenuInfo(QSize window = {});
 
   void setSurfaceViewSize(QSizeF size);
   void setVideoSourceSize(QSizeF size);

@@ -92,6 +92,38 @@ TEST(W8DesktopVMMessagesTest, WritesStoreTheNumbersTheReadsUnderstand) {
   EXPECT_EQ(awaitTask(other.getBubbleMenuInfo()), (BubbleAnchorPointScale{0, 0}));
 }
 
+// The toolbar's place is kept with the size of the window it was taken in; read for a window,
+// it is given back only for a window of that size and when it lies on the window.
+TEST(W8DesktopVMMessagesTest, AStoredToolbarPlaceCountsOnlyForTheWindowSizeItWasTakenIn) {
+  SettingsStore store;
+  W8DesktopVM vm;
+  const QSize screen(1600, 1000);
+  ASSERT_TRUE(awaitTask(vm.setBubbleMenuInfo({0.4, 0.2}, screen)));
+  W8DesktopVM other;
+  EXPECT_EQ(awaitTask(other.getBubbleMenuInfo(screen)), (BubbleAnchorPointScale{0.4, 0.2}));
+  EXPECT_EQ(awaitTask(other.getBubbleMenuInfo(QSize(1080, 640))), std::nullopt) << "kept for another size";
+  // Read with no window, the place as stored.
+  EXPECT_EQ(awaitTask(other.getBubbleMenuInfo()), (BubbleAnchorPointScale{0.4, 0.2}));
+
+  struct Case {
+    const char* name;
+    QString stored;
+  };
+  const Case dropped[] = {
+      // Stored before sizes were kept: a corner taken from a window of unknown size.
+      {"no size", uR"({"xPointScale":0.3225,"yPointScale":0.252})"_s},
+      {"left of the window", uR"({"xPointScale":-0.2,"yPointScale":0.2,"windowWidth":1600,"windowHeight":1000})"_s},
+      {"right of the window", uR"({"xPointScale":1.3,"yPointScale":0.2,"windowWidth":1600,"windowHeight":1000})"_s},
+      {"below the window", uR"({"xPointScale":0.4,"yPointScale":1.5,"windowWidth":1600,"windowHeight":1000})"_s},
+      {"unreadable", u"{broken"_s},
+  };
+  for (const Case& c : dropped) {
+    SCOPED_TRACE(c.name);
+    store.stored.insert(u"w8_menu_info"_s, c.stored);
+    EXPECT_EQ(awaitTask(other.getBubbleMenuInfo(screen)), std::nullopt);
+  }
+}
+
 TEST(W8DesktopVMMessagesTest, AnUnansweredReadFollowsTheReadRules) {
   // A main-window handler that fails answers null: every rule then takes its "anything else" side.
   SettingsStore store;

@@ -1,5 +1,7 @@
 #include "w8_bubble_menu.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QSize>
 #include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
 
@@ -92,20 +94,25 @@ W8BubbleMenu::W8BubbleMenu(QWidget* body, W8DesktopVM& desktopVM)
     if (!alive.expired()) refreshBubbleMenuData(data);
   };
   W8DesktopVM* vm = &desktopVM;
-  inputs.loadAnchor = [vm]() -> QCoro::Task<std::optional<BubbleAnchorPointScale>> {
-    auto read = vm->getBubbleMenuInfo();
+  // The anchor is kept with the size of the window it was taken in: one window of the box, shown
+  // full screen on whatever screen is attached, and a fraction of another size is no place on this one.
+  QPointer<QWidget> view(body);
+  inputs.loadAnchor = [vm, view]() -> QCoro::Task<std::optional<BubbleAnchorPointScale>> {
+    const QSize window = view ? view->window()->size() : QSize();
+    auto read = vm->getBubbleMenuInfo(window);
     const std::optional<BubbleAnchorPointScale> anchor = co_await std::move(read);
     co_return anchor;
   };
-  inputs.onAnchorChanged = [vm](const BubbleAnchorPointScale& anchor) {
-    [](W8DesktopVM* model, BubbleAnchorPointScale point) -> QCoro::Task<> {
+  inputs.onAnchorChanged = [vm, view](const BubbleAnchorPointScale& anchor) {
+    const QSize window = view ? view->window()->size() : QSize();
+    [](W8DesktopVM* model, BubbleAnchorPointScale point, QSize size) -> QCoro::Task<> {
       try {
-        auto write = model->setBubbleMenuInfo(point);
+        auto write = model->setBubbleMenuInfo(point, size);
         co_await std::move(write);
       } catch (const std::exception& error) {
         VnLogger::error(u"[w8_bubble_menu] [setBubbleMenuInfo] failed"_s, error);
       }
-    }(vm, anchor);
+    }(vm, anchor, window);
   };
   _toolbar = new PexaBubbleMenu(std::move(inputs), body);
   _toolbar->setObjectName(u"w8BubbleMenu"_s);

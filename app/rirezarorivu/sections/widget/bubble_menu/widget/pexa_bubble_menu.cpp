@@ -162,6 +162,12 @@ QCoro::Task<> PexaBubbleMenu::start() {
 QCoro::Task<> PexaBubbleMenu::initMenuOffset() {
   if (_isShown) co_return;
   QPointer<PexaBubbleMenu> self(this);
+  if (!window()->isVisible()) {
+    // A window made hidden (the capture box's video window, shown full screen later) has a size
+    // of no meaning yet: a corner taken from it would be scaled to the real size off centre.
+    _placeOnShow = true;
+    co_return;
+  }
   readWindow();
   std::optional<BubbleAnchorPointScale> anchor;
   if (_inputs.loadAnchor) {
@@ -313,7 +319,14 @@ bool PexaBubbleMenu::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
       case QEvent::Resize:
       case QEvent::ScreenChangeInternal:
-        didChangeMetrics();
+        if (_placeOnShow && _watchedWindow->isVisible()) {
+          placeOnceShown();
+        } else {
+          didChangeMetrics();
+        }
+        break;
+      case QEvent::Show:
+        if (_placeOnShow) placeOnceShown();
         break;
       default:
         break;
@@ -326,6 +339,20 @@ void PexaBubbleMenu::didChangeMetrics() {
   _metricsTimer = vn::toolkit::singleShot(100, [this] {
     _metricsTimer.reset();
     QCoro::Task<> applying = applyMetrics();
+  });
+}
+
+void PexaBubbleMenu::placeOnceShown() {
+  // A window is often shown and then set full screen: the placement waits until the resizes that
+  // follow the show have stopped, so the toolbar is placed once, at the size the user sees.
+  _metricsTimer = vn::toolkit::singleShot(100, [this] {
+    _metricsTimer.reset();
+    if (!_placeOnShow || _isShown || !window()->isVisible()) return;
+    _placeOnShow = false;
+    readWindow();
+    if (ChangeFullScreenProvider* provider = _services.fullScreenProvider()) _isFullScreen = provider->isFullScreen();
+    reportMenuData();
+    QCoro::Task<> placing = initMenuOffset();
   });
 }
 

@@ -128,6 +128,9 @@ class PexaBubbleMenu final : public QWidget {
   QCoro::Task<> start();
   // Window metrics: debounced, then read again.
   void didChangeMetrics();
+  // The first placement of a toolbar whose window was hidden at start: once the window has been
+  // shown and its size has settled.
+  void placeOnceShown();
   QCoro::Task<> applyMetrics();
   void readWindow();
   void reportMenuData();
@@ -180,6 +183,9 @@ class PexaBubbleMenu final : public QWidget {
   bool _isMobileMenuOpen = false;
   bool _isMobilePanelOpen = false;
   bool _isShown = false;
+  // The window was hidden when the toolbar was to be placed first: its size then was not the one
+  // the user sees, so the placement waits for the window to show.
+  bool _placeOnShow = false;
   bool _destroying = false;
   bool _isPlaced = false;
   bool _isFullScreen = false;

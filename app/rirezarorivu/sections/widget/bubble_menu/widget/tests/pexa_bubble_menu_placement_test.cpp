@@ -177,6 +177,40 @@ TEST_F(PlacementTest, ARowNearASideTurnsIntoAColumnOnlyWithin150Pixels) {
   EXPECT_TRUE(menu->isForceRow());
 }
 
+// A window made hidden and shown later at another size (the capture box's video window, shown
+// full screen): the toolbar is placed once the window shows and its resizes stop, centred at the
+// top of the size shown, and no corner of the hidden size is reported to be stored.
+TEST_F(PlacementTest, AToolbarOfAHiddenWindowIsPlacedWhenTheWindowShowsAtItsFinalSize) {
+  window.hide();
+  window.resize(200, 96);
+  body->setGeometry(0, 32, 200, 64);
+  make(icons(2));
+  clock->advance(100);
+  settle();
+  EXPECT_FALSE(menu->isShownYet()) << "placed while its window was hidden";
+  EXPECT_TRUE(anchors.empty());
+
+  window.show();
+  settle();
+  clock->advance(50);
+  window.resize(1600, 1000);
+  body->setGeometry(0, 32, 1600, 968);
+  settle();
+  clock->advance(50);
+  settle();
+  EXPECT_FALSE(menu->isShownYet()) << "placed before the resize after the show settled";
+  clock->advance(100);
+  settle();
+  ASSERT_TRUE(menu->isShownYet());
+  // Centred as the two icons measure before the bar turns into a row: 71 wide.
+  const double width = 45 + 24 + 2;
+  EXPECT_EQ(menu->corner(), QPointF((1600 - width) / 2, 16));
+  ASSERT_EQ(anchors.size(), 1u);
+  EXPECT_DOUBLE_EQ(anchors.back().xPointScale, (1600 - width) / 2 / 1600);
+  ASSERT_FALSE(reported.empty());
+  EXPECT_EQ(reported.back().screenWidth, 1600);
+}
+
 TEST_F(PlacementTest, AResizeMovesTheCornerByTheAnchorOnceAfterTheBurst) {
   make(icons(1), BubbleAnchorPointScale{0.5, 0.25});
   ASSERT_EQ(menu->corner(), QPointF(640, 192));
