@@ -439,6 +439,9 @@ void HomeFastcodeWidget::showLoginGuide() {
     loginGuideOverride();
     return;
   }
+  // The rule menu lies on the window above the router's pages, so left open it would be drawn
+  // over the guide and take clicks meant for it: it closes as the guide opens.
+  closeRuleMenu();
   // The router's standard alert over the root page, as the app's other sign-in guides: a dialog of
   // our own shown outside the router's stack is never painted.
   const AppLocalizations& texts = getLocalizations(this);
