@@ -86,7 +86,7 @@ QCoro::Task<std::optional<RemoteTemplateModuleConfig>> RemoteDesktopPreSetConfig
 }
 
 QCoro::Task<> RemoteDesktopPreSetConfig::Services::setConfigToService(QString value) {
-  QCoro::Task<> writing = SubWindowStore::share().setConfigToService(std::move(value));
+  QCoro::Task<bool> writing = SubWindowStore::share().setConfigToService(std::move(value));
   co_await std::move(writing);
 }
 

@@ -1214,7 +1214,10 @@ class RemoteDesktopVM final : public QObject,
                                   bool isSwitchPerformance = false);
   QCoro::Task<> switchPerformanceMode(PerformanceMode mode, bool downGrade = false, bool isInit = false,
                                       bool isShowToast = true, bool isSwitchScreen = false, bool withCustom = false);
+  // The split screens and the core follow once the service keeps the value; a value it does not
+  // keep is put back and named in a toast.
   void switchHardDecode(bool enable);
+  void _finishHardDecodeSwitch(bool old, bool enable, bool kept);
   void switchBitrate(double factor);
   void _checkIsSupportBitrate();
   QCoro::Task<> switchRenderModel(RenderMode mode);

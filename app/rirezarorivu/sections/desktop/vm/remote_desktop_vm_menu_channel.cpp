@@ -81,7 +81,7 @@ void RemoteDesktopVM::forwardChannel(bool isFastCode, bool enable, std::function
 void RemoteDesktopVM::_configureChannelAfterSuccess(bool enable) {
   RdPropertyData& p = propertyData;
   if (const auto connector = _interface()) connector->_setDesktopMode(desktopModeNumber(p.currentDesktopMode), channelId);
-  if (p.isEnableHardDecode) QCoro::Task<> writing = RemoteDesktopVMServices::instance().setConfigToService(u"1"_s);
+  if (p.isEnableHardDecode) QCoro::Task<bool> writing = RemoteDesktopVMServices::instance().setConfigToService(u"1"_s);
   if (const auto connector = _interface()) connector->setFps(fpsNumber(p.currentFps), channelId, p.isFpsLocked);
   if (isMobileControl()) disconnectPlaySound();
   _switchDelay(kReapplyAfterSwitchMs, [enable](RemoteDesktopVM& vm) {

@@ -6,6 +6,8 @@
 #include <QtCore/QVariant>
 
 #include <algorithm>
+#include <exception>
+#include <memory>
 
 #include "app_localizations.h"
 #include "install_settings.h"
@@ -16,6 +18,7 @@
 #include "remote_desktop_vm_services.h"
 #include "vn_host.h"
 #include "vn_logger.h"
+#include "window_payload.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -289,7 +292,36 @@ void RemoteDesktopVM::switchHardDecode(bool enable) {
   const bool old = p.isEnableHardDecode;
   p.isEnableHardDecode = enable;
   QCoro::Task<> saving = _savePropertyData();
-  QCoro::Task<> writing = RemoteDesktopVMServices::instance().setConfigToService(enable ? u"1"_s : u"0"_s);
+  // The decoder is chosen from the service's copy, so the answer decides what the menu shows.
+  [](std::weak_ptr<RemoteDesktopVM> weak, bool old, bool enable) -> QCoro::Task<> {
+    bool kept = false;
+    try {
+      QCoro::Task<bool> writing = RemoteDesktopVMServices::instance().setConfigToService(enable ? u"1"_s : u"0"_s);
+      kept = co_await std::move(writing);
+    } catch (...) {
+      VnLogger::warning(u"[remote_desktop_vm_menu_picture] [switchHardDecode] the main window did not answer: "_s +
+                        windowErrorText(std::current_exception()));
+    }
+    const std::shared_ptr<RemoteDesktopVM> self = weak.lock();
+    if (self && !self->isDisposed) self->_finishHardDecodeSwitch(old, enable, kept);
+  }(weak_from_this(), old, enable);
+}
+
+void RemoteDesktopVM::_finishHardDecodeSwitch(bool old, bool enable, bool kept) {
+  RdPropertyData& p = propertyData;
+  if (!kept) {
+    VnLogger::warning(u"[remote_desktop_vm_menu_picture] [switchHardDecode] the service did not keep "_s +
+                      (enable ? u"1"_s : u"0"_s));
+    // A later switch that has already changed the value keeps its own.
+    if (p.isEnableHardDecode == enable && old != enable) {
+      p.isEnableHardDecode = old;
+      QCoro::Task<> saving = _savePropertyData();
+    }
+    const AppLocalizations& texts = l10n();
+    showToast(texts.settingNotSaved(texts.rdMenuHwDecode()));
+    RemoteDesktopVMServices::instance().buildRdMenuList(*this);
+    return;
+  }
   _tellSplitScreens(u"syncSplitScreenEvent"_s, {u"splitScreenEventSwitchHardDecode"_s, QVariantMap{{u"boolValue"_s, enable}}});
   if (old != enable) {
     if (const auto connector = _interface()) connector->_controlDesktopRefresh();

@@ -78,7 +78,8 @@ void RemoteDesktopVMServices::openUrl(const QString& url) {
   if (!QDesktopServices::openUrl(address)) PexaUrlLauncher::tellNotOpened(address.toString());
 }
 
-QCoro::Task<> RemoteDesktopVMServices::setConfigToService(QString value) {
-  QCoro::Task<> writing = SubWindowStore::share().setConfigToService(std::move(value));
-  co_await std::move(writing);
+QCoro::Task<bool> RemoteDesktopVMServices::setConfigToService(QString value) {
+  QCoro::Task<bool> writing = SubWindowStore::share().setConfigToService(std::move(value));
+  const bool kept = co_await std::move(writing);
+  co_return kept;
 }

@@ -67,8 +67,9 @@ class RemoteDesktopVMServices {
   // cloud-recording remember switch.
   virtual QCoro::Task<QString> screenVideoPath();
   virtual QCoro::Task<> setCloudRecordRememberSwitch(QString remoteId, bool on);
-  // Writes hardware decoding ("1" or "0") into the local service's configuration.
-  virtual QCoro::Task<> setConfigToService(QString value);
+  // Writes hardware decoding ("1" or "0") into the local service's configuration; false when
+  // the service did not keep it.
+  virtual QCoro::Task<bool> setConfigToService(QString value);
   // The bottom toast that sends the user to the folder settings: 288 wide for 5 s, the tips and a
   // "Go to Settings" link, which calls `onGoToSettings` and closes the toast.
   virtual void showFolderShareTips(QWidget* context, std::function<void()> onGoToSettings);

@@ -188,13 +188,14 @@ QCoro::Task<bool> SubWindowStore::setUserConfig(QList<ConfigModule> modules) {
   co_return answer.isString() && answer.toString().compare(u"true"_s, Qt::CaseInsensitive) == 0;
 }
 
-QCoro::Task<> SubWindowStore::setConfigToService(QString value) {
+QCoro::Task<bool> SubWindowStore::setConfigToService(QString value) {
   QCborMap payload;
   payload.insert(u"section"_s, u"base"_s);
   payload.insert(u"name"_s, u"gpu_dec"_s);
   payload.insert(u"szValue"_s, value);
-  auto call = ask(u"setConfigToService"_s, payload);
-  co_await std::move(call);
+  auto call = askBool(u"setConfigToService"_s, payload);
+  const bool kept = co_await std::move(call);
+  co_return kept;
 }
 
 QCoro::Task<std::optional<QCborMap>> SubWindowStore::getTransAdInfo() {

@@ -52,7 +52,8 @@ class SubWindowStore final {
   // Configuration.
   QCoro::Task<std::optional<UserConfigPayload>> getUserConfig(QList<ModuleName> modules);
   QCoro::Task<bool> setUserConfig(QList<ConfigModule> modules);
-  QCoro::Task<> setConfigToService(QString value);
+  // True only when the main window says the service keeps the value.
+  QCoro::Task<bool> setConfigToService(QString value);
   // Advertising.
   QCoro::Task<std::optional<QCborMap>> getTransAdInfo();
   QCoro::Task<QString> getAdvertisementCache(QString adId, QString adType);

@@ -300,6 +300,36 @@ TEST_F(PictureTest, HardDecodingRefreshesOnlyOnAChangeAndHdrOffIsSentOnlyWhenOn)
   EXPECT_FALSE(vm->propertyData.enableHDR);
 }
 
+// The service does not keep the switch: the session goes back to the decoding in force and says
+// so, and neither the core nor the split screens hear of the refused value.
+TEST_F(PictureTest, AHardDecodingSwitchTheServiceRefusesIsPutBackAndNamed) {
+  auto vm = hostVm(u"HWDR"_s);
+  vm->propertyData.isEnableHardDecode = false;
+  vmServices->refuseConfig = true;
+  const int savesBefore = vmServices->propertySaves;
+  const int buildsBefore = vmServices->menuBuilds;
+  vm->switchHardDecode(true);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return !vmServices->toasts.isEmpty(); }));
+  EXPECT_EQ(vmServices->configWrites, QStringList{u"1"_s});
+  EXPECT_FALSE(vm->propertyData.isEnableHardDecode);
+  EXPECT_EQ(vmServices->toasts,
+            QStringList{u"\"Hardware decode preferred\" was not saved: the local service refused it"_s});
+  EXPECT_GT(vmServices->menuBuilds, buildsBefore);
+  // Saved as switched, then as put back.
+  EXPECT_GE(vmServices->propertySaves - savesBefore, 2);
+  EXPECT_TRUE(calls(u"control_desktop_refresh"_s).isEmpty());
+  EXPECT_TRUE(operations->argsOf(u"syncSplitScreenEvent"_s).isEmpty());
+  EXPECT_TRUE(operations->argsOf(u"updateAllSplitScreenControlDesktopRefresh"_s).isEmpty());
+
+  // Once the service keeps it again, the switch goes through.
+  vmServices->refuseConfig = false;
+  vmServices->toasts.clear();
+  vm->switchHardDecode(true);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return calls(u"control_desktop_refresh"_s).size() == 1; }));
+  EXPECT_TRUE(vm->propertyData.isEnableHardDecode);
+  EXPECT_TRUE(vmServices->toasts.isEmpty());
+}
+
 TEST_F(PictureTest, OpeningTheFileWindowTwiceBringsTheOpenOneForward) {
   FakeMultiWindow windows;
   vn::toolkit::MultiWindow::setInstance(&windows);

@@ -86,9 +86,10 @@ class FakeVmServices : public RemoteDesktopVMServices {
   QString videoFolder;
   qint64 videoFolderDelayMs = 0;
   QStringList rememberSaves;
-  QCoro::Task<> setConfigToService(QString value) override {
+  QCoro::Task<bool> setConfigToService(QString value) override {
     configWrites.append(value);
-    co_return;
+    const bool kept = !refuseConfig;
+    co_return kept;
   }
   QCoro::Task<bool> showAudioBusyDialog(QWidget*) override {
     ++busyDialogs;
@@ -504,6 +505,7 @@ class FakeVmServices : public RemoteDesktopVMServices {
   std::function<void()> toastDialogButton;
   QStringList openedUrls;
   QStringList configWrites;
+  bool refuseConfig = false;
   QStringList switches;
   QList<std::pair<QString, QVariant>> switchValues;
   QList<bool> fullScreenCalls;

@@ -256,11 +256,12 @@ TEST_F(SubWindowStoreTest, ClientApiIsStoredOnceAndReadBackWithoutAnAccountAddre
 }
 
 // "setConfigToService" is the configuration owner's own handler, registered at its place: with
-// the service link off the value lands in the preferences under its key.
+// the service link off the value lands in the preferences under its key, and the caller hears
+// that it was kept.
 TEST_F(SubWindowStoreTest, SetConfigToServiceGoesThroughTheConfigurationOwnersHandler) {
   VNRpcclientMgr::share().init(false);
   becomeMainWindow();
-  awaitTask(store.setConfigToService(u"1"_s));
+  EXPECT_TRUE(awaitTask(store.setConfigToService(u"1"_s)));
   EXPECT_TRUE(vn::test::waitUntil([] {
     return awaitTask(SharedPreferencesUtils::getData(u"gpu_dec"_s)).toString() == u"1"_s;
   }));
