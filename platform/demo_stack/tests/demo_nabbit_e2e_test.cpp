@@ -14,10 +14,12 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
 #include <QtNetwork/QTcpSocket>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "demo_app_fixture.h"
@@ -38,7 +40,17 @@ class DemoNabbitE2eTest : public vn::test::DemoAppTest {
     QDirIterator files(filePath(u"data"_s), {u"nabbit_toolsvr.json"_s}, QDir::Files, QDirIterator::Subdirectories);
     return files.hasNext() ? QFileInfo(files.next()).absolutePath() : QString();
   }
-  QString agentData() const { return filePath(u"appdata/nabbit"_s); }
+  // The agent's data folder: under APPDATA, or under the data home where APPDATA is not set.
+  QString agentData() const {
+    return environment.contains(u"APPDATA"_s) ? environment.value(u"APPDATA"_s) + u"/nabbit"_s : filePath(u"data/nabbit"_s);
+  }
+  // Every log the agent wrote anywhere in the test's folders.
+  QStringList agentLogs() const {
+    QStringList logs;
+    QDirIterator files(filePath(QString()), {u"nabbit-standin.jsonl"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) logs << files.next();
+    return logs;
+  }
   QList<QJsonObject> agentLines(const QString& key) const {
     QList<QJsonObject> found;
     QFile file(agentData() + u"/nabbit-standin.jsonl"_s);
@@ -91,6 +103,11 @@ class DemoNabbitE2eTest : public vn::test::DemoAppTest {
         30000);
     if (shown) click(found->area.center());
     return shown;
+  }
+  // Whether a shown text reads exactly `wanted`.
+  bool shownExactly(const QStringList& wanted) const {
+    const QList<ShownText> texts = shownTexts();
+    return std::any_of(texts.begin(), texts.end(), [&](const ShownText& item) { return wanted.contains(item.text); });
   }
   // A question's confirm button (a painted text) is the filled primary-blue one right of the
   // window's middle; photographed as `photo`.
@@ -239,7 +256,10 @@ TEST_F(DemoNabbitE2eTest, TheRailsEntryInstallsAndRunsTheAgentWhichIsToldWhoIsSi
   click(entry->area.center());
   EXPECT_TRUE(vn::test::waitUntil([&] { return received(u"window::show"_s).size() == 1; }, 30000))
       << consoleTail().toStdString();
-  EXPECT_TRUE(vn::test::waitUntil([&] { return !agentLines(u"window"_s).isEmpty(); }));
+  EXPECT_TRUE(vn::test::waitUntil([&] {
+    const QList<QJsonObject> windows = agentLines(u"window"_s);
+    return std::any_of(windows.begin(), windows.end(), [](const QJsonObject& line) { return line.value(u"window"_s) == u"shown"_s; });
+  }));
   EXPECT_EQ(agentLines(u"argv"_s).size(), 1);
 
   // Signing out from the settings' account section stops the agent, its link and its tool server.
@@ -306,6 +326,91 @@ TEST_F(DemoNabbitE2eTest, APackageSentWithoutItsLengthStillInstalls) {
   const QByteArray headers = curl.readAllStandardOutput().toLower();
   EXPECT_TRUE(headers.contains("transfer-encoding: chunked")) << headers.toStdString();
   EXPECT_FALSE(headers.contains("content-length")) << headers.toStdString();
+}
+
+// The install as the user follows it: a package that fails its check keeps the download dialog
+// open on its failure, with nothing installed, until the user closes it; asked again with a sound
+// package, the dialog gives way to the agent's own window.
+TEST_F(DemoNabbitE2eTest, TheInstallShowsItsFailureInItsDialogAndOtherwiseOpensTheAgent) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  backendCtl({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_WINDOWS_NABBIT"_s}, {u"update"_s, true},
+              {u"md5"_s, u"0123456789abcdef0123456789abcdef"_s}});
+  const QString support = appSupport();
+  ASSERT_FALSE(support.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  std::optional<ShownText> entry = railEntry();
+  ASSERT_TRUE(entry.has_value()) << joined(shownTexts()).toStdString();
+  click(entry->area.center());
+
+  const QStringList failed{u"下载失败"_s, u"Download failed"_s};
+  ASSERT_TRUE(vn::test::waitUntil([&] { return shownExactly(failed); }, 30000))
+      << joined(shownTexts()).toStdString() << consoleTail().toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoNabbitE2eTest_installFailed"_s);
+  EXPECT_TRUE(shownExactly({u"0%"_s}));
+  EXPECT_TRUE(consoleHas("[nabbit_manager] [_downloadAndUpdate] Update failed: Download failed: MD5 verification failed"));
+  EXPECT_FALSE(QFileInfo::exists(support + u"/plugins/Nabbit/Nabbit"_s));
+  EXPECT_TRUE(agentLines(u"argv"_s).isEmpty());
+  // It stays until the user closes it.
+  QThread::sleep(3);
+  EXPECT_TRUE(shownExactly(failed));
+  ASSERT_TRUE(clickText({u"✕"_s}));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !shownExactly(failed); }, 10000)) << joined(shownTexts()).toStdString();
+
+  // The package as published: installed, and the agent opens for the user.
+  backendCtl({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_WINDOWS_NABBIT"_s}, {u"update"_s, true}, {u"md5"_s, QString()}});
+  entry = railEntry();
+  ASSERT_TRUE(entry.has_value());
+  click(entry->area.center());
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !display.findWindows(u"Nabbit"_s).isEmpty(); }, 60000))
+      << "no window of the agent after its install; " << consoleTail().toStdString();
+  EXPECT_TRUE(QFileInfo(support + u"/plugins/Nabbit/Nabbit/Nabbit.exe"_s).isExecutable());
+  EXPECT_EQ(agentLines(u"argv"_s).size(), 1);
+  // The dialog closed by itself once the agent was unpacked.
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !shownExactly({u"后台运行"_s, u"Run in Background"_s}); }, 10000))
+      << joined(shownTexts()).toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoNabbitE2eTest_installedMainWindow"_s);
+  const QList<quint32> agentWindows = display.findWindows(u"Nabbit"_s);
+  if (!agentWindows.isEmpty()) vn::test::saveScreen(display.grabWindow(agentWindows.first()), u"DemoNabbitE2eTest_installedAgentWindow"_s);
+}
+
+// Without APPDATA (as on this platform) the agent keeps its data in the user's data folder; the
+// uninstall leaves none of it anywhere, and the section then offers the install, which brings the
+// agent back.
+TEST_F(DemoNabbitE2eTest, AnUninstallLeavesNoAgentDataAndTheSectionThenOffersTheInstall) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  environment.remove(u"APPDATA"_s);
+  QString support;
+  ASSERT_NO_FATAL_FAILURE(installFromTheRail(&support));
+  ASSERT_EQ(agentLogs(), QStringList{agentData() + u"/nabbit-standin.jsonl"_s});
+  ASSERT_TRUE(clickText({u"设置"_s, u"Settings"_s})) << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(clickText({u"小Z助手"_s, u"Assistant Z"_s})) << joined(shownTexts()).toStdString();
+  const QStringList install{u"安装"_s, u"Install"_s};
+  const QStringList uninstall{u"卸载"_s, u"Uninstall"_s};
+  EXPECT_FALSE(shownExactly(install));
+  ASSERT_TRUE(clickText(uninstall)) << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(clickConfirm(u"DemoNabbitE2eTest_uninstallWithoutAppData"_s));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("[nabbit_manager] [uninstallNabbit] Nabbit uninstall completed"); }, 30000))
+      << consoleTail().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(agentData()));
+  EXPECT_EQ(agentLogs(), QStringList()) << "the agent's data outlived its uninstall";
+  EXPECT_TRUE(consoleHas("[nabbit_manager] [_clearPlatformSpecificNabbitDirs] Deleted Windows directory: "));
+
+  // Once the completed view has closed, the section offers the install and no longer the uninstall.
+  const QStringList completed{u"PexaNabbit已卸载"_s, u"PexaNabbit has been uninstalled"_s};
+  ASSERT_TRUE(vn::test::waitUntil([&] { return shownExactly(completed); }, 10000)) << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !shownExactly(completed); }, 10000)) << joined(shownTexts()).toStdString();
+  EXPECT_TRUE(vn::test::waitUntil([&] { return shownExactly(install) && !shownExactly(uninstall); }, 15000))
+      << joined(shownTexts()).toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoNabbitE2eTest_offersInstall"_s);
+  ASSERT_TRUE(clickText(install)) << joined(shownTexts()).toStdString();
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !received(u"setup::identity"_s).isEmpty(); }, 90000))
+      << "the section's install did not bring the agent back; " << consoleTail().toStdString();
+  EXPECT_TRUE(QFileInfo(support + u"/plugins/Nabbit/Nabbit/Nabbit.exe"_s).isExecutable());
+  EXPECT_TRUE(vn::test::waitUntil([&] { return shownExactly(uninstall) && !shownExactly(install); }, 15000))
+      << joined(shownTexts()).toStdString();
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // seven arguments the app passes, logs its command line and the decoded "--data" as JSON lines,
 // holds its HTTP and gateway ports and serves the app's link on 127.0.0.1 at "--ws-port": an
 // upgrade whose "authorization" is not the token of its start is refused with 401. It logs every
-// message, answers requests with {"success":true} and shows a small window on "window::show".
-// `vn-nabbit-ctl` drives it through a local socket in its data folder.
+// message, answers requests with {"success":true} and shows a small window when it starts and on
+// "window::show". `vn-nabbit-ctl` drives it through a local socket in its data folder.
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCryptographicHash>
@@ -14,6 +14,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
@@ -40,10 +41,12 @@ QString maskedToken(const QString& token) {
   return u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
 
-// Where the agent keeps its data: "nabbit" under APPDATA, else next to its program folder.
+// Where the agent keeps its data: "nabbit" under APPDATA, else under the user's data folder, the
+// place the app gives APPDATA where that variable is not set (and removes on an uninstall).
 QString dataFolder() {
-  const QString appData = qEnvironmentVariable("APPDATA");
-  const QString folder = appData.isEmpty() ? QDir::current().filePath(u"../nabbit-data"_s) : appData + u"/nabbit"_s;
+  QString appData = qEnvironmentVariable("APPDATA");
+  if (appData.isEmpty()) appData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  const QString folder = appData + u"/nabbit"_s;
   QDir().mkpath(folder);
   return QDir(folder).absolutePath();
 }
@@ -134,7 +137,7 @@ class Agent : public QObject {
       const QString type = message.value(u"type"_s).toString();
       const QString action = message.value(u"action"_s).toString();
       if (type == u"request"_s) {
-        if (action == u"window::show"_s) showWindow();
+        if (action == u"window::show"_s) showWindow(u"shown"_s);
         send(socket, message.value(u"event_id"_s).toString(), u"response"_s, action, {{u"success"_s, true}});
       } else if (type == u"response"_s) {
         const auto waiting = _waiting.find(message.value(u"event_id"_s).toString());
@@ -162,7 +165,10 @@ class Agent : public QObject {
     return QString::number(QDateTime::currentMSecsSinceEpoch()) + u"-"_s + QString::number(++_sent);
   }
 
-  void showWindow() {
+ public:
+  // Opened by its start, as the agent opens for the user who asked for it, and again on
+  // "window::show"; `why` says which in the log.
+  void showWindow(const QString& why) {
     if (!_window) {
       _window = std::make_unique<QLabel>(u"Nabbit"_s);
       _window->setWindowTitle(u"Nabbit"_s);
@@ -170,9 +176,10 @@ class Agent : public QObject {
     }
     _window->show();
     _window->raise();
-    log({{u"window"_s, u"shown"_s}});
+    log({{u"window"_s, why}});
   }
 
+ private:
   // One command of the control tool; an error text when it cannot be done.
   QString control(const QJsonObject& command, QLocalSocket* reply) {
     const QString cmd = command.value(u"cmd"_s).toString();
@@ -291,5 +298,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "nabbit stand-in: cannot listen on the WebSocket port\n");
     return 3;
   }
+  agent.showWindow(u"opened"_s);
   return app.exec();
 }

@@ -24,6 +24,7 @@
 #include "nabbit_exception.h"
 #include "nabbit_manager.h"
 #include "nabbit_process_manager.h"
+#include "user_folders.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -310,6 +311,7 @@ QCoro::Task<> NabbitManager::_extractZip() {
     }
     VnLogger::info(kTag + u"[_extractZip] Extraction completed"_s);
     QFile::remove(*package);
+    Q_EMIT installationChanged();
   } catch (const std::exception& error) {
     if (package) QFile::remove(*package);
     VnLogger::error(kTag + u"[_extractZip] Extraction failed: "_s + errorText(error));
@@ -334,6 +336,7 @@ QCoro::Task<> NabbitManager::_clearNabbitDir() {
     throw NabbitDirCleanupFailedException();
   }
   VnLogger::info(kTag + u"[_clearNabbitDir] Cleared: "_s + program);
+  Q_EMIT installationChanged();
 }
 
 // ---- Uninstall ----
@@ -369,11 +372,18 @@ void NabbitManager::_clearNabbitBackupDir() {
   }
 }
 
+QString NabbitManager::agentDataFolder() {
+  // The agent keeps its data in "nabbit" under %APPDATA%; where that variable is not set (not
+  // Windows) under the folder the platform gives %APPDATA%'s place, as the agent itself does.
+  QString appData = qEnvironmentVariable("APPDATA");
+  if (appData.isEmpty()) appData = vn::platform::appDataRoamingDir();
+  if (appData.isEmpty()) return {};
+  return appData + u"/nabbit"_s;
+}
+
 void NabbitManager::_clearPlatformSpecificNabbitDirs() {
-  const QString appData = qEnvironmentVariable("APPDATA");
-  if (appData.isEmpty()) return;
-  const QString data = appData + u"/nabbit"_s;
-  if (!QFileInfo::exists(data)) return;
+  const QString data = agentDataFolder();
+  if (data.isEmpty() || !QFileInfo::exists(data)) return;
   if (_s.removeFolder ? _s.removeFolder(data) : QDir(data).removeRecursively()) {
     VnLogger::info(kTag + u"[_clearPlatformSpecificNabbitDirs] Deleted Windows directory: "_s + data);
   } else {
@@ -451,5 +461,6 @@ QCoro::Task<> NabbitManager::checkUninstallNabbit(QWidget* context) {
   _uninstalling = false;
   if (_uninstallStates) _uninstallStates->deleteLater();
   _uninstallStates = nullptr;
+  Q_EMIT installationChanged();
   if (failure) std::rethrow_exception(failure);
 }

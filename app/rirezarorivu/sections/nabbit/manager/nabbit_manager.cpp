@@ -312,6 +312,9 @@ QCoro::Task<> NabbitManager::stopNabbit() {
   _link.disconnect();
   QCoro::Task<> stoppingToolSvr = _toolSvr.stop();
   co_await std::move(stoppingToolSvr);
+  // The exit subscription that would forget it is gone already: the agent started next (after an
+  // uninstall and a new install, say) must be told who is signed in even when the token is the same.
+  _lastToken.reset();
 }
 
 void NabbitManager::dispose() {

@@ -181,10 +181,15 @@ class NabbitManager final : public QObject {
   QCoro::Task<> _clearNabbitDirWithRetry();
   void _clearNabbitBackupDir();
   void _clearPlatformSpecificNabbitDirs();
+  // The agent's own data folder, which the uninstall removes (empty: none known).
+  static QString agentDataFolder();
   bool isUninstalling() const { return _uninstalling; }
 
  Q_SIGNALS:
   void stateChanged(NabbitManagerState state);
+  // The agent's program folder was unpacked, removed, or an uninstall ended: whether it is
+  // installed may have changed.
+  void installationChanged();
 
  private:
   void _updateState(NabbitManagerState state);

@@ -237,4 +237,35 @@ TEST_F(NabbitDialogsTest, TheSettingsSectionNamesTheAgentAndItsLinkStartsTheUnin
   EXPECT_EQ(asked, section);
 }
 
+TEST_F(NabbitDialogsTest, TheSettingsSectionOffersTheInstallWhileTheAgentIsMissing) {
+  const AppLocalizations& texts = l10n();
+  bool installed = false;
+  QWidget* installAsked = nullptr;
+  int uninstallAsked = 0;
+  auto* section = new NabbitUninstallWidget([&] { return installed; }, [&](QWidget* context) { installAsked = context; },
+                                            [&](QWidget*) { ++uninstallAsked; }, root());
+  section->setGeometry(40, 40, 600, 80);
+  section->show();
+  settle();
+  EXPECT_EQ(named<QWidget>(texts.nabbitUninstall()), nullptr);
+  QWidget* install = named<QWidget>(texts.nabbitInstall());
+  ASSERT_NE(install, nullptr);
+  click(install);
+  EXPECT_EQ(installAsked, section);
+
+  // Installed since: told, the section offers the uninstall again, and shown anew it asks again.
+  installed = true;
+  section->refresh();
+  settle();
+  EXPECT_EQ(named<QWidget>(texts.nabbitInstall()), nullptr);
+  ASSERT_NE(named<QWidget>(texts.nabbitUninstall()), nullptr);
+  click(named<QWidget>(texts.nabbitUninstall()));
+  EXPECT_EQ(uninstallAsked, 1);
+  section->hide();
+  installed = false;
+  section->show();
+  settle();
+  EXPECT_NE(named<QWidget>(texts.nabbitInstall()), nullptr);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QtWebSockets/QWebSocket>
 #include <QtWebSockets/QWebSocketServer>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "await_task.h"
@@ -101,7 +102,10 @@ TEST_F(NabbitLinkTest, TheAgentsTokenOpensTheLinkAndItsRequestsAndEventsReachThe
 
   // The app's own request reaches the agent.
   link->sendRequest(u"window::show"_s);
-  EXPECT_TRUE(vn::test::waitUntil([&] { return !agentLines(u"window"_s).isEmpty(); }));
+  EXPECT_TRUE(vn::test::waitUntil([&] {
+    const QList<QJsonObject> windows = agentLines(u"window"_s);
+    return std::any_of(windows.begin(), windows.end(), [](const QJsonObject& line) { return line.value(u"window"_s) == u"shown"_s; });
+  }));
 
   // The agent closing its end: disconnected, and no reconnect.
   states.clear();

@@ -264,6 +264,12 @@ TEST_F(NabbitManagerTest, OpenedTheAgentIsToldWhoIsSignedInKeptInStepAndGivenIts
   EXPECT_FALSE(process->isRunning());
   EXPECT_EQ(link->state(), NabbitWebSocketState::disconnected);
   EXPECT_TRUE(toasts.isEmpty());
+
+  // Opened again with the account's token unchanged: the new agent is told who is signed in too.
+  vn::test::awaitTask(manager->checkAndRunNabbit(&context), std::chrono::seconds(30));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return requests(u"setup::identity"_s).size() == 3; }, 10000))
+      << log.lines().join(u'\n').toStdString();
+  vn::test::awaitTask(manager->stopNabbit());
 }
 
 TEST_F(NabbitManagerTest, AFailedRunRemovesTheProgramFolderAndSaysSo) {

@@ -401,7 +401,11 @@ void showNabbitUninstallProgressDialog(QWidget* context, NabbitUninstallStates& 
 }
 
 NabbitUninstallWidget::NabbitUninstallWidget(std::function<void(QWidget* context)> onUninstall, QWidget* parent)
-    : QWidget(parent) {
+    : NabbitUninstallWidget([] { return true; }, {}, std::move(onUninstall), parent) {}
+
+NabbitUninstallWidget::NabbitUninstallWidget(std::function<bool()> installed, std::function<void(QWidget* context)> onInstall,
+                                             std::function<void(QWidget* context)> onUninstall, QWidget* parent)
+    : QWidget(parent), _installed(std::move(installed)) {
   setObjectName(u"nabbitUninstallWidget"_s);
   const AppLocalizations& texts = l10n();
   auto* layout = new QVBoxLayout(this);
@@ -411,16 +415,21 @@ NabbitUninstallWidget::NabbitUninstallWidget(std::function<void(QWidget* context
   QLabel* name = textLabel(texts.nabbit(), 14, false, this);
   name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   row->addWidget(name);
-  PexaLink::Options link;
-  link.title = texts.nabbitUninstall();
   QPointer<QWidget> self(this);
-  link.onTap = [self, onUninstall] {
-    if (self && onUninstall) onUninstall(self);
+  const auto link = [&](const QString& title, const QString& objectName, std::function<void(QWidget*)> action) {
+    PexaLink::Options options;
+    options.title = title;
+    options.onTap = [self, action = std::move(action)] {
+      if (self && action) action(self);
+    };
+    auto* made = new PexaLink(std::move(options), this);
+    made->setObjectName(objectName);
+    made->setAccessibleName(title);
+    row->addWidget(made);
+    return made;
   };
-  auto* uninstall = new PexaLink(std::move(link), this);
-  uninstall->setObjectName(u"nabbitUninstallLink"_s);
-  uninstall->setAccessibleName(texts.nabbitUninstall());
-  row->addWidget(uninstall);
+  _uninstall = link(texts.nabbitUninstall(), u"nabbitUninstallLink"_s, std::move(onUninstall));
+  _install = link(texts.nabbitInstall(), u"nabbitInstallLink"_s, std::move(onInstall));
   row->addStretch();
   layout->addLayout(row);
   QLabel* banner = textLabel(texts.nabbitBannerText(), 12, false, this);
@@ -428,15 +437,35 @@ NabbitUninstallWidget::NabbitUninstallWidget(std::function<void(QWidget* context
   setColor(name, themeOf(this).text1);
   setColor(banner, themeOf(this).text2);
   layout->addWidget(banner);
+  refresh();
+}
+
+void NabbitUninstallWidget::refresh() {
+  const bool installed = !_installed || _installed();
+  _uninstall->setVisible(installed);
+  _install->setVisible(!installed);
+}
+
+void NabbitUninstallWidget::showEvent(QShowEvent* event) {
+  refresh();
+  QWidget::showEvent(event);
 }
 
 void installNabbitSetupSections() {
   SetupSections::setBuilder(u"NabbitUninstallWidget"_s, [](const SetupSectionContext&, QWidget* parent) -> QWidget* {
-    return new NabbitUninstallWidget(
-        [](QWidget* context) {
-          QCoro::Task<> uninstalling = NabbitManager::share().checkUninstallNabbit(context);
+    NabbitManager& manager = NabbitManager::share();
+    auto* section = new NabbitUninstallWidget(
+        [&manager] { return manager.checkNabbitInstalled(); },
+        [&manager](QWidget* context) {
+          QCoro::Task<> installing = manager.checkAndRunNabbit(context);
+          Q_UNUSED(installing)
+        },
+        [&manager](QWidget* context) {
+          QCoro::Task<> uninstalling = manager.checkUninstallNabbit(context);
           Q_UNUSED(uninstalling)
         },
         parent);
+    QObject::connect(&manager, &NabbitManager::installationChanged, section, &NabbitUninstallWidget::refresh);
+    return section;
   });
 }

@@ -74,12 +74,28 @@ QCoro::Task<std::optional<bool>> showNabbitUninstallConfirmDialog(QWidget* conte
 // The uninstall's progress dialog, following `states`; its "Run in Background" only hides it.
 void showNabbitUninstallProgressDialog(QWidget* context, NabbitUninstallStates& states);
 
-// The settings' section of the agent: its name, the uninstall link and the banner text.
+// The settings' section of the agent: its name, the uninstall link and the banner text. Once the
+// agent is gone the link offers its installation instead, so the section never offers to remove
+// what is not there.
 class NabbitUninstallWidget final : public QWidget {
   Q_OBJECT
 
  public:
   explicit NabbitUninstallWidget(std::function<void(QWidget* context)> onUninstall, QWidget* parent = nullptr);
+  // `installed` is asked when the section is shown and on each `refresh`.
+  NabbitUninstallWidget(std::function<bool()> installed, std::function<void(QWidget* context)> onInstall,
+                        std::function<void(QWidget* context)> onUninstall, QWidget* parent = nullptr);
+
+  // Shows the link that fits whether the agent is installed now.
+  void refresh();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  std::function<bool()> _installed;
+  QWidget* _install = nullptr;
+  QWidget* _uninstall = nullptr;
 };
 // Registers the section with the settings' pages.
 void installNabbitSetupSections();
