@@ -6,6 +6,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QtGlobal>
 
 #include <qcoro/qcorofuture.h>
 
@@ -87,9 +88,22 @@ QCoro::Task<> CloudRecordVideoMgr::_loadAndStartUploadProcess() {
   }
 }
 
+namespace {
+
+// Only with the window hub's test seam on, a positive VN_TEST_CLOUD_RECORD_LOOP_MS stands for the
+// loop's minute, so a demo test of a finished segment's upload need not wait a minute out.
+qint64 loopIntervalMs() {
+  if (qgetenv("VN_WINDOW_TEST_SEAM") == "1") {
+    if (const int given = qEnvironmentVariableIntValue("VN_TEST_CLOUD_RECORD_LOOP_MS"); given > 0) return given;
+  }
+  return CloudRecordVideoMgr::kLoopIntervalMs;
+}
+
+}  // namespace
+
 void CloudRecordVideoMgr::_startCacheThread() {
   if (_timer && _timer->isActive()) return;
-  _timer = vn::toolkit::periodic(kLoopIntervalMs, [this] {
+  _timer = vn::toolkit::periodic(loopIntervalMs(), [this] {
     [](CloudRecordVideoMgr* self) -> QCoro::Task<> {
       auto tick = self->_readCacheThread();
       co_await std::move(tick);

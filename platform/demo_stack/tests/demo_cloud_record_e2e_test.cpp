@@ -59,6 +59,8 @@ class DemoCloudRecordE2eTest : public vn::test::DemoAppTest {
 TEST_F(DemoCloudRecordE2eTest, AFinishedSegmentOfASessionIsUploadedInChunksAndRemoved) {
   const QString password = startStack();
   ASSERT_FALSE(password.isEmpty());
+  // The manager's loop turns every 5 s instead of every minute: what it sends at a turn is the same.
+  environment.insert(u"VN_TEST_CLOUD_RECORD_LOOP_MS"_s, u"5000"_s);
   openApp();
   ASSERT_NO_FATAL_FAILURE(signIn(password));
 
@@ -109,7 +111,7 @@ TEST_F(DemoCloudRecordE2eTest, AFinishedSegmentOfASessionIsUploadedInChunksAndRe
   EXPECT_EQ(status.value(u"file_rawsize"_s), 10000);
   EXPECT_EQ(status.value(u"file_sha256"_s).toString().size(), 64);
 
-  // The manager's next minute sends the three chunks and removes the file.
+  // The manager's next turn sends the three chunks and removes the file.
   ASSERT_TRUE(waitUntil([&] { return backendCalls(u"/video/upload"_s).size() >= 3 && !QFileInfo::exists(recording); },
                         100000))
       << consoleTail().toStdString();
