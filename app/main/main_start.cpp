@@ -1,5 +1,8 @@
 #include "main_start.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMetaObject>
+
 #include <exception>
 #include <memory>
 
@@ -39,6 +42,7 @@
 #include "usbip_login_info.h"
 #include "vn_core_link_base_interface.h"
 #include "vn_core_link_runtime.h"
+#include "time_source.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -52,11 +56,33 @@ struct Owned {
   bool finished = false;
   std::unique_ptr<ProviderScope> scope;
   std::unique_ptr<MainWindow> window;
+  bool warmupStarted = false;
+  std::unique_ptr<vn::toolkit::Timer> warmupTimer;
 };
 
 Owned& owned() {
   static Owned state;
   return state;
+}
+
+// The core's warm-up loads the core library and its plug-ins on a pool thread, holding the dynamic
+// loader's lock while it does; the first frame's own loads (the image and icon plug-ins, fonts)
+// would wait for it. So it starts once the window has painted, or after a while for a window
+// that stays hidden.
+constexpr qint64 kWarmupLatestMs = 2000;
+
+void startWarmupOnce() {
+  Owned& state = owned();
+  if (state.warmupStarted || state.finished) return;
+  state.warmupStarted = true;
+  startWarmupPluginModules();
+}
+
+void startWarmupAfterFirstFrame(MainWindow* window) {
+  QObject::connect(window, &MainWindow::firstFramePainted, window, [] {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &startWarmupOnce, Qt::QueuedConnection);
+  });
+  owned().warmupTimer = vn::toolkit::timeSource()->singleShot(kWarmupLatestMs, &startWarmupOnce);
 }
 
 }  // namespace
@@ -103,7 +129,6 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   const bool handedOver = co_await SwitchappSyncdata::syncConfigData();
   if (owned().finished) co_return false;
   VnLogger::info(u"[main_start] [run] classic client hand-over: "_s + (handedOver ? u"true"_s : u"false"_s));
-  startWarmupPluginModules();
 
   // Before the first page or dialog: the router shows the kit's routes and alert card.
   RouterKitBridge::install();
@@ -124,6 +149,7 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   owned().scope = std::make_unique<ProviderScope>(ProviderRegister::offerProvider());
   owned().window = std::make_unique<MainWindow>();
   MainWindow* window = owned().window.get();
+  startWarmupAfterFirstFrame(window);
   AppHelper::initSubWindowManager(window);
   // The box is watched from the start, whichever page the window opens on.
   if (!Global::isRemotePlugin()) W8BoxStartup::start();
@@ -136,6 +162,7 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
 
 void MainStart::finish() {
   owned().finished = true;
+  owned().warmupTimer.reset();
   W8BoxStartup::finish();
   owned().window.reset();
   owned().scope.reset();

@@ -71,11 +71,13 @@ void MainWindow::showThemedContent() {
 
 void MainWindow::paintEvent(QPaintEvent* event) {
   // The start benchmark waits for this line: process start to the first frame of the window.
-  if (!_painted) {
+  const bool first = !_painted;
+  if (first) {
     _painted = true;
     VnLogger::info(u"[main_window] [paintEvent] first frame"_s);
   }
   QWidget::paintEvent(event);
+  if (first) Q_EMIT firstFramePainted();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -34,6 +34,10 @@ class MainWindow final : public QWidget {
   PexaTheme* theme() const { return _theme; }
   QWidget* content() const { return _content; }
 
+ Q_SIGNALS:
+  // Once, at the window's first paint.
+  void firstFramePainted();
+
  protected:
   // QWidget
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,11 @@
+#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
 
 #include "api_interceptor.h"
 #include "await_task.h"
@@ -189,6 +194,23 @@ TEST_F(PexaSslCertTest, TheDefaultContextGainsTheBundle) {
   auto after = callTo(u"api"_s);
   after->httpClient = std::make_shared<HttpConnectionClient>();
   EXPECT_EQ(awaitTask(PexaHttp::share().fire(after)).statusCode, 200);
+}
+
+// A window engine starts the default context and builds its window at once: a picture the window
+// asks for before the event loop turns already trusts the bundle.
+TEST_F(PexaSslCertTest, APictureAskedForRightAfterTheDefaultContextStartsTrustsTheBundle) {
+  QCoro::Task<> starting = defaultSecurityContextInitPexaSSLCert();
+  QNetworkAccessManager network;
+  const QNetworkRequest picture(QUrl(u"https://"_s + standin().authority(u"api"_s) + u"/x"_s));
+  QNetworkReply* reply = network.get(picture);
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+  if (!reply->isFinished()) loop.exec();
+  ASSERT_TRUE(reply->isFinished());
+  EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+  reply->deleteLater();
+  awaitTask(std::move(starting));
 }
 
 TEST(PexaHttpOverridesTest, WrapsTheFactoryAndRelaxesWhenCheckingIsOff) {
