@@ -208,19 +208,26 @@ TEST_F(FileSessionCoreTest, AnOverwriteThatIsCancelledOrFailsLeavesTheLocalFileA
                       [](QString, QString, std::optional<QString>, std::optional<QString>,
                          bool) -> QCoro::Task<std::optional<bool>> { co_return true; }),
                   {});
+  // The host's folder on the stand-in core's disk whose path ends in `suffix` (empty: none yet).
+  const auto hostFolderEndingIn = [this](const QString& suffix) {
+    for (QDirIterator it(harness().filesRoot(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+         it.hasNext();) {
+      const QString folder = it.next();
+      if (folder.endsWith(suffix)) return folder;
+    }
+    return QString();
+  };
+  // The stand-in host's disk gets its drives when the session, as it opens, lists them; on a busy
+  // machine that listing can come after the request below, whose folder would then have no drive
+  // to go in. A user makes a folder on a drive the session has shown.
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return !hostFolderEndingIn(u"/C"_s).isEmpty(); }))
+      << "the session listed no drives of the host";
   awaitTask(session->httpAdapter().run(VNUIEventType::remote_file_mkdir,
                                        QCborValue(QCborMap{{u"path"_s, u"C:\\"_s}, {u"name"_s, u"in"_s}})));
   // The core makes the folder on its own thread after it has answered the request.
   QString hostFolder;
-  const auto findHostFolder = [&] {
-    for (QDirIterator it(harness().filesRoot(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-         it.hasNext();) {
-      const QString folder = it.next();
-      if (folder.endsWith(u"/C/in"_s)) hostFolder = folder;
-    }
-    return !hostFolder.isEmpty();
-  };
-  ASSERT_TRUE(StandinHarness::waitFor(findHostFolder)) << "the host's C:\\in on the core";
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return !(hostFolder = hostFolderEndingIn(u"/C/in"_s)).isEmpty(); }))
+      << "the host's C:\\in on the core";
   {
     QFile remote(hostFolder + u"/data.bin"_s);
     ASSERT_TRUE(remote.open(QIODevice::WriteOnly));
