@@ -259,21 +259,12 @@ TEST_F(DemoSplitScreenE2eTest, SwitchingSplitOnOpensAWindowPerFurtherScreenCasca
     }
     return listed.join(u", "_s).toStdString();
   };
-  // Two more windows on screen besides the main window and the session window.
-  QList<quint32> splitXids;
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        splitXids.clear();
-        for (const auto& [xid, name] : visibleWindows()) {
-          if (xid != live.xid && xid != appWindow) splitXids << xid;
-        }
-        return splitXids.size() == 2;
-      },
-      30000))
-      << "windows: " << windowList();
   // Each split window is an engine of its own, which binds its screen's channel in its own core
-  // (the stand-in numbers a session's sub-display channels from 1, in the order it made them); its
-  // X window is the one of that engine's process.
+  // (the stand-in numbers a session's sub-display channels from 1, in the order it made them), and
+  // shows an X window of that engine's process besides the main window and the session window.
+  // The windows on screen are read again until the engine's is among them: the engines come up one
+  // after the other, and what else is on screen meanwhile (the display menu closing, a toast) is
+  // not theirs.
   for (SplitWindow& w : windows) {
     QString splitEngine;
     ASSERT_TRUE(waitUntil(
@@ -285,11 +276,17 @@ TEST_F(DemoSplitScreenE2eTest, SwitchingSplitOnOpensAWindowPerFurtherScreenCasca
         },
         30000))
         << "no split engine bound channel " << w.screen;
-    for (const quint32 xid : splitXids) {
-      if (windowPid(xid) == splitEngine) w.xid = xid;
-    }
-    ASSERT_NE(w.xid, 0u) << "no window of the engine of screen " << w.screen << ": " << windowList();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          for (const auto& [xid, name] : visibleWindows()) {
+            if (xid != live.xid && xid != appWindow && windowPid(xid) == splitEngine) w.xid = xid;
+          }
+          return w.xid != 0;
+        },
+        30000))
+        << "no window of the engine of screen " << w.screen << ": " << windowList();
   }
+  ASSERT_NE(windows[0].xid, windows[1].xid);
   // Each split window says it is ready; the session then delivers its events at once.
   for (int channel = 1; channel <= 2; ++channel) {
     const QByteArray line = "[remote_desktop_vm] [_onSplitScreenReady] channelId=" + QByteArray::number(channel) + " is ready";
