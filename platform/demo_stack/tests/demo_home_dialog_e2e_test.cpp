@@ -57,10 +57,13 @@ TEST_F(DemoHomeDialogE2eTest, TheSignInGuideOpensCentredOnTheWindowAndClosesTheR
       90000))
       << joined(shownTexts()).toStdString() << "\n" << consoleTail().toStdString();
 
-  click(rule->area.center());
+  // The rule link takes clicks once this device's code is known: clicked again until its menu opens.
   std::optional<ShownText> longTerm;
-  ASSERT_TRUE(vn::test::waitUntil([&] { return (longTerm = find(shownTexts(), u"长期验证码"_s)).has_value(); }, 20000))
-      << joined(shownTexts()).toStdString();
+  for (int attempt = 0; attempt < 8 && !longTerm; ++attempt) {
+    click(rule->area.center());
+    vn::test::waitUntil([&] { return (longTerm = find(shownTexts(), u"长期验证码"_s)).has_value(); }, 3000);
+  }
+  ASSERT_TRUE(longTerm.has_value()) << joined(shownTexts()).toStdString();
   ASSERT_TRUE(find(shownTexts(), u"当日验证码"_s).has_value()) << "the rule menu did not open";
   click(longTerm->area.center());
 

@@ -819,6 +819,28 @@ TEST_F(DemoW8BoxE2eTest, TheFullScreenVideoWindowOpensItsToolbarCentredAtTheTop)
   EXPECT_LE(std::abs(bar.center().x() - full.width() / 2), 12)
       << "the toolbar spans " << bar.left() << " to " << bar.right() << " on a screen " << full.width() << " wide";
   EXPECT_LE(bar.top(), 40) << "the toolbar opens " << bar.top() << " px down, not at the top";
+
+  // Opened on its tool, the bar stays where it opened, its menu below it.
+  const QRect opened = bar;
+  bool menuShown = false;
+  for (int attempt = 0; attempt < 5 && !menuShown; ++attempt) {
+    xdotool({u"mousemove"_s, QString::number(opened.left() + 10), QString::number(opened.center().y())});
+    xdotool({u"click"_s, u"1"_s});
+    menuShown = vn::test::waitUntil(
+        [&] {
+          const QList<ShownText> texts = shownTexts(control);
+          return find(texts, u"更多"_s) || find(texts, u"More"_s);
+        },
+        3000);
+  }
+  vn::test::saveScreen(grab(control), u"DemoW8BoxE2eTest_toolbar_menu_opened"_s);
+  ASSERT_TRUE(menuShown) << joined(shownTexts(control)).toStdString();
+  QRect now;
+  for (const ShownText& shown : shownTexts(control)) {
+    if ((shown.text == u"桌面"_s || shown.text == u"Desktop"_s) && shown.area.top() < opened.bottom()) now = shown.area;
+  }
+  EXPECT_FALSE(now.isEmpty()) << "the bar left the top: " << joined(shownTexts(control)).toStdString();
+  EXPECT_LE(std::abs(now.center().x() - full.width() / 2), 60) << "the bar moved to " << now.left() << ", " << now.top();
 }
 
 // The box's firmware upgrade from its about page: the release the demo publishes is offered,
