@@ -178,16 +178,16 @@ function(vn_test name)
   # takes two, so two busy ones never meet; a MOSTLY_WAITING test (its app sits for most of the
   # run on a timer of its own, a poll window of a minute and a half, say) takes one, and runs
   # beside one busy test or other waiting ones.
-  # A fresh build folder has no times of an earlier run for ctest to order by, and the slot's tests
-  # are the suite's longest: they are marked to start first rather than be left for the end, and
-  # those that also hold a lock before them, since the lock's holders run one after another.
+  # ctest starts the longest tests first by the times it kept of earlier runs, which scripts/test
+  # seeds from cmake/test-costs.txt in a fresh build folder. A COST set here would stand in for
+  # those times for good (ctest reads a test's kept time only when it has no COST), so only the
+  # tests that run alone have one (below), and the app tests that also hold a lock: the lock's
+  # holders run one after another, so the chain, not each test, is what must not be left late.
   set(test_properties)
   if(ARG_RESOURCE_LOCK)
     set(test_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
   if(ARG_RESOURCE_SLOT AND ARG_RESOURCE_LOCK)
-    list(APPEND test_properties COST 2000)
-  elseif(ARG_RESOURCE_SLOT)
     list(APPEND test_properties COST 1000)
   endif()
   # A share is a resource many tests may use at once but some must have alone: a range of ports
@@ -216,9 +216,13 @@ function(vn_test name)
     list(APPEND test_properties RESOURCE_GROUPS "${group}")
   endif()
   # Tests that bound the memory or the UI stalls of a process flooded by a peer measure this
-  # process against the machine's other work; they run with no other test beside them.
+  # process against the machine's other work; they run with no other test beside them. ctest
+  # starts such a test only when nothing else runs, and passes it over while anything does, so
+  # ordered by their times they would wait for the last test of the run and then run one after
+  # another with every other core idle. They come before every other test instead, one after
+  # another at the start, where nothing runs yet.
   if(ARG_RUN_SERIAL)
-    list(APPEND test_properties RUN_SERIAL ON)
+    list(APPEND test_properties RUN_SERIAL ON COST 100000)
   endif()
   # A test of a shared program runs in a process forked from a resident copy of it, which loads the
   # program's libraries once (test_unit_forward.cpp); the apps' tests on the demo stack and those
