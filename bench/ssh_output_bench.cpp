@@ -97,10 +97,12 @@ void BM_SshWindowOutput(benchmark::State& state) {
   const auto vm = RemoteSSHVM::create(u"bench"_s);
   Utf8ChunkDecoder decoder;
   qint64 received = 0;
+  qint64 chunks = 0;
   bool done = false;
   QString tail;  // the marker may arrive split between two chunks
   QObject::connect(&client, &SshClient::stdoutReceived, [&](const QByteArray& bytes) {
     received += bytes.size();
+    ++chunks;
     const QString text = decoder.decode(bytes);
     terminal.write(text);
     vm->appendOutput(text);
@@ -114,6 +116,7 @@ void BM_SshWindowOutput(benchmark::State& state) {
   while (settling.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   for (auto _ : state) {
     received = 0;
+    chunks = 0;
     done = false;
     tail.clear();
     client.write(command);
@@ -121,6 +124,8 @@ void BM_SshWindowOutput(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * kOutputBytes);
   state.counters["received"] = static_cast<double>(received);
+  // How the client hands the output over: the terminal takes large chunks best.
+  state.counters["bytes_per_chunk"] = chunks > 0 ? static_cast<double>(received) / static_cast<double>(chunks) : 0;
   vm->dispose();
 }
 BENCHMARK(BM_SshWindowOutput)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

@@ -15,6 +15,8 @@ namespace {
 
 // libvterm's mark for the right half of a wide character.
 constexpr char32_t kWideTail = 0xFFFFFFFF;
+// Shorter runs of text cost more to paint beside the parser (a cursor movement) than they save.
+constexpr size_t kShortestRun = 8;
 
 enum CellAttr : uint8_t { kBold = 1, kItalic = 2, kUnderline = 4, kReverse = 8, kProtected = 16 };
 
@@ -141,6 +143,159 @@ struct ScrollbackRing {
   }
 };
 
+// Follows libvterm's input parser (its states, and the character sets its escapes and shifts
+// select) through every byte it is fed, far enough to tell the bytes it would print as text from
+// those it takes as controls, escapes or strings. It errs one way only: where it cannot be sure a
+// run of ASCII would print as itself it says so, and that run goes through the parser.
+class ParserMirror {
+ public:
+  // Whether libvterm would hand `c` to its text decoding (which changes none of these states).
+  bool isText(unsigned char c) const { return _state == State::normal && c >= 0x20 && c != 0x7f; }
+  // Whether ASCII text prints as itself: the graphic set in use is neither DEC graphics nor the
+  // British set, no single shift waits for the next character, and neither origin mode nor
+  // left/right margins can clamp the cursor as text never is.
+  bool plainText() const {
+    return _sets[_left] != Set::special && !_singleShift && !_originMode && !_leftRightMargins;
+  }
+  // Whether ASCII bytes go to libvterm's ASCII decoding, which ends at the first byte of any
+  // other character (UTF-8 decoding goes on): the set designated as ASCII, not the UTF-8 one a
+  // reset leaves.
+  bool asciiDecoding() const { return _sets[_left] == Set::ascii; }
+  // A byte that is not text.
+  void step(unsigned char c) {
+    if (c == 0x00 || c == 0x7f) return;
+    if (c == 0x18 || c == 0x1a) {
+      _state = State::normal;
+      return;
+    }
+    if (c == 0x1b) {
+      // An escape inside a title or device string ends it unless it is the string terminator.
+      _intermediates = 0;
+      _state = _state == State::string ? State::escapeInString : State::escape;
+      return;
+    }
+    if (c < 0x20 && !(c == 0x07 && _state == State::string)) {
+      // C0 controls act inside sequences and strings too.
+      if (c == 0x0e) _left = 1;
+      if (c == 0x0f) _left = 0;
+      return;
+    }
+    switch (_state) {
+      case State::escapeInString:
+        if (c == 0x5c) {
+          _state = State::normal;
+          return;
+        }
+        _state = State::escape;
+        [[fallthrough]];
+      case State::escape:
+        if (c == '[') {
+          _state = State::csiLeader;
+          _csiLeader = 0;
+        } else if (c == 'P' || c == ']') {
+          _state = State::string;
+        } else if (c >= 0x20 && c <= 0x2f) {
+          if (_intermediates == 0) _firstIntermediate = static_cast<char>(c);
+          ++_intermediates;
+        } else if (_intermediates == 0 && c >= 0x40 && c < 0x60) {
+          // ESC N and ESC O: the single shifts.
+          if (c == 'N' || c == 'O') _singleShift = true;
+          _state = State::normal;
+        } else if (c >= 0x30 && c < 0x7f) {
+          _state = State::normal;
+          escape(static_cast<char>(c));
+        }
+        return;
+      case State::csiLeader:
+        if (c >= 0x3c && c <= 0x3f) {
+          _csiLeader = _csiLeader == 0 ? static_cast<char>(c) : '*';
+          return;
+        }
+        _state = State::csiArgs;
+        _argCount = 1;
+        _args[0] = -1;
+        [[fallthrough]];
+      case State::csiArgs:
+        if (c >= '0' && c <= '9') {
+          int& arg = _args[std::min(_argCount, kArgs) - 1];
+          arg = std::min(100000, std::max(arg, 0) * 10 + static_cast<int>(c - '0'));
+          return;
+        }
+        if (c == ':' || c == ';') {
+          if (_argCount < kArgs) _args[_argCount] = -1;
+          ++_argCount;
+          return;
+        }
+        _state = State::csiIntermed;
+        _csiIntermediate = false;
+        [[fallthrough]];
+      case State::csiIntermed:
+        if (c >= 0x20 && c <= 0x2f) {
+          _csiIntermediate = true;
+          return;
+        }
+        if (c >= 0x40 && c <= 0x7e) csiFinal(static_cast<char>(c));
+        _state = State::normal;
+        return;
+      case State::string:
+        if (c == 0x07) _state = State::normal;
+        return;
+      case State::normal:
+        return;
+    }
+  }
+  // An ASCII byte printed as text takes a pending single shift.
+  void printedAscii() { _singleShift = false; }
+
+ private:
+  // libvterm 0.1's parser: a title or device string ends at BEL or ESC \ only; SOS, PM and APC
+  // are no strings to it.
+  enum class State : uint8_t { normal, escape, csiLeader, csiArgs, csiIntermed, string, escapeInString };
+  // UTF-8 (as a reset leaves every set), ASCII, or any other set (or one that might be).
+  enum class Set : uint8_t { utf8, ascii, special };
+  static constexpr int kArgs = 16;
+
+  bool anyArg(int value) const {
+    for (int i = 0; i < std::min(_argCount, kArgs); ++i) {
+      if (_args[i] == value) return true;
+    }
+    return false;
+  }
+  void escape(char final) {
+    if (_intermediates == 0) {
+      if (final == 'c') *this = ParserMirror{};
+      if (final == 'n') _left = 2;
+      if (final == 'o') _left = 3;
+    } else if (_intermediates == 1 && _firstIntermediate >= '(' && _firstIntermediate <= '+') {
+      _sets[_firstIntermediate - '('] = final == 'B' ? Set::ascii : Set::special;
+    }
+  }
+  void csiFinal(char final) {
+    if (_csiIntermediate || _csiLeader != '?') return;
+    // Set with any of its arguments, reset only by a first argument, which every libvterm reads.
+    if (final == 'h') {
+      _originMode = _originMode || anyArg(6);
+      _leftRightMargins = _leftRightMargins || anyArg(69);
+    } else if (final == 'l') {
+      if (_args[0] == 6) _originMode = false;
+      if (_args[0] == 69) _leftRightMargins = false;
+    }
+  }
+
+  State _state = State::normal;
+  int _intermediates = 0;
+  char _firstIntermediate = 0;
+  char _csiLeader = 0;
+  bool _csiIntermediate = false;
+  int _argCount = 0;
+  int _args[kArgs] = {};
+  Set _sets[4] = {Set::utf8, Set::utf8, Set::utf8, Set::utf8};
+  int _left = 0;
+  bool _singleShift = false;
+  bool _originMode = false;
+  bool _leftRightMargins = false;
+};
+
 }  // namespace
 
 // The screen is the model's own over libvterm's state layer (parsing, cursor, modes, pen):
@@ -160,6 +315,17 @@ struct TerminalModel::Impl {
   bool dirty = false;
   bool altscreen = false;
   bool globalReverse = false;
+  ParserMirror mirror;
+  // The last glyph libvterm printed, and whether cells moved right (insert mode does, before each
+  // glyph) since the glyph before it.
+  struct Glyph {
+    int row = -1;
+    int col = -1;
+    int width = 0;
+    char32_t ch = 0;
+    bool shifted = false;
+  } lastGlyph;
+  bool shiftedSinceGlyph = false;
 
   Row blankRow(int width, const Cell& fill) const { return Row(static_cast<size_t>(width), fill); }
   void setSize(int newRows, int newColumns) {
@@ -235,6 +401,7 @@ struct TerminalModel::Impl {
   }
   void scrollRect(VTermRect rect, int down, int right) {
     dirty = true;
+    if (right < 0) shiftedSinceGlyph = true;
     if (std::abs(down) >= rect.end_row - rect.start_row || std::abs(right) >= rect.end_col - rect.start_col) {
       eraseRect(rect, false);
       return;
@@ -328,6 +495,8 @@ struct TerminalModel::Impl {
     cell.bgKind = s->pen.bgKind;
     for (int c = 1; c < info->width && pos.col + c < s->columns; ++c) row[static_cast<size_t>(pos.col + c)].ch = kWideTail;
     s->dirty = true;
+    s->lastGlyph = Glyph{pos.row, pos.col, info->width, info->chars[0], s->shiftedSinceGlyph};
+    s->shiftedSinceGlyph = false;
     return 1;
   }
   static int moveCursor(VTermPos, VTermPos, int, void* user) {
@@ -389,8 +558,156 @@ struct TerminalModel::Impl {
     return 1;
   }
 
-  void feed(const QByteArray& bytes) {
-    if (!bytes.isEmpty()) vterm_input_write(vt, bytes.constData(), static_cast<size_t>(bytes.size()));
+  void feedParser(const char* bytes, size_t length) {
+    if (length > 0) vterm_input_write(vt, bytes, length);
+  }
+  // Output the program wrote. Runs of plain characters (printable ASCII, and the letters of the
+  // Latin, Greek and Cyrillic alphabets libvterm prints one cell wide) go straight into the
+  // screen's row in the current pen, libvterm's parser handed only the run's first character
+  // (which settles a pending wrap, a waiting single shift and insert mode as it always does), a
+  // cursor movement over the cells painted here and the run's last character (so that a
+  // combining character after the run joins it as it would): the parser's work for each
+  // character was most of a terminal's time on a flood of output. All else goes to the parser.
+  void feed(const QByteArray& bytes) { feed(bytes.constData(), static_cast<size_t>(bytes.size())); }
+  void feed(const char* data, size_t length) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    size_t fed = 0;
+    // Whether the text since the last non-text byte prints ASCII as itself. (libvterm decodes
+    // such text in one go; handing it a run's pieces apart changes nothing, as the model hands it
+    // whole UTF-8 sequences only and splits text between characters only, as long as each piece
+    // is decoded as the whole would be: with the ASCII set, only runs of ASCII before any other
+    // character of the text.)
+    bool inText = false;
+    bool plainText = false;
+    bool asciiOnly = false;
+    size_t at = 0;
+    while (at < length) {
+      const unsigned char c = bytes[at];
+      if (!mirror.isText(c)) {
+        mirror.step(c);
+        inText = false;
+        ++at;
+        continue;
+      }
+      if (!inText) {
+        inText = true;
+        plainText = mirror.plainText();
+        asciiOnly = mirror.asciiDecoding();
+      }
+      if (c < 0x80) {
+        mirror.printedAscii();
+      } else if (asciiOnly) {
+        plainText = false;
+      }
+      size_t end = at;
+      size_t last = at;
+      size_t characters = 0;
+      for (size_t n; end < length && (n = plainLength(bytes + end, bytes + length, asciiOnly)) > 0; end += n) {
+        last = end;
+        ++characters;
+      }
+      if (characters == 0) {
+        ++at;
+        continue;
+      }
+      if (plainText && characters >= kShortestRun) {
+        const size_t first = at + plainLength(bytes + at, bytes + length, asciiOnly);
+        feedParser(data + fed, first - fed);
+        fed = paintRun(bytes, first, last);
+      }
+      at = end;
+    }
+    feedParser(data + fed, length - fed);
+  }
+  // The length of the plain character at `p`, 0 when it is none.
+  static size_t plainLength(const unsigned char* p, const unsigned char* end, bool asciiOnly) {
+    if (*p - 0x20U < 0x5FU) return 1;
+    if (asciiOnly || end - p < 2 || (p[1] & 0xC0) != 0x80) return 0;
+    // U+00A0 to U+02FF and U+0380 to U+047F: no combining characters, no wide ones.
+    const unsigned lead = *p;
+    return (lead == 0xC2 && p[1] >= 0xA0) || (lead >= 0xC3 && lead <= 0xCB) || (lead >= 0xCE && lead <= 0xD1) ? 2 : 0;
+  }
+  static char32_t plainCharacter(const unsigned char* p) {
+    return *p < 0x80 ? *p : static_cast<char32_t>(((*p & 0x1FU) << 6) | (p[1] & 0x3FU));
+  }
+  // Paints what it can of a run of plain characters from `from` up to (not with) the last one at
+  // `last`, libvterm having just printed the character before `from`; answers where the bytes
+  // not yet handed to libvterm start.
+  size_t paintRun(const unsigned char* bytes, size_t from, size_t last) {
+    size_t next = from;
+    char32_t printed = plainCharacter(bytes + lastCharacterStart(bytes, from));
+    int expectedRow = -1;
+    int expectedCol = -1;
+    while (next < last) {
+      VTermPos cursor;
+      vterm_state_get_cursorpos(state, &cursor);
+      const Glyph& glyph = lastGlyph;
+      if (glyph.width != 1 || glyph.shifted || glyph.row != cursor.row || glyph.ch != printed || cursor.row < 0 ||
+          cursor.row >= rows || (expectedCol >= 0 && (glyph.row != expectedRow || glyph.col != expectedCol))) {
+        break;
+      }
+      expectedCol = -1;
+      if (glyph.col == cursor.col || (glyph.col + 1 == cursor.col && cursor.col >= columns - 1)) {
+        // At the right edge: libvterm wraps the next character (or, without auto-wrap, prints it
+        // over the last cell).
+        const size_t length = bytes[next] < 0x80 ? 1 : 2;
+        printed = plainCharacter(bytes + next);
+        feedParser(reinterpret_cast<const char*>(bytes + next), length);
+        next += length;
+        continue;
+      }
+      const VTermLineInfo* line = vterm_state_get_lineinfo(state, cursor.row);
+      if (glyph.col + 1 != cursor.col || (line != nullptr && line->doublewidth)) break;
+      // Up to the cell before the right edge, and never the run's last character.
+      Row& row = screen->at(cursor.row);
+      Cell cell = row[static_cast<size_t>(glyph.col)];
+      Cell* to = row.data() + cursor.col;
+      const int room = columns - 1 - cursor.col;
+      int count = 0;
+      while (count < room && next < last) {
+        const size_t length = bytes[next] < 0x80 ? 1 : 2;
+        cell.ch = plainCharacter(bytes + next);
+        to[count++] = cell;
+        next += length;
+      }
+      lastGlyph.col = cursor.col + count - 1;
+      lastGlyph.ch = cell.ch;
+      printed = cell.ch;
+      dirty = true;
+      // The cursor movement, and the next row's first character when the run goes on.
+      char move[24] = "\x1b[";
+      size_t moveLength = 2;
+      char digits[12];
+      size_t digitCount = 0;
+      for (unsigned value = static_cast<unsigned>(count); value > 0; value /= 10) {
+        digits[digitCount++] = static_cast<char>('0' + value % 10);
+      }
+      while (digitCount > 0) move[moveLength++] = digits[--digitCount];
+      move[moveLength++] = 'C';
+      const size_t moveEnd = moveLength;
+      if (next < last) {
+        const size_t length = bytes[next] < 0x80 ? 1 : 2;
+        std::memcpy(move + moveLength, bytes + next, length);
+        moveLength += length;
+      }
+      feedParser(move, moveLength);
+      next += moveLength - moveEnd;
+      if (moveLength > moveEnd) printed = plainCharacter(bytes + next - (moveLength - moveEnd));
+      // Where text would have left the cursor: were it anywhere else (libvterm clamped it), the
+      // rest is libvterm's.
+      expectedRow = cursor.row;
+      expectedCol = cursor.col + count;
+      if (moveLength == moveEnd) {
+        VTermPos moved;
+        vterm_state_get_cursorpos(state, &moved);
+        if (moved.row != expectedRow || moved.col != expectedCol) break;
+      }
+    }
+    return next;
+  }
+  // Where the character that ends just before `at` starts.
+  static size_t lastCharacterStart(const unsigned char* bytes, size_t at) {
+    return at >= 2 && (bytes[at - 1] & 0xC0) == 0x80 ? at - 2 : at - 1;
   }
   TerminalCell cell(int line, int column) const {
     if (line < 0 || column < 0) return {};

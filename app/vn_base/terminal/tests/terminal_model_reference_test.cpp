@@ -284,6 +284,62 @@ TEST(TerminalModelReferenceTest, ScreenMatchesLibvtermScreenCellForCell) {
   for (const Case& c : cases) expectSameScreens(c);
 }
 
+// Plain text is painted beside libvterm's parser; where the parser would print it otherwise
+// (a pending wrap, a character set, insert mode, a combining character, a clamped cursor) the
+// screen must still be libvterm's.
+TEST(TerminalModelReferenceTest, PlainTextPaintedBesideTheParserMatchesLibvterm) {
+  const QString row = u"abcdefghijklmnopqrst"_s;  // exactly one row of the cases' 20 columns
+  const QList<Case> cases = {
+      {"runs ending one short of, exactly at and past the right edge, then a control byte", 20, 5, 20,
+       {{row.left(19) + u"\r\n"_s},
+        {row + u"\r\n"_s},
+        {row + u"\b\x1b[31mX\x1b[0m"_s},
+        {u"\r\n"_s + row},
+        {u"\x1b[Ktail\r\n"_s},
+        {row + row + row.left(7) + u"\r\n"_s}}},
+      {"a pending wrap left by one write and taken by the next", 20, 4, 20,
+       {{row}, {u"0123456789012345\r\n"_s}, {row}, {u"\x1b[2Cmore text after"_s}}},
+      {"no auto-wrap: the run's tail keeps overwriting the last cell", 20, 4, 20,
+       {{u"\x1b[?7l"_s + row + u"0123456789\r\n"_s}, {u"\x1b[?7h"_s + row + u"0123456789"_s}}},
+      {"DEC graphics, designated and shifted in and out", 20, 6, 20,
+       {{u"\x1b(0ABCDlqqqqqqqqk\x1b(B\r\n"_s},
+        {u"\x1b)0\x0eXY x_xqqqqqqqqqq\x0f plain text after\r\n"_s},
+        {u"\x1b(0"_s},
+        {u"M mqqqqqqqqqqqqj\r\n"_s},
+        {u"\x1b(Bplain again, written\r\n\x1b(APOUND ## #### signs\x1b(B\r\n"_s},
+        {u"\x1bNabcdefghijkl\x1b)0\x1bOqqqqqqqqqq\x1b*0\x1bnABCDEFGHqqqqqqqq\x1b\x63\r\n"_s}}},
+      {"insert mode pushes the row's cells right for every character", 20, 4, 20,
+       {{row + u"\r\n"_s + row}, {u"\x1b[1;3H\x1b[4hinserted text\x1b[4l"_s}, {u"\x1b[2;1H\x1b[4h0123456789\x1b[4l"_s}}},
+      {"combining characters after a run join its last character", 20, 4, 20,
+       {{u"plain text e\u0301 and cafe\u0301\r\n"_s},
+        {u"0123456789a"_s},
+        {u"\u0301\u0302tail\r\n"_s},
+        // With the ASCII set designated, libvterm decodes ASCII apart from what follows it.
+        {u"\x1b(B\u00e90123456789abcdefgh\u0301\r\n"_s},
+        {u"\x1b[?7l\u00e90123456789abcdefghijk\u0301\x1b[?7h\r\nabcdefghijklmnopqrs\u0301\x1b(B\r\n"_s}}},
+      {"text inside titles and device strings is no text", 20, 4, 20,
+       {{u"abc0\x1b]0;title text here\x07visible text here\r\n"_s},
+        {u"\x1b]2;another title\x1b\\then visible\r\n"_s},
+        {u"x+\x1bP+q544e544e544e\x1b\\after the string\r\n"_s},
+        {u"zz\x1b_zzzzzzzzzz\x1b\\y\x1b^yyyyyyyyyyyy\x1b\\x\x1bXxxxx\x1bxxxxxxxxx\x1b\\ after\r\n"_s},
+        {u"\x1b]0;cut short by\x18 a cancel and text\r\n"_s},
+        {u"abc0\x1b]0;title cut short by\x1b[31ma sequence, then text\x1b[0m\r\n"_s},
+        {u"\x1b[12;\x1b[31mred after a broken sequence\x1b[0m"_s}}},
+      {"runs led by other text and wide characters", 20, 5, 20,
+       {{u"été-folder and more text\r\n"_s}, {u"中文 and then ascii text\r\n"_s}, {u"abcdefghijklmnopqr中s\r\n"_s},
+        {u"Ελληνικά и кириллица ŁÓDŹ\u00ad ǅ ʃ µ text\u0483\r\n"_s}}},
+      {"double-width lines, origin mode and margins", 20, 6, 20,
+       {{u"\x1b#6double width line text\r\n"_s},
+        {u"\x1b[2;5r\x1b[?6h\x1b[2;3Horigin mode text run\x1b[?6l\x1b[r"_s},
+        {u"\x1b[?69h\x1b[3;9s\x1b[5;1Htext past the margins\x1b[?69l"_s},
+        {u"\x1b[?6h\x1b[?69h\x1b[2;8s\x1b[3;12r\x1b[1;1Hmargins and origin together here"_s},
+        {u"\x1b[?69l\x1b[?6l\x1b[r\x1b[6;1Hplain once more text"_s}}},
+      {"a protected pen and reverse video", 20, 4, 20,
+       {{u"\x1b[1\"q\x1b[7;33mprotected text run\x1b[0\"q\x1b[0m\r\n"_s}, {u"\x1b[1;1H\x1b[?K\x1b[?5hafter it all\x1b[?5l"_s}}},
+  };
+  for (const Case& c : cases) expectSameScreens(c);
+}
+
 // Fragments of all of the above in a seeded random order, written in pieces split anywhere (an
 // escape sequence may arrive in two writes).
 TEST(TerminalModelReferenceTest, RandomMixesOfSequencesMatchLibvterm) {
@@ -296,6 +352,12 @@ TEST(TerminalModelReferenceTest, RandomMixesOfSequencesMatchLibvterm) {
       u"0123456789abcdef"_s, u"\x1b[?5h"_s, u"\x1b[?5l"_s,   u"\x1b[1\"q"_s,   u"\x1b[0\"q"_s,   u"\x1b[?J"_s,
       u"\x1b[?7l"_s,       u"\x1b[?7h"_s,   u"\x1b[2J"_s,    u"\x1b[6n"_s,     u"\x1b[4h"_s,     u"\x1b[4l"_s,
       u"\x1b#6"_s,         u"\x1b#3"_s,     u"\x1b#5"_s,
+      // Runs of plain text of many lengths, and what makes text print otherwise.
+      u"the quick brown fox jumps"_s,        u"0123456789abc"_s, u"é plain text after"_s,   u"text e\u0301"_s,
+      u"\u0301"_s,        u"\x1b(0"_s,     u"\x1b(B"_s,     u"\x1b)0\x0e"_s, u"\x0f"_s,       u"\x1bN"_s,
+      u"\x1b]0;title text\x07"_s,           u"\x1b]2;title"_s, u"\x1b\\"_s,        u"\x18"_s,       u"\x1b[?6h"_s,
+      u"\x1b[?6l"_s,      u"\x1b\x37"_s,      u"\x1b\x38"_s,      u"\x1b[3C"_s,      u"\x1bP+q data"_s,
+      u"\x1b_apc text"_s, u"\x1bXsos text"_s, u"\x1b^pm text"_s, u"\x1b(A"_s,
   };
   for (quint32 seed = 1; seed <= 300; ++seed) {
     QRandomGenerator random(seed);
