@@ -7,6 +7,9 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <coroutine>
+#include <deque>
+#include <exception>
 #include <utility>
 
 #include "box_store.h"
@@ -43,7 +46,60 @@ void reportSetAside(const QString& keptAs, const QString& why) {
 
 }  // namespace
 
+// Awaited by every call that arrives while the box is opening. Each waits its turn rather than on
+// the opening's own future: a call that found that future already finished would go straight on
+// and overtake earlier calls still waiting for their wake-up, so a read made after a write could
+// miss the written value.
+struct HiveKeyStoreImpl::Opening {
+  std::deque<std::coroutine_handle<>> waiters;
+  std::exception_ptr failure;
+  bool finished = false;
+};
+
+// Holds the opening by value: the promise may hand co_await a copy of what it is given.
+struct HiveKeyStoreImpl::OpeningTurn {
+  std::shared_ptr<Opening> opening;
+
+  bool await_ready() const noexcept { return opening->finished; }
+  void await_suspend(std::coroutine_handle<> waiter) const { opening->waiters.push_back(waiter); }
+  void await_resume() const {
+    if (opening->failure) std::rethrow_exception(opening->failure);
+  }
+};
+
 QCoro::Task<> HiveKeyStoreImpl::init() {
+  if (!_opening && _box && _box->isOpen()) {
+    co_return;
+  }
+  std::shared_ptr<Opening> opening = _opening;
+  if (!opening) {
+    opening = std::make_shared<Opening>();
+    _opening = opening;
+    // Runs to its end on its own, even once its task object is gone.
+    QCoro::Task<> running = runOpening(opening);
+  }
+  OpeningTurn turn{std::move(opening)};
+  co_await turn;
+}
+
+QCoro::Task<> HiveKeyStoreImpl::runOpening(std::shared_ptr<Opening> opening) {
+  try {
+    QCoro::Task<> open = openBox();
+    co_await std::move(open);
+  } catch (...) {
+    opening->failure = std::current_exception();
+  }
+  // Calls made while these go on queue behind them, so every call takes effect in call order.
+  while (!opening->waiters.empty()) {
+    const std::coroutine_handle<> next = opening->waiters.front();
+    opening->waiters.pop_front();
+    next.resume();
+  }
+  opening->finished = true;
+  if (_opening == opening) _opening.reset();
+}
+
+QCoro::Task<> HiveKeyStoreImpl::openBox() {
   if (_box && _box->isOpen()) {
     co_return;
   }

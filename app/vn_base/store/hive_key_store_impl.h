@@ -18,7 +18,8 @@ class HiveKeyStoreImpl final {
 
   // Opens the box when it is not open. A box file that cannot be opened is set aside as
   // "app_prefs.broken-<yyyyMMdd-HHmmss>" and an empty box opened in its place; an error of that
-  // second opening is thrown (BoxStoreError).
+  // second opening is thrown (BoxStoreError). Calls made while the box is opening share one
+  // opening and go on in the order they were made.
   QCoro::Task<> init();
 
   // The stored value (a stored null included), or `defaultValue` when the key is absent.
@@ -36,8 +37,16 @@ class HiveKeyStoreImpl final {
   static QString setAside(const QString& path);
 
  private:
+  struct Opening;
+  struct OpeningTurn;
+
   HiveKeyStoreImpl() = default;
   Q_DISABLE_COPY_MOVE(HiveKeyStoreImpl)
 
+  QCoro::Task<> runOpening(std::shared_ptr<Opening> opening);
+  QCoro::Task<> openBox();
+
   std::shared_ptr<KeyValueBox> _box;
+  // The opening under way and the calls waiting on it, or null.
+  std::shared_ptr<Opening> _opening;
 };
