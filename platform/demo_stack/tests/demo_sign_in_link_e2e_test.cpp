@@ -52,6 +52,16 @@ TEST_F(DemoSignInLinkE2eTest, WhatWasTypedBeforeTheServiceLinkCameUpStaysInTheFo
     ASSERT_TRUE(waitUntil([&] { return backendLogged("\"historyAccounts\""); }, 90000)) << consoleTail().toStdString();
   }
   ASSERT_FALSE(consoleHas("native-rpcclient clientstatus 1")) << "the service link came up although it was held";
+  // The page asks for the saved accounts before it is drawn; on a busy machine keys typed while the
+  // page still loads land nowhere. The form shows on the page's light background.
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const QImage shot = mainWindow().second;
+        return !shot.isNull() && shot.width() > 590 && shot.height() > 100 && qGray(shot.pixel(590, 100)) > 200;
+      },
+      60000))
+      << "the sign-in page was not drawn (the window: "
+      << vn::test::saveScreen(mainWindow().second, u"DemoSignInLinkE2eTest_notDrawn"_s).toStdString() << ")";
 
   // Typed as a keyboard types, into the focused window: the account, then half of the password.
   const QString mainId = QString::number(mainWindowId());

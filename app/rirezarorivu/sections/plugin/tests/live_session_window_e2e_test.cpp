@@ -112,6 +112,9 @@ class LiveSessionWindowE2eTest : public WindowE2eTest {
     answer(u"HostStoreGetVisitPwd"_s, QString());
     answer(u"HostStoreGetCreditPwd"_s, QString());
     answer(u"getAccount"_s, accountName);
+    // The session's performance mode turns hardware decoding on, and the main window answers that
+    // the service kept it, as the app's own does; unanswered, the session takes it as refused.
+    answer(u"setConfigToService"_s, true);
   }
   void TearDown() override {
     WindowE2eTest::TearDown();
