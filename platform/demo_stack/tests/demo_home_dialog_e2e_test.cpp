@@ -59,11 +59,16 @@ TEST_F(DemoHomeDialogE2eTest, TheSignInGuideOpensCentredOnTheWindowAndClosesTheR
 
   // The rule link takes clicks once this device's code is known: clicked again until its menu opens.
   std::optional<ShownText> longTerm;
+  // The ID's arrival lays the panel out again and moves the link: it is looked for before each click.
   for (int attempt = 0; attempt < 8 && !longTerm; ++attempt) {
+    if (const std::optional<ShownText> now = find(shownTexts(), u"一次性验证码"_s)) rule = now;
     click(rule->area.center());
     vn::test::waitUntil([&] { return (longTerm = find(shownTexts(), u"长期验证码"_s)).has_value(); }, 3000);
   }
-  ASSERT_TRUE(longTerm.has_value()) << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(longTerm.has_value()) << joined(shownTexts()).toStdString() << "\n(the window: "
+                                    << vn::test::saveScreen(mainWindow().second, u"DemoHomeDialogE2eTest_noRuleMenu"_s)
+                                           .toStdString()
+                                    << ")\n" << consoleTail().toStdString();
   ASSERT_TRUE(find(shownTexts(), u"当日验证码"_s).has_value()) << "the rule menu did not open";
   click(longTerm->area.center());
 

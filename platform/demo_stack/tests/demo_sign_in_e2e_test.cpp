@@ -525,10 +525,15 @@ TEST_F(DemoSignInE2eTest, SignedOutTheLongTermCodeShowsTheSignInGuideAndTheCodes
       << joined(shownTexts()).toStdString() << "\n" << consoleTail().toStdString();
   const qsizetype signInPages = backendCount("\"historyAccounts\"");
 
-  click(rule->area.center());
+  // The rule link takes clicks once this device's ID is known, whose arrival lays the panel out
+  // again and moves the link: it is looked for before each click until its menu opens.
   std::optional<ShownText> longTerm;
-  ASSERT_TRUE(vn::test::waitUntil([&] { return (longTerm = find(shownTexts(), u"长期验证码"_s)).has_value(); }, 20000))
-      << joined(shownTexts()).toStdString();
+  for (int attempt = 0; attempt < 8 && !longTerm; ++attempt) {
+    if (const std::optional<ShownText> now = find(shownTexts(), u"一次性验证码"_s)) rule = now;
+    click(rule->area.center());
+    vn::test::waitUntil([&] { return (longTerm = find(shownTexts(), u"长期验证码"_s)).has_value(); }, 3000);
+  }
+  ASSERT_TRUE(longTerm.has_value()) << joined(shownTexts()).toStdString() << "\n" << consoleTail().toStdString();
   click(longTerm->area.center());
   std::optional<ShownText> login;
   ASSERT_TRUE(vn::test::waitUntil(

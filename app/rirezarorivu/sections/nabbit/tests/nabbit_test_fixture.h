@@ -3,6 +3,7 @@
 // The agent stand-in installed in a private program folder, its data folder under a private
 // APPDATA, and the app's log recorded.
 
+#include <QtCore/QByteArray>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
@@ -40,12 +41,22 @@ class NabbitTest : public ::testing::Test {
     // The agent inherits the app's environment: its data folder and a display it needs not.
     qputenv("APPDATA", temp.filePath(u"appdata"_s).toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Packages are fetched and unpacked in the temporary folder, whose "vn-nabbit-*" folders the
+    // tests count: a folder of the test's own keeps those of tests running beside it out of the count.
+    savedTmpdir = qgetenv("TMPDIR");
+    QDir().mkpath(temp.filePath(u"tmp"_s));
+    qputenv("TMPDIR", temp.filePath(u"tmp"_s).toLocal8Bit());
     process = std::make_unique<NabbitProcessManager>();
     process->setProgramFolderForTest(programFolder);
   }
   void TearDown() override {
     process.reset();
     qunsetenv("VN_NABBIT_STANDIN_NO_LINK");
+    if (savedTmpdir.isEmpty()) {
+      qunsetenv("TMPDIR");
+    } else {
+      qputenv("TMPDIR", savedTmpdir);
+    }
     VnLogger::setImpl(nullptr);
   }
 
@@ -90,6 +101,7 @@ class NabbitTest : public ::testing::Test {
   }
 
   QTemporaryDir temp;
+  QByteArray savedTmpdir;
   vn::test::RecordingLogger log;
   QString programFolder;
   std::unique_ptr<NabbitProcessManager> process;
