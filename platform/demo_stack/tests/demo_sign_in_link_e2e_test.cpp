@@ -8,6 +8,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QThread>
+#include <QtGui/QColor>
 #include <QtGui/QImage>
 
 #include <optional>
@@ -67,8 +68,26 @@ TEST_F(DemoSignInLinkE2eTest, WhatWasTypedBeforeTheServiceLinkCameUpStaysInTheFo
   const QString mainId = QString::number(mainWindowId());
   const QString firstPart = password.left(password.size() / 2);
   const QString rest = password.mid(firstPart.size());
-  click(QPoint(590, 610));
-  ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
+  // A click on the page and Tab put the cursor in the account field, whose frame then shows the
+  // focus colour; on a busy machine the page's own process may not have taken them yet.
+  const auto accountFocused = [&] {
+    const QImage shot = mainWindow().second;
+    if (shot.isNull() || shot.width() <= 590 || shot.height() <= 170) return false;
+    for (int y = 160; y <= 170; ++y) {
+      const QColor frame = shot.pixelColor(590, y);
+      if (frame.red() > 180 && frame.blue() < 120 && frame.red() - frame.blue() > 80) return true;
+    }
+    return false;
+  };
+  bool focused = false;
+  for (int attempt = 0; attempt < 5 && !focused; ++attempt) {
+    click(QPoint(590, 610));
+    ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
+    focused = waitUntil(accountFocused, 3000);
+  }
+  ASSERT_TRUE(focused) << "the account field never took the cursor (the window: "
+                       << vn::test::saveScreen(mainWindow().second, u"DemoSignInLinkE2eTest_noFocus"_s).toStdString()
+                       << ")";
   ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo"_s}), 0);
   ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
   ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, firstPart}), 0);
