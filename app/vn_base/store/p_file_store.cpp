@@ -48,6 +48,14 @@ QString textForm(const QJsonValue& value) {
 
 }  // namespace file_store_io
 
+void PFileStore::applyTo(QJsonObject& object, const QString& key, const std::optional<QString>& value) {
+  if (value) {
+    object.insert(key, *value);
+  } else {
+    object.remove(key);
+  }
+}
+
 PFileStore::PFileStore(const QString& dir, const QString& name)
     : _filePath(QDir(dir).filePath(name)) {}
 
@@ -61,6 +69,9 @@ QCoro::Task<> PFileStore::ensureLoaded() {
   const QFuture<QJsonObject> pending = *_pendingLoad;
   QJsonObject loaded = co_await pending;
   if (!_cache) {
+    // Whichever caller resumes first lays every write made meanwhile over the file, in call order.
+    for (const auto& [key, value] : _writesBeforeLoad) applyTo(loaded, key, value);
+    _writesBeforeLoad.clear();
     _cache = std::move(loaded);
     _pendingLoad.reset();
   }
@@ -76,12 +87,14 @@ QCoro::Task<std::optional<QString>> PFileStore::get(QString key) {
 }
 
 QCoro::Task<bool> PFileStore::set(QString key, std::optional<QString> value) {
-  co_await ensureLoaded();
-  if (value) {
-    _cache->insert(key, *value);
+  // A call that finds the first read done goes on at once while earlier ones still wait to resume,
+  // so the value takes its place now, in call order, not after the wait.
+  if (_cache) {
+    applyTo(*_cache, key, value);
   } else {
-    _cache->remove(key);
+    _writesBeforeLoad.emplace_back(key, value);
   }
+  co_await ensureLoaded();
   const QByteArray content = QJsonDocument(*_cache).toJson(QJsonDocument::Compact);
   const QFuture<QString> saving = StoreIoQueue::share().run(
       [path = _filePath, content]() { return store_file_io::saveReplacing(path, content); });

@@ -5,6 +5,8 @@
 #include <QtCore/QString>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "i_pexa_store.h"
 
@@ -27,8 +29,10 @@ class PFileStore final : public IPexaStore {
 
  private:
   QCoro::Task<> ensureLoaded();
+  static void applyTo(QJsonObject& object, const QString& key, const std::optional<QString>& value);
 
   QString _filePath;
   std::optional<QJsonObject> _cache;
   std::optional<QFuture<QJsonObject>> _pendingLoad;
+  std::vector<std::pair<QString, std::optional<QString>>> _writesBeforeLoad;
 };
