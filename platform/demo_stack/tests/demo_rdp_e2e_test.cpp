@@ -87,15 +87,15 @@ class DemoRdpE2eTest : public vn::test::DemoSessionTest {
     vn::test::saveScreen(shown, suite + u"_signIn"_s);
   }
   // The account typed into the sign-in window as a user types it: the name, Tab, the password,
-  // Return.
+  // Return. The "--" keeps a password starting with "-" from being read as xdotool's option.
   void typeLogin(const QString& user, const QString& password) {
     const QString id = QString::number(loginXid);
     ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, id}), 0);
     ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, id, u"200"_s, u"10"_s, u"click"_s, u"1"_s}), 0);
     ASSERT_EQ(xdotool({u"key"_s, u"Home"_s}), 0);
-    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, user}), 0);
+    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"--"_s, user}), 0);
     ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
-    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, password}), 0);
+    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"--"_s, password}), 0);
     vn::test::saveScreen(display.grabWindow(loginXid), QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + u"_signInTyped"_s);
     // The "Connect" button, bottom right of the window.
     const QImage window = display.grabWindow(loginXid);

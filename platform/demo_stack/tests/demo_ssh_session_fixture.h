@@ -36,13 +36,14 @@ class DemoSshSessionTest : public DemoSessionTest {
         ms);
     return shown;
   }
-  // Types `text` and Return into the SSH window, as a user does after a click into it.
+  // Types `text` and Return into the SSH window, as a user does after a click into it. The "--"
+  // keeps a text starting with "-" (one password in 64) from being read as xdotool's option.
   void typeLine(const QString& text) const {
     using namespace Qt::Literals::StringLiterals;
     const QString id = QString::number(xid);
     xdotool({u"windowfocus"_s, u"--sync"_s, id});
     xdotool({u"mousemove"_s, u"--window"_s, id, u"300"_s, u"300"_s, u"click"_s, u"1"_s});
-    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, text}), 0);
+    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"--"_s, text}), 0);
     ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
   }
   // The password of the stack's SSH account (the stack must have started).
