@@ -403,13 +403,13 @@ PeakResident::PeakResident() : _impl(std::make_unique<Impl>()) {
   _impl->start = residentBytes(true);
   _impl->peak = _impl->start;
   QObject::connect(&_impl->timer, &QTimer::timeout,
-                   [impl = _impl.get()] { impl->peak = std::max(impl->peak, residentBytes()); });
+                   [impl = _impl.get()] { impl->peak = std::max(impl->peak, residentBytes(true)); });
   _impl->timer.start(20);
 }
 
 PeakResident::~PeakResident() = default;
 
-qint64 PeakResident::growth() const { return std::max(_impl->peak, residentBytes()) - _impl->start; }
+qint64 PeakResident::growth() const { return std::max(_impl->peak, residentBytes(true)) - _impl->start; }
 
 qint64 PeakResident::heldNow() const { return residentBytes(true) - _impl->start; }
 

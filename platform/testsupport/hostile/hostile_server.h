@@ -78,10 +78,13 @@ class HostileServer {
 void trustTestAuthority();
 
 // The resident memory of this process, in bytes; `trimFirst` has the allocator give back what it
-// keeps of freed memory first (slow on a large heap: not for sampling in a loop).
+// keeps of freed memory first (a few milliseconds on a fragmented heap).
 qint64 residentBytes(bool trimFirst = false);
 
-// Samples this process's resident memory every 20 ms on the calling thread's event loop.
+// Samples this process's resident memory every 20 ms on the calling thread's event loop, each
+// sample with freed memory given back first: what the allocator keeps of freed blocks depends on
+// how earlier frees fell (a body grown by copies leaves its old copies behind) and is not held by
+// the code under test.
 class PeakResident {
  public:
   PeakResident();
