@@ -1,7 +1,9 @@
 // 16 MiB of shell output (cat of a file) through the SSH window's road: the SSH channel from
 // vn-ssh-standin, the UTF-8 decoding across chunks, the terminal write and the line record
 // (appendOutput), against reading the same bytes from a plain pseudo-terminal running the same
-// cat, in the same run. The terminal alone takes the same output in the chunks the SSH client
+// cat, in the same run, and against the same cat's output read from a bare SSH channel with the
+// same cipher (what an SSH road cannot beat: the server's pty reads and the encryption on both
+// ends). The terminal alone takes the same output in the chunks the SSH client
 // hands over, against the pseudo-terminal read and against libvterm's own screen layer. And floods of 64 to 512 MiB through the same road: the process's resident
 // memory after each against before (flat: the client reads only as fast as the window takes) and
 // the longest the event loop went without a turn meanwhile.
@@ -17,12 +19,14 @@
 #include <QtCore/QTimer>
 
 #include <benchmark/benchmark.h>
+#include <libssh/libssh.h>
 #include <pty.h>
 #include <vterm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench_pairs.h"
@@ -106,7 +110,7 @@ void BM_SshWindowOutput(benchmark::State& state) {
     const QString text = decoder.decode(bytes);
     terminal.write(text);
     vm->appendOutput(text);
-    tail = QString(tail + text).right(64);
+    tail = QString(tail + QStringView(text).right(64)).right(64);
     if (tail.contains(u"__bench_end__"_s)) done = true;
   });
   const QByteArray command = "cat '" + world.file.toUtf8() + "'; echo __bench_\"\"end__\r";
@@ -120,7 +124,9 @@ void BM_SshWindowOutput(benchmark::State& state) {
     done = false;
     tail.clear();
     client.write(command);
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Sleeps until something comes, as the app's event loop does: a loop that spun here took a
+    // core from the server and the shell and measured the spinning, not the window.
+    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   state.SetBytesProcessed(state.iterations() * kOutputBytes);
   state.counters["received"] = static_cast<double>(received);
@@ -160,7 +166,7 @@ void BM_SshFloodMemory(benchmark::State& state) {
     const QString text = decoder.decode(bytes);
     terminal.write(text);
     vm->appendOutput(text);
-    tail = QString(tail + text).right(64);
+    tail = QString(tail + QStringView(text).right(64)).right(64);
     if (tail.contains(u"__flood_end__"_s)) done = true;
   });
   QElapsedTimer settling;
@@ -184,7 +190,7 @@ void BM_SshFloodMemory(benchmark::State& state) {
     QObject::connect(&turn, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTurn.restart()); });
     turn.start(10);
     client.write(command);
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     turn.stop();
     after = sshBenchRssMb();
   }
@@ -217,6 +223,63 @@ void BM_PlainPtyCat(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kOutputBytes);
 }
 BENCHMARK(BM_PlainPtyCat)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// The fair floor of the SSH road: the same cat in a shell of the same server, its channel read by
+// a bare blocking libssh loop with the same cipher and key exchange, the bytes dropped.
+void BM_BareSshChannelCat(benchmark::State& state) {
+  SshBenchWorld& world = sshBenchWorld();
+  ssh_session session = ssh_new();
+  const int port = world.port;
+  int noConfig = 0;
+  int verbosity = SSH_LOG_NOLOG;
+  ssh_options_set(session, SSH_OPTIONS_HOST, "127.0.0.1");
+  ssh_options_set(session, SSH_OPTIONS_PORT, &port);
+  ssh_options_set(session, SSH_OPTIONS_USER, "bench");
+  ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &noConfig);
+  ssh_options_set(session, SSH_OPTIONS_LOG_VERBOSITY, &verbosity);
+  ssh_channel channel = nullptr;
+  if (ssh_connect(session) != SSH_OK || ssh_userauth_password(session, nullptr, "bench-pw") != SSH_AUTH_SUCCESS ||
+      (channel = ssh_channel_new(session)) == nullptr || ssh_channel_open_session(channel) != SSH_OK ||
+      ssh_channel_request_pty_size(channel, "xterm-256color", 120, 40) != SSH_OK ||
+      ssh_channel_request_shell(channel) != SSH_OK) {
+    state.SkipWithError("no bare SSH session with vn-ssh-standin");
+    if (channel != nullptr) ssh_channel_free(channel);
+    ssh_free(session);
+    return;
+  }
+  std::vector<char> buffer(64 * 1024);
+  // Reads until `marker` passed by, keeping the last bytes in case it arrives split.
+  auto readUntil = [&](const char* marker, int timeoutMs) {
+    std::string tail;
+    qint64 total = 0;
+    for (;;) {
+      const int n = ssh_channel_read_timeout(channel, buffer.data(), static_cast<uint32_t>(buffer.size()), 0, timeoutMs);
+      if (n < 0) return total;
+      if (n == 0) {
+        if (timeoutMs < 1000 || ssh_channel_is_eof(channel) != 0) return total;
+        continue;
+      }
+      total += n;
+      tail.append(buffer.data(), static_cast<size_t>(n));
+      if (tail.find(marker) != std::string::npos) return total;
+      if (tail.size() > 64) tail.erase(0, tail.size() - 64);
+    }
+  };
+  readUntil("\x01never", 500);  // the shell's first prompt, before timing
+  const std::string command = "cat '" + world.file.toStdString() + "'; echo __bench_\"\"end__\r";
+  qint64 received = 0;
+  for (auto _ : state) {
+    ssh_channel_write(channel, command.data(), static_cast<uint32_t>(command.size()));
+    received = readUntil("__bench_end__", 10000);
+  }
+  state.SetBytesProcessed(state.iterations() * kOutputBytes);
+  state.counters["received"] = static_cast<double>(received);
+  ssh_channel_close(channel);
+  ssh_channel_free(channel);
+  ssh_disconnect(session);
+  ssh_free(session);
+}
+BENCHMARK(BM_BareSshChannelCat)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // The output file in the chunks the SSH client hands the window (128 KiB a turn), decoded.
 const std::vector<QString>& outputChunks() {
@@ -288,6 +351,8 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"SSH window output vs plain pty cat", "BM_SshWindowOutput/iterations:2/real_time",
         "BM_PlainPtyCat/iterations:2/real_time"},
+       {"SSH window output vs bare SSH read", "BM_SshWindowOutput/iterations:2/real_time",
+        "BM_BareSshChannelCat/iterations:2/real_time"},
        {"terminal alone vs plain pty cat", "BM_TerminalModelOutput/iterations:2/real_time",
         "BM_PlainPtyCat/iterations:2/real_time"},
        {"terminal alone vs libvterm screen", "BM_TerminalModelOutput/iterations:2/real_time",

@@ -135,6 +135,8 @@ class SshOutputHandOver {
     std::vector<Piece> pieces;
     std::optional<int> endStatus;
     bool more = false;
+    // The worker stopped reading at the capacity and this turn made room: it has to be woken.
+    bool madeRoom = false;
   };
 
   bool full() const {
@@ -146,7 +148,7 @@ class SshOutputHandOver {
     return _bytes;
   }
   // Worker: true when the window has to be told (it was not told since it last took all).
-  bool put(bool isStderr, QByteArray bytes) {
+  bool put(bool isStderr, QByteArray&& bytes) {
     const std::lock_guard lock(_mutex);
     _bytes += bytes.size();
     if (!_pieces.empty() && _pieces.back().isStderr == isStderr && _pieces.back().bytes.size() < kTurn) {
@@ -166,6 +168,7 @@ class SshOutputHandOver {
   Turn take() {
     const std::lock_guard lock(_mutex);
     Turn turn;
+    const bool wasFull = _bytes >= kCapacity;
     qsizetype budget = kTurn;
     while (!_pieces.empty() && budget > 0) {
       Piece& front = _pieces.front();
@@ -180,6 +183,7 @@ class SshOutputHandOver {
       }
     }
     _bytes -= kTurn - budget;
+    turn.madeRoom = wasFull && _bytes < kCapacity;
     turn.more = !_pieces.empty();
     if (!turn.more) {
       turn.endStatus = std::exchange(_endStatus, std::nullopt);
@@ -391,7 +395,7 @@ class SshClient::Worker {
   // server's window then fills and it stops sending, so a flood never queues up unbounded here
   // or in the window's event queue.
   void _drain() {
-    char buffer[64 * 1024];
+    constexpr qsizetype kRead = 64 * 1024;
     bool starved = false;
     for (bool any = true; any && _channel != nullptr;) {
       any = false;
@@ -400,10 +404,20 @@ class SshClient::Worker {
           starved = true;
           break;
         }
-        const int n = ssh_channel_read_nonblocking(_channel, buffer, sizeof buffer, isStderr);
+        // A large read becomes the piece the window gets as it is; a small one is copied out, so
+        // that small pieces never each hold a whole read's room in the hand-over.
+        if (_readBuffer.size() != kRead) _readBuffer.resize(kRead);
+        const int n = ssh_channel_read_nonblocking(_channel, _readBuffer.data(), kRead, isStderr);
         if (n > 0) {
           any = true;
-          if (_handOver->put(isStderr != 0, QByteArray(buffer, n))) _notifyOwner();
+          QByteArray piece;
+          if (n >= kRead / 2) {
+            _readBuffer.truncate(n);
+            piece = std::exchange(_readBuffer, QByteArray());
+          } else {
+            piece = QByteArray(_readBuffer.constData(), n);
+          }
+          if (_handOver->put(isStderr != 0, std::move(piece))) _notifyOwner();
         }
       }
       if (starved) return;
@@ -441,6 +455,7 @@ class SshClient::Worker {
   ssh_session _session = nullptr;
   ssh_channel _channel = nullptr;
   bool _ended = false;
+  QByteArray _readBuffer;  // the next read's bytes; handed over whole when the read got any
   std::shared_ptr<SshOutputHandOver> _handOver = std::make_shared<SshOutputHandOver>();
 };
 
@@ -513,8 +528,9 @@ qsizetype SshClient::pendingOutputBytes() const { return _worker->handOver()->by
 
 void SshClient::_deliverOutput() {
   SshOutputHandOver::Turn turn = _worker->handOver()->take();
-  // The worker reads the next part while this one is shown.
-  _worker->wake();
+  // A worker stopped at the capacity reads the next part while this one is shown; one still
+  // reading needs no wake-up, which would cost both threads a system call for every turn.
+  if (turn.madeRoom) _worker->wake();
   const std::shared_ptr<bool> alive = _alive;
   for (SshOutputHandOver::Piece& piece : turn.pieces) {
     if (piece.isStderr) {

@@ -7,7 +7,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "await_task.h"
 #include "ssh_client.h"
@@ -137,6 +140,30 @@ TEST_F(SshClientInteropTest, KnownHostsStoreTheKeyAndTellAReplacedOne) {
   ASSERT_TRUE(b.ok);
   EXPECT_NE(b.hostKey.fingerprint, a.hostKey.fingerprint);
   EXPECT_EQ(hosts.check(u"100000001"_s, b.hostKey), SshKnownHosts::Verdict::changed);
+}
+
+// A window slower than the shell's output: the client stops reading at its bound and starts again
+// each time the window takes a part, so every byte arrives once and in order and the backlog
+// stays near a megabyte however long the output.
+TEST_F(SshClientInteropTest, OutputFasterThanTheWindowTakesItArrivesWholeWithABoundedBacklog) {
+  std::unique_ptr<SshClient> client = loggedIn();
+  ASSERT_TRUE(run(*client, "stty -echo; echo REA\"\"DY", "READY")) << out.toStdString();
+  qsizetype mostPending = 0;
+  QObject::connect(client.get(), &SshClient::stdoutReceived, [&](const QByteArray&) {
+    mostPending = std::max(mostPending, client->pendingOutputBytes());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  });
+  out.clear();
+  ASSERT_TRUE(run(*client, "seq 1 400000; echo FLOOD_\"\"END", "FLOOD_END")) << out.right(200).toStdString();
+  QByteArray expected;
+  for (int i = 1; i <= 400000; ++i) expected += QByteArray::number(i) + "\r\n";
+  const qsizetype at = out.indexOf(expected);
+  ASSERT_GE(at, 0) << "the numbers arrived broken or out of order";
+  EXPECT_EQ(out.indexOf("400000\r\n", at + expected.size()), -1) << "part of the output arrived twice";
+  // Seen after each turn took its part (128 KiB): the backlog reached the bound, so the reading
+  // stopped and started again, and it never went much above it.
+  EXPECT_GE(mostPending, 768 * 1024);
+  EXPECT_LE(mostPending, 1024 * 1024 + 192 * 1024);
 }
 
 }  // namespace
