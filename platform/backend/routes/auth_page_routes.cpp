@@ -1,7 +1,7 @@
 // The account web site's sign-in page as a test page of ours ("/auth.html", on whichever
 // listener is asked, so a second listener serves it from another origin). The page defines
 // PX.Client.triggerEvent and reports each call, and window.__HISTORY_ACCOUNTS__ once the app set
-// it, to the call log ({"route":"auth_page","report":...}). It polls for actions queued with
+// it and the actions queued by then are taken, to the call log ({"route":"auth_page","report":...}). It polls for actions queued with
 //   authPage.post {"event", "data"?, "account"?, "autoLogin"?, "webLoginType"?, "host"?}
 //     posts {"event","data"} over "WebChannel"; with "account" the data is a sign-in success
 //     record carrying a token pair freshly issued to that stand-in account;
@@ -87,13 +87,16 @@ button{width:100%;height:44px;border:0;border-radius:8px;background:#2468f2;colo
     location.reload();
   });
   document.getElementById('password').addEventListener('keydown', function (e) { if (e.key === 'Enter') login(); });
+  // The saved accounts are reported once the actions queued before are taken, so a test that
+  // waits for the report types into a page that has them (one queued to arm the reload at the
+  // first key was otherwise taken after the typing had begun, under load).
   setInterval(function () {
-    if (!historySent && window.__HISTORY_ACCOUNTS__ !== undefined) {
-      historySent = true;
-      report({ report: 'historyAccounts', accounts: window.__HISTORY_ACCOUNTS__ });
-    }
     fetch('/auth-page/next').then(function (r) { return r.json(); }).then(function (actions) {
       actions.forEach(act);
+      if (!historySent && window.__HISTORY_ACCOUNTS__ !== undefined) {
+        historySent = true;
+        report({ report: 'historyAccounts', accounts: window.__HISTORY_ACCOUNTS__ });
+      }
     }).catch(function () {});
   }, 100);
   post('loginPageLoaded', {});
