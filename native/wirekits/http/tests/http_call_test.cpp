@@ -603,21 +603,32 @@ TEST_F(HttpCallTest, CallersWritingTheirOwnRequestsLoseAndReorderNothing)
 TEST_F(HttpCallTest, ARequestItsCallerWroteStillTimesOut)
 {
     const NoSpinning noSpin;
-    ScriptedHttpServer server([](const SeenRequest&, int index) {
-        ScriptedAnswer answer = ok(index == 0 ? "open" : "late");
-        answer.delayMs = index == 0 ? 0 : 600;
+    ScriptedHttpServer server([](const SeenRequest& seen, int) {
+        const bool open = seen.line.rfind("GET /open ", 0) == 0;
+        ScriptedAnswer answer = ok(open ? "open" : "late");
+        answer.delayMs = open ? 0 : 600;
         return answer;
     });
-    auto first = makeCall(server.url("/open"));
-    runSync(first.get());
-    ASSERT_EQ(first->error_code(nullptr), 0);
-    const uint64_t byCallerBefore = http::callmgr()->calls_started_by_caller();
-
-    auto call = makeCall(server.url("/slow"), http::kGet, 200);
-    const auto start = std::chrono::steady_clock::now();
-    runSync(call.get());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(550));
-    EXPECT_EQ(http::callmgr()->calls_started_by_caller(), byCallerBefore + 1);
+    // The caller writes its request itself only when it gets the connection's turn at once; on a
+    // loaded machine the reactor can still hold it for a moment after the answer before, and the
+    // request then goes through the reactor, a road the other tests time out. Each try starts from
+    // an idle kept-alive connection; the one its caller wrote is the case here.
+    plinth::CRefObj<TestCall> call;
+    std::chrono::steady_clock::duration took{};
+    bool byCaller = false;
+    for (int attempt = 0; attempt < 10 && !byCaller; ++attempt) {
+        auto first = makeCall(server.url("/open"));
+        runSync(first.get());
+        ASSERT_EQ(first->error_code(nullptr), 0);
+        const uint64_t byCallerBefore = http::callmgr()->calls_started_by_caller();
+        call = makeCall(server.url("/slow"), http::kGet, 200);
+        const auto start = std::chrono::steady_clock::now();
+        runSync(call.get());
+        took = std::chrono::steady_clock::now() - start;
+        byCaller = http::callmgr()->calls_started_by_caller() == byCallerBefore + 1;
+    }
+    ASSERT_TRUE(byCaller) << "no request of ten was written by its caller";
+    EXPECT_LT(took, std::chrono::milliseconds(550));
     EXPECT_EQ(call->error_code(nullptr), -6);
     EXPECT_EQ(call->error_text(nullptr), "net timeout");
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
