@@ -10,10 +10,12 @@ if(VN_CCACHE)
   # A hit still hashes every file the compile read, the precompiled header's 140 MB among them: on
   # two cores that took most of a fresh clone's build. The inode cache keeps a file's hash while its
   # inode, size and times stay, so each file is read once per clone (the system's headers once).
+  # A precompiled header counts by what it was made from, not by its bytes (cmake/vn-ccache-launch).
   set(_vn_launcher "${CMAKE_COMMAND}" -E env
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
       "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" "CCACHE_NOHASHDIR=1" "CCACHE_MAXSIZE=20G"
-      "CCACHE_INODECACHE=true" "${VN_CCACHE}")
+      "CCACHE_INODECACHE=true" "CCACHE_PCH_EXTSUM=true"
+      "${CMAKE_CURRENT_LIST_DIR}/vn-ccache-launch" "${VN_CCACHE}")
   add_compile_options("-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
   set(CMAKE_C_COMPILER_LAUNCHER ${_vn_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_vn_launcher})
