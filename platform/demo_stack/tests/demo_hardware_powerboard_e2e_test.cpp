@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 
@@ -321,6 +322,12 @@ TEST_F(DemoHardwarePowerboardE2eTest, APduOutletSwitchedAtTheDeviceShowsFromTheP
       },
       15000);
   vn::test::saveScreen(mainWindow().second, suite() + u"_pduPushed"_s);
+  // The push rebuilds the cards; the panel stays where the user scrolled it.
+  const std::optional<ShownText> labelAfter = exactly(panelTexts(*title), {u"S6"_s});
+  ASSERT_TRUE(labelAfter && std::abs(labelAfter->area.top() - label->area.top()) <= 4)
+      << "S6 was at y " << label->area.top() << ", now "
+      << (labelAfter ? QString::number(labelAfter->area.top()) : u"not shown"_s).toStdString() << ": "
+      << joined(panelTexts(*title)).toStdString();
   ASSERT_TRUE(shown) << "S6 stays off after the push";
   ASSERT_TRUE(vn::test::waitUntil([&] { return !plugCalls(pduSn).mid(before).filter(u"plug_cntdown_del"_s).isEmpty(); },
                                   15000))

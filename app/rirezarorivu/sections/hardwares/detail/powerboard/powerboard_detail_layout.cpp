@@ -417,6 +417,8 @@ void PowerboardDetailWidget::refreshSummary() {
   QWidget* old = _summary;
   QWidget* fresh = _buildElectricSummary(old->parentWidget());
   old->parentWidget()->layout()->replaceWidget(old, fresh);
+  // Shown at once, as the cards are, so the scrolled list never lays out without it.
+  if (fresh->parentWidget()->isVisible()) fresh->show();
   old->hide();
   old->deleteLater();
 }

@@ -360,7 +360,11 @@ void PowerboardDetailWidget::rebuildCards() {
     card.countdownText = _getOutletCntDownTip(i);
     card.isPortrait = _options.isPortrait;
     card.switchServices = _options.switchServices;
-    _cardsLayout->addWidget(new PowerboardOutletCard(std::move(card), _cardsBox));
+    auto* built = new PowerboardOutletCard(std::move(card), _cardsBox);
+    _cardsLayout->addWidget(built);
+    // Shown now, not at the layout's later turn: a layout pass between would find only hidden
+    // cards, shrink the list to nothing and leave it scrolled back to the top.
+    if (_cardsBox->isVisible()) built->show();
     _cardsLayout->addSpacing(8);
   }
   _cardsLayout->addStretch(1);

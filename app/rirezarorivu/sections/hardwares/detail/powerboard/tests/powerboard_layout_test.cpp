@@ -2,7 +2,15 @@
 // state, the electric summary's rounding, the portrait toolbar, the banners and where the
 // stacked sub-pages lead when they close.
 
+#include <QtCore/QPointer>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "detail_bars.h"
 #include "await_task.h"
@@ -310,6 +318,68 @@ TEST_F(PowerboardLayoutTest, ALongRemarkIsCutWithAnEllipsisInsideItsCard) {
   const QRect inCard(remark->mapTo(card, QPoint(0, 0)), remark->size());
   EXPECT_LE(inCard.right(), card->switchWidget()->geometry().left()) << "the remark runs under the switch";
   EXPECT_TRUE(remark->measure().didExceedMaxLines) << "cut, so drawn with an ellipsis";
+}
+
+// The cards and the summary are built anew when a read or a push changes them: where the user had
+// scrolled the outlets stays, even when a layout pass lands before the new cards are shown.
+TEST_F(PowerboardLayoutTest, ARefreshOfTheCardsOrReadingsKeepsWhereTheOutletsWereScrolled) {
+  enter(strip(8, u"J9Pro"_s));
+  // The panel built before the status read goes at the next deferred delete.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const QPointer<QScrollArea> scroll = page->findChild<QScrollArea*>(u"powerboardCardsScroll"_s);
+  ASSERT_NE(scroll, nullptr);
+  QScrollBar* bar = scroll->verticalScrollBar();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return bar->maximum() > 100; })) << bar->maximum();
+  // At the last outlet, where a list that shrinks for a moment by any height loses the place.
+  const int scrolled = bar->maximum();
+  bar->setValue(scrolled);
+  const auto settle = [&] {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  };
+  struct Step {
+    const char* what;
+    bool cardsAnew;
+    std::function<void()> make;
+  };
+  qint64 watts = 0;
+  const std::vector<Step> steps{
+      {"an outlet switched", true, [&] {
+         onOutlets = onOutlets.isEmpty() ? QSet<qint64>{5} : QSet<qint64>{};
+         detail->setSelectedHardwareOutletStatus(status(8));
+       }},
+      {"new readings", false, [&] {
+         PlugElectricInfo readings;
+         readings.power = (watts += 40) * 1000;
+         detail->setSelectedHardwareElectricInfo(readings);
+       }},
+      {"a countdown read", true, [&] {
+         countdowns = countdowns.isEmpty() ? QMap<qint64, PlugCntDown>{{1, running(600, 0)}} : QMap<qint64, PlugCntDown>{};
+         QCoro::Task<> reading = page->_getPlugCntDowns();
+         Q_UNUSED(reading);
+       }},
+  };
+  // Second round: the layout passes run before anything else the rebuild queued, as they do under
+  // load when they were asked for before it.
+  for (bool layoutFirst : {false, true}) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(std::string(step.what) + (layoutFirst ? ", laid out first" : ""));
+      const QList<PowerboardOutletCard*> before = page->cards();
+      step.make();
+      if (layoutFirst) {
+        for (int i = 0; i < 4; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      }
+      settle();
+      ASSERT_TRUE(scroll) << "the outlets' list was built anew";
+      EXPECT_EQ(bar->value(), std::min(scrolled, bar->maximum())) << "of " << bar->maximum();
+      ASSERT_EQ(page->cards().size(), 8);
+      if (step.cardsAnew) {
+        EXPECT_NE(page->cards().first(), before.first()) << "the cards were not built anew";
+      }
+      for (PowerboardOutletCard* card : page->cards()) EXPECT_TRUE(card->isVisible());
+    }
+  }
 }
 
 }  // namespace
