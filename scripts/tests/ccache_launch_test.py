@@ -25,7 +25,10 @@ class CcacheLaunchTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.root = self.folder.name
-        self.env = dict(os.environ, CCACHE_DIR=os.path.join(self.root, "cache"),
+        # Only this test's own cache settings: a caller's (CCACHE_DISABLE in a run with the cache
+        # off, say) would decide what it sees.
+        clean = {key: value for key, value in os.environ.items() if not key.startswith("CCACHE_")}
+        self.env = dict(clean, CCACHE_DIR=os.path.join(self.root, "cache"),
                         CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime",
                         CCACHE_NOHASHDIR="1", CCACHE_PCH_EXTSUM="true", CCACHE_NOINODECACHE="true")
         for clone in ("a", os.path.join("deeper", "b")):
