@@ -10,6 +10,7 @@
 #include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QStackedLayout>
 
+#include "icon/pexa_icon_fonts.h"
 #include "rire_dedodir_theme_cover.h"
 #include "time_source.h"
 #include "vn_logger.h"
@@ -163,6 +164,11 @@ IWebviewPlatform* RireDedodir::createWebview(std::shared_ptr<WebViewOption> opti
 QWebEngineProfile* RireDedodir::profile(const QString& userAgentSuffix) {
   static QHash<QString, QWebEngineProfile*> profiles;
   if (QWebEngineProfile* existing = profiles.value(userAgentSuffix)) return existing;
+  // The engine's worker threads sort the font configuration's sets while pages lay out text, and
+  // registering an application font changes those sets in place with no lock: an icon painted for
+  // the first time beside a loading page crashed the program. The icon font, the app's only font of
+  // its own, is registered before the engine has a thread.
+  PexaIconFonts::ensureLoaded();
   WebviewEnvironment::markStarted();
   // Off the record: no cookies, cache or history written to disk.
   auto* profile = new QWebEngineProfile(qApp);

@@ -107,8 +107,10 @@ QCoro::Task<> WebviewController::initialize(int hasInputField, QString userAgent
   co_await turn.wait();
   if (!self || _disposed || _initialized) co_return;
   _hasInputField = hasInputField;
+  // The profile first: it readies the process for the engine before the view starts it.
+  QWebEngineProfile* profile = RireDedodir::profile(userAgentSuffix);
   auto* view = new QWebEngineView();
-  auto* page = new PolicyPage(RireDedodir::profile(userAgentSuffix), _openOutside, view);
+  auto* page = new PolicyPage(profile, _openOutside, view);
   view->setPage(page);
   view->setContextMenuPolicy(Qt::NoContextMenu);
   // Text fields take the input method's composition only where the page asked for them.

@@ -5,6 +5,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QFontDatabase>
 #include <QtNetwork/QTcpServer>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineWidgets/QWebEngineView>
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include "await_task.h"
+#include "icon/pexa_icon_data.h"
 #include "backend_standin_process.h"
 #include "bridge_settings.h"
 #include "pexa_ssl_cert.h"
@@ -21,6 +23,7 @@
 #include "web_engine_test_setup.h"
 #include "wait_until.h"
 #include "webview_controller.h"
+#include "webview_environment.h"
 #include "base_webview_event_handler.h"
 #include "webview_option_utils.h"
 #include "webview_scripts.h"
@@ -451,6 +454,15 @@ TEST_F(PageScriptsTest, NeitherCtrlWheelNorCtrlPlusZoomsThePage) {
   QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
   QTest::qWait(200);
   EXPECT_EQ(run(u"window.__keys"_s).toLower(), u"a"_s);
+}
+
+// Registering an application font changes the font configuration's sets in place, which the
+// engine's worker threads read with no lock while pages lay out text (a crash beside a loading
+// page): the app's icon font is in before the engine's first profile, whatever painted first.
+TEST(WebEngineFontsTest, TheIconFontIsRegisteredBeforeTheEnginesFirstProfile) {
+  ASSERT_FALSE(WebviewEnvironment::isStarted()) << "run in a program of its own: the engine already started";
+  ASSERT_NE(RireDedodir::profile(u"fonts-first"_s), nullptr);
+  EXPECT_TRUE(QFontDatabase::hasFamily(PexaIconData::pexaIconFamily()));
 }
 
 }  // namespace
