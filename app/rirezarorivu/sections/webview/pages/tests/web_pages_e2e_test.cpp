@@ -124,6 +124,16 @@ class WebPagesE2eTest : public ::testing::Test {
     }
     return found;
   }
+  // A page's reports are beacons, each a request of its own, so they reach the stand-in in any
+  // order: the sign-in's may come before the page's address or parameters. One is read once it came.
+  QJsonObject arrivedReport(const QString& event, const QString& pageName, bool last = true) const {
+    QList<QJsonObject> found;
+    if (!vn::test::waitUntil([&] { return !(found = reports(event, pageName)).isEmpty(); }, kPageWaitMs)) {
+      ADD_FAILURE() << "the " << pageName.toStdString() << " page reported no " << event.toStdString();
+      return {};
+    }
+    return last ? found.last() : found.first();
+  }
   bool signedIn(const QString& pageName) const {
     for (const QJsonObject& report : reports(u"auth"_s, pageName)) {
       if (report.value(u"data"_s).toObject().value(u"ok"_s).toBool()) return true;
@@ -160,7 +170,7 @@ TEST_F(WebPagesE2eTest, TheToolkitOpensSignedInWithItsClientDataAndItsPageIsHear
   window->show();
   ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"toolkit"_s); }, kPageWaitMs))
       << "the toolkit page was not signed in";
-  const QJsonObject params = reports(u"params"_s, u"toolkit"_s).first().value(u"data"_s).toObject();
+  const QJsonObject params = arrivedReport(u"params"_s, u"toolkit"_s, false).value(u"data"_s).toObject();
   EXPECT_EQ(params.value(u"names"_s).toArray(),
             (QJsonArray{u"theme"_s, u"lang"_s, u"userid"_s, u"clientData"_s, u"showMarketAdv"_s}));
   EXPECT_EQ(params.value(u"values"_s).toObject().value(u"userid"_s).toString(), u"u-demo"_s);
@@ -195,7 +205,7 @@ TEST_F(WebPagesE2eTest, TheMessageCentreOpensSignedInAndItsEventsReachTheTopBarA
   window->layout()->addWidget(page);
   window->show();
   ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"messages"_s); }, kPageWaitMs));
-  const QJsonObject params = reports(u"params"_s, u"messages"_s).first().value(u"data"_s).toObject();
+  const QJsonObject params = arrivedReport(u"params"_s, u"messages"_s, false).value(u"data"_s).toObject();
   EXPECT_EQ(params.value(u"names"_s).toArray(), (QJsonArray{u"theme"_s, u"lang"_s, u"userid"_s, QString(), u"type"_s,
                                                             u"alarmMesRemiStatus"_s, u"token"_s}));
   EXPECT_EQ(params.value(u"values"_s).toObject().value(u"type"_s).toString(), u"0"_s);
@@ -213,7 +223,7 @@ TEST_F(WebPagesE2eTest, TheCloudGuideClosesOnlyOnItsCloseEvent) {
   window->show();
   EXPECT_EQ(dialog->box()->size(), QSize(400, 212));
   ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"toolkit"_s); }, kPageWaitMs));
-  const QJsonObject params = reports(u"params"_s, u"toolkit"_s).first().value(u"data"_s).toObject();
+  const QJsonObject params = arrivedReport(u"params"_s, u"toolkit"_s, false).value(u"data"_s).toObject();
   EXPECT_EQ(params.value(u"kind"_s).toString(), u"guide"_s);
   EXPECT_EQ(params.value(u"decoded"_s).toObject().value(u"order"_s).toArray(),
             (QJsonArray{u"theme"_s, u"lang"_s, u"userInfo"_s}));
@@ -313,7 +323,7 @@ TEST_F(WebPagesE2eTest, TheRecordsPagesFollowTheThemeAndTheCompactOneStaysCovere
   EXPECT_FALSE(compact->page()->isLoaded());
   ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"record"_s); }, kPageWaitMs));
   ASSERT_TRUE(vn::test::waitUntil([compact] { return compact->page()->isLoaded(); }, kPageWaitMs));
-  const QJsonObject params = reports(u"params"_s, u"record"_s).last().value(u"data"_s).toObject();
+  const QJsonObject params = arrivedReport(u"params"_s, u"record"_s).value(u"data"_s).toObject();
   EXPECT_EQ(params.value(u"values"_s).toObject().value(u"platform"_s).toString(), u"mobile"_s);
   EXPECT_EQ(params.value(u"names"_s).toArray().last().toString(), u"platform"_s);
   expectNoSecretsLogged();
@@ -408,7 +418,7 @@ TEST_F(WebPagesE2eTest, TheCompactBlacklistAndGrantPagesOpenSignedInForTheHandse
   EXPECT_FALSE(blacklist->page()->isLoaded());
   ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"blacklist"_s); }, kPageWaitMs));
   ASSERT_TRUE(vn::test::waitUntil([blacklist] { return blacklist->page()->isLoaded(); }, kPageWaitMs));
-  const QJsonObject params = reports(u"params"_s, u"blacklist"_s).last().value(u"data"_s).toObject();
+  const QJsonObject params = arrivedReport(u"params"_s, u"blacklist"_s).value(u"data"_s).toObject();
   const QJsonObject values = params.value(u"values"_s).toObject();
   EXPECT_EQ(values.value(u"tab"_s).toString(), u"user"_s);
   EXPECT_EQ(values.value(u"platform"_s).toString(), u"mobile"_s);
@@ -421,8 +431,7 @@ TEST_F(WebPagesE2eTest, TheCompactBlacklistAndGrantPagesOpenSignedInForTheHandse
   EXPECT_FALSE(grant->grant()->page()->isLoaded());
   ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"appclient"_s); }, kPageWaitMs));
   ASSERT_TRUE(vn::test::waitUntil([grant] { return grant->grant()->page()->isLoaded(); }, kPageWaitMs));
-  ASSERT_FALSE(reports(u"location"_s, u"appclient"_s).isEmpty());
-  const QUrl loaded(reports(u"location"_s, u"appclient"_s).last().value(u"data"_s).toString());
+  const QUrl loaded(arrivedReport(u"location"_s, u"appclient"_s).value(u"data"_s).toString());
   EXPECT_EQ(loaded.path(), u"/appclient.html"_s);
   EXPECT_TRUE(loaded.fragment(QUrl::FullyEncoded).startsWith(u"/remote-access?platform=mobile&"_s))
       << loaded.toString().toStdString();
@@ -443,7 +452,7 @@ TEST_F(WebPagesE2eTest, TheHandsetRecordsRouteShowsTheSignedInRecordPageAndARefu
   ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"record"_s); }, kPageWaitMs))
       << "the record page was not signed in";
   EXPECT_EQ(view->state(), RireDedOdir::State::shown);
-  const QUrl loaded(reports(u"location"_s, u"record"_s).last().value(u"data"_s).toString());
+  const QUrl loaded(arrivedReport(u"location"_s, u"record"_s).value(u"data"_s).toString());
   EXPECT_EQ(loaded.path(), u"/subs/vncc-mobile-web/record.html"_s);
   EXPECT_EQ(QUrlQuery(loaded).queryItemValue(u"userid"_s), u"u-demo"_s);
   expectNoSecretsLogged();
