@@ -32,6 +32,26 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// The first of `count` loopback ports in a row that are free now (kept listening in `hold` when
+// given), or -1. The tool server takes the first free port of its range, and a fixed range meets
+// whatever else on the machine holds those ports (another test run's agent, say).
+int freePortRun(int count, std::list<QTcpServer>* hold = nullptr) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) continue;
+    const int first = probe.serverPort();
+    probe.close();
+    if (first + count - 1 > 65535) continue;
+    std::list<QTcpServer> servers;
+    bool all = true;
+    for (int i = 0; i < count && all; ++i) all = servers.emplace_back().listen(QHostAddress::LocalHost, quint16(first + i));
+    if (!all) continue;
+    if (hold != nullptr) hold->splice(hold->end(), servers);
+    return first;
+  }
+  return -1;
+}
+
 class NabbitManagerTest : public nabbit_test::NabbitTest {
  protected:
   void SetUp() override {
@@ -126,7 +146,9 @@ class NabbitManagerTest : public nabbit_test::NabbitTest {
     s.notInstalledText = [] { return u"PexaNabbit not detected"_s; };
     s.uninstallFailedText = [] { return u"Uninstall failed. Please try closing the occupying process and try again."_s; };
     manager = std::make_unique<NabbitManager>(*process, *link, *toolSvr, s);
-    manager->setToolSvrPortRange(15000, 15009);
+    toolSvrFirstPort = freePortRun(10);
+    ASSERT_GT(toolSvrFirstPort, 0) << "no ten free loopback ports in a row";
+    manager->setToolSvrPortRange(toolSvrFirstPort, toolSvrFirstPort + 9);
     QObject::connect(&manager->viewModel(), &NabbitViewModel::stateChanged,
                      [this](const NabbitDownloadDialogState& state) { dialogStates << state; });
     QObject::connect(manager.get(), &NabbitManager::stateChanged, [this](NabbitManagerState state) { managerStates << state; });
@@ -187,6 +209,7 @@ class NabbitManagerTest : public nabbit_test::NabbitTest {
   // The uninstall's scripted neighbours and what they saw.
   int lockedAttempts = 0;
   std::optional<bool> confirmAnswer = true;
+  int toolSvrFirstPort = -1;
   int confirmsShown = 0;
   int progressShown = 0;
   QList<NabbitUninstallDialogState> uninstallStates;
@@ -250,12 +273,12 @@ TEST_F(NabbitManagerTest, OpenedTheAgentIsToldWhoIsSignedInKeptInStepAndGivenIts
   const QJsonObject started = ctl({{u"cmd"_s, u"toolsvr-start"_s},
                                    {u"config"_s, QString(PPathDefine::getUserAppSupport() + u"/nabbit_toolsvr.json"_s)}});
   EXPECT_EQ(started.value(u"answer"_s).toObject(),
-            (QJsonObject{{u"http_port"_s, 15000}, {u"cli_path"_s, temp.filePath(u"mcp/tarvel-mcp-server.exe"_s)}}))
+            (QJsonObject{{u"http_port"_s, toolSvrFirstPort}, {u"cli_path"_s, temp.filePath(u"mcp/tarvel-mcp-server.exe"_s)}}))
       << QJsonDocument(started).toJson().toStdString();
   EXPECT_EQ(started.value(u"hello_status"_s).toInt(), 200);
   EXPECT_TRUE(started.value(u"hello_body"_s).toString().contains(u"Hello from Modular Controller!"_s));
   EXPECT_TRUE(log.contains(u"info:[nabbit_toolsvr_service] [_processRequestOnMain] HTTP: GET /hello"_s));
-  EXPECT_EQ(ctl({{u"cmd"_s, u"toolsvr-start"_s}}).value(u"answer"_s).toObject().value(u"http_port"_s).toInt(), 15000);
+  EXPECT_EQ(ctl({{u"cmd"_s, u"toolsvr-start"_s}}).value(u"answer"_s).toObject().value(u"http_port"_s).toInt(), toolSvrFirstPort);
   EXPECT_EQ(ctl(QJsonObject{{u"cmd"_s, u"toolsvr-shutdown"_s}}).value(u"answer"_s).toObject(), (QJsonObject{{u"success"_s, true}}));
   EXPECT_FALSE(toolSvr->isRunning());
 
@@ -288,10 +311,10 @@ TEST_F(NabbitManagerTest, AFailedRunRemovesTheProgramFolderAndSaysSo) {
 }
 
 TEST_F(NabbitManagerTest, EveryPortOfTheRangeHeldAnswersTheAgentWithAnInternalError) {
-  std::list<QTcpServer> held(3);
-  int port = 15000;
-  for (QTcpServer& server : held) ASSERT_TRUE(server.listen(QHostAddress::LocalHost, static_cast<quint16>(port++)));
-  manager->setToolSvrPortRange(15000, 15002);
+  std::list<QTcpServer> held;
+  const int first = freePortRun(3, &held);
+  ASSERT_GT(first, 0) << "no three free loopback ports in a row";
+  manager->setToolSvrPortRange(first, first + 2);
   vn::test::awaitTask(manager->checkAndRunNabbit(&context), std::chrono::seconds(30));
   // The first attempt may come before the agent listens; the next one a second later.
   ASSERT_TRUE(vn::test::waitUntil([&] { return link->state() == NabbitWebSocketState::connected; }, 10000));
