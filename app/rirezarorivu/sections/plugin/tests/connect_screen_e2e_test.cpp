@@ -351,9 +351,11 @@ TEST_F(ConnectScreenE2eTest, ARememberedSystemAccountLogsInOnceFromTheSessionTab
   EXPECT_NEAR(presses.at(0).at(3).toInt(), 16383, 32767 / area.height() + 1);
   ASSERT_TRUE(pointer({u"mousemove"_s, u"1270"_s, u"790"_s}));
   QStringList crossings;
+  // The click's own grab can bring a leave and an enter of its own before the move out: the
+  // pointer is out once a leave is the last the window heard.
   EXPECT_TRUE(waitUntil([&] {
     crossings = pointerCrossings(id);
-    return crossings.contains(u"pointerLeave:"_s + QString::number(id));
+    return !crossings.isEmpty() && crossings.last() == u"pointerLeave:"_s + QString::number(id);
   }, kStepWaitMs)) << crossings.join(u" ").toStdString();
   ASSERT_FALSE(crossings.isEmpty());
   EXPECT_EQ(crossings.first(), u"pointerEnter:"_s + QString::number(id));
