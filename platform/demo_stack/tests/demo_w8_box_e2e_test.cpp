@@ -983,17 +983,22 @@ TEST_F(DemoW8BoxE2eTest, EachFailedUpgradeEndsInUpgradeFailedAndTheBoxKeepsItsFi
   ASSERT_TRUE(vn::test::waitUntil([&] { return boxCalls().contains(u"bestColor"_s); }, 30000)) << windowLines(floating);
   ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 20000)) << boxLines();
   auto tapFloat = [&](const QStringList& texts) -> bool {
+    // The text and the panel's window are looked for together until both are there: while a page
+    // of the panel is laid out anew the window can have another size for a moment, and a text
+    // found before then may since have moved.
     std::optional<ShownText> shown;
+    quint32 xid = 0;
     vn::test::waitUntil(
         [&] {
+          shown.reset();
           const QList<ShownText> all = shownTexts(floating);
           for (const QString& text : texts) {
             if (!shown) shown = find(all, text);
           }
-          return shown.has_value();
+          xid = shown ? windowOfSize(QSize(345, 240)) : 0;
+          return xid != 0;
         },
         20000);
-    const quint32 xid = windowOfSize(QSize(345, 240));
     if (!shown || xid == 0) return false;
     xdotool({u"mousemove"_s, u"--window"_s, QString::number(xid), QString::number(shown->area.center().x()),
              QString::number(shown->area.center().y()), u"click"_s, u"1"_s});
