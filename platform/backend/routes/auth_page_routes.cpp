@@ -6,9 +6,10 @@
 //     posts {"event","data"} over "WebChannel"; with "account" the data is a sign-in success
 //     record carrying a token pair freshly issued to that stand-in account;
 //   authPage.xhr {"password", "host"?}   sends an XMLHttpRequest whose body holds the password;
-//   authPage.reloadAtInput {"host"?}   loads the page of that tab again, once, at the next key
-//     typed into its account field (reported as "reloadedAtInput"), as the app may load it again
-//     while a user types.
+//   authPage.reloadAtInput {"host"?}   loads the page again, once, at the next key typed into the
+//     account field of a page (of that host) (reported as "reloadedAtInput"), as the app may load
+//     it again while a user types. The stand-in keeps it armed, not a page: the app may replace
+//     the page that was open when it was asked for before anything is typed.
 // Without "host" an action goes to the first page that asks.
 // The form signs in for real: "Login" (or Enter in the password) sends the account and password
 // to "/auth-page/login", which checks them against the stand-in's accounts and answers the
@@ -19,6 +20,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QStringList>
 
 #include <memory>
 
@@ -34,6 +36,8 @@ namespace auth_page_routes_detail {
 
 struct PageActions {
   QList<QJsonObject> queue;
+  // Hosts a reload at the next key is armed for ("" for any).
+  QStringList reloadsArmed;
 };
 
 const char kPage[] = R"HTML(<!doctype html>
@@ -57,7 +61,6 @@ button{width:100%;height:44px;border:0;border-radius:8px;background:#2468f2;colo
   }
   function act(action) {
     if (action.kind === 'post') post(action.event, action.data);
-    if (action.kind === 'reloadAtInput') sessionStorage.setItem('reloadAtInput', '1');
     if (action.kind === 'xhr') {
       var xhr = new XMLHttpRequest();
       xhr.open('POST', '/auth-page/form');
@@ -78,18 +81,22 @@ button{width:100%;height:44px;border:0;border-radius:8px;background:#2468f2;colo
       }).catch(function () { status.textContent = 'Sign-in failed'; });
   }
   document.getElementById('login').addEventListener('click', login);
+  var reloadAsked = false;
   document.getElementById('account').addEventListener('input', function () {
-    if (sessionStorage.getItem('reloadAtInput') !== '1') return;
-    sessionStorage.removeItem('reloadAtInput');
-    // A beacon still leaves while the page goes.
-    navigator.sendBeacon('/auth-page/report', new Blob([JSON.stringify({ report: 'reloadedAtInput' })],
-                                                       { type: 'application/json' }));
-    location.reload();
+    if (reloadAsked) return;
+    reloadAsked = true;
+    fetch('/auth-page/reload-at-input', { method: 'POST' }).then(function (r) { return r.json(); })
+      .then(function (answer) {
+        if (!answer.reload) return;
+        // A beacon still leaves while the page goes.
+        navigator.sendBeacon('/auth-page/report', new Blob([JSON.stringify({ report: 'reloadedAtInput' })],
+                                                           { type: 'application/json' }));
+        location.reload();
+      }).catch(function () {});
   });
   document.getElementById('password').addEventListener('keydown', function (e) { if (e.key === 'Enter') login(); });
   // The saved accounts are reported once the actions queued before are taken, so a test that
-  // waits for the report types into a page that has them (one queued to arm the reload at the
-  // first key was otherwise taken after the typing had begun, under load).
+  // waits for the report acts on a page that has them.
   setInterval(function () {
     fetch('/auth-page/next').then(function (r) { return r.json(); }).then(function (actions) {
       actions.forEach(act);
@@ -150,6 +157,15 @@ void registerAuthPageRoutes(StandinRoutes& routes, const std::shared_ptr<Account
     }
     return jsonAnswer(200, due);
   });
+  routes.add(u"POST"_s, u"/auth-page/reload-at-input"_s, [actions](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+    for (qsizetype i = 0; i < actions->reloadsArmed.size(); ++i) {
+      if (actions->reloadsArmed.at(i).isEmpty() || actions->reloadsArmed.at(i) == call.host) {
+        actions->reloadsArmed.removeAt(i);
+        return jsonAnswer(200, QJsonObject{{u"reload"_s, true}});
+      }
+    }
+    return jsonAnswer(200, QJsonObject{{u"reload"_s, false}});
+  });
   routes.add(u"POST"_s, u"/auth-page/report"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
     QJsonObject entry = QJsonDocument::fromJson(call.request.body).object();
     entry.insert(u"route"_s, u"auth_page"_s);
@@ -184,7 +200,7 @@ void registerAuthPageRoutes(StandinRoutes& routes, const std::shared_ptr<Account
     return QJsonObject{{u"ok"_s, true}};
   });
   routes.addCommand(u"authPage.reloadAtInput"_s, [actions](const QJsonObject& request, const QHash<QString, quint16>&) {
-    actions->queue.append({{u"kind"_s, u"reloadAtInput"_s}, {u"host"_s, request.value(u"host"_s).toString()}});
+    actions->reloadsArmed.append(request.value(u"host"_s).toString());
     return QJsonObject{{u"ok"_s, true}};
   });
   routes.addCommand(u"authPage.xhr"_s, [actions](const QJsonObject& request, const QHash<QString, quint16>&) {
@@ -193,7 +209,10 @@ void registerAuthPageRoutes(StandinRoutes& routes, const std::shared_ptr<Account
                            {u"host"_s, request.value(u"host"_s).toString()}});
     return QJsonObject{{u"ok"_s, true}};
   });
-  routes.addResetHook([actions] { actions->queue.clear(); });
+  routes.addResetHook([actions] {
+    actions->queue.clear();
+    actions->reloadsArmed.clear();
+  });
 }
 
 }  // namespace vn::backend
