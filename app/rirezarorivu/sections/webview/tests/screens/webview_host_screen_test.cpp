@@ -128,8 +128,14 @@ TEST_F(WebviewHostScreenTest, TheInAppWebPageShowsThePagesTitleInItsHeader) {
         vn::test::photographScene(*display, QString::fromUtf8(VN_WEBVIEW_SCENE_PATH), "VN_WEBVIEW_SCENE_STATE",
                                   u"page:"_s + QString::fromLatin1(theme), u"vn-webview-host-scene"_s,
                                   [](const QImage& picture) {
-                                    // Once the covers are gone the stand-in's white page shows.
-                                    return nearColor(vn::test::dominantColor(picture, QRect(0, 100, 800, 400)), 0xFFFFFFFF, 8);
+                                    // Once the covers are gone the stand-in's white page shows; the
+                                    // page's title reaches the header after its first paint.
+                                    if (!nearColor(vn::test::dominantColor(picture, QRect(0, 100, 800, 400)), 0xFFFFFFFF, 8)) {
+                                      return false;
+                                    }
+                                    const QRgb headerColor = vn::test::dominantColor(picture, QRect(0, 0, 800, 56));
+                                    return countPixels(picture, [headerColor](QRgb p) { return !nearColor(p, headerColor, 60); },
+                                                       QRect(300, 0, 200, 56)) > 40;
                                   },
                                   u"webview_app_web_page_"_s + QString::fromLatin1(theme));
     ASSERT_FALSE(shot.picture.isNull());
