@@ -126,7 +126,11 @@ class DemoToolServerSessionsE2eTest : public vn::test::DemoToolServerTest {
     EXPECT_TRUE(vn::test::waitUntil([&] { return pageReports(u"reply"_s).size() > before; }, 60000))
         << consoleTail().toStdString();
     if (pageReports(u"reply"_s).size() <= before) return 0;
-    return pageReports(u"reply"_s).last().value(u"reply"_s).toObject().value(u"mcpServerPort"_s).toInt();
+    const QJsonObject reply = pageReports(u"reply"_s).last().value(u"reply"_s).toObject();
+    // The switch starts the tool server again on the first free port of its range, which another
+    // app of the machine may have taken meanwhile: a tool goes on at the port the page shows now.
+    port = reply.value(u"httpServerPort"_s).toInt(port);
+    return reply.value(u"mcpServerPort"_s).toInt();
   }
   // The bearer secret the app handed its running MCP program, as a user copies it.
   QString mcpSecret() const {
