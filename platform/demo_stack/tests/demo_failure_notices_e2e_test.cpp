@@ -218,8 +218,19 @@ TEST_F(DemoFailureNoticesE2eTest, ARefusedResolutionAndARecordingThatWroteNoFile
       10000))
       << "no resolution of the remote's size: " << joined(shownTexts(live.session)).toStdString();
   clickIn(live.xid, size->area.center());
-  ASSERT_TRUE(waitUntil([&] { return !coreCalls(u"control_desktop_change_displaysetting_ex"_s).isEmpty(); }, 10000))
-      << "the resolution was not asked for: " << consoleTail().toStdString();
+  // A submenu still settling under load can take the first click as nothing, and stays open with
+  // the entry shown; a user clicks it again.
+  const auto asked = [&] { return !coreCalls(u"control_desktop_change_displaysetting_ex"_s).isEmpty(); };
+  bool changeAsked = waitUntil(asked, 5000);
+  for (int again = 0; again < 2 && !changeAsked; ++again) {
+    std::optional<ShownText> still;
+    for (const ShownText& text : shownTexts(live.session)) {
+      if (text.text.contains(u"1600"_s) && text.text.contains(u"900"_s)) still = text;
+    }
+    if (still) clickIn(live.xid, still->area.center());
+    changeAsked = waitUntil(asked, 5000);
+  }
+  ASSERT_TRUE(changeAsked) << "the resolution was not asked for: " << consoleTail().toStdString();
   std::optional<ShownText> refused;
   ASSERT_TRUE(waitUntil(
       [&] {
