@@ -297,7 +297,7 @@ TEST_F(EditorTest, ARefusedSaveKeepsTheEditorOpenWithTheTextAndSaysFailed) {
       << "Enter saves like the button";
 }
 
-TEST_F(EditorTest, AnEmptyNameSendsNothingButClosesAsThePartAsks) {
+TEST_F(EditorTest, AnEmptyNameSendsNothingButCloses) {
   auto studio = host(u"45"_s, {{u"name"_s, u"old"_s}});
   auto edit = editor(rowOf(HostDetailViewModelExtension::getDetailTopList(*studio), HostDetailItemValueType::name), studio,
                      30, true);
