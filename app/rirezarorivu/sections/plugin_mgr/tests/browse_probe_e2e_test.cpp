@@ -191,9 +191,11 @@ TEST_F(BrowseProbeTest, NewFoldersRenamesAndTheCoresEvents) {
   run(u"browse H1 remote open D:\\work"_s, u"browse open D:\\work"_s);
   const QStringList printed = run(u"browse H1 remote mkdir New Folder"_s, u"browse mkdir D:\\work\\New Folder（1）"_s);
   EXPECT_TRUE(printed.contains(u"placeholder New Folder（1）"_s));
-  // The core's creation event refreshes the pane with the real folder.
+  // The core's creation event refreshes the pane with the real folder; the core logs its call
+  // once the folder is made, which under load can come after the refresh.
   ASSERT_TRUE(waitUntil([&] {
     return QFileInfo(hostPath(u"D/work/New Folder（1）"_s)).isDir() &&
+           !coreArgs(u"control_file_operate_file"_s).isEmpty() &&
            coreArgs(u"control_file_enum_remotefile"_s).last().at(1).toString() == u"D:\\work"_s &&
            lines().last().startsWith(u"workspace "_s);
   })) << out.toStdString();
