@@ -1,11 +1,13 @@
 #include "stack_commands.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QStringList>
 #include <QtCore/QThread>
 
 #include <fcntl.h>
@@ -88,6 +90,30 @@ void printSummary(const QJsonObject& state) {
 }
 
 bool processAlive(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
+
+// A member of the group that has not ended. The supervisor is an orphan once its start returned,
+// so after it ends it stays a zombie, which `kill(-group, 0)` still finds, until the machine's
+// first process reaps it; some first processes reap only every second or two. A zombie holds no
+// port, file or display any more.
+bool groupHasLiveMember(pid_t group) {
+  if (::kill(-group, 0) != 0 && errno == ESRCH) return false;
+  const QStringList pids = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& name : pids) {
+    bool number = false;
+    name.toInt(&number);
+    if (!number) continue;
+    QFile stat(u"/proc/"_s + name + u"/stat"_s);
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray line = stat.readAll();
+    // pid (comm) state ppid pgrp ...; the name may hold spaces and parentheses.
+    const qsizetype end = line.lastIndexOf(')');
+    if (end < 0) continue;
+    const QList<QByteArray> fields = line.mid(end + 2).split(' ');
+    if (fields.size() < 3 || fields[2].toLongLong() != group) continue;
+    if (fields[0] != "Z" && fields[0] != "X") return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -218,8 +244,8 @@ int runStop(const DemoStackPaths& paths) {
     ::kill(-group, SIGKILL);
   }
   waited.restart();
-  while (::kill(-group, 0) == 0 && waited.elapsed() < 5'000) QThread::msleep(20);
-  if (::kill(-group, 0) == 0) {
+  while (groupHasLiveMember(group) && waited.elapsed() < 5'000) QThread::msleep(20);
+  if (groupHasLiveMember(group)) {
     complain(u"processes of the stack's group "_s + QString::number(group) +
              u" are still running"_s);
     return 1;
