@@ -76,7 +76,21 @@ bool paintedAbove(const QWidget* widget, const QWidget* other) {
 // `widget` draws its text): a pop-over, a tip or a panel laid over the page. The text is probed
 // across its width and height, so a tip over a title's first words or its top hides it too. A
 // list's scroll bar over a row's last pixels leaves the row read.
-bool coveredInWindow(QWidget* window, const QWidget* widget, QRect drawn) {
+// `shown`: each widget of the window a probe can find (not hidden, nor under a hidden parent) with
+// its place in the window's pixels. Only a widget whose place meets `drawn` and which is neither
+// `widget` nor its ancestor or descendant can cover the text; without one no probe is made, as a
+// probe would find none.
+struct ShownWidget {
+  const QWidget* widget;
+  QRect place;
+};
+
+bool coveredInWindow(QWidget* window, const QWidget* widget, QRect drawn, const QList<ShownWidget>& shown) {
+  const bool anyOver = std::any_of(shown.cbegin(), shown.cend(), [&](const ShownWidget& other) {
+    return other.place.intersects(drawn) && other.widget != widget && !widget->isAncestorOf(other.widget) &&
+           !other.widget->isAncestorOf(widget);
+  });
+  if (!anyOver) return false;
   const int columns = std::clamp(drawn.width() / 6, 1, 16);
   const int rows = std::clamp(drawn.height() / 6, 1, 4);
   for (int row = 0; row < rows; ++row) {
@@ -95,13 +109,19 @@ bool coveredInWindow(QWidget* window, const QWidget* widget, QRect drawn) {
 
 // Whether a pop-up, tip or tool window of the app, which stays over the window, lies over some of
 // `drawn` (in screen pixels).
-bool coveredByPopup(const QWidget* window, QRect drawn) {
-  const QList<QWidget*> tops = QApplication::topLevelWidgets();
-  return std::any_of(tops.cbegin(), tops.cend(), [&](const QWidget* top) {
+QList<QRect> shownPopups(const QWidget* window) {
+  QList<QRect> places;
+  for (const QWidget* top : QApplication::topLevelWidgets()) {
     const Qt::WindowType kind = top->windowType();
-    return top != window && top->isVisible() && (kind == Qt::Popup || kind == Qt::Tool || kind == Qt::ToolTip) &&
-           top->frameGeometry().intersects(drawn);
-  });
+    if (top != window && top->isVisible() && (kind == Qt::Popup || kind == Qt::Tool || kind == Qt::ToolTip)) {
+      places << top->frameGeometry();
+    }
+  }
+  return places;
+}
+
+bool coveredByPopup(const QList<QRect>& popups, QRect drawn) {
+  return std::any_of(popups.cbegin(), popups.cend(), [&](const QRect& place) { return place.intersects(drawn); });
 }
 
 }  // namespace
@@ -109,7 +129,16 @@ bool coveredByPopup(const QWidget* window, QRect drawn) {
 QCborArray windowVisibleTexts(QWidget* window) {
   QCborArray texts;
   if (window == nullptr) return texts;
-  for (QWidget* widget : window->findChildren<QWidget*>()) {
+  const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+  // What every text is judged against, found once: asked while a test waits on a screen, this
+  // answer was most of what the app's main thread did.
+  const QList<QRect> popups = shownPopups(window);
+  QList<ShownWidget> shown;
+  for (const QWidget* widget : widgets) {
+    if (widget->isWindow() || !widget->isVisibleTo(window)) continue;
+    shown.append({widget, QRect(widget->mapTo(window, QPoint(0, 0)), widget->size())});
+  }
+  for (QWidget* widget : widgets) {
     // A pop-up menu or floating panel the window opened is read with it: a user reads it as part of
     // the window.
     QWidget* shownIn = widget->window();
@@ -161,8 +190,8 @@ QCborArray windowVisibleTexts(QWidget* window) {
     }
     if (ownDrawn.isEmpty() || visibleArea * 4 < qint64(ownDrawn.width()) * ownDrawn.height() * 3) {
       entry.insert(u"covered"_s, true);
-    } else if (!popup && (coveredInWindow(window, widget, drawn) ||
-                          coveredByPopup(window, QRect(window->mapToGlobal(drawn.topLeft()), drawn.size())))) {
+    } else if (!popup && (coveredInWindow(window, widget, drawn, shown) ||
+                          coveredByPopup(popups, QRect(window->mapToGlobal(drawn.topLeft()), drawn.size())))) {
       entry.insert(u"covered"_s, true);
     }
     // A disabled control's text is faded on purpose.

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -27,6 +28,7 @@
 #include "text_contrast.h"
 #include "virtual_display.h"
 #include "wait_until.h"
+#include "win_ctl_client.h"
 
 namespace vn::test {
 
@@ -442,13 +444,27 @@ class DemoAppTest : public TempDirTest {
     return calls.open(QIODevice::ReadOnly) && calls.readAll().contains(needle);
   }
 
+  // What vn-win-ctl answers to `arguments`, asked from this process: the tests ask the window hub
+  // many times a second while they wait, and a start of the tool for each question took as much
+  // of the processor as the app they wait on. The app's main thread answers, so after an answer
+  // the test waits as long again before it asks anew: a test waiting on a screen then holds the
+  // app's main thread for a sixth of the time (a third with the tool).
   ScriptRun ctl(const QStringList& arguments) const {
-    QProcess process;
-    process.setProcessEnvironment(withDisplay);
-    process.start(QString::fromUtf8(VN_WIN_CTL_PATH), arguments);
-    process.waitForFinished(20000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    using namespace Qt::Literals::StringLiterals;
+    const QString runtime = withDisplay.value(u"VN_RUNTIME_DIR"_s);
+    if (runtime.isEmpty()) {
+      QProcess process;
+      process.setProcessEnvironment(withDisplay);
+      process.start(QString::fromUtf8(VN_WIN_CTL_PATH), arguments);
+      process.waitForFinished(20000);
+      return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+              QString::fromUtf8(process.readAllStandardError())};
+    }
+    QElapsedTimer asking;
+    asking.start();
+    const toolkit::WinCtlRun run = toolkit::runWinCtl(arguments, runtime + u"/window-control.sock"_s, 20000);
+    QThread::msleep(static_cast<unsigned long>(std::min<qint64>(asking.elapsed(), 100)));
+    return {run.code, run.out, run.err};
   }
   // What window `window` of the hub (0: the main window) shows, with places in its own pixels.
   QList<ShownText> shownTexts(qint64 window = 0) const {
