@@ -4,6 +4,7 @@
 // the shell.
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
@@ -112,15 +113,38 @@ class ConsoleLiveE2eTest : public CmdPageTest {
     QCoreApplication::processEvents();
     return *page;
   }
-  // Runs the loop and the render clock until `done`.
+  // Runs the loop and the render clock until `done`. The clock keeps pace with the real one, as
+  // the shell answers in real time: a clock that moved on a fixed step a spin would spend a tool
+  // command's 60 s limit in a few thousand spins, well before a loaded machine's shell answers.
   bool until(const std::function<bool()>& done, int timeoutMs = 10000) {
+    QElapsedTimer real;
+    real.start();
+    qint64 followed = 0;
     return StandinHarness::waitFor(
         [&] {
-          clock->advance(16);
+          const qint64 now = real.elapsed();
+          clock->advance(now - followed);
+          followed = now;
           QCoreApplication::processEvents();
           return done();
         },
         timeoutMs);
+  }
+  // Sends a session window's message as the tool server does; its answer lands in `answer`, the
+  // error it failed with in `error`.
+  void sendToolMessage(const QString& method, QCborMap payload) {
+    answer->reset();
+    error->reset();
+    [](QString name, QCborMap body, std::shared_ptr<std::optional<QCborValue>> into,
+       std::shared_ptr<std::optional<QString>> failed) -> QCoro::Task<> {
+      try {
+        QCoro::Task<QCborValue> dispatched =
+            AppSubWindowsListenerManager::share().dispatchMessage(name, std::move(body), {});
+        *into = co_await std::move(dispatched);
+      } catch (const std::exception& e) {
+        *failed = QString::fromUtf8(e.what());
+      }
+    }(method, std::move(payload), answer, error);
   }
   QString screenText() const {
     QStringList lines;
@@ -135,6 +159,8 @@ class ConsoleLiveE2eTest : public CmdPageTest {
     QTest::keyClick(page->terminalView(), Qt::Key_Return);
   }
 
+  std::shared_ptr<std::optional<QCborValue>> answer = std::make_shared<std::optional<QCborValue>>();
+  std::shared_ptr<std::optional<QString>> error = std::make_shared<std::optional<QString>>();
   QTemporaryDir home;
   FakeMultiWindow host;
   std::unique_ptr<vn::toolkit::WindowController> controller;
@@ -262,18 +288,10 @@ TEST_F(ConsoleLiveE2eTest, AToolServerCommandToTheSessionWindowIsTypedAndAnswere
   RemoteWindowMessageDispatch::initListener();
   ASSERT_TRUE(until([&] { return cursorLine() == kPrompt; })) << screenText().toStdString();
   // As the tool server sends it: the session window's message, then the console's event.
-  auto answer = std::make_shared<std::optional<QCborValue>>();
-  auto send = [answer](QCborMap payload) {
-    answer->reset();
-    [](QCborMap body, std::shared_ptr<std::optional<QCborValue>> into) -> QCoro::Task<> {
-      QCoro::Task<QCborValue> dispatched =
-          AppSubWindowsListenerManager::share().dispatchMessage(u"RemoteCmdCommand"_s, std::move(body), {});
-      *into = co_await std::move(dispatched);
-    }(std::move(payload), answer);
-  };
+  auto send = [this](QCborMap payload) { sendToolMessage(u"RemoteCmdCommand"_s, std::move(payload)); };
   send(QCborMap{{u"eventType"_s, 9}, {u"command"_s, u"echo"_s}, {u"args"_s, u"tool-says-hi"_s}});
   ASSERT_TRUE(until([&] { return answer->has_value(); }, 20000))
-      << screenText().right(300).toStdString() << " chars sent: " << QJsonDocument(calls(u"control_cmd_send_char"_s).value(0)).toJson().toStdString()
+      << error->value_or(u"-"_s).toStdString() << "\n" << screenText().right(300).toStdString() << " chars sent: " << QJsonDocument(calls(u"control_cmd_send_char"_s).value(0)).toJson().toStdString()
       << " strings: " << sentStrings().join(u' ').toStdString();
   EXPECT_EQ(answer->value(), QCborValue(u"tool-says-hi"_s));
   EXPECT_TRUE(sentStrings().contains(secret(u"echo tool-says-hi"_s)));
@@ -282,4 +300,18 @@ TEST_F(ConsoleLiveE2eTest, AToolServerCommandToTheSessionWindowIsTypedAndAnswere
   send(QCborMap{{u"eventType"_s, 9}, {u"command"_s, u"dir"_s}, {u"args"_s, u"a b,c&d"_s}});
   ASSERT_TRUE(until([&] { return sentStrings().contains(secret(u"dir \"a b\" c^&d"_s)); }));
   EXPECT_GE(calls(u"control_cmd_send_char"_s).size(), 2);
+}
+
+TEST_F(ConsoleLiveE2eTest, AToolServerCommandTheShellTakesAWhileOverIsAnsweredOnceItEnds) {
+  ASSERT_TRUE(connectConsole(u"SLOW"_s));
+  openSession(u"SLOW"_s);
+  RemoteWindowMessageDispatch::initListener();
+  ASSERT_TRUE(until([&] { return cursorLine() == kPrompt; })) << screenText().toStdString();
+  // Half a second is many thousand turns of the loop, but far within the command's limit.
+  sendToolMessage(u"RemoteCmdCommand"_s,
+                  QCborMap{{u"eventType"_s, 9}, {u"command"_s, u"sleep 0.5; echo"_s}, {u"args"_s, u"slow-one"_s}});
+  ASSERT_TRUE(until([&] { return answer->has_value() || error->has_value(); }, 20000))
+      << screenText().right(300).toStdString();
+  ASSERT_TRUE(answer->has_value()) << error->value_or(u"-"_s).toStdString();
+  EXPECT_EQ(answer->value(), QCborValue(u"slow-one"_s));
 }
