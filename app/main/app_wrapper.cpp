@@ -5,7 +5,6 @@
 #include "vn_account_mgr.h"
 #include "vn_host_view_model_extension.h"
 #include "app_helper.h"
-#include "ctrl_status_bar_startup.h"
 #include "cloud_record_startup.h"
 #include "cloud_storage_startup.h"
 #include "eventbus.h"
@@ -117,7 +116,6 @@ QCoro::Task<> AppWrapper::initData() {
   // Once per run: the service fetches the password-free sign-in library when its link is up.
   NoPassLoginSdkDownloader::instance().start();
   AppHelper::registerSubWindowDataListChangedListener();
-  installCtrlStatusBar();
   step(u"initLocale"_s);
   co_await AppHelper::initLocale();
   step(u"initAppEventBus"_s);

@@ -14,6 +14,7 @@
 #include "exception_text.h"
 #include "global.h"
 #include "build_land_space.h"
+#include "ctrl_status_bar_startup.h"
 #include "index_page.h"
 #include "log_logger.h"
 #include "main_window.h"
@@ -144,6 +145,10 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   installToolServerServices();
   installDeviceEntryServices();
   installAccountCentreServices();
+  // The home page takes its controllers' bar from this when it is built, and a loaded machine can
+  // build it while the wrapper's first steps are still awaited; a page built without the bar is
+  // never built again and shows no controller for the whole run.
+  installCtrlStatusBar();
   RootPage::setIndexPageBuilder([](QWidget* parent) -> QWidget* { return new IndexPage(parent); });
   BuildLandSpace::install();
   owned().scope = std::make_unique<ProviderScope>(ProviderRegister::offerProvider());
