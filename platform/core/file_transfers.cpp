@@ -5,9 +5,12 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStorageInfo>
 #include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
@@ -81,6 +84,39 @@ bool isDiskFull(const QFile& out, qint64 left) {
   if (out.errorString().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) return true;
   const QStorageInfo disk(QFileInfo(out.fileName()).absolutePath());
   return disk.isValid() && disk.bytesAvailable() < std::max<qint64>(left, 1);
+}
+
+// A host's home as the demo stack leaves it: <root>/#templates/layouts.json names each host id's
+// layout and <root>/#templates/<layout> holds the files a host of that layout starts with. Read
+// afresh each time: it is needed only for a host without a folder yet, and a later start of the
+// stack may write it anew while this core runs.
+QString templateOf(const QString& root, const QString& id) {
+  const QString templates = QDir(root).filePath(u"#templates"_s);
+  QFile manifest(QDir(templates).filePath(u"layouts.json"_s));
+  if (!manifest.open(QIODevice::ReadOnly)) return {};
+  const QString layout = QJsonDocument::fromJson(manifest.readAll()).object().value(id).toString();
+  if (!isSafeId(layout)) return {};
+  const QString folder = QDir(templates).filePath(layout);
+  return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+// Makes a host's folder from its layout's template; nothing when the host has none. The copy is
+// made beside the folder and renamed into place whole, so a core that stops midway leaves no half
+// home to be taken for a seeded one, and of two cores making one host's folder at once the later
+// one finds it there and drops its own.
+void makeFromTemplate(const QString& root, const QString& id, const QString& base) {
+  const QString from = templateOf(root, id);
+  if (from.isEmpty()) return;
+  QTemporaryDir making(QDir(root).filePath(u"#making-"_s + id + u"-XXXXXX"_s));
+  if (!making.isValid()) return;
+  std::error_code error;
+  std::filesystem::copy(std::filesystem::path(QFile::encodeName(from).toStdString()),
+                        std::filesystem::path(QFile::encodeName(making.path()).toStdString()),
+                        std::filesystem::copy_options::recursive, error);
+  if (error) return;
+  // A temporary folder is the owner's only; a host's folder is as open as any the core makes.
+  QFile::setPermissions(making.path(), QFileInfo(root).permissions());
+  if (QDir().rename(making.path(), base)) making.setAutoRemove(false);
 }
 
 bool isInside(const QString& path, const QString& base) {
@@ -183,7 +219,14 @@ std::optional<QString> FileTransfers::mapRemote(uint32_t pluginId, const QString
     if (part == u".."_s) return std::nullopt;
     if (part != u"."_s) parts << part;
   }
-  const QString base = QDir(root()).filePath(remoteIdOf(pluginId));
+  const QString filesRoot = root();
+  const QString id = remoteIdOf(pluginId);
+  const QString base = QDir(filesRoot).filePath(id);
+  if (!QFileInfo::exists(base)) {
+    // Two sessions of one host may map it at once; the second must find the first one's copy whole.
+    std::lock_guard lock(_mutex);
+    if (!QFileInfo::exists(base)) makeFromTemplate(filesRoot, id, base);
+  }
   QDir().mkpath(base);
   const QString canonicalBase = QFileInfo(base).canonicalFilePath();
   const QString mapped = parts.isEmpty() ? base : base + u'/' + parts.join(u'/');

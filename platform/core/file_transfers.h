@@ -20,7 +20,9 @@ namespace vn::core_standin {
 // The file feature's real transfers. Each remote id's file system is a real folder
 // <root>/<remote id> (root: VN_CORE_STANDIN_FILES, else a temporary folder of the process);
 // "C:\a\b" lives at <root>/<id>/C/a/b and "/a/b" at <root>/<id>/a/b; a path that leaves the
-// folder is refused. Each plug-in has its own queue and worker thread, one file (or tree) at a
+// folder is refused. A host without a folder yet gets a copy of its layout's home when first mapped
+// (<root>/#templates/layouts.json names each id's layout, <root>/#templates/<layout> its files), else
+// an empty folder. Each plug-in has its own queue and worker thread, one file (or tree) at a
 // time, written as "<name>.###" and renamed when whole; a ".###" already there is resumed from
 // its length, and one left by a write that found its disk full is removed with the failure. The core's events go out through the stand-in's core thread:
 //   type 7 when a file starts: payload 1 the path, a0 {h: event id 0, l: upload flag};

@@ -2,7 +2,9 @@
 
 #include <QtCore/QString>
 
-// The demo hosts' file systems for the stand-in core's real file transfers: <runtime>/core-files
-// with a folder per remote id of the seed, each seeded once with a few files to browse and fetch.
-// Answers the folder.
+// The demo hosts' file systems for the stand-in core's real file transfers, under
+// <runtime>/core-files. A host's folder is made only when the core first maps the host, from its
+// layout's home: "#templates/<windows|mac|linux>" holds the files a host of that system starts
+// with, and "#templates/layouts.json" names each remote id's layout ({"<id>":"<layout>"}). No host
+// id can map to a name that starts with '#'. Answers the root folder.
 QString seedDemoHostFiles(const QString& runtimeDir, const QString& seedPath);

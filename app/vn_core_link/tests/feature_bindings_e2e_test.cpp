@@ -2,8 +2,10 @@
 // stand-in core: fixed values, widths, texts and how results and records are read.
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
 #include <QtCore/QStringList>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -13,6 +15,8 @@
 
 #include <functional>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "standin_harness.h"
 #include "vn_core_link_control_camera_interface.h"
@@ -232,6 +236,89 @@ TEST_F(FeatureBindingsTest, RemoteOperationsActOnTheHostsFolderAndLocalOnesOnThe
   EXPECT_EQ(b.file.control_file_operate_file(7, 4, local.filePath(u"n"_s), QString()), -1);
   EXPECT_EQ(b.file.control_file_operate_file(7, 6, local.filePath(u"n"_s), local.filePath(u"m"_s)), 0);
   EXPECT_TRUE(QFileInfo(local.filePath(u"m"_s)).isDir());
+}
+
+// The demo stack leaves one home per host layout and the layout of each host id (the hosts here are
+// plug-ins without a session, so their ids are "plugin-<n>").
+void writeTemplates(const QByteArray& layouts) {
+  const QString templates = featureHarness().filesRoot() + u"/#templates"_s;
+  const auto write = [&](const QString& relative, const QByteArray& content) {
+    const QString path = templates + u'/' + relative;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  };
+  write(u"linux/home/demo/Documents/Welcome.txt"_s, "welcome");
+  write(u"linux/home/demo/Documents/Reports/quarterly.csv"_s, "q,1");
+  write(u"linux/home/demo/.profile"_s, "export A=1");
+  write(u"windows/C/Users/demo/Documents/Welcome.txt"_s, "welcome");
+  write(u"windows/D/Projects/readme.md"_s, "# readme");
+  write(u"layouts.json"_s, layouts);
+}
+
+QStringList filesUnder(const QString& folder) {
+  QStringList files;
+  for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+    files << QDir(folder).relativeFilePath(it.next());
+  }
+  files.sort();
+  return files;
+}
+
+TEST_F(FeatureBindingsTest, AHostsFirstMappingMakesItsFolderFromItsLayoutsTemplateAndNeverAgain) {
+  writeTemplates(R"({"plugin-41":"linux","plugin-42":"windows","plugin-43":"mac","plugin-44":"../linux",
+                     "plugin-45":"layouts.json","plugin-47":"linux"})");
+  const QString root = featureHarness().filesRoot();
+  const QString linuxHome = root + u"/plugin-41"_s;
+  ASSERT_FALSE(QFileInfo::exists(linuxHome)) << "a host's folder before any session mapped it";
+
+  const QJsonObject documents = listingOf(b.file.control_file_enum_remotefile(41, u"/home/demo/Documents"_s));
+  EXPECT_EQ(documents.value(u"full_path"_s).toString(), u"/home/demo/Documents"_s);
+  EXPECT_TRUE(namesOf(documents).contains(u"Welcome.txt"_s)) << namesOf(documents).join(u' ').toStdString();
+  EXPECT_EQ(filesUnder(linuxHome), (QStringList{u"home/demo/.profile"_s, u"home/demo/Documents/Reports/quarterly.csv"_s,
+                                                u"home/demo/Documents/Welcome.txt"_s}));
+  // What a user removed stays removed when a session maps the host again.
+  EXPECT_EQ(b.file.control_file_operate_file(41, 1, u"/home/demo/Documents/Welcome.txt"_s, QString()), 0);
+  EXPECT_FALSE(namesOf(listingOf(b.file.control_file_enum_remotefile(41, u"/home/demo/Documents"_s))).contains(u"Welcome.txt"_s));
+  EXPECT_FALSE(QFileInfo::exists(linuxHome + u"/home/demo/Documents/Welcome.txt"_s));
+
+  // A Windows host gets its second drive; its first listing is of its drives.
+  listingOf(b.file.control_file_enum_remotefile(42, u"#DRIVES"_s));
+  EXPECT_TRUE(QFileInfo::exists(root + u"/plugin-42/D/Projects/readme.md"_s));
+  EXPECT_TRUE(QFileInfo::exists(root + u"/plugin-42/C/Users/demo/Documents/Welcome.txt"_s));
+  EXPECT_FALSE(QFileInfo::exists(root + u"/plugin-42/home"_s));
+
+  // Hosts with no template to be made from get an empty folder, and the templates stay as they were.
+  const struct {
+    const char* name;
+    uint32_t plugin;
+  } empty[] = {{"a layout without a template", 43}, {"a layout out of the templates", 44},
+               {"a layout naming the manifest", 45}, {"not in the manifest", 46}};
+  for (const auto& c : empty) {
+    const QString folder = root + u"/plugin-"_s + QString::number(c.plugin);
+    EXPECT_TRUE(listingOf(b.file.control_file_enum_remotefile(c.plugin, u"/"_s)).value(u"items"_s).toArray().isEmpty()) << c.name;
+    EXPECT_TRUE(QFileInfo(folder).isDir()) << c.name;
+    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << c.name;
+  }
+  EXPECT_EQ(filesUnder(root + u"/#templates/linux"_s).size(), 3);
+
+  // Sessions of one host mapping it at once each find it whole, and leave no copy behind.
+  std::vector<std::thread> sessions;
+  std::vector<QStringList> seen(6);
+  for (size_t i = 0; i < seen.size(); ++i) {
+    sessions.emplace_back([&, i] { seen[i] = namesOf(listingOf(b.file.control_file_enum_remotefile(47, u"/home/demo/Documents"_s))); });
+  }
+  for (std::thread& session : sessions) session.join();
+  for (const QStringList& names : seen) EXPECT_EQ(names, (QStringList{u"Reports"_s, u"Welcome.txt"_s}));
+  EXPECT_EQ(filesUnder(root + u"/plugin-47"_s).size(), 3);
+  EXPECT_EQ(QDir(root).entryList({u"#making*"_s}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+TEST_F(FeatureBindingsTest, AManifestThatIsNoJsonGivesTheHostAnEmptyFolder) {
+  writeTemplates("{\"plugin-48\":\"linux\"");
+  EXPECT_TRUE(listingOf(b.file.control_file_enum_remotefile(48, u"/"_s)).value(u"items"_s).toArray().isEmpty());
+  EXPECT_TRUE(QDir(featureHarness().filesRoot() + u"/plugin-48"_s).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 // The app marks a file paused once the core accepts the pause, and a user may resume it at once,

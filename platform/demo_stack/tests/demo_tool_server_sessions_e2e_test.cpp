@@ -191,7 +191,8 @@ TEST_F(DemoToolServerSessionsE2eTest, ADownloadIntoAFullDiskFailsAndLeavesNoPart
   if (HasFailure()) return;
   // A file on the host bigger than the disk it is to land on.
   const QString hostDocuments = environment.value(u"VN_CORE_STANDIN_FILES"_s) + u"/"_s + hostId + u"/home/demo/Documents"_s;
-  ASSERT_TRUE(QFileInfo(hostDocuments).isDir()) << hostDocuments.toStdString();
+  // The host's folder is made from its layout's home when the opened session first lists the host.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return QFileInfo(hostDocuments).isDir(); }, 30000)) << hostDocuments.toStdString();
   {
     QFile big(hostDocuments + u"/Big.bin"_s);
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
