@@ -304,8 +304,14 @@ TEST_F(SocketTimerE2eTest, SwitchingOffAndDeletingChangeTheCardAtOnceAndRollBack
   ASSERT_TRUE(timing.serverTimerId);
   const QString id = QString::number(*timing.serverTimerId);
 
-  // An HTTP 500 without body: the switch goes back on.
-  answer(u"GET"_s, u"/plug"_s, 500, QJsonValue(), 1);
+  // An HTTP 500 without body: the switch goes back on. Only the switch's own call takes it: a
+  // reading of the socket by the page that came first took it before, and the switch went through.
+  standin().script(QJsonObject{{u"method"_s, u"GET"_s},
+                               {u"path"_s, u"/plug"_s},
+                               {u"field"_s, QJsonObject{{u"_api"_s, u"plug_timer_set"_s}}},
+                               {u"status"_s, 500},
+                               {u"body"_s, QJsonValue()},
+                               {u"times"_s, 1}});
   awaitTask(tab()->_itemEnabledChange(timing, false));
   EXPECT_EQ(toastText(), u"Failed to disable schedule"_s);
   ASSERT_EQ(tab()->list()->contents().size(), 1);
