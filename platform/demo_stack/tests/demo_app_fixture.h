@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "demo_leak_check.h"
+#include "hub_test_seam.h"
 #include "temp_dir_test.h"
 #include "text_contrast.h"
 #include "virtual_display.h"
@@ -462,7 +463,7 @@ class DemoAppTest : public TempDirTest {
     }
     QElapsedTimer asking;
     asking.start();
-    const toolkit::WinCtlRun run = toolkit::runWinCtl(arguments, runtime + u"/window-control.sock"_s, 20000);
+    const toolkit::WinCtlRun run = toolkit::runWinCtl(arguments, runtime + u'/' + toolkit::HubTestSeam::controlSocketName(), 20000);
     QThread::msleep(static_cast<unsigned long>(std::min<qint64>(asking.elapsed(), 100)));
     return {run.code, run.out, run.err};
   }
