@@ -237,6 +237,11 @@ void BM_BareSshChannelCat(benchmark::State& state) {
   ssh_options_set(session, SSH_OPTIONS_USER, "bench");
   ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &noConfig);
   ssh_options_set(session, SSH_OPTIONS_LOG_VERBOSITY, &verbosity);
+  const QByteArray ciphers = SshClient::preferredCiphers();
+  if (!ciphers.isEmpty()) {
+    ssh_options_set(session, SSH_OPTIONS_CIPHERS_C_S, ciphers.constData());
+    ssh_options_set(session, SSH_OPTIONS_CIPHERS_S_C, ciphers.constData());
+  }
   ssh_channel channel = nullptr;
   if (ssh_connect(session) != SSH_OK || ssh_userauth_password(session, nullptr, "bench-pw") != SSH_AUTH_SUCCESS ||
       (channel = ssh_channel_new(session)) == nullptr || ssh_channel_open_session(channel) != SSH_OK ||

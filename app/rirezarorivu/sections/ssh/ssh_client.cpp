@@ -15,6 +15,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#if defined(__aarch64__)
+#include <asm/hwcap.h>
+#include <sys/auxv.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -88,6 +93,19 @@ int sshClientOpenSocket(const QString& host, int port, int timeoutMs, QString& e
 }
 
 QString sshClientError(ssh_session session) { return QString::fromUtf8(ssh_get_error(session)); }
+
+// Whether the processor has AES and carry-less multiplication instructions, which make AES-GCM
+// the cheapest of the ciphers offered.
+bool sshClientHasAesInstructions() {
+#if defined(__x86_64__) || defined(__i386__)
+  return __builtin_cpu_supports("aes") && __builtin_cpu_supports("pclmul");
+#elif defined(__aarch64__)
+  const unsigned long caps = ::getauxval(AT_HWCAP);
+  return (caps & HWCAP_AES) != 0 && (caps & HWCAP_PMULL) != 0;
+#else
+  return false;
+#endif
+}
 
 // One step's answer, handed from the worker to the awaiting coroutine on the client's thread.
 template <typename T>
@@ -267,6 +285,10 @@ class SshClient::Worker {
     // No user configuration file of this machine changes where or how the window connects.
     int noConfig = 0;
     ssh_options_set(_session, SSH_OPTIONS_PROCESS_CONFIG, &noConfig);
+    if (const QByteArray ciphers = SshClient::preferredCiphers(); !ciphers.isEmpty()) {
+      ssh_options_set(_session, SSH_OPTIONS_CIPHERS_C_S, ciphers.constData());
+      ssh_options_set(_session, SSH_OPTIONS_CIPHERS_S_C, ciphers.constData());
+    }
     if (ssh_connect(_session) != SSH_OK) {  // the session owns the socket from here on
       result.error = sshClientError(_session);
       _closeSession();
@@ -458,6 +480,15 @@ class SshClient::Worker {
   QByteArray _readBuffer;  // the next read's bytes; handed over whole when the read got any
   std::shared_ptr<SshOutputHandOver> _handOver = std::make_shared<SshOutputHandOver>();
 };
+
+QByteArray SshClient::preferredCiphers() {
+  // libssh's own set, AES-256-GCM moved before ChaCha20-Poly1305: both are authenticated
+  // encryption with 256-bit keys, and with AES instructions the GCM one costs both ends of a
+  // flood of output less processor time. A server without it still gets ChaCha20-Poly1305.
+  if (!sshClientHasAesInstructions()) return {};
+  return QByteArrayLiteral(
+      "aes256-gcm@openssh.com,chacha20-poly1305@openssh.com,aes128-gcm@openssh.com,aes256-ctr,aes192-ctr,aes128-ctr");
+}
 
 SshClient::SshClient(QObject* parent) : QObject(parent), _worker(std::make_unique<Worker>(this)) {}
 

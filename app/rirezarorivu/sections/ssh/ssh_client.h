@@ -66,6 +66,9 @@ class SshClient final : public QObject {
   void changeWindowSize(int columns, int rows, int pixelWidth, int pixelHeight);
   void close();
 
+  // The ciphers the client offers, best first; empty where libssh's own order is the best.
+  static QByteArray preferredCiphers();
+
   bool isShellOpen() const { return _shellOpen; }
   // The shell's exit status once it ended (-1 when the server sent none).
   std::optional<int> exitStatus() const { return _exitStatus; }
