@@ -57,7 +57,36 @@ struct Cell {
   }
 };
 static_assert(sizeof(Cell) == 16);
+static_assert(static_cast<int>(TerminalColor::Kind::defaultColor) == 0,
+              "a blank cell of the default pen is all zero bytes");
 using Row = std::vector<Cell>;
+
+uint64_t loadWord(const unsigned char* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// Whether `cell` is all zero bytes: blank, in the default pen and attributes.
+bool zeroCell(const Cell& cell) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&cell);
+  return (loadWord(bytes) | loadWord(bytes + 8)) == 0;
+}
+
+// The cells of `row` up to the last one that is not blank in the default pen. Scrolled lines are
+// trimmed so, mostly past half a row of blanks: four cells are tested at once.
+size_t usedCells(const Row& row) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(row.data());
+  size_t used = row.size();
+  for (; used >= 4; used -= 4) {
+    const unsigned char* at = bytes + (used - 4) * sizeof(Cell);
+    const uint64_t any = loadWord(at) | loadWord(at + 8) | loadWord(at + 16) | loadWord(at + 24) | loadWord(at + 32) |
+                         loadWord(at + 40) | loadWord(at + 48) | loadWord(at + 56);
+    if (any != 0) break;
+  }
+  while (used > 0 && zeroCell(row[used - 1])) --used;
+  return used;
+}
 
 CellColor fromVterm(const VTermColor& color) {
   CellColor out;
@@ -345,13 +374,21 @@ struct TerminalModel::Impl {
   }
   void eraseRect(VTermRect rect, bool selective) {
     const Cell blank = erased();
+    const bool zero = zeroCell(blank);
     const int endRow = std::min(rect.end_row, rows);
     const int endCol = std::min(rect.end_col, columns);
     for (int r = std::max(0, rect.start_row); r < endRow; ++r) {
       Row& row = screen->at(r);
       const int startCol = std::max(0, rect.start_col);
       if (!selective) {
-        if (endCol > startCol) std::fill(row.begin() + startCol, row.begin() + endCol, blank);
+        // Every scrolled line erases a whole row, mostly in the default pen: zero bytes, which
+        // memset writes many cells at a time.
+        if (endCol > startCol && zero) {
+          std::memset(static_cast<void*>(row.data() + startCol), 0,
+                      static_cast<size_t>(endCol - startCol) * sizeof(Cell));
+        } else if (endCol > startCol) {
+          std::fill(row.begin() + startCol, row.begin() + endCol, blank);
+        }
         continue;
       }
       for (int c = startCol; c < endCol; ++c) {
@@ -365,11 +402,7 @@ struct TerminalModel::Impl {
   // are shorter than the screen, and copying only what they hold keeps the screen's rows in
   // place and in the cache.
   void pushRow(const Row& row) {
-    size_t used = row.size();
-    if (!globalReverse) {
-      static constexpr Cell kBlank{};
-      while (used > 0 && std::memcmp(&row[used - 1], &kBlank, sizeof(Cell)) == 0) --used;
-    }
+    const size_t used = globalReverse ? row.size() : usedCells(row);
     Row* stored = scrollback.push(row, used);
     if (stored != nullptr && globalReverse) {
       for (Cell& cell : *stored) cell.attrs ^= kReverse;
@@ -747,12 +780,28 @@ namespace {
 // what it cannot decode (a plain conversion would show '?').
 QByteArray utf8WithReplacement(const QString& text) {
   // Most output holds no surrogate at all; this test of every unit at once is far cheaper than
-  // pairing them one by one.
-  const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
-  unsigned surrogates = 0;
-  // A surrogate's top five bits are 11011.
-  for (qsizetype i = 0; i < text.size(); ++i) surrogates |= (units[i] >> 11) == 0x1B ? 1U : 0U;
-  if (surrogates == 0) return text.toUtf8();
+  // pairing them one by one. A surrogate's top five bits are 11011: four units at a time, a unit
+  // masked to its top five bits and compared with 11011 turns zero, which the carry test finds.
+  const auto* units = reinterpret_cast<const unsigned char*>(text.utf16());
+  const qsizetype count = text.size();
+  constexpr uint64_t kTop = 0xF800F800F800F800ULL;
+  constexpr uint64_t kSurrogate = 0xD800D800D800D800ULL;
+  constexpr uint64_t kLow = 0x0001000100010001ULL;
+  constexpr uint64_t kHigh = 0x8000800080008000ULL;
+  uint64_t found = 0;
+  qsizetype i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint64_t word;
+    std::memcpy(&word, units + i * 2, sizeof word);
+    const uint64_t x = (word & kTop) ^ kSurrogate;
+    found |= (x - kLow) & ~x & kHigh;
+  }
+  for (; i < count; ++i) {
+    char16_t unit;
+    std::memcpy(&unit, units + i * 2, sizeof unit);
+    found |= (unit >> 11) == 0x1B ? 1U : 0U;
+  }
+  if (found == 0) return text.toUtf8();
   bool lone = false;
   for (qsizetype i = 0; i < text.size() && !lone; ++i) {
     const QChar c = text.at(i);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "terminal_model.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -100,6 +102,29 @@ TEST(TerminalModelTest, BrokenOutputNeverBreaksTheModel) {
   EXPECT_EQ(model.cellAt(-1, 0).ch, 0U);
   EXPECT_EQ(model.cellAt(0, 500).ch, 0U);
   EXPECT_EQ(model.cellAt(99, 0).ch, 0U);
+}
+
+// An unpaired surrogate shows as U+FFFD wherever it falls in the text written (the test for one
+// looks at several units at a time), and a pair shows its character.
+TEST(TerminalModelTest, UnpairedSurrogatesShowAsTheReplacementCharacter) {
+  for (const char16_t surrogate : {char16_t{0xD83D}, char16_t{0xDE00}}) {
+    for (int at = 0; at < 10; ++at) {
+      SCOPED_TRACE(QString::number(surrogate, 16).toStdString() + " at " + std::to_string(at));
+      TerminalModel model(10);
+      model.resize(20, 2);
+      QString text = u"abcdefghij"_s;
+      text[at] = QChar(surrogate);
+      model.write(text);
+      QString shown = text;
+      shown[at] = QChar(QChar::ReplacementCharacter);
+      EXPECT_EQ(model.lineText(0), shown);
+    }
+  }
+  TerminalModel model(10);
+  model.resize(20, 2);
+  model.write(u"abc\U0001F600defgh"_s);
+  EXPECT_EQ(model.cellAt(0, 3).ch, U'\U0001F600');
+  EXPECT_EQ(model.lineText(0), u"abc\U0001F600defgh"_s);
 }
 
 // Pasting as the program asked for it: plain, or bracketed once it set mode 2004 (and plain again
