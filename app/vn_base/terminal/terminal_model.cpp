@@ -67,6 +67,16 @@ uint64_t loadWord(const unsigned char* at) {
   return word;
 }
 
+// Whether all eight bytes of `word` are printable ASCII (0x20 to 0x7E): none has its top bit, none
+// is below 0x20 (subtracting 0x20 from such a byte borrows into its top bit) and none is 0x7F
+// (adding one to it sets its top bit).
+bool printableAscii(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kTops = 0x8080808080808080ULL;
+  if ((word & kTops) != 0) return false;
+  return ((((word - 0x20 * kOnes) & ~word) | (word + kOnes)) & kTops) == 0;
+}
+
 // Whether `cell` is all zero bytes: blank, in the default pen and attributes.
 bool zeroCell(const Cell& cell) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(&cell);
@@ -635,9 +645,18 @@ struct TerminalModel::Impl {
       size_t end = at;
       size_t last = at;
       size_t characters = 0;
-      for (size_t n; end < length && (n = plainLength(bytes + end, bytes + length, asciiOnly)) > 0; end += n) {
+      for (;;) {
+        // Printable ASCII, most of any output, is passed eight bytes at a time.
+        while (end + 8 <= length && printableAscii(loadWord(bytes + end))) {
+          last = end + 7;
+          characters += 8;
+          end += 8;
+        }
+        const size_t n = end < length ? plainLength(bytes + end, bytes + length, asciiOnly) : 0;
+        if (n == 0) break;
         last = end;
         ++characters;
+        end += n;
       }
       if (characters == 0) {
         ++at;

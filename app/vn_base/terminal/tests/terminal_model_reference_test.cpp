@@ -338,6 +338,17 @@ TEST(TerminalModelReferenceTest, PlainTextPaintedBesideTheParserMatchesLibvterm)
        {{u"\x1b[1\"q\x1b[7;33mprotected text run\x1b[0\"q\x1b[0m\r\n"_s}, {u"\x1b[1;1H\x1b[?K\x1b[?5hafter it all\x1b[?5l"_s}}},
   };
   for (const Case& c : cases) expectSameScreens(c);
+  // A byte that prints nothing (DEL, a control) at every place of a run, whose text is passed
+  // several bytes at a time.
+  Case stray{"a DEL or a control byte at every place of a run", 20, 5, 20, {}};
+  for (int at = 0; at <= 17; ++at) {
+    for (const char16_t odd : {u'\x7f', u'\x1f', u'\b'}) {
+      QString text = u"abcdefghijklmnopq"_s;
+      text.insert(at, QChar(odd));
+      stray.steps.append(Step{text + u"\r\n"_s});
+    }
+  }
+  expectSameScreens(stray);
 }
 
 // Fragments of all of the above in a seeded random order, written in pieces split anywhere (an
