@@ -1,13 +1,11 @@
 #include "app_wrapper.h"
 
-#include "account_mgr_seams.h"
-#include "hardware_mgr_host_source.h"
-#include "vn_account_mgr.h"
-#include "vn_host_view_model_extension.h"
+#include <QtCore/QByteArray>
+#include <QtCore/QtGlobal>
+
 #include "app_helper.h"
 #include "cloud_record_startup.h"
 #include "cloud_storage_startup.h"
-#include "eventbus.h"
 #include "icon/pexa_icons.h"
 #include "main_window.h"
 #include "native_channel_services.h"
@@ -21,7 +19,7 @@
 #include "root_page.h"
 #include "sdk_bridge.h"
 #include "shell_helper.h"
-#include "login_app_account.h"
+#include "time_source.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -45,6 +43,16 @@ void step(const QString& name) { VnLogger::info(u"[app_wrapper] [initData] "_s +
 // Started steps report their own failures and never stop the others.
 void detachStep(QCoro::Task<> task, const QString& name) {
   AppHelper::startDetached(std::move(task), u"[app_wrapper] [initData] "_s + name + u" failed: "_s);
+}
+
+// Test seam: holds the steps after the window's own for a while, as a loaded machine can, so that
+// a test meets the pages that are built meanwhile.
+QCoro::Task<> holdForTest() {
+  if (qgetenv("VN_WINDOW_TEST_SEAM") != "1") co_return;
+  const int ms = qEnvironmentVariableIntValue("VN_TEST_START_HOLD_MS");
+  if (ms <= 0) co_return;
+  step(u"held for "_s + QString::number(ms) + u" ms"_s);
+  co_await vn::toolkit::sleepFor(ms);
 }
 
 }  // namespace
@@ -96,6 +104,8 @@ QCoro::Task<> AppWrapper::initData() {
   step(u"initWindowManager"_s);
   co_await AppHelper::initWindowManager(window, hidden, remotePlugin);
   if (self.isNull()) co_return;
+  co_await holdForTest();
+  if (self.isNull()) co_return;
   step(u"initUserAgent"_s);
   co_await AppHelper::initUserAgent();
   if (self.isNull()) co_return;
@@ -118,16 +128,6 @@ QCoro::Task<> AppWrapper::initData() {
   AppHelper::registerSubWindowDataListChangedListener();
   step(u"initLocale"_s);
   co_await AppHelper::initLocale();
-  step(u"initAppEventBus"_s);
-  initAppEventBus();
-  // Only the main window owns an account manager; sub-windows ask it by window message.
-  account_mgr_seams::install();
-  // The host list finds the smart device bound to each host in the hardware manager.
-  host_sources::setHardwareSource(std::make_shared<HardwareMgrHostSource>());
-  // The host list marks the signed-in account's flash-transfer host.
-  VNHostViewModelExtension::setFileFlashRemoteIdSource(
-      [] { return VNAccountMgr::share().getFileFlashTransferRemoteId(); });
-  LoginAppAccount::installForMainWindow();
   CloudStorageStartup::install();
   step(u"initCloudRecord"_s);
   detachStep(CloudRecordStartup::start(), u"initCloudRecord"_s);

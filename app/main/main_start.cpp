@@ -7,16 +7,21 @@
 #include <memory>
 
 #include "account_feature_services.h"
+#include "account_mgr_seams.h"
 #include "home_history_startup.h"
 #include "app_helper.h"
 #include "app_wrapper.h"
 #include "auto_idle_frame_manager.h"
+#include "eventbus.h"
 #include "exception_text.h"
 #include "global.h"
+#include "hardware_mgr_host_source.h"
+#include "host_account_source.h"
 #include "build_land_space.h"
 #include "ctrl_status_bar_startup.h"
 #include "index_page.h"
 #include "log_logger.h"
+#include "login_app_account.h"
 #include "main_window.h"
 #include "main_window_test_seam.h"
 #include "pexa_ssl_cert.h"
@@ -41,8 +46,10 @@
 #include "ubw_device_const.h"
 #include "usbip_helper_start.h"
 #include "usbip_login_info.h"
+#include "vn_account_mgr.h"
 #include "vn_core_link_base_interface.h"
 #include "vn_core_link_runtime.h"
+#include "vn_host_view_model_extension.h"
 #include "time_source.h"
 #include "vn_logger.h"
 
@@ -149,6 +156,20 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   // build it while the wrapper's first steps are still awaited; a page built without the bar is
   // never built again and shows no controller for the whole run.
   installCtrlStatusBar();
+  // What the first page's view models, a restored sign-in and the host list's first load read
+  // the account and the devices through, and the bus the pages' sign-in requests go out on. A
+  // loaded machine builds the page while the wrapper's first steps are still awaited: a view
+  // model made before the seams never hears the account manager, and a request published before
+  // its subscription is heard by nobody.
+  initAppEventBus();
+  // Only the main window owns an account manager; sub-windows ask it by window message.
+  account_mgr_seams::install();
+  // The host list finds the smart device bound to each host in the hardware manager.
+  host_sources::setHardwareSource(std::make_shared<HardwareMgrHostSource>());
+  // The host list marks the signed-in account's flash-transfer host.
+  VNHostViewModelExtension::setFileFlashRemoteIdSource(
+      [] { return VNAccountMgr::share().getFileFlashTransferRemoteId(); });
+  LoginAppAccount::installForMainWindow();
   RootPage::setIndexPageBuilder([](QWidget* parent) -> QWidget* { return new IndexPage(parent); });
   BuildLandSpace::install();
   owned().scope = std::make_unique<ProviderScope>(ProviderRegister::offerProvider());
