@@ -9,6 +9,7 @@
 #include <QtWebChannel/QWebChannel>
 #include <QtWebEngineCore/QWebEngineCertificateError>
 #include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineCore/QWebEngineScript>
 #include <QtWebEngineCore/QWebEngineScriptCollection>
 #include <QtWebEngineWidgets/QWebEngineView>
@@ -99,7 +100,7 @@ void BM_BareViewCreateToFinish(benchmark::State& state) {
     QElapsedTimer timer;
     timer.start();
     auto view = std::make_unique<QWebEngineView>();
-    auto* page = new QWebEnginePage(RireDedodir::profile(u"bench"_s), view.get());
+    auto* page = new QWebEnginePage(qobject_cast<QWebEngineProfile*>(RireDedodir::profile(u"bench"_s)), view.get());
     QObject::connect(page, &QWebEnginePage::certificateError, [](const QWebEngineCertificateError& error) {
       QWebEngineCertificateError copy = error;
       copy.acceptCertificate();
@@ -160,7 +161,7 @@ class Sink final : public QObject {
 
 void BM_BareWebChannelThousandMessages(benchmark::State& state) {
   QWebEngineView view;
-  auto* page = new QWebEnginePage(RireDedodir::profile(u"bench"_s), &view);
+  auto* page = new QWebEnginePage(qobject_cast<QWebEngineProfile*>(RireDedodir::profile(u"bench"_s)), &view);
   QObject::connect(page, &QWebEnginePage::certificateError, [](const QWebEngineCertificateError& error) {
     QWebEngineCertificateError copy = error;
     copy.acceptCertificate();

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "home_services.h"
 #include "rire_ded_odir_host.h"
 #include "web/rire_ded_odir.h"
 #include "web/web_view_initializer.h"
@@ -27,7 +26,8 @@ void installWebViewRuntimeCheck() {
     RireDedOdir::installHost(nullptr);
     check.reset();
   });
-  HomeServices::setNamedHandler(u"WebViewInitializer.check"_s, [] { WebViewRuntimeCheck::checkDetached(); });
+  // The check itself waits for the first web view (RireDedodirWebView's start, or a page that
+  // asks the initializer): it loads the web engine, which an idle window never needs.
 }
 
 }  // namespace vn::app

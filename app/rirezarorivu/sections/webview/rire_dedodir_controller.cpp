@@ -1,11 +1,10 @@
 #include "rire_dedodir_controller.h"
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QJsonValue>
-#include <QtWebEngineWidgets/QWebEngineView>
-
 #include <QtCore/QJsonObject>
-#include <QtWebEngineCore/QWebEnginePage>
+#include <QtCore/QJsonValue>
+#include <QtCore/QUrl>
 
 #include "vn_logger.h"
 #include "web/pexa_url_launcher.h"
@@ -255,11 +254,10 @@ void RireDedOdir2Controller::dispose() {
   }
 }
 
-QWebEngineView* RireDedOdir2Controller::view() const { return _webview ? _webview->view() : nullptr; }
+QWidget* RireDedOdir2Controller::view() const { return _webview ? _webview->view() : nullptr; }
 
-QWebEnginePage* RireDedOdir2Controller::page() const { return _webview ? _webview->page() : nullptr; }
+QObject* RireDedOdir2Controller::page() const { return _webview ? _webview->page() : nullptr; }
 
 QString RireDedOdir2Controller::pageAddress() const {
-  const QWebEnginePage* shown = page();
-  return shown != nullptr && !_disposed ? shown->url().toString(QUrl::FullyEncoded) : QString();
+  return _webview && page() != nullptr && !_disposed ? _webview->url().toString(QUrl::FullyEncoded) : QString();
 }

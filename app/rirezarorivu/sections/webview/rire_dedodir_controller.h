@@ -11,8 +11,8 @@
 #include "web/web_view_controller.h"
 #include "webview_option.h"
 
-class QWebEnginePage;
-class QWebEngineView;
+class QObject;
+class QWidget;
 class WebviewController;
 
 // The controller of one web view: made with its option, it makes the browser view on init(),
@@ -55,8 +55,9 @@ class RireDedOdir2Controller final : public WebViewController,
   bool isDisposed() const { return _disposed; }
   // The browser view once made (none before init and after dispose).
   WebviewController* webview() const { return _webview.get(); }
-  QWebEngineView* view() const;
-  QWebEnginePage* page() const;
+  QWidget* view() const;
+  // The engine's page object.
+  QObject* page() const;
 
  protected:
   void executeScript(const QString& script) override;

@@ -1,19 +1,16 @@
 #include "rire_dedodir_webview.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
-#include <QtWebEngineCore/QWebEnginePage>
-#include <QtWebEngineCore/QWebEngineProfile>
-#include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QStackedLayout>
 
 #include "icon/pexa_icon_fonts.h"
 #include "rire_dedodir_theme_cover.h"
 #include "time_source.h"
 #include "vn_logger.h"
+#include "web_engine_port.h"
+#include "web_view_runtime_check.h"
 #include "webview_controller.h"
 #include "webview_environment.h"
 
@@ -44,6 +41,8 @@ void RireDedodirWebView::showEvent(QShowEvent* event) {
 void RireDedodirWebView::start() {
   if (_started || _disposed) return;
   _started = true;
+  // The runtime check runs on the process's first web view, not at start.
+  WebViewRuntimeCheck::checkOnFirstView();
   const std::shared_ptr<RireDedOdir2Controller> controller = _current;
   _initFuture = vn::kit::SharedFuture<bool>::of([](std::shared_ptr<RireDedOdir2Controller> c) -> QCoro::Task<bool> {
     co_await c->init();
@@ -71,7 +70,7 @@ QCoro::Task<> RireDedodirWebView::watch(std::shared_ptr<RireDedOdir2Controller> 
 }
 
 void RireDedodirWebView::present() {
-  QWebEngineView* view = _current ? _current->view() : nullptr;
+  QWidget* view = _current ? _current->view() : nullptr;
   if (view == nullptr || _layout->indexOf(view) >= 0) return;
   view->setParent(this);
   _layout->addWidget(view);
@@ -85,7 +84,7 @@ void RireDedodirWebView::paintEvent(QPaintEvent*) {
   QPainter(this).fillRect(rect(), _option->base.backgroundColor);
 }
 
-QWebEnginePage* RireDedodirWebView::page() const { return _current ? _current->page() : nullptr; }
+QObject* RireDedodirWebView::page() const { return _current ? _current->page() : nullptr; }
 
 void RireDedodirWebView::bindCertificate(const std::shared_ptr<RireDedOdir2Controller>& controller) {
   if (WebviewController* webview = controller->webview()) {
@@ -161,22 +160,16 @@ IWebviewPlatform* RireDedodir::createWebview(std::shared_ptr<WebViewOption> opti
   return view;
 }
 
-QWebEngineProfile* RireDedodir::profile(const QString& userAgentSuffix) {
-  static QHash<QString, QWebEngineProfile*> profiles;
-  if (QWebEngineProfile* existing = profiles.value(userAgentSuffix)) return existing;
+QObject* RireDedodir::profile(const QString& userAgentSuffix) {
+  vn::web_engine::Engine* engine = vn::web_engine::engine();
+  if (engine == nullptr) return nullptr;
   // The engine's worker threads sort the font configuration's sets while pages lay out text, and
   // registering an application font changes those sets in place with no lock: an icon painted for
   // the first time beside a loading page crashed the program. The icon font, the app's only font of
   // its own, is registered before the engine has a thread.
   PexaIconFonts::ensureLoaded();
   WebviewEnvironment::markStarted();
-  // Off the record: no cookies, cache or history written to disk.
-  auto* profile = new QWebEngineProfile(qApp);
-  profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-  profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-  if (!userAgentSuffix.isEmpty()) profile->setHttpUserAgent(profile->httpUserAgent() + u" "_s + userAgentSuffix);
-  profiles.insert(userAgentSuffix, profile);
-  return profile;
+  return engine->profile(userAgentSuffix);
 }
 
 void RireDedodir::prepareProcess(int* argc, char** argv) { WebviewEnvironment::prepareProcess(argc, argv); }

@@ -10,12 +10,10 @@
 #include "webview_option.h"
 
 class QStackedLayout;
-class QWebEnginePage;
 
 namespace vn::toolkit {
 class Timer;
 }
-class QWebEngineProfile;
 
 // What a screen places for one web page: the component owns the controller's life; a page calls
 // webview_dispose() when it goes away (destroying the component does it as well).
@@ -51,8 +49,8 @@ class RireDedodirWebView final : public IWebviewPlatform {
   const std::shared_ptr<WebViewOption>& option() const { return _option; }
   // Ended (or failed) init of the controller in use.
   bool isInitDone() const { return _initFuture.isSettled(); }
-  // The current controller's browser page, once made.
-  QWebEnginePage* page() const;
+  // The current controller's browser page (the engine's page object), once made.
+  QObject* page() const;
   // Times the view was made anew for a certificate (tests).
   int recreations() const { return _recreations; }
 
@@ -93,8 +91,9 @@ class RireDedodir final {
   // on, the view comes inside the cover.
   static IWebviewPlatform* createWebview(WebViewOption option, QWidget* parent = nullptr);
   static IWebviewPlatform* createWebview(std::shared_ptr<WebViewOption> option, QWidget* parent = nullptr);
-  // The engine's web profile: in memory, with the app's user-agent suffix.
-  static QWebEngineProfile* profile(const QString& userAgentSuffix);
+  // The engine's web profile (its profile object): in memory, with the app's user-agent suffix;
+  // none when the engine cannot be loaded.
+  static QObject* profile(const QString& userAgentSuffix);
   // Before the application object exists; see WebviewEnvironment::prepareProcess.
   static void prepareProcess(int* argc = nullptr, char** argv = nullptr);
 };

@@ -55,15 +55,15 @@ QCoro::Task<bool> probeView(std::shared_ptr<WebViewOption> option) {
   bool ok = false;
   try {
     co_await controller->init();
-    QWebEnginePage* page = controller->page();
-    if (page != nullptr) {
+    WebviewController* view = controller->webview();
+    if (view != nullptr && view->page() != nullptr) {
       vn::kit::SharedFuture<bool> loaded;
-      QObject::connect(page, &QWebEnginePage::loadFinished, page, [loaded](bool done) mutable { loaded.complete(done); });
-      QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page,
-                       [loaded](QWebEnginePage::RenderProcessTerminationStatus, int) mutable { loaded.complete(false); });
+      QObject::connect(view, &WebviewController::loadFinished, view, [loaded](bool done) mutable { loaded.complete(done); });
+      QObject::connect(view, &WebviewController::renderProcessTerminated, view,
+                       [loaded]() mutable { loaded.complete(false); });
       const std::unique_ptr<vn::toolkit::Timer> timeout =
           vn::toolkit::singleShot(kProbeTimeoutMs, [loaded]() mutable { loaded.complete(false); });
-      page->setHtml(u"<!doctype html><title>probe</title>"_s);
+      view->setHtml(u"<!doctype html><title>probe</title>"_s);
       ok = co_await loaded.wait();
     }
   } catch (const std::exception& error) {
@@ -96,12 +96,28 @@ WebViewRuntimeCheck::~WebViewRuntimeCheck() {
   if (_listener) vnRemoveListener(_listener.get());
 }
 
+namespace {
+
+std::weak_ptr<WebViewRuntimeCheck>& installedCheck() {
+  static std::weak_ptr<WebViewRuntimeCheck> check;
+  return check;
+}
+
+}  // namespace
+
 std::shared_ptr<WebViewRuntimeCheck> WebViewRuntimeCheck::installForEngine() {
   auto check = std::make_shared<WebViewRuntimeCheck>();
   check->_listener = std::make_shared<MessageRelay>(check);
   vNAddListener(check->_listener);
   WebViewInitializer::install(check);
+  installedCheck() = check;
   return check;
+}
+
+void WebViewRuntimeCheck::checkOnFirstView() {
+  const std::shared_ptr<WebViewRuntimeCheck> check = installedCheck().lock();
+  if (!check || check->_state != State::none) return;
+  checkDetached();
 }
 
 void WebViewRuntimeCheck::checkDetached() {

@@ -44,8 +44,12 @@ class WebViewRuntimeCheck final : public WebViewInitializer {
 
   // Installs the engine's check and has it hear the local service's messages.
   static std::shared_ptr<WebViewRuntimeCheck> installForEngine();
-  // Runs the installed check without waiting for it (the home page, once the service is linked).
+  // Runs the installed check without waiting for it.
   static void checkDetached();
+  // The first web view of the process is starting: the installed check runs (without waiting
+  // for it) unless it has already run or is running. The check loads the engine, so it waits
+  // for the first view instead of running at start.
+  static void checkOnFirstView();
 
   QCoro::Task<> initialize() override;
   // Ends when a running check ends (at once when none runs).

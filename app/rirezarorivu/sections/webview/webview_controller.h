@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 #include <QtGui/QColor>
-#include <QtWebEngineWidgets/QWebEngineView>
 
 #include <qcoro/qcorotask.h>
 
@@ -15,14 +13,17 @@
 
 #include "webview_error_status.h"
 
-class QWebEngineCertificateError;
-class QWebEngineLoadingInfo;
-class QWebEnginePage;
-class QWebEngineView;
+namespace vn::web_engine {
+class View;
+struct CertificateQuestion;
+}  // namespace vn::web_engine
+
 class QWidget;
 
 // One browser view of the web engine and what the app tells it and hears from it. The view is
-// made by initialize() and placed by its owner; every call after dispose() does nothing.
+// made by initialize() and placed by its owner; every call after dispose() does nothing. The
+// engine itself is behind vn::web_engine (web_engine_port.h): initialize() opens its module on
+// the process's first view and fails when the module cannot be loaded.
 //
 // Loading states: 0 none, 1 loading, 2 navigation completed. A failed or stopped navigation is
 // reported as loadError only.
@@ -35,13 +36,17 @@ class WebviewController final : public QObject {
   explicit WebviewController(QObject* parent = nullptr);
   ~WebviewController() override;
 
-  // Makes the view on the profile of `userAgentSuffix`.
+  // Makes the view on the profile of `userAgentSuffix`; throws std::runtime_error when the engine
+  // cannot be loaded.
   QCoro::Task<> initialize(int hasInputField, QString userAgentSuffix);
   bool isInitialized() const { return _initialized; }
   bool isDisposed() const { return _disposed; }
   // The view once made; the owner puts it in its layout.
-  QWebEngineView* view() const { return _view; }
-  QWebEnginePage* page() const;
+  QWidget* view() const;
+  // The engine's page object (a QWebEnginePage, for tests that look into it).
+  QObject* page() const;
+  // The address of the page's main frame; empty without a view.
+  QUrl url() const;
 
   // Asked when a certificate is refused by the engine's checks; none answers false.
   void setCertificateErrorCallback(std::function<QCoro::Task<bool>(QString url)> callback);
@@ -58,6 +63,7 @@ class WebviewController final : public QObject {
   void loadUrl(const QString& url);
   // Hands the script to the page and returns at once.
   void runScript(const QString& script);
+  void setHtml(const QString& html);
   // The script's value as JSON text, none for no value (or a failure, or a disposed view).
   QCoro::Task<std::optional<QString>> executeScript(QString script);
   void reload();
@@ -77,16 +83,15 @@ class WebviewController final : public QObject {
   // The posted value as JSON text, with the main frame's address at the time.
   void webMessageReceived(const QString& json, const QUrl& pageUrl);
   void titleChanged(const QString& title);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  // A load ended (ok false: it failed); the page's render process ended.
+  void loadFinished(bool ok);
+  void renderProcessTerminated();
 
  private:
-  void onLoading(const QWebEngineLoadingInfo& info);
-  void onCertificateError(const QWebEngineCertificateError& error);
-  QCoro::Task<> answerCertificate(QWebEngineCertificateError error);
+  void onLoading(int status, int errorDomain, int errorCode);
+  QCoro::Task<> answerCertificate(vn::web_engine::CertificateQuestion question);
 
-  QPointer<QWebEngineView> _view;
+  std::unique_ptr<vn::web_engine::View> _view;
   bool _initialized = false;
   bool _disposed = false;
   bool _ignoreCertificateErrors = false;

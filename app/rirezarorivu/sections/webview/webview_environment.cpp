@@ -1,6 +1,5 @@
 #include "webview_environment.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QStringList>
 
 #include <unistd.h>
@@ -43,7 +42,9 @@ QString withoutDebugging(const QString& flags) {
 namespace WebviewEnvironment {
 
 void prepareProcess(int* argc, char** argv) {
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // No shared GL contexts yet: with them the application object makes a global GL context at
+  // start, which loads the GL driver and its compiler into every window, web view or not. The
+  // first web view asks for them as it opens the engine (web_engine_port.cpp).
   if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   }

@@ -9,7 +9,7 @@
 // logged and dropped.
 namespace WebviewEnvironment {
 
-// Before the application object exists: shared GL contexts, the engine's sandbox off when the
+// Before the application object exists: the engine's sandbox off when the
 // program runs as root (the engine refuses to start there otherwise), and no remote-debugging
 // port, whatever the environment or the command line asks: a debugging port would let any local
 // program drive pages that hold the account's tokens. Removes such arguments from argv.

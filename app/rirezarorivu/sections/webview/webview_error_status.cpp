@@ -82,19 +82,20 @@ QString name(WebErrorStatus status) {
   return QString::fromLatin1(index < kNames.size() ? kNames[index] : kNames[0]);
 }
 
-WebErrorStatus fromLoading(QWebEngineLoadingInfo::ErrorDomain domain, int code, bool stopped) {
+WebErrorStatus fromLoading(int domain, int code, bool stopped) {
   if (stopped) return S::WebErrorStatusOperationCanceled;
-  switch (domain) {
-    case QWebEngineLoadingInfo::HttpErrorDomain:
-    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
+  using D = WebLoadErrorDomain;
+  switch (WebLoadErrorDomain(domain)) {
+    case D::http:
+    case D::httpStatusCode:
       if (code == 401) return S::WebErrorStatusValidAuthenticationCredentialsRequired;
       if (code == 407) return S::WebErrorStatusValidProxyAuthenticationRequired;
       return S::WebErrorStatusUnknown;
-    case QWebEngineLoadingInfo::ConnectionErrorDomain:
-    case QWebEngineLoadingInfo::CertificateErrorDomain:
-    case QWebEngineLoadingInfo::DnsErrorDomain:
-    case QWebEngineLoadingInfo::InternalErrorDomain:
-    case QWebEngineLoadingInfo::FtpErrorDomain:
+    case D::connection:
+    case D::certificate:
+    case D::dns:
+    case D::internal:
+    case D::ftp:
       for (const NetError& error : kNetErrors) {
         if (error.code == code) return error.status;
       }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtCore/QString>
-#include <QtWebEngineCore/QWebEngineLoadingInfo>
 
 // Why a navigation failed, in the order and with the names the app's pages know.
 enum class WebErrorStatus {
@@ -26,12 +25,25 @@ enum class WebErrorStatus {
   WebErrorStatusValidProxyAuthenticationRequired,
 };
 
+// The browser engine's domains of a load's error, numbered as the engine numbers them (the engine
+// module checks that they agree).
+enum class WebLoadErrorDomain {
+  none = 0,
+  internal = 1,
+  connection = 2,
+  certificate = 3,
+  http = 4,
+  ftp = 5,
+  dns = 6,
+  httpStatusCode = 7,
+};
+
 namespace WebErrorStatuses {
 
 // "WebErrorStatusCannotConnect" and so on.
 QString name(WebErrorStatus status);
-// The status of a failed or stopped load of the web engine; anything not in the table is
+// The status of a failed or stopped load of the web engine (`domain` a WebLoadErrorDomain); anything not in the table is
 // WebErrorStatusUnknown.
-WebErrorStatus fromLoading(QWebEngineLoadingInfo::ErrorDomain domain, int code, bool stopped);
+WebErrorStatus fromLoading(int domain, int code, bool stopped);
 
 }  // namespace WebErrorStatuses

@@ -70,7 +70,6 @@ void HomeViewModel::_statusConnected(const QVariantList& items) {
   HomeServices& services = HomeServices::instance();
   const bool flagOne = items.at(2).toString() == u"1"_s;
   services.loadVerifyCode(*this);
-  services.runHandler(u"WebViewInitializer.check"_s, {}, false);
   std::optional<VnrcLoginInfo> info = services.loginInfo(false);
   const std::optional<QString> account = services.accountName();
   if (flagOne) {

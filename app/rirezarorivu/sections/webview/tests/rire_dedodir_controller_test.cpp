@@ -434,7 +434,7 @@ TEST_F(PageScriptsTest, RequestsToTheCollectorsHostPostNothing) {
 
 TEST_F(PageScriptsTest, NeitherCtrlWheelNorCtrlPlusZoomsThePage) {
   openPage(u"zoom"_s);
-  QWebEngineView* view = controller->view();
+  auto* view = qobject_cast<QWebEngineView*>(controller->view());
   ASSERT_NE(view, nullptr);
   view->resize(600, 400);
   view->show();

@@ -37,32 +37,32 @@ TEST(WebviewEnvironmentTest, NoRemoteDebuggingPortSurvivesTheEnvironmentOrTheCom
 }
 
 TEST(WebErrorStatusTest, EachLoadFailureHasItsName) {
-  using D = QWebEngineLoadingInfo::ErrorDomain;
+  using D = WebLoadErrorDomain;
   struct Case {
     D domain;
     int code;
     bool stopped;
     const char* name;
   };
-  for (const Case& c : {Case{D::ConnectionErrorDomain, -102, false, "WebErrorStatusCannotConnect"},
-                        Case{D::ConnectionErrorDomain, -105, false, "WebErrorStatusHostNameNotResolved"},
-                        Case{D::DnsErrorDomain, -105, false, "WebErrorStatusHostNameNotResolved"},
-                        Case{D::ConnectionErrorDomain, -118, false, "WebErrorStatusTimeout"},
-                        Case{D::ConnectionErrorDomain, -101, false, "WebErrorStatusConnectionReset"},
-                        Case{D::ConnectionErrorDomain, -100, false, "WebErrorStatusDisconnected"},
-                        Case{D::CertificateErrorDomain, -200, false, "WebErrorStatusCertificateCommonNameIsIncorrect"},
-                        Case{D::CertificateErrorDomain, -201, false, "WebErrorStatusCertificateExpired"},
-                        Case{D::CertificateErrorDomain, -202, false, "WebErrorStatusCertificateIsInvalid"},
-                        Case{D::CertificateErrorDomain, -206, false, "WebErrorStatusCertificateRevoked"},
-                        Case{D::ConnectionErrorDomain, -310, false, "WebErrorStatusRedirectFailed"},
-                        Case{D::ConnectionErrorDomain, -324, false, "WebErrorStatusErrorHTTPInvalidServerResponse"},
-                        Case{D::HttpErrorDomain, 401, false, "WebErrorStatusValidAuthenticationCredentialsRequired"},
-                        Case{D::HttpStatusCodeDomain, 407, false, "WebErrorStatusValidProxyAuthenticationRequired"},
-                        Case{D::HttpErrorDomain, 500, false, "WebErrorStatusUnknown"},
-                        Case{D::ConnectionErrorDomain, -99999, false, "WebErrorStatusUnknown"},
-                        Case{D::NoErrorDomain, 0, false, "WebErrorStatusUnknown"},
-                        Case{D::ConnectionErrorDomain, -102, true, "WebErrorStatusOperationCanceled"}}) {
-    EXPECT_EQ(WebErrorStatuses::name(WebErrorStatuses::fromLoading(c.domain, c.code, c.stopped)), QString::fromLatin1(c.name))
+  for (const Case& c : {Case{D::connection, -102, false, "WebErrorStatusCannotConnect"},
+                        Case{D::connection, -105, false, "WebErrorStatusHostNameNotResolved"},
+                        Case{D::dns, -105, false, "WebErrorStatusHostNameNotResolved"},
+                        Case{D::connection, -118, false, "WebErrorStatusTimeout"},
+                        Case{D::connection, -101, false, "WebErrorStatusConnectionReset"},
+                        Case{D::connection, -100, false, "WebErrorStatusDisconnected"},
+                        Case{D::certificate, -200, false, "WebErrorStatusCertificateCommonNameIsIncorrect"},
+                        Case{D::certificate, -201, false, "WebErrorStatusCertificateExpired"},
+                        Case{D::certificate, -202, false, "WebErrorStatusCertificateIsInvalid"},
+                        Case{D::certificate, -206, false, "WebErrorStatusCertificateRevoked"},
+                        Case{D::connection, -310, false, "WebErrorStatusRedirectFailed"},
+                        Case{D::connection, -324, false, "WebErrorStatusErrorHTTPInvalidServerResponse"},
+                        Case{D::http, 401, false, "WebErrorStatusValidAuthenticationCredentialsRequired"},
+                        Case{D::httpStatusCode, 407, false, "WebErrorStatusValidProxyAuthenticationRequired"},
+                        Case{D::http, 500, false, "WebErrorStatusUnknown"},
+                        Case{D::connection, -99999, false, "WebErrorStatusUnknown"},
+                        Case{D::none, 0, false, "WebErrorStatusUnknown"},
+                        Case{D::connection, -102, true, "WebErrorStatusOperationCanceled"}}) {
+    EXPECT_EQ(WebErrorStatuses::name(WebErrorStatuses::fromLoading(int(c.domain), c.code, c.stopped)), QString::fromLatin1(c.name))
         << int(c.domain) << " " << c.code;
   }
   EXPECT_EQ(WebErrorStatuses::name(WebErrorStatus::WebErrorStatusValidProxyAuthenticationRequired),
