@@ -314,9 +314,18 @@ class LandingTest(unittest.TestCase):
             self.addCleanup(os.environ.pop, name)
         self.options = "-DQ"
         self.configured_text = "#define OLD 1\n"
-        for name in ("first", "x", "y"):
-            self.write(f"src/a_{name}.cpp", "")
-        self.write("src/shared.h", "int shared;\n")
+        self.shared_text = '#include "config.h"\nint shared;\n'
+        # a_x reaches shared.h and through it config.h, a_y inner.h through outer.h, a_z includes
+        # through a macro; only the first member, which the build compiles as it stands, includes
+        # neighbour.h.
+        for name, text in (("first", '#include "neighbour.h"\n'), ("x", '#include "shared.h"\n'),
+                           ("y", '#include "outer.h"\n'), ("z", '#include "macro.h"\n')):
+            self.write(f"src/a_{name}.cpp", text)
+        self.write("src/shared.h", self.shared_text)
+        self.write("src/outer.h", '#include "inner.h"\n')
+        self.write("src/inner.h", "int inner;\n")
+        self.write("src/neighbour.h", "int neighbour;\n")
+        self.write("src/macro.h", "#define NAME <cstdio>\n#include NAME\n")
         self.write(".gitignore", "build/\n")
         self.git("init", "-q")
         self.git("add", ".")
@@ -327,10 +336,11 @@ class LandingTest(unittest.TestCase):
         self.git("commit", "-q", "-m", "after the landing")
         self.configure(self.root)
         self.write("build/ci/gen/config.h", self.configured_text)
-        deps = {"u.o": [os.path.join(self.root, "src", f"a_{n}.cpp") for n in ("x", "y")]
-                + [os.path.join(self.root, "src", "shared.h"),
-                   os.path.join(self.build, "gen", "config.h"),
-                   os.path.join(self.build, "pch", "cmake_pch.hxx.gch")]}
+        sources = [os.path.join(self.root, "src", f"a_{n}.cpp") for n in ("first", "x", "y", "z")]
+        headers = [os.path.join(self.root, "src", f"{n}.h")
+                   for n in ("shared", "outer", "inner", "neighbour", "macro")]
+        deps = {"u.o": sources + headers + [os.path.join(self.build, "gen", "config.h"),
+                                            os.path.join(self.build, "pch", "cmake_pch.hxx.gch")]}
         for name, value in (("ninja_dependencies", lambda _build: deps),
                             ("configure_tree", self.configure_landing),
                             ("SOURCE_DIR", self.root)):
@@ -352,10 +362,10 @@ class LandingTest(unittest.TestCase):
         """What the configure writes: the compile database and the unity batch, in tree's paths."""
         build = os.path.join(tree, "build", "ci")
         unity = self.write("build/ci/t.dir/Unity/unity_a.cpp", "".join(
-            f'#include "{tree}/src/a_{n}.cpp"\n' for n in ("first", "x", "y")), tree)
+            f'#include "{tree}/src/a_{n}.cpp"\n' for n in ("first", "x", "y", "z")), tree)
         database = [{"directory": build, "file": unity,
-                     "command": f"{self.gcc} {options or self.options} -I{tree}/src -o u.o "
-                                f"-c {unity}"}]
+                     "command": f"{self.gcc} {options or self.options} -I{tree}/src -I{build}/gen "
+                                f"-o u.o -c {unity}"}]
         self.write("build/ci/compile_commands.json", json.dumps(database), tree)
 
     def configure_landing(self, tree, preset):
@@ -378,26 +388,37 @@ class LandingTest(unittest.TestCase):
         return code, out.getvalue(), calls
 
     def test_only_what_changed_since_the_landing_is_checked(self):
-        both = ["gcc a_x.cpp", "gcc a_y.cpp"]
+        every = ["gcc a_x.cpp", "gcc a_y.cpp", "gcc a_z.cpp"]
         # (case, change before the run, the units GCC then checks, a text of the summary)
         cases = [
-            ("nothing changed", lambda: None, [], f"2 as the landing {self.landing[:10]} proved"),
-            ("a header of the batch", lambda: self.write("src/shared.h", "int changed;\n"), both,
-             "0 as the landing"),
-            ("a file the configure writes",
-             lambda: self.write("build/ci/gen/config.h", "#define NEW 1\n"), both,
-             "0 as the landing"),
-            ("the batch's options", lambda: self.configure(self.root, "-DQ -DR"), both,
+            ("nothing changed", lambda: None, [], f"3 as the landing {self.landing[:10]} proved"),
+            ("a header one source includes", lambda: self.write("src/shared.h", "int changed;\n"),
+             ["gcc a_x.cpp", "gcc a_z.cpp"], "1 as the landing"),
+            ("a header reached through another",
+             lambda: self.write("src/inner.h", "int changed;\n"), ["gcc a_y.cpp", "gcc a_z.cpp"],
+             "1 as the landing"),
+            ("a header only the batch's first source reaches",
+             lambda: self.write("src/neighbour.h", "int changed;\n"), ["gcc a_z.cpp"],
+             "2 as the landing"),
+            ("the source itself", lambda: self.write("src/a_x.cpp", "int x;\n"),
+             ["gcc a_x.cpp", "gcc a_z.cpp"], "1 as the landing"),
+            ("a file the configure writes, reached through a header",
+             lambda: self.write("build/ci/gen/config.h", "#define NEW 1\n"),
+             ["gcc a_x.cpp", "gcc a_z.cpp"], "1 as the landing"),
+            ("the batch's options", lambda: self.configure(self.root, "-DQ -DR"), every,
              "0 as the landing"),
             ("no landing named", lambda: os.remove(os.path.join(self.root, ".ci/last-landing")),
-             both, "no landing to start from: no .ci/last-landing"),
+             every, "no landing to start from: no .ci/last-landing"),
             ("a landing this clone does not have",
-             lambda: self.write(".ci/last-landing", "0" * 40), both,
+             lambda: self.write(".ci/last-landing", "0" * 40), every,
              "is not in this clone's history"),
         ]
         for name, change, checked, summary in cases:
             with self.subTest(name):
-                self.write("src/shared.h", "int shared;\n")
+                for header, text in (("shared", self.shared_text), ("inner", "int inner;\n"),
+                                     ("neighbour", "int neighbour;\n")):
+                    self.write(f"src/{header}.h", text)
+                self.write("src/a_x.cpp", '#include "shared.h"\n')
                 self.write("build/ci/gen/config.h", self.configured_text)
                 self.write(".ci/last-landing", self.landing + "\n")
                 self.configure(self.root)
