@@ -16,7 +16,7 @@
 
 #include <optional>
 
-#include "temp_dir_test.h"
+#include "main_window_process_fixture.h"
 #include "virtual_display.h"
 #include "wait_until.h"
 
@@ -29,31 +29,13 @@ struct Shown {
   QRect area;
 };
 
-class HeldStartScreenTest : public vn::test::TempDirTest {
+class HeldStartScreenTest : public vn::test::MainWindowProcessTest {
  protected:
   void SetUp() override {
-    TempDirTest::SetUp();
-    ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-    QDir().mkpath(filePath(u"run"_s));
-    QFile::setPermissions(filePath(u"run"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner);
-    environment = display.environmentFor();
-    environment.insert(u"VN_RUNTIME_DIR"_s, filePath(u"run"_s));
-    environment.insert(u"XDG_DATA_HOME"_s, filePath(u"data"_s));
-    environment.insert(u"XDG_CONFIG_HOME"_s, filePath(u"config"_s));
-    environment.insert(u"HOME"_s, filePath(u"home"_s));
-    environment.insert(u"VN_WINDOW_TEST_SEAM"_s, u"1"_s);
-    environment.insert(u"VN_TEST_MODULES"_s, QString::fromUtf8(VN_TEST_PARTS_PATH));
+    MainWindowProcessTest::SetUp();
+    if (HasFatalFailure()) return;
     // Longer than the whole test: every check below runs while the steps are still held.
     environment.insert(u"VN_TEST_START_HOLD_MS"_s, u"600000"_s);
-    // The local service counts as running while its endpoint accepts.
-    ASSERT_TRUE(service.listen(filePath(u"run/16308"_s)));
-  }
-  void TearDown() override {
-    if (app.state() != QProcess::NotRunning) {
-      app.terminate();
-      if (!app.waitForFinished(10000)) app.kill();
-    }
   }
 
   // The texts the main window shows, with their areas in the window.
@@ -108,11 +90,6 @@ class HeldStartScreenTest : public vn::test::TempDirTest {
     }
     return text;
   }
-
-  vn::test::VirtualDisplay display;
-  QProcessEnvironment environment;
-  QLocalServer service;
-  QProcess app;
 };
 
 const QStringList kSignIn{u"登录/注册"_s, u"Login/Register"_s};

@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "temp_dir_test.h"
+#include "main_window_process_fixture.h"
 #include "virtual_display.h"
 #include "wait_until.h"
 
@@ -25,30 +25,12 @@ constexpr QRgb kDarkPage = 0xFF17171A;
 constexpr QRgb kLightPage = 0xFFFFFFFF;
 constexpr QRgb kBlue = 0xFF3773F5;
 
-class MainWindowScreenTest : public vn::test::TempDirTest {
+class MainWindowScreenTest : public vn::test::MainWindowProcessTest {
  protected:
   void SetUp() override {
-    TempDirTest::SetUp();
-    ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-    QDir().mkpath(filePath(u"run"_s));
-    QFile::setPermissions(filePath(u"run"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner);
-    environment = display.environmentFor();
-    environment.insert(u"VN_RUNTIME_DIR"_s, filePath(u"run"_s));
-    environment.insert(u"XDG_DATA_HOME"_s, filePath(u"data"_s));
-    environment.insert(u"XDG_CONFIG_HOME"_s, filePath(u"config"_s));
-    environment.insert(u"HOME"_s, filePath(u"home"_s));
-    environment.insert(u"VN_WINDOW_TEST_SEAM"_s, u"1"_s);
-    environment.insert(u"VN_TEST_MODULES"_s, QString::fromUtf8(VN_TEST_PARTS_PATH));
+    MainWindowProcessTest::SetUp();
+    if (HasFatalFailure()) return;
     environment.insert(u"VN_TEST_THEME_READ_DELAY_MS"_s, u"4000"_s);
-    // The local service counts as running while its endpoint accepts.
-    ASSERT_TRUE(service.listen(filePath(u"run/16308"_s)));
-  }
-  void TearDown() override {
-    if (app.state() != QProcess::NotRunning) {
-      app.terminate();
-      if (!app.waitForFinished(10000)) app.kill();
-    }
   }
 
   // The picture of the main window once `ready` holds for it (the last one tried otherwise).
@@ -81,11 +63,6 @@ class MainWindowScreenTest : public vn::test::TempDirTest {
     }
     return ctl.exitCode() == 0 && out == "true";
   }
-
-  vn::test::VirtualDisplay display;
-  QProcessEnvironment environment;
-  QLocalServer service;
-  QProcess app;
 };
 
 }  // namespace
