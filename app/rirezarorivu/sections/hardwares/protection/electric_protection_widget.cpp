@@ -351,11 +351,25 @@ void ElectricProtectionWidget::_onTabControllerTick() {
   refreshBody();
 }
 
+namespace {
+
+// A switch turned while the records were on their way was saved as turned: the answer keeps it.
+template <typename Record>
+Record keepTurned(Record loaded, const Record& before, const Record& now) {
+  if (now.lowerOn != before.lowerOn) loaded = loaded.withOn(true, now.lowerOn);
+  if (now.upperOn != before.upperOn) loaded = loaded.withOn(false, now.upperOn);
+  return loaded;
+}
+
+}  // namespace
+
 QCoro::Task<> ElectricProtectionWidget::_load() {
   const QString sn = _options.device ? _options.device->sn : QString();
   if (sn.isEmpty()) co_return;
   const QPointer<ElectricProtectionWidget> self(this);
   const bool withCurrent = _enableCurrentProtectionTab;
+  const PduVdcProtect vdcBefore = _vdc;
+  const PduCurrentProtect curBefore = _cur;
   try {
     QCoro::Task<PduVdcProtect> readingVdc = ElectricProtectionServices::current().getVdcProtection(sn);
     const PduVdcProtect vdc = co_await std::move(readingVdc);
@@ -365,8 +379,8 @@ QCoro::Task<> ElectricProtectionWidget::_load() {
       cur = co_await std::move(readingCur);
     }
     if (!self) co_return;
-    _vdc = vdc;
-    _cur = cur;
+    _vdc = keepTurned(vdc, vdcBefore, _vdc);
+    _cur = keepTurned(cur, curBefore, _cur);
     refreshPanels();
   } catch (const std::exception&) {
     // The page keeps what it showed.

@@ -101,6 +101,20 @@ TEST_F(ElectricProtectionE2eTest, APduLoadsItsVoltageAndItsWholeDeviceRuleAndSav
   EXPECT_EQ(page->voltagePanel()->lowerToggle()->toggle()->options().enabled, false);
 }
 
+// A switch turned before the page's records have come is saved, and the record that comes after
+// it does not turn it back on the page.
+TEST_F(ElectricProtectionE2eTest, ASwitchTurnedWhileTheRecordsLoadStaysAsTurned) {
+  standin().command({{u"cmd"_s, u"hardware.answer"_s}, {u"sn"_s, u"J9PR00007003"_s}, {u"userid"_s, host_test::kUserId},
+                     {u"route"_s, u"vdc-protect"_s}, {u"method"_s, u"GET"_s}, {u"delayMs"_s, 400},
+                     {u"body"_s, QJsonObject{{u"code"_s, 0}, {u"hv"_s, 250}, {u"is_open_hv"_s, false}}}});
+  open(record(7003, u"J9PR00007003"_s, u"J9Pro"_s));
+  page->_toggleVdc(false, true);
+  ASSERT_TRUE(waitUntil([&] { return page->vdc().upperLimit == 250; })) << "the record never came";
+  EXPECT_TRUE(page->vdc().upperOn) << "the late record turned the switch back";
+  ASSERT_TRUE(waitUntil([&] { return !callsTo(u"/smartplug/vdc-protect"_s).isEmpty(); }));
+  EXPECT_EQ(bodyOf(callsTo(u"/smartplug/vdc-protect"_s).first()).value(u"is_open_hv"_s), QJsonValue(true));
+}
+
 TEST_F(ElectricProtectionE2eTest, AStripSavesItsRuleWholeAndListsItAgain) {
   open(record(7002, u"J5PA00007002"_s, u"J5Pro"_s));
   ASSERT_TRUE(waitUntil([&] { return page->powerList() && page->powerList()->cells().size() == 1; }));
