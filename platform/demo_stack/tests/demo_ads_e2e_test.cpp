@@ -60,6 +60,20 @@ class DemoAdsE2eTest : public vn::test::DemoAppTest {
     }
     return std::nullopt;
   }
+  // What the app's console says of an ad's click and of the browser it looked for: whether the
+  // click reached the ad, and where the link went.
+  QString adClickLines() const {
+    QFile console(runtimeDir() + u"/app-console.log"_s);
+    if (!console.open(QIODevice::ReadOnly)) return u"(no console)"_s;
+    QStringList kept;
+    for (const QByteArray& line : console.readAll().split('\n')) {
+      if (line.contains("[advertisement]") || line.contains("[ad_widget]") || line.contains("web browser") ||
+          line.contains("VN_UIKIT_HOME")) {
+        kept << QString::fromUtf8(line);
+      }
+    }
+    return kept.isEmpty() ? u"(nothing)"_s : kept.join(u'\n');
+  }
   // How many of the back end's calls hold `needle`.
   int backendCount(const QByteArray& needle) const {
     QFile calls(runtimeDir() + QStringLiteral("/backend/calls.jsonl"));
@@ -174,7 +188,10 @@ TEST_F(DemoAdsE2eTest, AnAdNoBrowserCouldOpenIsToldToTheUserWithItsAddress) {
   if (HasFatalFailure()) return;
   std::optional<ShownText> told;
   ASSERT_TRUE(vn::test::waitUntil([&] { return (told = notOpenedToast()).has_value(); }, 20000))
-      << "nothing told the user; " << joined(shownTexts()).toStdString();
+      << "nothing told the user (the window as it was: "
+      << vn::test::saveScreen(mainWindow().second, u"DemoAdsE2eTest_linkNotOpenedMissing"_s).toStdString()
+      << "); what the app logged of the click: " << adClickLines().toStdString()
+      << "; shown: " << joined(shownTexts()).toStdString();
   vn::test::saveScreen(mainWindow().second, u"DemoAdsE2eTest_linkNotOpened"_s);
   const QString backend = stackState().value(u"backend"_s).toObject().value(u"authority"_s).toString();
   // The whole address, so the user can open it by hand.
