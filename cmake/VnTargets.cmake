@@ -101,10 +101,10 @@ function(_vn_test_code_options target)
     endif()
   endif()
   if(NOT VN_TEST_LINK_DEBUG)
-    if(type STREQUAL "EXECUTABLE" AND VN_TEST_LINK_OPTIONS)
-      # lld keeps the symbol table that mold drops with the debug sections: 6 MB a program.
-      target_link_options(${target} PRIVATE -Wl,--strip-all)
-    elseif(type STREQUAL "EXECUTABLE")
+    if(type STREQUAL "EXECUTABLE")
+      # The symbol table stays (15 MB of the largest program's 53): a test that dies by a signal
+      # prints its threads' stacks with gdb (crash_stacks.cpp), which names the program's own
+      # functions only from it. Its line tables would double the size again and the link's time.
       target_link_options(${target} PRIVATE -Wl,--strip-debug)
     endif()
     # The link drops what debug information the objects carry, so none is made.

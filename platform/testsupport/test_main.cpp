@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "crash_stacks.h"
 #include "secret_scan.h"
 #include "test_fork_server.h"
 #include "test_units.h"
@@ -112,6 +113,8 @@ void listTests(const std::unordered_set<std::string>* only) {
 int main(int argc, char** argv) {
   // A resident copy of the program returns here only in a test's own fresh process.
   vn::test::serveForksIfAsked(argc, argv);
+  // Here, not in the resident copy: in each test's own process, forked or started.
+  vn::test::printStacksOnCrash(argc, argv);
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }

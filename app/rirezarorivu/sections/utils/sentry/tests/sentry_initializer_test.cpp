@@ -156,18 +156,21 @@ TEST_F(SentryConfigTest, AnExceptionIsNamedByItsDynamicType) {
 
 TEST_F(SentryConfigTest, ASubWindowReportsWithoutANativeHandler) {
   writeSettings(R"({"collectionRate": 2, "dsn": "https://k@127.0.0.1:1/10"})");
+  // The test process's own (its crash stacks), which the app's handler must leave alone here.
+  struct sigaction before = {};
+  ::sigaction(SIGSEGV, nullptr, &before);
   vn::test::awaitTask(SentryInitializer::initSentry(false), 2s);
   EXPECT_TRUE(SentryInitializer::isEnabled());
   EXPECT_FALSE(SentryInitializer::isNativeHandlingOn());
   struct sigaction current = {};
   ::sigaction(SIGSEGV, nullptr, &current);
-  EXPECT_EQ(current.sa_handler, SIG_DFL);
+  EXPECT_EQ(current.sa_handler, before.sa_handler);
 
   SentryInitializer::resetForTest();
   vn::test::awaitTask(SentryInitializer::initSentry(true), 2s);
   EXPECT_TRUE(SentryInitializer::isNativeHandlingOn());
   ::sigaction(SIGSEGV, nullptr, &current);
-  EXPECT_NE(current.sa_handler, SIG_DFL);
+  EXPECT_NE(current.sa_handler, before.sa_handler);
 }
 
 TEST_F(SentryConfigTest, ANativeCrashLeavesOneRecordAndStillEndsTheProcessBySignal) {
