@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -32,6 +34,21 @@ __attribute__((noinline)) void faultsOnPurpose() {
   *target = 1;
 }
 
+// As the allocator finds a damaged heap: it aborts while it holds its lock (the process has a second
+// thread, so it takes it), where a fork from the crash handler would wait on that lock for ever.
+__attribute__((noinline)) void corruptsTheHeapOnPurpose() {
+  // Beyond the per-thread cache's sizes, so that the free goes to the heap itself.
+  char* first = static_cast<char*>(malloc(2000));
+  char* second = static_cast<char*>(malloc(2000));
+  if (second < first) std::swap(first, second);
+  auto* header = reinterpret_cast<size_t*>(second) - 2;
+  // The higher chunk claims the lower as its free neighbour, whose size does not agree.
+  header[0] = static_cast<size_t>(second - first);
+  header[1] &= ~static_cast<size_t>(1);
+  reinterpret_cast<size_t*>(first)[-1] = 0x20 | 1;
+  free(second);
+}
+
 TEST(CrashProbe, CrashesAsAsked) {
   const char* how = getenv("VN_CRASH_PROBE");
   if (how == nullptr) return;
@@ -39,6 +56,7 @@ TEST(CrashProbe, CrashesAsAsked) {
   while (!parked) usleep(1000);
   if (strcmp(how, "abort") == 0) abortsOnPurpose();
   if (strcmp(how, "fault") == 0) faultsOnPurpose();
+  if (strcmp(how, "heap") == 0) corruptsTheHeapOnPurpose();
   ADD_FAILURE() << "no such crash: " << how;
 }
 

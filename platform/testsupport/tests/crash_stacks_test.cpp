@@ -93,7 +93,8 @@ TEST(CrashStacks, ATestThatDiesBySignalPrintsEveryThreadsStackAndStillDiesByIt) 
     const char* crashing;
   };
   for (const Case& c : {Case{"abort", false, SIGABRT, "abortsOnPurpose"}, Case{"fault", false, SIGSEGV, "faultsOnPurpose"},
-                        Case{"abort", true, SIGABRT, "abortsOnPurpose"}, Case{"fault", true, SIGSEGV, "faultsOnPurpose"}}) {
+                        Case{"abort", true, SIGABRT, "abortsOnPurpose"}, Case{"fault", true, SIGSEGV, "faultsOnPurpose"},
+                        Case{"heap", false, SIGABRT, "corruptsTheHeapOnPurpose"}}) {
     SCOPED_TRACE(std::string(c.how) + (c.forked ? " forked" : " started"));
     const Ended ended = runProbe(c.how, c.forked);
     EXPECT_TRUE(WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == c.signal) << ended.status;
