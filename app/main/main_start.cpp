@@ -109,6 +109,8 @@ QCoro::Task<bool> MainStart::run(QStringList args) {
 }
 
 QCoro::Task<bool> MainStart::runSteps(QStringList args) {
+  // The default TLS context below waits for these roots before the window is made.
+  PexaSslCert::parseRootsAhead();
   AutoIdleFrameManager::instance().init();
   const bool goOn = co_await AppHelper::startupCheck(args);
   if (!goOn || owned().finished) co_return false;

@@ -4,6 +4,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QFuture>
 #include <QtNetwork/QSslCertificate>
 
 #include <qcoro/qcorofuture.h>
@@ -21,9 +22,16 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// The roots parsed from one bundle's bytes, shared by every context built from those bytes.
+struct RootsParse {
+  QByteArray bytes;
+  QFuture<QList<QSslCertificate>> roots;
+};
+
 struct SslState {
   std::optional<QByteArray> bundle;
   std::optional<QByteArray> deploymentRoots;
+  std::optional<RootsParse> parse;
   std::optional<QSslConfiguration> appContext;
   std::shared_ptr<SingleRun> initRun;
   std::optional<bool> lastMode;
@@ -58,8 +66,18 @@ QByteArray deploymentRoots() {
   return {};
 }
 
-QList<QSslCertificate> parseBundle(const QByteArray& bytes) {
-  QList<QSslCertificate> roots = QSslCertificate::fromData(bytes, QSsl::Pem);
+// Parsed on a worker, once for both contexts: OpenSSL decodes each certificate's key slowly, some
+// fifty of them held the main window's start some 25 ms, and the bundle was parsed twice.
+QFuture<QList<QSslCertificate>> bundleRoots() {
+  SslState& state = sslState();
+  const QByteArray bytes = PexaSslCert::bundleBytes();
+  if (!state.parse || state.parse->bytes != bytes) {
+    state.parse = RootsParse{bytes, QtConcurrent::run([bytes] { return QSslCertificate::fromData(bytes, QSsl::Pem); })};
+  }
+  return state.parse->roots;
+}
+
+QList<QSslCertificate> checkedRoots(QList<QSslCertificate> roots) {
   if (roots.isEmpty()) {
     throw std::runtime_error("the root bundle holds no certificate");
   }
@@ -80,6 +98,8 @@ QByteArray PexaSslCert::bundleBytes() {
   }
   return *state.bundle;
 }
+
+void PexaSslCert::parseRootsAhead() { bundleRoots(); }
 
 void PexaSslCert::setDeploymentRoots(QByteArray pem) {
   SslState& state = sslState();
@@ -110,15 +130,10 @@ QCoro::Task<> initAppSecurityContext() {
   }
   const std::shared_ptr<SingleRun> run = state.initRun;
   auto shared = run->run([]() -> QCoro::Task<> {
-    const QByteArray bytes = PexaSslCert::bundleBytes();
     try {
       // Parsing some fifty certificates is left to a worker so the event loop stays free.
-      auto parsing =
-          QtConcurrent::run([bytes] { return QSslCertificate::fromData(bytes, QSsl::Pem); });
-      const QList<QSslCertificate> roots = co_await std::move(parsing);
-      if (roots.isEmpty()) {
-        throw std::runtime_error("the root bundle holds no certificate");
-      }
+      QFuture<QList<QSslCertificate>> parsing = bundleRoots();
+      const QList<QSslCertificate> roots = checkedRoots(co_await std::move(parsing));
       QSslConfiguration context = QSslConfiguration::defaultConfiguration();
       // Only the bundle: the system's roots are not trusted by this context.
       context.setCaCertificates(roots);
@@ -140,7 +155,9 @@ QCoro::Task<> initAppSecurityContext() {
 
 QCoro::Task<> defaultSecurityContextInitPexaSSLCert() {
   try {
-    const QList<QSslCertificate> roots = parseBundle(PexaSslCert::bundleBytes());
+    // Waited for here, or parsed here when no worker has begun it: a window engine's first
+    // pictures, asked for before the event loop turns, already trust the bundle.
+    const QList<QSslCertificate> roots = checkedRoots(bundleRoots().result());
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.addCaCertificates(roots);
     QSslConfiguration::setDefaultConfiguration(config);

@@ -28,6 +28,9 @@ class PexaSslCert final {
 
   // The bundle's bytes: the built-in roots followed by the deployment's own roots. Read once.
   static QByteArray bundleBytes();
+  // Begins parsing the bundle's roots on a worker, for the contexts built later from the same
+  // bytes; a start calls it first so that the parse runs beside its other work.
+  static void parseRootsAhead();
   // The deployment's own roots (PEM), in place of the back end's private roots; by default the
   // file named by VN_DEPLOYMENT_ROOTS, else by the installation setting [backend] trusted_roots,
   // if any. Takes effect for contexts built afterwards.

@@ -196,6 +196,21 @@ TEST_F(PexaSslCertTest, TheDefaultContextGainsTheBundle) {
   EXPECT_EQ(awaitTask(PexaHttp::share().fire(after)).statusCode, 200);
 }
 
+// The start parses the roots ahead; deployment roots set after that are still trusted by both
+// contexts, which are built from the bundle as it is when they are made.
+TEST_F(PexaSslCertTest, RootsParsedAheadOfAChangedBundleAreParsedAgain) {
+  PexaSslCert::setDeploymentRoots({});
+  PexaSslCert::parseRootsAhead();
+  PexaSslCert::setDeploymentRoots(testCaPem());
+
+  awaitTask(initAppSecurityContext());
+  EXPECT_EQ(awaitTask(PexaHttp::share().fire(callTo(u"api"_s))).statusCode, 200);
+  awaitTask(defaultSecurityContextInitPexaSSLCert());
+  auto plain = callTo(u"api"_s);
+  plain->httpClient = std::make_shared<HttpConnectionClient>();
+  EXPECT_EQ(awaitTask(PexaHttp::share().fire(plain)).statusCode, 200);
+}
+
 // A window engine starts the default context and builds its window at once: a picture the window
 // asks for before the event loop turns already trusts the bundle.
 TEST_F(PexaSslCertTest, APictureAskedForRightAfterTheDefaultContextStartsTrustsTheBundle) {
