@@ -110,6 +110,9 @@ int main(int argc, char** argv) {
     ready = [page, &window]() -> QJsonObject {
       PexaPageHeader* header = page->container()->header();
       if (header == nullptr || page->webview()->lastTitle().isEmpty() || page->webview()->isWebviewLoading()) return {};
+      // The title comes with the header's next layout: a header still without its height has not
+      // been laid out yet, and its place is read once it has.
+      if (header->height() <= 0) return {};
       return {{u"header"_s, rectOf(header, &window)},
               {u"title"_s, header->titleText() != nullptr ? header->titleText()->options().text : QString()},
               {u"page"_s, rectOf(page->webview(), &window)}};
