@@ -44,6 +44,10 @@ class GamepadInputSource final : public QObject {
   // Reads what the controllers did since the last poll (the timer calls it; tests may too).
   void poll();
 
+  // Tests: the file SDL is opened from at the next use (nullptr: the system's SDL 2), forgetting
+  // the one opened so far. Only while the source is stopped.
+  static void setSdlLibraryForTest(const char* fileName);
+
  Q_SIGNALS:
   void gamepadEvent(const GamepadEvent& event);
 

@@ -1,17 +1,21 @@
-// The gamepad builder's mapping of button, axis, hat and point-of-view events, and the pen's
-// 31-byte wire record read into its fields.
+// The gamepad builder's mapping of button, axis, hat and point-of-view events, the controllers
+// through SDL and without it, and the pen's 31-byte wire record read into its fields.
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include <SDL2/SDL.h>
 
 #include <QtCore/QList>
+#include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include "gamepad_data_builder.h"
 #include "gamepad_input_source.h"
+#include "recording_logger.h"
+#include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -217,6 +221,49 @@ TEST(GamepadInputSource, AVirtualControllersButtonAndStickArriveInTheAndroidName
   SDL_JoystickDetachVirtual(device);
   source.release();
   EXPECT_FALSE(source.isRunning());
+}
+
+// SDL is opened at the first use. Without it (not installed, or a file that is not SDL) there are
+// no controllers: the listing fails as when SDL's start fails, the stream stays stopped with the
+// reason logged, and nothing crashes. SDL itself is found again afterwards.
+TEST(GamepadInputSource, WithoutTheSdlLibraryThereAreNoControllersAndNoCrash) {
+  struct Case {
+    const char* file;
+    const char* reason;
+  };
+  const Case cases[] = {{"libvornic-absent-sdl.so.0", "cannot open shared object file"},
+                        {"libc.so.6", "has no SDL_SetHint"}};
+  vn::test::RecordingLogger log;
+  VnLogger::setImpl(&log);
+  GamepadInputSource& source = GamepadInputSource::instance();
+  for (const Case& missing : cases) {
+    SCOPED_TRACE(missing.file);
+    log.clear();
+    GamepadInputSource::setSdlLibraryForTest(missing.file);
+    try {
+      GamepadInputSource::connectedGamepads();
+      ADD_FAILURE() << "controllers listed without SDL";
+    } catch (const std::runtime_error& error) {
+      const std::string what = error.what();
+      EXPECT_EQ(what.rfind("joysticks unavailable: ", 0), 0u) << what;
+      EXPECT_NE(what.find(missing.reason), std::string::npos) << what;
+    }
+    source.acquire();
+    EXPECT_FALSE(source.isRunning());
+    source.poll();
+    const QStringList started = log.matching(u"[gamepad_input_source] [start]"_s);
+    EXPECT_EQ(started.size(), 1) << log.lines().join(u'\n').toStdString();
+    const QString line = started.value(0);
+    EXPECT_TRUE(line.startsWith(u"error:"_s)) << line.toStdString();
+    EXPECT_TRUE(line.contains(QString::fromUtf8(missing.reason))) << line.toStdString();
+    source.release();
+  }
+  VnLogger::setImpl(nullptr);
+  GamepadInputSource::setSdlLibraryForTest(nullptr);
+  EXPECT_NO_THROW(GamepadInputSource::connectedGamepads());
+  source.acquire();
+  EXPECT_TRUE(source.isRunning());
+  source.release();
 }
 
 }  // namespace
