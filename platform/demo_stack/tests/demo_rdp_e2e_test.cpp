@@ -6,6 +6,9 @@
 // back with the client's error.
 
 #include <QtCore/QFile>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
 #include <QtCore/QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -157,6 +160,26 @@ TEST_F(DemoRdpE2eTest, TheClientShowsTheRemoteDisplayAndTakesWhatIsTyped) {
   const QString id = QString::number(client);
   ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, id}), 0);
   ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, id, u"400"_s, u"250"_s, u"click"_s, u"1"_s}), 0);
+  // The click gives the remote shell the keyboard once the remote display's window manager has
+  // handled it; a key that arrives before that goes to the window that had the focus and is lost,
+  // so keys are typed once the shell has it, as a user types once its cursor fills in.
+  const QJsonObject remote = stackState().value(u"display"_s).toObject();
+  QProcessEnvironment onRemote = withDisplay;
+  onRemote.insert(u"DISPLAY"_s, remote.value(u"display"_s).toString());
+  onRemote.insert(u"XAUTHORITY"_s, remote.value(u"xauthority"_s).toString());
+  QString focused;
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        QProcess query;
+        query.setProcessEnvironment(onRemote);
+        query.start(u"xdotool"_s, {u"getwindowfocus"_s, u"getwindowname"_s});
+        query.waitForFinished(10000);
+        focused = QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+        return focused == u"Remote shell"_s;
+      },
+      30000))
+      << "the click into the client's window did not give the remote shell the keyboard; the remote focus is on \""
+      << focused.toStdString() << "\"";
   ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"echo rdp-keys-arrived > "_s + marker}), 0);
   ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
   EXPECT_TRUE(vn::test::waitUntil([&] { return readFile(u"typed-through-rdp"_s).trimmed() == "rdp-keys-arrived"; }, 30000))
