@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStorageInfo>
 
 #include <algorithm>
@@ -129,6 +130,8 @@ QCoro::Task<bool> TransferEngine::pauseOne(FileTransferItem::Ptr item) {
 
 QCoro::Task<bool> TransferEngine::resumeOne(FileTransferItem::Ptr item) {
   const auto keep = shared_from_this();
+  holdFileEnds();
+  const auto release = qScopeGuard([this] { releaseFileEnds(); });
   try {
     QCoro::Task<bool> asking =
         _service->resumeOneFile(item->srcPath.value_or(QString()), item->dstPath.value_or(QString()));
@@ -176,8 +179,16 @@ QCoro::Task<bool> TransferEngine::pauseAll() {
   co_return false;
 }
 
+// The core may start a resumed file, and end it, before its answer to the resume is back: the
+// answer and the events come on different threads. An end taken then, before the queue has the
+// file current again, would find no current item and be lost, and every later end would be taken
+// as the one before it, until the last file stays transferring for ever. So the ends that come
+// while the core is asked wait until its answer has been applied (or refused); an end of a file
+// that was already moving comes out the same either way.
 QCoro::Task<bool> TransferEngine::resumeAll() {
   const auto keep = shared_from_this();
+  holdFileEnds();
+  const auto release = qScopeGuard([this] { releaseFileEnds(); });
   try {
     QCoro::Task<bool> asking = _service->resumeQueue();
     const bool accepted = co_await std::move(asking);
@@ -239,13 +250,35 @@ void TransferEngine::onFileTransfered(const QString& filePath, qint64 fileSize, 
   VnLogger::info(u"[transfer_engine] [onFileTransfered] filePath: "_s + filePath + u", fileSize: "_s +
                  QString::number(fileSize) + u", eventId: "_s + QString::number(eventId) + u", isUpload: "_s +
                  flag(isUpload) + u", isSucceed: "_s + flag(isSucceed) + u", isLongPath: "_s + flag(isLongPath));
-  if (eventId == 3 && !isSucceed && !isUpload && _queue) {
+  const FileEnd end{filePath, fileSize, eventId, isUpload, isSucceed, isLongPath};
+  if (_endHolds > 0) {
+    _heldEnds.push_back(end);
+    return;
+  }
+  handleFileEnd(end);
+}
+
+void TransferEngine::handleFileEnd(const FileEnd& end) {
+  if (end.eventId == 3 && !end.isSucceed && !end.isUpload && _queue) {
     if (const FileTransferItem::Ptr item = _queue->currentTransferItem()) noteFailedDownload(*item);
   }
   if (_sideEffects.onTransferFinished) {
-    _sideEffects.onTransferFinished(filePath, fileSize, eventId, isUpload, isSucceed, isLongPath);
+    _sideEffects.onTransferFinished(end.filePath, end.fileSize, end.eventId, end.isUpload, end.isSucceed,
+                                    end.isLongPath);
   }
   ensureStatusPolling();
+}
+
+void TransferEngine::holdFileEnds() { ++_endHolds; }
+
+void TransferEngine::releaseFileEnds() {
+  if (--_endHolds > 0) return;
+  // One at a time from the front: a handler may begin another hold, and the rest waits for it too.
+  while (_endHolds == 0 && !_heldEnds.empty()) {
+    const FileEnd end = _heldEnds.front();
+    _heldEnds.erase(_heldEnds.begin());
+    handleFileEnd(end);
+  }
 }
 
 // A download that failed for want of room on this PC's disk says so, and its part file goes: no

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "control_file_listener.h"
 #include "file_transfer_item.h"
@@ -73,6 +74,19 @@ class TransferEngine final : public ControlFileListener, public std::enable_shar
   void onQueueTransfered(bool flag) override;
 
  private:
+  struct FileEnd {
+    QString filePath;
+    qint64 fileSize = 0;
+    int eventId = 0;
+    bool isUpload = false;
+    bool isSucceed = false;
+    bool isLongPath = false;
+  };
+
+  void handleFileEnd(const FileEnd& end);
+  // While the core is asked to resume, the ends it reports wait for its answer: see resumeAll.
+  void holdFileEnds();
+  void releaseFileEnds();
   void noteFailedDownload(FileTransferItem& item);
   QCoro::Task<> pollTransferStatus();
 
@@ -80,4 +94,6 @@ class TransferEngine final : public ControlFileListener, public std::enable_shar
   std::shared_ptr<RemoteFileService> _service;
   TransferEngineSideEffects _sideEffects;
   std::unique_ptr<PexaTimer> _statusTimer;
+  int _endHolds = 0;
+  std::vector<FileEnd> _heldEnds;
 };

@@ -6,6 +6,7 @@
 #include <sys/mount.h>
 
 #include <deque>
+#include <functional>
 
 #include "app_localizations.h"
 #include "await_task.h"
@@ -29,6 +30,8 @@ class ScriptedFileService final : public RemoteFileService {
   bool accept = true;
   std::optional<RFileTransferringInfo> state;
   qint64 stateDelayMs = 0;
+  // What the core does before its answer to a pause, resume or cancel is back.
+  std::function<void()> beforeAnswer;
 
   qint64 pluginId() const override { return 7; }
   QCoro::Task<std::optional<RFileTransferringInfo>> getTransferState() override {
@@ -60,6 +63,7 @@ class ScriptedFileService final : public RemoteFileService {
   }
   QCoro::Task<bool> answer(QString call) {
     calls << call;
+    if (beforeAnswer) beforeAnswer();
     const bool accepted = accept;
     co_return accepted;
   }
@@ -221,6 +225,80 @@ TEST_F(TransferEngineTest, PauseAllLeavesTheTimerAndTheNextPollStopsIt) {
   EXPECT_TRUE(vn::test::awaitTask(engine->resumeAll()));
   EXPECT_TRUE(resumed);
   EXPECT_TRUE(engine->isPolling());
+}
+
+// The core may start a resumed file and report its end before its answer to the resume is back.
+// That end is the resumed file's, not lost on a queue that has no current item yet, and the ends
+// after it stay with their own files. A refused resume's end is handed on all the same.
+TEST_F(TransferEngineTest, AnEndReportedBeforeTheResumesAnswerIsTheResumedFiles) {
+  TransferEngineSideEffects effects;
+  effects.onTransferFinished = [this](const QString&, qint64 size, int eventId, bool isUpload, bool isSucceed, bool) {
+    queue->updateFileTransferringState(isSucceed, isUpload, eventId, size);
+  };
+  effects.onQueuePausedOrResumed = [this](bool isResume) {
+    if (isResume) {
+      queue->resumeAllFileTransfer();
+    } else {
+      queue->pauseAllFileTransfer();
+    }
+  };
+  engine->setSideEffects(effects);
+  const auto endOf = [this](const FileTransferItem::Ptr& transfer) {
+    return [this, transfer] {
+      engine->onFileTransfered(transfer->srcPath.value_or(QString()), 1000, 3, true, true, false);
+    };
+  };
+  const auto doneNames = [this] {
+    QStringList names;
+    for (const Report& report : reports) {
+      if (report.state == FileTransferState::transferred) names << report.item->getFileName();
+    }
+    return names;
+  };
+
+  // The whole queue: A and B paused, A restarted and ended at once.
+  const auto a = item(u"A"_s);
+  const auto b = item(u"B"_s);
+  start(a);
+  start(b);
+  ASSERT_TRUE(vn::test::awaitTask(engine->pauseAll()));
+  ASSERT_EQ(queue->currentTransferItem(), nullptr);
+  service->beforeAnswer = endOf(a);
+  EXPECT_TRUE(vn::test::awaitTask(engine->resumeAll()));
+  service->beforeAnswer = nullptr;
+  EXPECT_EQ(stateOf(a), FileTransferState::transferred);
+  EXPECT_EQ(queue->currentTransferItem(), b);
+  EXPECT_EQ(stateOf(b), FileTransferState::transferring);
+  endOf(b)();
+  EXPECT_EQ(doneNames(), (QStringList{u"A"_s, u"B"_s}));
+  EXPECT_EQ(queue->currentTransferItem(), nullptr);
+
+  // One file, paused on its own with nothing else to move.
+  reports.clear();
+  const auto c = item(u"C"_s);
+  start(c);
+  ASSERT_TRUE(vn::test::awaitTask(engine->pauseOne(c)));
+  ASSERT_EQ(queue->currentTransferItem(), nullptr);
+  service->beforeAnswer = endOf(c);
+  EXPECT_TRUE(vn::test::awaitTask(engine->resumeOne(c)));
+  service->beforeAnswer = nullptr;
+  EXPECT_EQ(stateOf(c), FileTransferState::transferred);
+  EXPECT_EQ(queue->currentTransferItem(), nullptr);
+  EXPECT_EQ(doneNames(), QStringList{u"C"_s});
+
+  // Refused while the moving file ended: its end still counts, once the refusal is in.
+  reports.clear();
+  const auto d = item(u"D"_s);
+  const auto e = item(u"E"_s);
+  start(d);
+  start(e);
+  ASSERT_TRUE(vn::test::awaitTask(engine->pauseOne(e)));
+  service->accept = false;
+  service->beforeAnswer = endOf(d);
+  EXPECT_FALSE(vn::test::awaitTask(engine->resumeOne(e)));
+  EXPECT_EQ(doneNames(), QStringList{u"D"_s});
+  EXPECT_EQ(stateOf(e), FileTransferState::paused);
+  EXPECT_EQ(queue->currentTransferItem(), nullptr);
 }
 
 TEST_F(TransferEngineTest, FileEventsReachTheSessionAndRestartPolling) {
