@@ -5,9 +5,8 @@
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusReply>
-#include <QtMultimedia/QAudioDevice>
-#include <QtMultimedia/QCameraDevice>
-#include <QtMultimedia/QMediaDevices>
+
+#include "media_devices_port.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,12 +31,19 @@ bool bluetoothAdapterPresent(const DevicePresenceSources& sources) {
   return !QBluetoothLocalDevice::allDevices().isEmpty();
 }
 
+// Without the media module the app can use no camera or microphone, as on a machine without one.
+bool mediaPresent(PermissionDevice device) {
+  media::Devices* devices = media::devices();
+  if (devices == nullptr) return false;
+  return device == PermissionDevice::camera ? devices->hasCamera() : devices->hasMicrophone();
+}
+
 }  // namespace
 
 bool devicePresent(PermissionDevice device, const DevicePresenceSources& sources) {
   switch (device) {
-    case PermissionDevice::camera: return !QMediaDevices::videoInputs().isEmpty();
-    case PermissionDevice::microphone: return !QMediaDevices::audioInputs().isEmpty();
+    case PermissionDevice::camera:
+    case PermissionDevice::microphone: return mediaPresent(device);
     case PermissionDevice::bluetooth: return bluetoothAdapterPresent(sources);
     case PermissionDevice::location: return busOffers(QDBusConnection::systemBus(), u"org.freedesktop.GeoClue2"_s);
     case PermissionDevice::notification:

@@ -4,6 +4,7 @@
 #include <QtBluetooth/QBluetoothLocalDevice>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 #include <QtMultimedia/QAudioDevice>
 #include <QtMultimedia/QCameraDevice>
@@ -14,6 +15,7 @@
 #include "await_task.h"
 #include "bluetooth_permission.h"
 #include "device_presence.h"
+#include "media_devices_port.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::platform::BluetoothPermission;
@@ -44,6 +46,8 @@ TEST(DevicePresenceTest, ABluetoothAdapterCountsWhenTheKernelListsOneEvenWithout
 }
 
 TEST(DevicePresenceTest, CamerasAndMicrophonesAreWhatTheMediaLayerLists) {
+  // Without its module the app would answer "none" whatever the machine has.
+  ASSERT_NE(vn::platform::media::devices(), nullptr) << vn::platform::media::loadError().toStdString();
   EXPECT_EQ(vn::platform::devicePresent(PermissionDevice::camera), !QMediaDevices::videoInputs().isEmpty());
   EXPECT_EQ(vn::platform::devicePresent(PermissionDevice::microphone), !QMediaDevices::audioInputs().isEmpty());
 }
@@ -57,4 +61,31 @@ TEST(DevicePresenceTest, TheDesktopBluetoothPermissionIsNeverDeniedAndAsksNobody
   EXPECT_EQ(vn::test::awaitTask(permission.request()), expected);
   EXPECT_FALSE(vn::test::awaitTask(permission.shouldShowRationale()));
   EXPECT_EQ(vn::platform::permissionStatusName(PermissionStatus::notSupported), u"notSupported"_s);
+}
+
+// The media module's places: one without it, or with a file that is no such module, is an error
+// to tell (and no camera or microphone), never a crash.
+TEST(DevicePresenceTest, PlacesWithoutTheMediaModuleGiveNoDevicesAndSayWhy) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString missing = folder.filePath(u"libvn_media_devices.so"_s);
+  const QString notALibrary = folder.filePath(u"text/libvn_media_devices.so"_s);
+  ASSERT_TRUE(QDir().mkpath(folder.filePath(u"text"_s)));
+  QFile text(notALibrary);
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("not a library\n");
+  text.close();
+
+  struct Case {
+    const char* name;
+    QStringList paths;
+    const char* said;
+  };
+  for (const Case& c : {Case{"nothing there", {missing}, "missing"}, Case{"no place at all", {}, "missing"},
+                        Case{"a file that is no library", {notALibrary}, "libvn_media_devices.so"},
+                        Case{"the missing one first", {missing, notALibrary}, "libvn_media_devices.so"}}) {
+    QString error;
+    EXPECT_EQ(vn::platform::media::openModule(c.paths, &error), nullptr) << c.name;
+    EXPECT_TRUE(error.contains(QString::fromLatin1(c.said))) << c.name << ": " << error.toStdString();
+  }
 }

@@ -1,25 +1,20 @@
 #include "qr_camera_frame_source.h"
 
-#include <QtMultimedia/QCamera>
-#include <QtMultimedia/QMediaCaptureSession>
-#include <QtMultimedia/QMediaDevices>
-#include <QtMultimedia/QVideoFrame>
-#include <QtMultimedia/QVideoSink>
+#include <QtGui/QImage>
+
+#include "media_devices_port.h"
 
 QrCameraFrameSource* QrCameraFrameSource::createIfPresent(QObject* parent) {
-  if (QMediaDevices::defaultVideoInput().isNull()) return nullptr;
-  return new QrCameraFrameSource(parent);
+  vn::platform::media::Devices* devices = vn::platform::media::devices();
+  if (devices == nullptr) return nullptr;
+  std::unique_ptr<QrCameraFrameSource> source(new QrCameraFrameSource(parent));
+  // The camera is the source's own, so no frame comes after the source is gone.
+  source->_camera = devices->openDefaultCamera([raw = source.get()](const QImage& picture) { raw->deliver(picture); });
+  if (!source->_camera) return nullptr;
+  return source.release();
 }
 
-QrCameraFrameSource::QrCameraFrameSource(QObject* parent)
-    : QrFrameSource(parent),
-      _camera(new QCamera(QMediaDevices::defaultVideoInput(), this)),
-      _session(new QMediaCaptureSession(this)),
-      _sink(new QVideoSink(this)) {
-  _session->setCamera(_camera);
-  _session->setVideoSink(_sink);
-  connect(_sink, &QVideoSink::videoFrameChanged, this, &QrCameraFrameSource::deliver);
-}
+QrCameraFrameSource::QrCameraFrameSource(QObject* parent) : QrFrameSource(parent) {}
 
 QrCameraFrameSource::~QrCameraFrameSource() = default;
 
@@ -27,10 +22,8 @@ void QrCameraFrameSource::start() { _camera->start(); }
 
 void QrCameraFrameSource::stop() { _camera->stop(); }
 
-bool QrCameraFrameSource::running() const { return _camera->isActive(); }
+bool QrCameraFrameSource::running() const { return _camera->active(); }
 
-void QrCameraFrameSource::deliver(const QVideoFrame& frame) {
-  if (!frame.isValid()) return;
-  const QImage picture = frame.toImage();
-  if (!picture.isNull()) Q_EMIT this->frame(picture.convertToFormat(QImage::Format_RGB32));
+void QrCameraFrameSource::deliver(const QImage& picture) {
+  Q_EMIT this->frame(picture.convertToFormat(QImage::Format_RGB32));
 }
