@@ -374,13 +374,14 @@ class LandingTest(unittest.TestCase):
         self.write("build/ci/gen/config.h", "#define OLD 1\n", tree)
         return True
 
-    def run_check(self):
+    def run_check(self, *extra):
         shutil.rmtree(self.passes, ignore_errors=True)
         if os.path.exists(self.log):
             os.remove(self.log)
         out = io.StringIO()
         with contextlib.redirect_stdout(out), contextlib.redirect_stderr(out):
-            code = check_units.main(["--jobs", "2", "--gcc-only", "--keep-going", self.build])
+            code = check_units.main(["--jobs", "2", "--gcc-only", "--keep-going", *extra,
+                                     self.build])
         calls = []
         if os.path.exists(self.log):
             with open(self.log) as log:
@@ -427,6 +428,84 @@ class LandingTest(unittest.TestCase):
                 self.assertEqual(0, code, output)
                 self.assertEqual(checked, calls)
                 self.assertIn(summary, output)
+
+    def test_a_tree_prepared_beforehand_serves_its_own_landing_only(self):
+        configured = []
+
+        def counting_configure(tree, preset):
+            configured.append(tree)
+            return self.configure_landing(tree, preset)
+
+        check_units.configure_tree = counting_configure  # setUp puts the real one back
+        prepared = os.path.join(os.path.dirname(self.root), "prepared")
+        with contextlib.redirect_stdout(io.StringIO()) as out:
+            self.assertEqual(0, check_units.main(["--prepare-landing", prepared, self.build]))
+        self.assertIn("the landing's tree is ready", out.getvalue())
+        self.assertEqual(1, len(configured))
+
+        self.write("src/shared.h", "int changed;\n")
+        code, output, calls = self.run_check("--landing-tree", prepared)
+        self.assertEqual(0, code, output)
+        self.assertEqual(["gcc a_x.cpp", "gcc a_z.cpp"], calls)
+        self.assertIn(f"1 as the landing {self.landing[:10]} proved", output)
+        self.assertEqual(1, len(configured), "the prepared tree was configured again")
+
+        # A later landing, which has the changed header: the tree prepared for the one before it
+        # would call its sources unproved.
+        self.git("commit", "-q", "-am", "landed again")
+        landing = self.git("rev-parse", "HEAD").strip()
+        self.write(".ci/last-landing", landing + "\n")
+        code, output, calls = self.run_check("--landing-tree", prepared)
+        self.assertEqual(0, code, output)
+        self.assertEqual([], calls)
+        self.assertIn(f"3 as the landing {landing[:10]} proved", output)
+        self.assertEqual(2, len(configured))
+
+
+@unittest.skipUnless(shutil.which("ninja"), "needs ninja")
+class NinjaQueriesTest(unittest.TestCase):
+    """Many generated files asked of ninja at once give what each asked alone gives."""
+
+    MANIFEST = """rule gen
+  command = gen $in -o $out {flag}
+build tables.h tables_en.h tables_zh.h: gen tables.txt
+build one.h: gen same.txt
+build two.h: gen same.txt
+build three.h: gen three.txt {extra}
+build all: phony one.h two.h
+"""
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.here = os.path.join(folder.name, "here")
+        self.there = os.path.join(folder.name, "there")
+        for tree, flag, extra in ((self.here, "-x", "\nbuild new.h: gen new.txt"),
+                                  (self.there, "-y", "")):
+            os.makedirs(tree)
+            with open(os.path.join(tree, "build.ninja"), "w") as f:
+                f.write(self.MANIFEST.format(flag=flag, extra=extra))
+
+    def alone(self, tree, target):
+        rule, inputs = check_units.query_inputs(
+            check_units.ninja_tool(tree, "query", target) or "")
+        return rule, inputs, check_units.ninja_tool(tree, "commands", "-s", target) if rule else None
+
+    def test_answers_asked_together_are_each_ones_own(self):
+        targets = ["all", "new.h", "one.h", "tables.h", "tables_en.h", "tables_zh.h", "three.h",
+                   "two.h"]
+        for tree in (self.here, self.there):
+            with self.subTest(tree=os.path.basename(tree)):
+                answers = check_units.ninja_queries(tree, targets)
+                commands = check_units.edge_commands(tree, list(answers), answers)
+                known = [t for t in targets if self.alone(tree, t)[0]]
+                self.assertEqual(known, sorted(answers), "a target the tree has is missing")
+                for target in known:
+                    self.assertEqual(self.alone(tree, target),
+                                     (*answers[target], commands[target]), target)
+        # one.h and two.h are two edges with one answer: asked together they print two lines, and
+        # neither takes the other's command.
+        self.assertNotIn("new.h", check_units.ninja_queries(self.there, targets))
 
 
 if __name__ == "__main__":
