@@ -223,6 +223,15 @@ class AccountWebPagesTest : public AppWebPageTest {
         },
         kPageWaitMs));
   }
+  // The page reports its sign-in and its address by requests of their own, which arrive in either
+  // order.
+  void waitForSignedIn(const QString& pageName) {
+    waitFor([this, pageName] { return authOk(pageName) && !reports(u"location"_s, pageName).isEmpty(); });
+  }
+  QString firstLocation(const QString& pageName) const {
+    const QList<QJsonObject> all = reports(u"location"_s, pageName);
+    return all.isEmpty() ? QString() : all.first().value(u"data"_s).toString();
+  }
 
   QString issuedToken;
 };
@@ -231,8 +240,8 @@ TEST_F(AccountWebPagesTest, OrdersOpenSignedInAndTheirPayIsAnsweredCancelled) {
   auto* orders = new MyOrderPage(base);
   orders->resize(800, 600);
   orders->show();
-  waitFor([this] { return authOk(u"orders"_s); });
-  const QString loaded = reports(u"location"_s, u"orders"_s).first().value(u"data"_s).toString();
+  waitForSignedIn(u"orders"_s);
+  const QString loaded = firstLocation(u"orders"_s);
   EXPECT_TRUE(loaded.contains(u"/subs/vncc-mobile-web/orders.html?token="_s)) << loaded.toStdString();
   EXPECT_TRUE(loaded.endsWith(u"&theme=light&lang=zh_CN"_s) || loaded.contains(u"&theme=light&lang="_s)) << loaded.toStdString();
   act({{u"kind"_s, u"eval"_s}, {u"script"_s, u"document.getElementById('pay').click()"_s}}, u"orders"_s);
@@ -278,8 +287,8 @@ TEST_F(AccountWebPagesTest, BackOnTheBenefitsToolViewReturnsToTheOverviewThenClo
   passTime();
   auto* welfare = window->findChild<MyWelfarePage*>();
   ASSERT_NE(welfare, nullptr);
-  waitFor([this] { return authOk(u"appclient"_s); });
-  EXPECT_TRUE(reports(u"location"_s, u"appclient"_s).first().value(u"data"_s).toString().contains(u"#/my-benefits/?theme="_s));
+  waitForSignedIn(u"appclient"_s);
+  EXPECT_TRUE(firstLocation(u"appclient"_s).contains(u"#/my-benefits/?theme="_s)) << firstLocation(u"appclient"_s).toStdString();
   act({{u"kind"_s, u"eval"_s}, {u"script"_s, u"location.hash='#/my-benefits/tool?x=1'"_s}}, u"appclient"_s);
   waitFor([this] {
     const QList<QJsonObject> all = reports(u"location"_s, u"appclient"_s);
@@ -288,7 +297,7 @@ TEST_F(AccountWebPagesTest, BackOnTheBenefitsToolViewReturnsToTheOverviewThenClo
   welfare->container()->back();
   waitFor([this] {
     const QList<QJsonObject> all = reports(u"location"_s, u"appclient"_s);
-    return all.last().value(u"data"_s).toString().endsWith(u"#/my-benefits/?x=1"_s);
+    return !all.isEmpty() && all.last().value(u"data"_s).toString().endsWith(u"#/my-benefits/?x=1"_s);
   });
   EXPECT_EQ(topName(), u"/myWelfare"_s);
   welfare->container()->back();
@@ -313,7 +322,7 @@ TEST_F(AccountWebPagesTest, ASystemBackOnTheBenefitsToolViewStepsBackInThePageTh
   navigator->maybePop();
   waitFor([this] {
     const QList<QJsonObject> all = reports(u"location"_s, u"appclient"_s);
-    return all.last().value(u"data"_s).toString().endsWith(u"#/my-benefits/?x=1"_s);
+    return !all.isEmpty() && all.last().value(u"data"_s).toString().endsWith(u"#/my-benefits/?x=1"_s);
   });
   passTime();
   EXPECT_EQ(topName(), u"/myWelfare"_s);
