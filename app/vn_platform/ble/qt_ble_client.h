@@ -2,20 +2,17 @@
 
 #include "ble_client.h"
 
-#include <QtCore/QHash>
-#include <QtCore/QPointer>
-
 #include <memory>
-
-class QBluetoothDeviceDiscoveryAgent;
-class QBluetoothDeviceInfo;
-class QBluetoothLocalDevice;
-class QLowEnergyController;
-class QLowEnergyService;
 
 namespace vn::platform {
 
-// The product client over QtBluetooth (BlueZ on Linux).
+namespace bluetooth {
+class Central;
+}
+
+// The product client over QtBluetooth (BlueZ on Linux), which lives in the Bluetooth module
+// (bluetooth_port.h) this client opens when it is made. Without the module the adapter is
+// unavailable: no scan, no device, as on a machine without Bluetooth.
 class QtBleClient final : public BleClient {
   Q_OBJECT
 
@@ -43,17 +40,7 @@ class QtBleClient final : public BleClient {
   Q_DISABLE_COPY_MOVE(QtBleClient)
 
  private:
-  struct Link;
-  Link* link(const QString& remoteId) const;
-  QLowEnergyService* service(const QString& remoteId, const QString& uuid) const;
-  void onDeviceSeen(const QBluetoothDeviceInfo& info);
-
-  std::unique_ptr<QBluetoothLocalDevice> _local;
-  std::unique_ptr<QBluetoothDeviceDiscoveryAgent> _agent;
-  QHash<QString, BleScanResult> _results;
-  QList<QString> _resultOrder;
-  QHash<QString, std::shared_ptr<QBluetoothDeviceInfo>> _seen;
-  QHash<QString, std::shared_ptr<Link>> _links;
+  std::unique_ptr<bluetooth::Central> _central;
 };
 
 }  // namespace vn::platform

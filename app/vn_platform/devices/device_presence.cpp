@@ -1,9 +1,13 @@
 #include "device_presence.h"
 
-#include <QtBluetooth/QBluetoothLocalDevice>
 #include <QtCore/QDir>
+#include <QtCore/QMap>
+#include <QtCore/QVariantMap>
+#include <QtDBus/QDBusArgument>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusObjectPath>
 #include <QtDBus/QDBusReply>
 
 #include "media_devices_port.h"
@@ -22,13 +26,36 @@ bool busOffers(const QDBusConnection& bus, const QString& service) {
   return startable.isValid() && startable.value().contains(service);
 }
 
+// The adapters the Bluetooth daemon manages, asked of it the way the Bluetooth library asks: a
+// permission question must not load that library, which the central opens only when it is made.
+bool bluezListsAnAdapter() {
+  QDBusConnection bus = QDBusConnection::systemBus();
+  if (!bus.isConnected()) return false;
+  const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
+      u"org.bluez"_s, u"/"_s, u"org.freedesktop.DBus.ObjectManager"_s, u"GetManagedObjects"_s));
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+  const QDBusArgument objects = reply.arguments().constFirst().value<QDBusArgument>();
+  bool found = false;
+  objects.beginMap();
+  while (!objects.atEnd()) {
+    QDBusObjectPath path;
+    QMap<QString, QVariantMap> interfaces;
+    objects.beginMapEntry();
+    objects >> path >> interfaces;
+    objects.endMapEntry();
+    if (interfaces.contains(u"org.bluez.Adapter1"_s)) found = true;
+  }
+  objects.endMap();
+  return found;
+}
+
 bool bluetoothAdapterPresent(const DevicePresenceSources& sources) {
   // The kernel lists an adapter even while the Bluetooth daemon is not running.
   const QDir adapters(sources.bluetoothClassDir);
   if (adapters.exists() && !adapters.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty()) {
     return true;
   }
-  return !QBluetoothLocalDevice::allDevices().isEmpty();
+  return bluezListsAnAdapter();
 }
 
 // Without the media module the app can use no camera or microphone, as on a machine without one.

@@ -14,8 +14,10 @@
 
 #include "await_task.h"
 #include "bluetooth_permission.h"
+#include "bluetooth_port.h"
 #include "device_presence.h"
 #include "media_devices_port.h"
+#include "qt_ble_client.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::platform::BluetoothPermission;
@@ -63,29 +65,64 @@ TEST(DevicePresenceTest, TheDesktopBluetoothPermissionIsNeverDeniedAndAsksNobody
   EXPECT_EQ(vn::platform::permissionStatusName(PermissionStatus::notSupported), u"notSupported"_s);
 }
 
-// The media module's places: one without it, or with a file that is no such module, is an error
-// to tell (and no camera or microphone), never a crash.
-TEST(DevicePresenceTest, PlacesWithoutTheMediaModuleGiveNoDevicesAndSayWhy) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const QString missing = folder.filePath(u"libvn_media_devices.so"_s);
-  const QString notALibrary = folder.filePath(u"text/libvn_media_devices.so"_s);
-  ASSERT_TRUE(QDir().mkpath(folder.filePath(u"text"_s)));
-  QFile text(notALibrary);
-  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-  text.write("not a library\n");
-  text.close();
+// The product central comes from the Bluetooth module and answers for the machine's adapter; a
+// failure it raises inside the module is the BleError the adding flows catch.
+TEST(DevicePresenceTest, TheProductBluetoothCentralComesFromItsModule) {
+  ASSERT_NE(vn::platform::bluetooth::stack(), nullptr) << vn::platform::bluetooth::loadError().toStdString();
+  vn::platform::QtBleClient client;
+  const bool adapter = QBluetoothLocalDevice().isValid();
+  EXPECT_EQ(client.isSupported(), adapter);
+  if (!adapter) {
+    EXPECT_EQ(client.adapterState(), vn::platform::BleAdapterState::unavailable);
+    QCoro::Task<void> scan = client.startScan(1000);
+    EXPECT_THROW(vn::test::awaitTask(std::move(scan)), vn::platform::BleError);
+    EXPECT_FALSE(client.isScanning());
+  }
+  const QString never = u"00:11:22:33:44:55"_s;
+  QCoro::Task<void> connect = client.connectDevice(never, 100);
+  EXPECT_THROW(vn::test::awaitTask(std::move(connect)), vn::platform::BleError);
+  QCoro::Task<QList<vn::platform::BleService>> services = client.discoverServices(never);
+  EXPECT_THROW(vn::test::awaitTask(std::move(services)), vn::platform::BleError);
+  EXPECT_EQ(client.connectionState(never), vn::platform::BleConnectionState::disconnected);
+  EXPECT_EQ(client.mtu(never), std::nullopt);
+}
 
-  struct Case {
-    const char* name;
-    QStringList paths;
-    const char* said;
+// The modules' places: one without the module, or with a file that is no such module, is an error
+// to tell (and no camera, microphone or Bluetooth central), never a crash.
+TEST(DevicePresenceTest, PlacesWithoutTheDeviceModulesGiveNothingAndSayWhy) {
+  using Open = bool (*)(const QStringList& paths, QString* error);
+  struct Module {
+    QString file;
+    Open open;
   };
-  for (const Case& c : {Case{"nothing there", {missing}, "missing"}, Case{"no place at all", {}, "missing"},
-                        Case{"a file that is no library", {notALibrary}, "libvn_media_devices.so"},
-                        Case{"the missing one first", {missing, notALibrary}, "libvn_media_devices.so"}}) {
-    QString error;
-    EXPECT_EQ(vn::platform::media::openModule(c.paths, &error), nullptr) << c.name;
-    EXPECT_TRUE(error.contains(QString::fromLatin1(c.said))) << c.name << ": " << error.toStdString();
+  const Open media = [](const QStringList& paths, QString* error) {
+    return vn::platform::media::openModule(paths, error) != nullptr;
+  };
+  const Open bluetooth = [](const QStringList& paths, QString* error) {
+    return vn::platform::bluetooth::openModule(paths, error) != nullptr;
+  };
+  for (const Module& module : {Module{u"libvn_media_devices.so"_s, media}, Module{u"libvn_bluetooth.so"_s, bluetooth}}) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString missing = folder.filePath(module.file);
+    const QString notALibrary = folder.filePath(u"text/"_s + module.file);
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(u"text"_s)));
+    QFile text(notALibrary);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a library\n");
+    text.close();
+
+    struct Case {
+      const char* name;
+      QStringList paths;
+      QString said;
+    };
+    for (const Case& c : {Case{"nothing there", {missing}, u"missing"_s}, Case{"no place at all", {}, u"missing"_s},
+                          Case{"a file that is no library", {notALibrary}, module.file},
+                          Case{"the missing one first", {missing, notALibrary}, module.file}}) {
+      QString error;
+      EXPECT_FALSE(module.open(c.paths, &error)) << module.file.toStdString() << ", " << c.name;
+      EXPECT_TRUE(error.contains(c.said)) << module.file.toStdString() << ", " << c.name << ": " << error.toStdString();
+    }
   }
 }
