@@ -1,26 +1,21 @@
 #include "standin_test_ca.h"
 
-#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
+
+#include <string>
+
+#include "test_certificates.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace vn::backend {
 namespace {
 
-bool runOpenssl(const QStringList& arguments, QString* error) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(u"openssl"_s, arguments);
-  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-      process.exitCode() != 0) {
-    *error = u"openssl "_s + arguments.value(0) + u" failed: "_s +
-             QString::fromLocal8Bit(process.readAll()) + process.errorString();
-    return false;
-  }
-  return true;
+bool made(const std::string& why, QString* error) {
+  if (why.empty()) return true;
+  *error = QString::fromStdString(why);
+  return false;
 }
 
 }  // namespace
@@ -49,13 +44,9 @@ bool StandinTestCa::makeRoot(const QString& stem, const QString& commonName, QSt
   if (QFile::exists(pem)) {
     return true;
   }
-  return runOpenssl({u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s,
-                     u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s, u"-keyout"_s,
-                     _folder + u"/"_s + stem + u".key"_s, u"-out"_s, pem, u"-days"_s, u"30"_s,
-                     u"-subj"_s, u"/CN="_s + commonName, u"-addext"_s,
-                     u"basicConstraints=critical,CA:TRUE"_s, u"-addext"_s,
-                     u"keyUsage=critical,keyCertSign,cRLSign"_s},
-                    error);
+  const QString key = _folder + u"/"_s + stem + u".key"_s;
+  return made(test_certificates::makeAuthority(key.toStdString(), pem.toStdString(), commonName.toStdString(), 30),
+              error);
 }
 
 QString StandinTestCa::namedCert(const QString& domain) const {
@@ -67,7 +58,7 @@ QString StandinTestCa::namedKey(const QString& domain) const {
 }
 
 bool StandinTestCa::ensureNamed(const QString& domain, QString* error) {
-  // The name ends up in a file name and an openssl argument.
+  // The name ends up in a file name and a subjectAltName line.
   for (const QChar c : domain) {
     if (!c.isLetterOrNumber() && c != u'.' && c != u'-') {
       *error = u"bad certificate name: "_s + domain;
@@ -84,26 +75,11 @@ bool StandinTestCa::makeServer(const QString& rootStem, const QString& stem, QSt
     return true;
   }
   const QString key = _folder + u"/"_s + stem + u".key"_s;
-  const QString csr = _folder + u"/"_s + stem + u".csr"_s;
-  const QString ext = _folder + u"/"_s + stem + u".ext"_s;
-  QFile extFile(ext);
-  if (!extFile.open(QIODevice::WriteOnly)) {
-    *error = u"cannot write "_s + ext;
-    return false;
-  }
-  extFile.write("subjectAltName=" + altNames.toUtf8() +
-                "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
-  extFile.close();
-  return runOpenssl({u"req"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s,
-                     u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s, u"-keyout"_s, key,
-                     u"-out"_s, csr, u"-subj"_s, u"/CN=127.0.0.1"_s},
-                    error) &&
-         runOpenssl({u"x509"_s, u"-req"_s, u"-in"_s, csr, u"-CA"_s,
-                     _folder + u"/"_s + rootStem + u".pem"_s, u"-CAkey"_s,
-                     _folder + u"/"_s + rootStem + u".key"_s, u"-set_serial"_s,
-                     QString::number(QDateTime::currentMSecsSinceEpoch()), u"-out"_s, pem,
-                     u"-days"_s, u"30"_s, u"-extfile"_s, ext},
-                    error);
+  const QString rootKey = _folder + u"/"_s + rootStem + u".key"_s;
+  const QString rootPem = _folder + u"/"_s + rootStem + u".pem"_s;
+  return made(test_certificates::makeServer(key.toStdString(), pem.toStdString(), "127.0.0.1", altNames.toStdString(),
+                                            rootKey.toStdString(), rootPem.toStdString(), 30),
+              error);
 }
 
 }  // namespace vn::backend

@@ -4,14 +4,13 @@
 
 namespace vn::backend {
 
-// Certificates made at run time with the openssl program: a test root, a second root that no
-// one trusts, and for each a server certificate for 127.0.0.1 and localhost. Files already in
-// the folder are reused.
+// Certificates made at run time: a test root, a second root that no one trusts, and for each a
+// server certificate for 127.0.0.1 and localhost. Files already in the folder are reused.
 class StandinTestCa {
  public:
   explicit StandinTestCa(QString folder) : _folder(std::move(folder)) {}
 
-  // Makes what is missing; false with `error` set when openssl failed.
+  // Makes what is missing; false with `error` set when that failed.
   bool ensure(QString* error);
 
   QString caPem() const { return _folder + QStringLiteral("/ca.pem"); }

@@ -1,7 +1,7 @@
 #pragma once
-// A test authority made for this test process with the openssl command, and the server
-// certificates the peers present: the good one for "localhost" and 127.0.0.1, an expired one, one
-// for another host name, and one for "localhost" from an authority nobody trusts.
+// A test authority made in this test process, and the server certificates the peers present: the
+// good one for "localhost" and 127.0.0.1, an expired one, one for another host name, and one for
+// "localhost" from an authority nobody trusts.
 
 #include <string>
 #include <vector>
@@ -11,7 +11,7 @@ namespace vn::test::peers {
 class TestPki {
  public:
   // Made on first use in a temporary folder that is removed at exit; throws std::runtime_error
-  // when the openssl command fails.
+  // when they cannot be made.
   static const TestPki& instance();
 
   const std::string& folder() const { return _folder; }
