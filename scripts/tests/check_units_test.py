@@ -339,9 +339,10 @@ class LandingTest(unittest.TestCase):
         sources = [os.path.join(self.root, "src", f"a_{n}.cpp") for n in ("first", "x", "y", "z")]
         headers = [os.path.join(self.root, "src", f"{n}.h")
                    for n in ("shared", "outer", "inner", "neighbour", "macro")]
-        deps = {"u.o": sources + headers + [os.path.join(self.build, "gen", "config.h"),
-                                            os.path.join(self.build, "pch", "cmake_pch.hxx.gch")]}
-        for name, value in (("ninja_dependencies", lambda _build: deps),
+        self.recorded_deps = sources + headers + [os.path.join(self.build, "gen", "config.h"),
+                                                  os.path.join(self.build, "pch", "cmake_pch.hxx.gch")]
+        self.deps = {"u.o": self.recorded_deps}
+        for name, value in (("ninja_dependencies", lambda _build: dict(self.deps)),
                             ("configure_tree", self.configure_landing),
                             ("SOURCE_DIR", self.root)):
             self.addCleanup(setattr, check_units, name, getattr(check_units, name))
@@ -413,6 +414,8 @@ class LandingTest(unittest.TestCase):
             ("a landing this clone does not have",
              lambda: self.write(".ci/last-landing", "0" * 40), every,
              "is not in this clone's history"),
+            ("a batch the build recorded nothing of (its compile failed)",
+             lambda: self.deps.pop("u.o"), every, "0 as the landing"),
         ]
         for name, change, checked, summary in cases:
             with self.subTest(name):
@@ -423,6 +426,7 @@ class LandingTest(unittest.TestCase):
                 self.write("build/ci/gen/config.h", self.configured_text)
                 self.write(".ci/last-landing", self.landing + "\n")
                 self.configure(self.root)
+                self.deps["u.o"] = self.recorded_deps
                 change()
                 code, output, calls = self.run_check()
                 self.assertEqual(0, code, output)
