@@ -11,6 +11,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
+#include <algorithm>
 #include <optional>
 
 #include "demo_session_fixture.h"
@@ -91,6 +92,35 @@ TEST_F(DemoSignInLinkE2eTest, WhatWasTypedBeforeTheServiceLinkCameUpStaysInTheFo
   ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo"_s}), 0);
   ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
   ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, firstPart}), 0);
+  // Keys reach the page's own process in their time, and on a busy machine the last of them were
+  // still on their way when the link came up: the page loaded again had never had them, as it
+  // never has a key pressed in that instant, and the rest of the password went into the account.
+  // The user sees a dot for each key typed into the password before the link comes up. A dot is a
+  // dark run a few pixels wide along the row through the dots' middle (the caret is one wide).
+  const auto passwordDots = [&] {
+    const QImage shot = mainWindow().second;
+    if (shot.isNull() || shot.width() <= 700 || shot.height() <= 246) return -1;
+    int most = 0;
+    for (int y = 228; y <= 244; ++y) {
+      int dots = 0;
+      int run = 0;
+      for (int x = 420; x <= 701; ++x) {
+        const bool dark = x <= 700 && qGray(shot.pixel(x, y)) < 110;
+        if (dark) {
+          ++run;
+        } else {
+          dots += run >= 3 ? 1 : 0;
+          run = 0;
+        }
+      }
+      most = std::max(most, dots);
+    }
+    return most;
+  };
+  ASSERT_TRUE(waitUntil([&] { return passwordDots() == firstPart.size(); }, 30000))
+      << "the password did not show a dot for each of its " << firstPart.size() << " keys typed, but "
+      << passwordDots() << " (the window: "
+      << vn::test::saveScreen(mainWindow().second, u"DemoSignInLinkE2eTest_noDots"_s).toStdString() << ")";
   vn::test::saveScreen(mainWindow().second, u"DemoSignInLinkE2eTest_typed"_s);
 
   // The link comes up under the typing with this device's identity; the page is loaded again.
