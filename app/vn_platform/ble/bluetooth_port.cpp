@@ -1,9 +1,6 @@
 #include "bluetooth_port.h"
 
-#include <QtCore/QFileInfo>
-#include <QtCore/QLibrary>
-
-#include "install_paths.h"
+#include "module_loader.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -16,16 +13,12 @@ struct Loaded {
   QString error;
 };
 
-// Beside the program, as installed and as the build puts the program and its modules. The test
-// programs run from a folder of their own, so a build with tests also knows where it put the
-// module.
 QStringList candidates() {
-  QStringList paths{installedLibraryPath(QString::fromLatin1(kModuleName))};
 #ifdef VN_BLUETOOTH_BUILD_PATH
-  const QString built = QStringLiteral(VN_BLUETOOTH_BUILD_PATH);
-  if (!paths.contains(built)) paths.append(built);
+  return moduleCandidates(QString::fromLatin1(kModuleName), QStringLiteral(VN_BLUETOOTH_BUILD_PATH));
+#else
+  return moduleCandidates(QString::fromLatin1(kModuleName), QString());
 #endif
-  return paths;
 }
 
 Loaded load() {
@@ -47,27 +40,14 @@ Stack* stack() { return loaded().stack; }
 QString loadError() { return loaded().error; }
 
 Stack* openModule(const QStringList& paths, QString* error) {
-  QString why;
-  for (const QString& path : paths) {
-    if (!QFileInfo::exists(path)) continue;
-    // Kept for the process's life: the stack's objects live until it ends.
-    auto* library = new QLibrary(path);
-    using Entry = Stack* (*)();
-    auto entry = reinterpret_cast<Entry>(library->resolve(kEntryPoint));
-    if (entry == nullptr) {
-      why = library->errorString();
-      delete library;
-      continue;
-    }
-    if (Stack* made = entry()) {
-      VnLogger::info(u"[bluetooth] loaded "_s + path);
-      return made;
-    }
-    why = u"the Bluetooth module gave no stack: "_s + path;
-  }
-  if (why.isEmpty()) why = u"the Bluetooth module is missing"_s;
-  if (error != nullptr) *error = why;
-  return nullptr;
+  Stack* made = nullptr;
+  openModuleEntry(paths, kEntryPoint, u"bluetooth"_s, u"the Bluetooth module"_s, u"stack"_s,
+                  [&made](QFunctionPointer entry) {
+                    made = reinterpret_cast<Stack* (*)()>(entry)();
+                    return made != nullptr;
+                  },
+                  error);
+  return made;
 }
 
 }  // namespace vn::platform::bluetooth

@@ -1,11 +1,9 @@
 #include "web_engine_port.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QFileInfo>
-#include <QtCore/QLibrary>
 #include <QtCore/QStringList>
 
-#include "install_paths.h"
+#include "module_loader.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -19,16 +17,12 @@ struct Loaded {
   QString error;
 };
 
-// Beside the program, as installed and as the build puts the program and its modules. The test
-// programs run from a folder of their own, so a build with tests also knows where it put the
-// module.
 QStringList candidates() {
-  QStringList paths{vn::platform::installedLibraryPath(QString::fromLatin1(kModuleName))};
 #ifdef VN_WEB_ENGINE_BUILD_PATH
-  const QString built = QStringLiteral(VN_WEB_ENGINE_BUILD_PATH);
-  if (!paths.contains(built)) paths.append(built);
+  return vn::platform::moduleCandidates(QString::fromLatin1(kModuleName), QStringLiteral(VN_WEB_ENGINE_BUILD_PATH));
+#else
+  return vn::platform::moduleCandidates(QString::fromLatin1(kModuleName), QString());
 #endif
-  return paths;
 }
 
 Loaded load() {
@@ -56,27 +50,14 @@ Engine* engine() { return loaded().engine; }
 QString loadError() { return loaded().error; }
 
 Engine* openModule(const QStringList& paths, QString* error) {
-  QString why;
-  for (const QString& path : paths) {
-    if (!QFileInfo::exists(path)) continue;
-    // Kept for the process's life: the engine's objects live until the application ends.
-    auto* library = new QLibrary(path);
-    using Entry = Engine* (*)();
-    auto entry = reinterpret_cast<Entry>(library->resolve(kEntryPoint));
-    if (entry == nullptr) {
-      why = library->errorString();
-      delete library;
-      continue;
-    }
-    if (Engine* made = entry()) {
-      VnLogger::info(u"[web_engine] loaded "_s + path);
-      return made;
-    }
-    why = u"the web engine module gave no engine: "_s + path;
-  }
-  if (why.isEmpty()) why = u"the web engine module is missing"_s;
-  if (error != nullptr) *error = why;
-  return nullptr;
+  Engine* made = nullptr;
+  vn::platform::openModuleEntry(paths, kEntryPoint, u"web_engine"_s, u"the web engine module"_s, u"engine"_s,
+                  [&made](QFunctionPointer entry) {
+                    made = reinterpret_cast<Engine* (*)()>(entry)();
+                    return made != nullptr;
+                  },
+                  error);
+  return made;
 }
 
 }  // namespace vn::web_engine
