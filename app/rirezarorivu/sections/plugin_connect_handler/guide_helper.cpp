@@ -26,6 +26,39 @@ QCoro::Task<> storeDone(QString function, QString key, bool enable) {
 
 bool isStoredTrue(const QVariant& value) { return value.typeId() == QMetaType::Bool && value.toBool(); }
 
+// The one-at-a-time lock of installGuide and of the sign-in page's record: a release hands the
+// lock to the first waiter.
+struct InstallGuideLock {
+  bool held = false;
+  std::deque<std::coroutine_handle<>> waiters;
+
+  struct Acquire {
+    InstallGuideLock& lock;
+    bool await_ready() {
+      if (lock.held) return false;
+      lock.held = true;
+      return true;
+    }
+    void await_suspend(std::coroutine_handle<> waiter) { lock.waiters.push_back(waiter); }
+    void await_resume() {}
+  };
+  Acquire acquire() { return Acquire{*this}; }
+  void release() {
+    if (waiters.empty()) {
+      held = false;
+      return;
+    }
+    const auto next = waiters.front();
+    waiters.pop_front();
+    next.resume();
+  }
+};
+
+InstallGuideLock& installGuideLock() {
+  static InstallGuideLock lock;
+  return lock;
+}
+
 }  // namespace
 
 QCoro::Task<bool> GuideHelper::checkNeedFirstInstallGuide() {
@@ -62,6 +95,11 @@ QCoro::Task<bool> GuideHelper::checkNeedSwitchLoginPage() {
 }
 
 QCoro::Task<> GuideHelper::setNeedSwitchLoginPage() {
+  // The first start's guide check and its switch to the sign-in page read the same keys at once;
+  // a record of the sign-in page's turn that overtook the check under way had the guide open over
+  // the sign-in page, signed out. The record waits for that check to decide.
+  InstallGuideLock& lock = installGuideLock();
+  co_await lock.acquire();
   try {
     QCoro::Task<> setting = SafeSharedPreferencesUtils::setData(switchLoginPageKey(), true);
     co_await std::move(setting);
@@ -69,6 +107,7 @@ QCoro::Task<> GuideHelper::setNeedSwitchLoginPage() {
     VnLogger::debug(u"setNeedSwitchLoginPage failed e="_s + windowErrorText(std::current_exception()) +
                     u" \n "_s);
   }
+  lock.release();
 }
 
 QCoro::Task<> GuideHelper::setNeedInstallGuide(bool enable) {
@@ -110,38 +149,6 @@ std::function<QCoro::Task<bool>(QWidget*)>& loginGuideCheck() {
 std::function<void()>& betaInviteCheck() {
   static std::function<void()> check;
   return check;
-}
-
-// The one-at-a-time lock of installGuide: a release hands the lock to the first waiter.
-struct InstallGuideLock {
-  bool held = false;
-  std::deque<std::coroutine_handle<>> waiters;
-
-  struct Acquire {
-    InstallGuideLock& lock;
-    bool await_ready() {
-      if (lock.held) return false;
-      lock.held = true;
-      return true;
-    }
-    void await_suspend(std::coroutine_handle<> waiter) { lock.waiters.push_back(waiter); }
-    void await_resume() {}
-  };
-  Acquire acquire() { return Acquire{*this}; }
-  void release() {
-    if (waiters.empty()) {
-      held = false;
-      return;
-    }
-    const auto next = waiters.front();
-    waiters.pop_front();
-    next.resume();
-  }
-};
-
-InstallGuideLock& installGuideLock() {
-  static InstallGuideLock lock;
-  return lock;
 }
 
 }  // namespace

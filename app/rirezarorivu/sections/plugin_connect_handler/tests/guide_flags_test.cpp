@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "await_task.h"
 #include "box_store.h"
 #include "guide_helper.h"
@@ -102,6 +104,33 @@ TEST_F(GuideFlagsTest, TheFirstStartRunsSignInPageThenGuide) {
   // The older store was read on the way and now holds an explicit false.
   const auto platform = awaitTask(BoxStore::share().openBox(SpKeypairImpl::boxName()));
   EXPECT_EQ(platform->get(SpKeypairImpl::key()), QVariant(false));
+}
+
+// The first start's guide check is still reading when the sign-in page it sent the user to
+// records its turn: the check decides on what it found at the start, so the guide waits for the
+// sign-in instead of opening over the sign-in page, signed out.
+TEST_F(GuideFlagsTest, TheSignInPagesRecordWaitsForTheGuideCheckUnderWay) {
+  auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+  vn::toolkit::ScopedTimeSource scoped(clock);
+  std::optional<bool> signInFirst;
+  GuideHelper::setInstallGuideSteps(
+      [&signInFirst](QWidget*) -> QCoro::Task<bool> {
+        co_await vn::toolkit::sleepFor(100);
+        QCoro::Task<bool> checking = GuideHelper::checkNeedSwitchLoginPage();
+        signInFirst = co_await std::move(checking);
+        co_return false;
+      },
+      {});
+  auto guide = GuideHelper::installGuide(nullptr);
+  auto record = GuideHelper::setNeedSwitchLoginPage();
+  clock->advance(100);
+  awaitTask(std::move(guide));
+  awaitTask(std::move(record));
+  GuideHelper::setInstallGuideSteps({}, {});
+  ASSERT_TRUE(signInFirst.has_value());
+  EXPECT_TRUE(*signInFirst) << "the check read the sign-in page's record made after it began";
+  EXPECT_EQ(preference(GuideHelper::switchLoginPageKey()), QVariant(true)) << "the record was lost";
+  EXPECT_FALSE(awaitTask(GuideHelper::checkNeedSwitchLoginPage()));
 }
 
 TEST_F(GuideFlagsTest, AnUnreadableOlderStoreLeavesTheGuideDue) {
