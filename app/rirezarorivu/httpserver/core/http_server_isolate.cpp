@@ -9,7 +9,6 @@
 #include <QtCore/QUrlQuery>
 
 #include <arpa/inet.h>
-#include <microhttpd.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/epoll.h>
@@ -24,6 +23,7 @@
 #include <mutex>
 #include <set>
 
+#include "http_daemon_port.h"
 #include "http_reply_port.h"
 #include "raw_response.h"
 
@@ -32,6 +32,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The HTTP library's calls, reached only once run() has found its module.
+const HttpDaemonApi& mhd() { return *httpDaemonApi(); }
 
 // The longest the loop sleeps: the shutdown command and the deadlines wake it sooner.
 constexpr int kPollMs = 100;
@@ -87,7 +90,7 @@ struct IsolateServer {
   std::chrono::milliseconds headTime() const { return std::chrono::seconds(isolate->_limits.headSeconds); }
 
   static ConnectionState* stateOf(MHD_Connection* connection) {
-    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    const MHD_ConnectionInfo* info = mhd().getConnectionInfo(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
     return info == nullptr ? nullptr : static_cast<ConnectionState*>(info->socket_context);
   }
 
@@ -99,19 +102,19 @@ struct IsolateServer {
 
   MHD_Result send(MHD_Connection* connection, int status, const QByteArray& body, const char* contentType,
                   bool cacheHeaders, bool close) const {
-    MHD_Response* response = MHD_create_response_from_buffer(static_cast<size_t>(body.size()),
-                                                             const_cast<char*>(body.constData()),
-                                                             MHD_RESPMEM_MUST_COPY);
+    MHD_Response* response = mhd().createResponseFromBuffer(static_cast<size_t>(body.size()),
+                                                            const_cast<char*>(body.constData()),
+                                                            MHD_RESPMEM_MUST_COPY);
     if (response == nullptr) return MHD_NO;
-    MHD_add_response_header(response, "Content-Type", contentType);
+    mhd().addResponseHeader(response, "Content-Type", contentType);
     if (cacheHeaders) {
-      MHD_add_response_header(response, "Cache-Control", "no-store");
-      MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+      mhd().addResponseHeader(response, "Cache-Control", "no-store");
+      mhd().addResponseHeader(response, "X-Content-Type-Options", "nosniff");
     }
-    if (close) MHD_add_response_header(response, "Connection", "close");
+    if (close) mhd().addResponseHeader(response, "Connection", "close");
     const MHD_Result queued =
-        MHD_queue_response(connection, static_cast<unsigned>(isFinalStatus(status) ? status : 502), response);
-    MHD_destroy_response(response);
+        mhd().queueResponse(connection, static_cast<unsigned>(isFinalStatus(status) ? status : 502), response);
+    mhd().destroyResponse(response);
     return queued;
   }
 
@@ -125,12 +128,12 @@ struct IsolateServer {
   }
 
   static QString header(MHD_Connection* connection, const char* name) {
-    const char* value = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name);
+    const char* value = mhd().lookupConnectionValue(connection, MHD_HEADER_KIND, name);
     return value == nullptr ? QString() : QString::fromUtf8(value);
   }
 
   bool hostAllowed(MHD_Connection* connection) const {
-    const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Host");
+    const char* host = mhd().lookupConnectionValue(connection, MHD_HEADER_KIND, "Host");
     // No Host at all is no browser (HTTP/1.1 without one is refused by the library itself).
     if (host == nullptr) return true;
     const QString value = QString::fromUtf8(host).trimmed().toLower();
@@ -140,7 +143,7 @@ struct IsolateServer {
 
   static qint64 headerBytes(MHD_Connection* connection, const PendingRequest* request) {
     qint64 total = request->target.size() + 16;
-    MHD_get_connection_values(
+    mhd().getConnectionValues(
         connection, MHD_HEADER_KIND,
         [](void* cls, MHD_ValueKind, const char* key, const char* value) -> MHD_Result {
           *static_cast<qint64*>(cls) += static_cast<qint64>(std::strlen(key) + (value ? std::strlen(value) : 0) + 4);
@@ -173,13 +176,13 @@ struct IsolateServer {
       request->answeredEarly = true;
       return sendJson(connection, 403, errorJson(403, u"Forbidden: Host not allowed"_s, false), true);
     }
-    if (MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Origin") != nullptr) {
+    if (mhd().lookupConnectionValue(connection, MHD_HEADER_KIND, "Origin") != nullptr) {
       request->answeredEarly = true;
       return sendJson(connection, 403, errorJson(403, u"Forbidden: Origin not allowed"_s, false), true);
     }
     if (method == u"POST"_s || method == u"PUT"_s) {
-      const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Content-Length");
-      const char* encoding = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Transfer-Encoding");
+      const char* length = mhd().lookupConnectionValue(connection, MHD_HEADER_KIND, "Content-Length");
+      const char* encoding = mhd().lookupConnectionValue(connection, MHD_HEADER_KIND, "Transfer-Encoding");
       bool ok = false;
       const qint64 declared = length == nullptr ? -1 : QByteArray(length).trimmed().toLongLong(&ok);
       if (encoding != nullptr || !ok || declared < 0 || declared > isolate->_limits.maxBodyBytes) {
@@ -229,7 +232,7 @@ struct IsolateServer {
     }
     splitTarget(request->target, &task.path, &task.queryParameters);
     log(u"info"_s, u"[thread][tool-server] recv request: "_s + method + u" "_s + task.path);
-    MHD_get_connection_values(
+    mhd().getConnectionValues(
         connection, MHD_HEADER_KIND,
         [](void* cls, MHD_ValueKind, const char* key, const char* value) -> MHD_Result {
           auto* headers = static_cast<QMap<QString, QString>*>(cls);
@@ -256,14 +259,14 @@ struct IsolateServer {
     task.taskId = QString::number(QDateTime::currentMSecsSinceEpoch() * 1000) + u"-"_s + QString::number(inFlight);
     const int fd = wakeFd;
     request->port = std::make_shared<HttpReplyPort>([connection, fd] {
-      MHD_resume_connection(connection);
+      mhd().resumeConnection(connection);
       if (fd >= 0) ::eventfd_write(fd, 1);
     });
     task.replyPort = request->port;
     request->deadline = Clock::now() + std::chrono::seconds(seconds);
     request->dispatched = true;
     waiting.insert(request);
-    MHD_suspend_connection(connection);
+    mhd().suspendConnection(connection);
     Q_EMIT isolate->taskPosted(std::move(task));
     return MHD_YES;
   }
@@ -303,7 +306,7 @@ struct IsolateServer {
         continue;
       }
       request->result = RawResponse::error(QString(), 504, u"Gateway Timeout"_s, 504);
-      MHD_resume_connection(request->connection);
+      mhd().resumeConnection(request->connection);
       wake();
     }
     int closed = 0;
@@ -314,7 +317,7 @@ struct IsolateServer {
         continue;
       }
       // The library sees the end of the stream on its next run and closes the connection itself.
-      const MHD_ConnectionInfo* info = MHD_get_connection_info(state->connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+      const MHD_ConnectionInfo* info = mhd().getConnectionInfo(state->connection, MHD_CONNECTION_INFO_CONNECTION_FD);
       if (info == nullptr) continue;
       ::shutdown(info->connect_fd, SHUT_RDWR);
       state->closing = true;
@@ -334,7 +337,7 @@ struct IsolateServer {
     for (PendingRequest* request : waiting) {
       request->drop = true;
       if (!request->result && !request->port->close()) {
-        MHD_resume_connection(request->connection);
+        mhd().resumeConnection(request->connection);
         wake();
       }
       request->result = HttpResult();
@@ -419,11 +422,11 @@ void onConnection(void* cls, MHD_Connection* connection, void** socketContext, M
 // only at the end of that wait.
 void runOnce(MHD_Daemon* daemon, int epollFd, int wakeFd, int waitMs) {
   if (epollFd < 0) {
-    MHD_run_wait(daemon, waitMs);
+    mhd().runWait(daemon, waitMs);
     return;
   }
   MHD_UNSIGNED_LONG_LONG libraryMs = 0;
-  if (MHD_get_timeout(daemon, &libraryMs) == MHD_YES) {
+  if (mhd().getTimeout(daemon, &libraryMs) == MHD_YES) {
     waitMs = static_cast<int>(std::min<MHD_UNSIGNED_LONG_LONG>(libraryMs, static_cast<MHD_UNSIGNED_LONG_LONG>(waitMs)));
   }
   pollfd fds[2] = {{epollFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
@@ -431,7 +434,7 @@ void runOnce(MHD_Daemon* daemon, int epollFd, int wakeFd, int waitMs) {
     eventfd_t count = 0;
     ::eventfd_read(wakeFd, &count);
   }
-  MHD_run(daemon);
+  mhd().run(daemon);
 }
 
 }  // namespace
@@ -441,6 +444,9 @@ HttpServerIsolate::HttpServerIsolate(quint16 port, HttpServerLimits limits, QObj
   qRegisterMetaType<HttpRequestTask>();
   qRegisterMetaType<HttpErrorResponse>();
   setObjectName(u"tool-server"_s);
+  // The module is opened here, on the thread that makes the server, so that its log lines and its
+  // first load happen before the server thread needs it.
+  httpDaemonApi();
 }
 
 HttpServerIsolate::~HttpServerIsolate() {
@@ -455,6 +461,12 @@ void HttpServerIsolate::requestShutdown() {
 }
 
 void HttpServerIsolate::run() {
+  if (httpDaemonApi() == nullptr) {
+    const QString error = u"Failed to start the tool server: "_s + httpDaemonLoadError();
+    Q_EMIT logLine(u"error"_s, u"Server Isolate: "_s + error);
+    Q_EMIT failed(HttpErrorResponse{u"error"_s, error, {}});
+    return;
+  }
   IsolateServer server;
   server.isolate = this;
   server.port = _port;
@@ -463,8 +475,8 @@ void HttpServerIsolate::run() {
   address.sin_family = AF_INET;
   address.sin_port = htons(_port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool epoll = server.wakeFd >= 0 && MHD_is_feature_supported(MHD_FEATURE_EPOLL) == MHD_YES;
-  MHD_Daemon* daemon = MHD_start_daemon(
+  const bool epoll = server.wakeFd >= 0 && mhd().isFeatureSupported(MHD_FEATURE_EPOLL) == MHD_YES;
+  MHD_Daemon* daemon = mhd().startDaemon(
       MHD_ALLOW_SUSPEND_RESUME | (epoll ? static_cast<unsigned int>(MHD_USE_EPOLL) : 0U), _port, nullptr, nullptr, &onAccess, &server,
       MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_URI_LOG_CALLBACK, &onUri, &server, MHD_OPTION_NOTIFY_COMPLETED,
       &onCompleted, &server, MHD_OPTION_NOTIFY_CONNECTION, &onConnection, &server, MHD_OPTION_CONNECTION_LIMIT,
@@ -481,14 +493,14 @@ void HttpServerIsolate::run() {
   }
   int epollFd = -1;
   if (epoll) {
-    const MHD_DaemonInfo* poller = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_EPOLL_FD);
+    const MHD_DaemonInfo* poller = mhd().getDaemonInfo(daemon, MHD_DAEMON_INFO_EPOLL_FD);
     epollFd = poller != nullptr ? poller->epoll_fd : -1;
   }
   {
     const std::lock_guard lock(_wakeLock);
     _wakeFd = server.wakeFd;
   }
-  const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
+  const MHD_DaemonInfo* info = mhd().getDaemonInfo(daemon, MHD_DAEMON_INFO_BIND_PORT);
   server.port = info != nullptr ? info->port : _port;
   server.log(u"info"_s, u"Server Isolate: Listening on HTTP localhost:"_s + QString::number(server.port));
   Q_EMIT controlPortReady(server.port);
@@ -501,7 +513,7 @@ void HttpServerIsolate::run() {
   server.log(u"info"_s, u"Server Isolate: Received shutdown command, closing server..."_s);
   server.dropWaiting();
   for (int round = 0; round < 20 && !server.waiting.empty(); ++round) runOnce(daemon, epollFd, server.wakeFd, 10);
-  MHD_stop_daemon(daemon);
+  mhd().stopDaemon(daemon);
   {
     const std::lock_guard lock(_wakeLock);
     _wakeFd = -1;

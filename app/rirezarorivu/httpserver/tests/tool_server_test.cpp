@@ -1,4 +1,8 @@
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QJsonObject>
+#include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -10,11 +14,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cerrno>
 #include <future>
 #include <thread>
 #include <vector>
 
+#include "http_daemon_port.h"
 #include "token_verdict_cache.h"
 #include "tool_server_fixture.h"
 
@@ -288,6 +294,36 @@ TEST_F(ToolServerTest, ABoundPortFailsTheStart) {
   EXPECT_THROW(vn::test::awaitTask(second.start(interceptor, port)), std::runtime_error);
   EXPECT_FALSE(second.isRunning());
   EXPECT_TRUE(log.contains(u"Error: Server failed to start: "_s));
+}
+
+// The HTTP library comes from a module the server opens: the build's gives every call, and a place
+// without it, or with a file that is no such module, is an error that says why, never a crash.
+TEST(ToolServerModuleTest, TheBuildsModuleGivesEveryCallAndOtherPlacesSayWhyTheyGiveNone) {
+  const HttpDaemonApi* api = httpDaemonApi();
+  ASSERT_NE(api, nullptr) << httpDaemonLoadError().toStdString();
+  const auto* calls = reinterpret_cast<void* const*>(api);
+  for (std::size_t i = 0; i < sizeof(HttpDaemonApi) / sizeof(void*); ++i) EXPECT_NE(calls[i], nullptr) << i;
+
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString missing = folder.filePath(u"libvn_http_daemon.so"_s);
+  const QString notALibrary = folder.filePath(u"text/libvn_http_daemon.so"_s);
+  ASSERT_TRUE(QDir().mkpath(folder.filePath(u"text"_s)));
+  QFile text(notALibrary);
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("not a library\n");
+  text.close();
+  struct Case {
+    const char* name;
+    QStringList paths;
+    const char* said;
+  };
+  for (const Case& c : {Case{"nothing there", {missing}, "missing"}, Case{"no place at all", {}, "missing"},
+                        Case{"a file that is no library", {notALibrary}, "libvn_http_daemon.so"}}) {
+    QString error;
+    EXPECT_EQ(openHttpDaemonModule(c.paths, &error), nullptr) << c.name;
+    EXPECT_TRUE(error.contains(QLatin1StringView(c.said))) << c.name << ": " << error.toStdString();
+  }
 }
 
 namespace {
