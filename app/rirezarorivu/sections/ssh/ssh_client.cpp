@@ -4,7 +4,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 
-#include <libssh/libssh.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -33,9 +32,14 @@
 #include <utility>
 #include <vector>
 
+#include "ssh_port.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The SSH library's calls, reached only once a connect has found its module.
+const SshApi& ssh() { return *sshApi(); }
 
 // Opens a TCP connection within `timeoutMs`; the socket, or -1 with `error` set.
 // `publish` learns each socket while it connects, so that a closing client can cut the wait.
@@ -92,7 +96,7 @@ int sshClientOpenSocket(const QString& host, int port, int timeoutMs, QString& e
   return fd;
 }
 
-QString sshClientError(ssh_session session) { return QString::fromUtf8(ssh_get_error(session)); }
+QString sshClientError(ssh_session session) { return QString::fromUtf8(ssh().getError(session)); }
 
 // Whether the processor has AES and carry-less multiplication instructions, which make AES-GCM
 // the cheapest of the ciphers offered.
@@ -260,12 +264,16 @@ class SshClient::Worker {
       result.error = u"already connected"_s;
       return result;
     }
+    if (sshApi() == nullptr) {
+      result.error = sshLoadError();
+      return result;
+    }
     const int fd = sshClientOpenSocket(host, port, timeoutMs, result.error, [this](int live) {
       const std::lock_guard lock(_fdMutex);
       _liveFd = live;
     });
     if (fd < 0) return result;
-    _session = ssh_new();
+    _session = ssh().newSession();
     if (_session == nullptr) {
       {
         const std::lock_guard lock(_fdMutex);
@@ -278,40 +286,40 @@ class SshClient::Worker {
     socket_t socket = fd;
     long timeoutSeconds = std::max(1, timeoutMs / 1000);
     int verbosity = SSH_LOG_NOLOG;
-    ssh_options_set(_session, SSH_OPTIONS_HOST, host.toUtf8().constData());
-    ssh_options_set(_session, SSH_OPTIONS_FD, &socket);
-    ssh_options_set(_session, SSH_OPTIONS_TIMEOUT, &timeoutSeconds);
-    ssh_options_set(_session, SSH_OPTIONS_LOG_VERBOSITY, &verbosity);
+    ssh().optionsSet(_session, SSH_OPTIONS_HOST, host.toUtf8().constData());
+    ssh().optionsSet(_session, SSH_OPTIONS_FD, &socket);
+    ssh().optionsSet(_session, SSH_OPTIONS_TIMEOUT, &timeoutSeconds);
+    ssh().optionsSet(_session, SSH_OPTIONS_LOG_VERBOSITY, &verbosity);
     // No user configuration file of this machine changes where or how the window connects.
     int noConfig = 0;
-    ssh_options_set(_session, SSH_OPTIONS_PROCESS_CONFIG, &noConfig);
+    ssh().optionsSet(_session, SSH_OPTIONS_PROCESS_CONFIG, &noConfig);
     if (const QByteArray ciphers = SshClient::preferredCiphers(); !ciphers.isEmpty()) {
-      ssh_options_set(_session, SSH_OPTIONS_CIPHERS_C_S, ciphers.constData());
-      ssh_options_set(_session, SSH_OPTIONS_CIPHERS_S_C, ciphers.constData());
+      ssh().optionsSet(_session, SSH_OPTIONS_CIPHERS_C_S, ciphers.constData());
+      ssh().optionsSet(_session, SSH_OPTIONS_CIPHERS_S_C, ciphers.constData());
     }
-    if (ssh_connect(_session) != SSH_OK) {  // the session owns the socket from here on
+    if (ssh().connect(_session) != SSH_OK) {  // the session owns the socket from here on
       result.error = sshClientError(_session);
       _closeSession();
       return result;
     }
     ssh_key key = nullptr;
-    if (ssh_get_server_publickey(_session, &key) != SSH_OK || key == nullptr) {
+    if (ssh().getServerPublickey(_session, &key) != SSH_OK || key == nullptr) {
       result.error = u"the server sent no host key"_s;
       _closeSession();
       return result;
     }
     unsigned char* hash = nullptr;
     size_t hashLength = 0;
-    const int hashed = ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &hashLength);
-    result.hostKey.type = QString::fromUtf8(ssh_key_type_to_char(ssh_key_type(key)));
-    ssh_key_free(key);
+    const int hashed = ssh().getPublickeyHash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &hashLength);
+    result.hostKey.type = QString::fromUtf8(ssh().keyTypeToChar(ssh().keyType(key)));
+    ssh().keyFree(key);
     if (hashed != SSH_OK) {
       result.error = u"cannot hash the host key"_s;
       _closeSession();
       return result;
     }
     const QByteArray digest(reinterpret_cast<const char*>(hash), static_cast<qsizetype>(hashLength));
-    ssh_clean_pubkey_hash(&hash);
+    ssh().cleanPubkeyHash(&hash);
     result.hostKey.fingerprint =
         u"SHA256:"_s + QString::fromLatin1(digest.toBase64(QByteArray::OmitTrailingEquals));
     result.ok = true;
@@ -324,8 +332,8 @@ class SshClient::Worker {
       result.error = u"not connected"_s;
       return result;
     }
-    ssh_options_set(_session, SSH_OPTIONS_USER, user.constData());
-    const int rc = ssh_userauth_password(_session, nullptr, password.constData());
+    ssh().optionsSet(_session, SSH_OPTIONS_USER, user.constData());
+    const int rc = ssh().userauthPassword(_session, nullptr, password.constData());
     password.fill('\0');
     if (rc == SSH_AUTH_SUCCESS) {
       result.ok = true;
@@ -341,13 +349,13 @@ class SshClient::Worker {
       result.error = u"not connected"_s;
       return result;
     }
-    _channel = ssh_channel_new(_session);
-    if (_channel == nullptr || ssh_channel_open_session(_channel) != SSH_OK ||
-        ssh_channel_request_pty_size(_channel, pty.terminalType.toUtf8().constData(), std::max(1, pty.columns),
-                                     std::max(1, pty.rows)) != SSH_OK ||
-        ssh_channel_request_shell(_channel) != SSH_OK) {
+    _channel = ssh().channelNew(_session);
+    if (_channel == nullptr || ssh().channelOpenSession(_channel) != SSH_OK ||
+        ssh().channelRequestPtySize(_channel, pty.terminalType.toUtf8().constData(), std::max(1, pty.columns),
+                                    std::max(1, pty.rows)) != SSH_OK ||
+        ssh().channelRequestShell(_channel) != SSH_OK) {
       result.error = sshClientError(_session);
-      if (_channel != nullptr) ssh_channel_free(_channel);
+      if (_channel != nullptr) ssh().channelFree(_channel);
       _channel = nullptr;
       return result;
     }
@@ -359,7 +367,7 @@ class SshClient::Worker {
     if (_channel == nullptr || _ended) return;
     qsizetype sent = 0;
     while (sent < bytes.size()) {
-      const int n = ssh_channel_write(_channel, bytes.constData() + sent, static_cast<uint32_t>(bytes.size() - sent));
+      const int n = ssh().channelWrite(_channel, bytes.constData() + sent, static_cast<uint32_t>(bytes.size() - sent));
       if (n <= 0) return;
       sent += n;
     }
@@ -367,19 +375,19 @@ class SshClient::Worker {
 
   void changeWindowSize(int columns, int rows) {
     if (_channel == nullptr || _ended) return;
-    ssh_channel_change_pty_size(_channel, std::max(1, columns), std::max(1, rows));
+    ssh().channelChangePtySize(_channel, std::max(1, columns), std::max(1, rows));
   }
 
   void _closeSession() {
     if (_channel != nullptr) {
-      ssh_channel_close(_channel);
-      ssh_channel_free(_channel);
+      ssh().channelClose(_channel);
+      ssh().channelFree(_channel);
       _channel = nullptr;
     }
     if (_session != nullptr) {
       const std::lock_guard lock(_fdMutex);
-      ssh_disconnect(_session);
-      ssh_free(_session);
+      ssh().disconnect(_session);
+      ssh().freeSession(_session);
       _session = nullptr;
       _liveFd = -1;
     }
@@ -402,7 +410,7 @@ class SshClient::Worker {
       if (_stop) break;
       // A full hand-over waits for the window, which wakes the worker when it took its part.
       const bool reading = _channel != nullptr && !_ended && !_handOver->full();
-      pollfd fds[2] = {{_wake, POLLIN, 0}, {reading ? ssh_get_fd(_session) : -1, POLLIN, 0}};
+      pollfd fds[2] = {{_wake, POLLIN, 0}, {reading ? ssh().getFd(_session) : -1, POLLIN, 0}};
       ::poll(fds, reading ? 2 : 1, reading ? 200 : -1);
       if (fds[0].revents & POLLIN) {
         uint64_t count = 0;
@@ -429,7 +437,7 @@ class SshClient::Worker {
         // A large read becomes the piece the window gets as it is; a small one is copied out, so
         // that small pieces never each hold a whole read's room in the hand-over.
         if (_readBuffer.size() != kRead) _readBuffer.resize(kRead);
-        const int n = ssh_channel_read_nonblocking(_channel, _readBuffer.data(), kRead, isStderr);
+        const int n = ssh().channelReadNonblocking(_channel, _readBuffer.data(), kRead, isStderr);
         if (n > 0) {
           any = true;
           QByteArray piece;
@@ -445,10 +453,10 @@ class SshClient::Worker {
       if (starved) return;
     }
     if (_channel == nullptr) return;
-    if (ssh_channel_is_eof(_channel) != 0 || ssh_channel_is_closed(_channel) != 0 ||
-        ssh_is_connected(_session) == 0) {
+    if (ssh().channelIsEof(_channel) != 0 || ssh().channelIsClosed(_channel) != 0 ||
+        ssh().isConnected(_session) == 0) {
       _ended = true;
-      const int status = ssh_channel_get_exit_status(_channel);
+      const int status = ssh().channelGetExitStatus(_channel);
       _closeSession();
       // Told after the output still waiting in the hand-over.
       if (_handOver->end(status)) _notifyOwner();
@@ -490,7 +498,10 @@ QByteArray SshClient::preferredCiphers() {
       "aes256-gcm@openssh.com,chacha20-poly1305@openssh.com,aes128-gcm@openssh.com,aes256-ctr,aes192-ctr,aes128-ctr");
 }
 
-SshClient::SshClient(QObject* parent) : QObject(parent), _worker(std::make_unique<Worker>(this)) {}
+SshClient::SshClient(QObject* parent) : QObject(parent), _worker(std::make_unique<Worker>(this)) {
+  // The module is opened by the thread that makes the client, before its worker needs it.
+  sshApi();
+}
 
 SshClient::~SshClient() {
   *_alive = false;

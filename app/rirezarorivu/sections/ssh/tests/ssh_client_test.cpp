@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
 #include <QtNetwork/QTcpServer>
 
+#include <cstddef>
 #include <memory>
 
 #include "ssh_client.h"
+#include "ssh_port.h"
 #include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -53,6 +59,36 @@ TEST(SshClientTest, StepsWithoutAConnectionFailAndWritesAreDropped) {
   client.write("ls\r");
   client.changeWindowSize(80, 24, 0, 0);
   client.close();
+}
+
+// The SSH library comes from a module the client opens: the build's gives every call, and a place
+// without it, or with a file that is no such module, is an error that says why, never a crash.
+TEST(SshClientTest, TheBuildsModuleGivesEveryCallAndOtherPlacesSayWhyTheyGiveNone) {
+  const SshApi* api = sshApi();
+  ASSERT_NE(api, nullptr) << sshLoadError().toStdString();
+  const auto* calls = reinterpret_cast<void* const*>(api);
+  for (std::size_t i = 0; i < sizeof(SshApi) / sizeof(void*); ++i) EXPECT_NE(calls[i], nullptr) << i;
+
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString missing = folder.filePath(u"libvn_ssh.so"_s);
+  const QString notALibrary = folder.filePath(u"text/libvn_ssh.so"_s);
+  ASSERT_TRUE(QDir().mkpath(folder.filePath(u"text"_s)));
+  QFile text(notALibrary);
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("not a library\n");
+  text.close();
+  struct Case {
+    const char* name;
+    QStringList paths;
+    const char* said;
+  };
+  for (const Case& c : {Case{"nothing there", {missing}, "missing"}, Case{"no place at all", {}, "missing"},
+                        Case{"a file that is no library", {notALibrary}, "libvn_ssh.so"}}) {
+    QString error;
+    EXPECT_EQ(openSshModule(c.paths, &error), nullptr) << c.name;
+    EXPECT_TRUE(error.contains(QLatin1StringView(c.said))) << c.name << ": " << error.toStdString();
+  }
 }
 
 }  // namespace
