@@ -5,13 +5,12 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <zlib.h>
 
 #include <memory>
 #include <vector>
 
+#include "archive_port.h"
 #include "nabbit_exception.h"
 #include "nabbit_manager.h"
 #include "vn_logger.h"
@@ -21,6 +20,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr qsizetype kBuffer = 1'048'576;
+
+// The archive library's calls, reached only once the extraction has found its module.
+const ArchiveApi& lib() { return *archiveApi(); }
 
 void inflateInto(const QString& archive, const QString& tarPath) {
   gzFile in = gzopen(QFile::encodeName(archive).constData(), "rb");
@@ -49,19 +51,20 @@ void inflateInto(const QString& archive, const QString& tarPath) {
 }
 
 struct ArchiveCloser {
-  void operator()(struct archive* reader) const { archive_read_free(reader); }
+  void operator()(struct archive* reader) const { lib().readFree(reader); }
 };
 
 }  // namespace
 
 void NabbitManager::_extractWithArchive(QString archive, QString target) {
+  if (archiveApi() == nullptr) throw NabbitException(QString(u"tar: "_s + archiveLoadError()).toStdString());
   const QString tarPath = archive + u".temp.tar"_s;
   inflateInto(archive, tarPath);
-  std::unique_ptr<struct archive, ArchiveCloser> reader(archive_read_new());
-  archive_read_support_format_tar(reader.get());
-  archive_read_support_format_gnutar(reader.get());
-  if (archive_read_open_filename(reader.get(), QFile::encodeName(tarPath).constData(), 10240) != ARCHIVE_OK) {
-    const QString message = QString::fromUtf8(archive_error_string(reader.get()));
+  std::unique_ptr<struct archive, ArchiveCloser> reader(lib().readNew());
+  lib().readSupportFormatTar(reader.get());
+  lib().readSupportFormatGnutar(reader.get());
+  if (lib().readOpenFilename(reader.get(), QFile::encodeName(tarPath).constData(), 10240) != ARCHIVE_OK) {
+    const QString message = QString::fromUtf8(lib().errorString(reader.get()));
     QFile::remove(tarPath);
     throw NabbitException(QString(u"tar: "_s + message).toStdString());
   }
@@ -69,13 +72,13 @@ void NabbitManager::_extractWithArchive(QString archive, QString target) {
   struct archive_entry* entry = nullptr;
   QString failure;
   for (;;) {
-    const int status = archive_read_next_header(reader.get(), &entry);
+    const int status = lib().readNextHeader(reader.get(), &entry);
     if (status == ARCHIVE_EOF) break;
     if (status < ARCHIVE_WARN) {
-      failure = QString::fromUtf8(archive_error_string(reader.get()));
+      failure = QString::fromUtf8(lib().errorString(reader.get()));
       break;
     }
-    const QString stored = QString::fromUtf8(archive_entry_pathname(entry));
+    const QString stored = QString::fromUtf8(lib().entryPathname(entry));
     QString name = stored;
     name.replace(u'\\', u'/');
     if (name.startsWith(u"./"_s)) name.remove(0, 2);
@@ -85,7 +88,7 @@ void NabbitManager::_extractWithArchive(QString archive, QString target) {
       continue;
     }
     const QString output = target + u'/' + name;
-    if (archive_entry_filetype(entry) == AE_IFDIR) {
+    if (lib().entryFiletype(entry) == AE_IFDIR) {
       QDir().mkpath(output);
       continue;
     }
@@ -97,9 +100,9 @@ void NabbitManager::_extractWithArchive(QString archive, QString target) {
       break;
     }
     for (;;) {
-      const la_ssize_t read = archive_read_data(reader.get(), buffer.data(), buffer.size());
+      const la_ssize_t read = lib().readData(reader.get(), buffer.data(), buffer.size());
       if (read < 0) {
-        failure = QString::fromUtf8(archive_error_string(reader.get()));
+        failure = QString::fromUtf8(lib().errorString(reader.get()));
         break;
       }
       if (read == 0) break;
@@ -111,7 +114,7 @@ void NabbitManager::_extractWithArchive(QString archive, QString target) {
     if (!failure.isEmpty()) break;
     // Modes and times are not taken over, except that a program stays one: on this platform the
     // agent cannot start without its executable bit.
-    if ((archive_entry_perm(entry) & 0111) != 0) {
+    if ((lib().entryPerm(entry) & 0111) != 0) {
       file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
   }

@@ -3,9 +3,12 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
 #include <QtWidgets/QWidget>
@@ -14,10 +17,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <list>
 #include <stdexcept>
 
 #include "app_controllers.h"
+#include "archive_port.h"
 #include "await_task.h"
 #include "download_cancel_token.h"
 #include "manual_time_source.h"
@@ -674,4 +679,34 @@ TEST_F(NabbitManagerTest, WithoutTarThePackageIsReadInTheAppAndEntriesLeavingThe
   EXPECT_EQ(x.readAll(), QByteArray("x"));
   EXPECT_FALSE(QFileInfo::exists(programFolder + u"/../Nabbit-1.0.0.tar.gz.temp.tar"_s));
   ASSERT_TRUE(vn::test::waitUntil([&] { return process->isRunning(); })) << log.lines().join(u'\n').toStdString();
+}
+
+// The archive library comes from a module the package reading opens: the build's gives every call,
+// and a place without it, or with a file that is no such module, is an error that says why.
+TEST(NabbitArchiveModuleTest, TheBuildsModuleGivesEveryCallAndOtherPlacesSayWhyTheyGiveNone) {
+  const ArchiveApi* api = archiveApi();
+  ASSERT_NE(api, nullptr) << archiveLoadError().toStdString();
+  const auto* calls = reinterpret_cast<void* const*>(api);
+  for (std::size_t i = 0; i < sizeof(ArchiveApi) / sizeof(void*); ++i) EXPECT_NE(calls[i], nullptr) << i;
+
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString missing = folder.filePath(u"libvn_archive.so"_s);
+  const QString notALibrary = folder.filePath(u"text/libvn_archive.so"_s);
+  ASSERT_TRUE(QDir().mkpath(folder.filePath(u"text"_s)));
+  QFile text(notALibrary);
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("not a library\n");
+  text.close();
+  struct Case {
+    const char* name;
+    QStringList paths;
+    const char* said;
+  };
+  for (const Case& c : {Case{"nothing there", {missing}, "missing"}, Case{"no place at all", {}, "missing"},
+                        Case{"a file that is no library", {notALibrary}, "libvn_archive.so"}}) {
+    QString error;
+    EXPECT_EQ(openArchiveModule(c.paths, &error), nullptr) << c.name;
+    EXPECT_TRUE(error.contains(QLatin1StringView(c.said))) << c.name << ": " << error.toStdString();
+  }
 }
