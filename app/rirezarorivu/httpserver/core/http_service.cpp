@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 #include "http_reply_port.h"
@@ -110,9 +111,12 @@ QCoro::Task<> HttpService::start(std::shared_ptr<McpAuthInterceptor> interceptor
     _boundPort = bound;
     Q_EMIT isolateReported();
   });
-  connect(isolate, &HttpServerIsolate::failed, this, [this](const HttpErrorResponse& error) {
+  // The isolate's own reason goes into the start's failure: a missing HTTP module is not a port.
+  auto failure = std::make_shared<QString>();
+  connect(isolate, &HttpServerIsolate::failed, this, [this, failure](const HttpErrorResponse& error) {
+    *failure = error.message.isEmpty() ? u"Unknown error"_s : error.message;
     Q_EMIT isolateReported();
-    _handleServerError(error.message.isEmpty() ? u"Unknown error"_s : error.message);
+    _handleServerError(*failure);
   });
   connect(isolate, &HttpServerIsolate::shutdownDone, this, &HttpService::isolateShutdown);
   QPointer<HttpServerIsolate> watched = isolate;
@@ -128,6 +132,7 @@ QCoro::Task<> HttpService::start(std::shared_ptr<McpAuthInterceptor> interceptor
       QCoro::Task<> stopping = stop();
       co_await std::move(stopping);
     }
+    if (!failure->isEmpty()) throw std::runtime_error(failure->toStdString());
     throw std::runtime_error("the tool server could not bind its port");
   }
 }

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cerrno>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -291,7 +292,14 @@ TEST_F(ToolServerTest, ABoundPortFailsTheStart) {
   useLocalToken();
   startServer();
   HttpService second;
-  EXPECT_THROW(vn::test::awaitTask(second.start(interceptor, port)), std::runtime_error);
+  // The start's failure carries the server's own reason, which the manager logs.
+  std::string reason;
+  try {
+    vn::test::awaitTask(second.start(interceptor, port));
+  } catch (const std::runtime_error& error) {
+    reason = error.what();
+  }
+  EXPECT_NE(reason.find("Failed to bind 127.0.0.1:" + std::to_string(port)), std::string::npos) << reason;
   EXPECT_FALSE(second.isRunning());
   EXPECT_TRUE(log.contains(u"Error: Server failed to start: "_s));
 }
