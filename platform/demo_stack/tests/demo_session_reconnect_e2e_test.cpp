@@ -94,15 +94,20 @@ TEST_F(DemoSessionReconnectE2eTest, EndingASessionWhoseReconnectFailedLeavesNoRe
                {u"header"_s, QJsonObject{{u"scope"_s, 1}, {u"type"_s, 0}, {u"id"_s, pluginId}, {u"reserved"_s, 0},
                                          {u"args"_s, lost}}}}));
 
-  // The session tries to reconnect, with its snapshot kept in the user settings meanwhile.
+  // The session tries to reconnect, with its snapshot kept in the user settings meanwhile. The
+  // refused verification ends the try within milliseconds and drops the snapshot again, so the
+  // kept one is looked for among all the writes, not only the last.
+  QJsonObject kept;
   ASSERT_TRUE(waitUntil(
       [&] {
-        const QList<QJsonObject> writes = userPartWrites();
-        return !writes.isEmpty() && writes.last().value(u"pendingReconnectRestore"_s).toBool();
+        for (const QJsonObject& write : userPartWrites()) {
+          if (write.value(u"pendingReconnectRestore"_s).toBool()) kept = write;
+        }
+        return !kept.isEmpty();
       },
       30000))
       << "no reconnect snapshot was kept; " << consoleTail(120).toStdString();
-  EXPECT_FALSE(userPartWrites().last().value(u"reconnectSid"_s).toString().isEmpty());
+  EXPECT_FALSE(kept.value(u"reconnectSid"_s).toString().isEmpty());
   ASSERT_TRUE(waitUntil([&] { return consoleHas("reconnect verify failed,reconnect aborted"); }, 60000))
       << "the reconnect was not refused; " << consoleTail(120).toStdString();
   vn::test::saveScreen(display.grabWindow(live.xid), u"DemoSessionReconnectE2eTest_lost"_s);

@@ -143,8 +143,16 @@ TEST_F(DemoSetupE2eTest, SignedOutTheSettingsListEightAndLockAsksToSignInSignedI
       30000);
   vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_lockDialog"_s);
   ASSERT_TRUE(dialogShown) << "no dialog with a blue button in the middle of the window";
-  texts = shownTexts();
-  EXPECT_TRUE(findEither(texts, u"设备名称"_s, u"Device Name"_s));
+  // The page's information rows are made again when the service's answers change them, as the
+  // link coming up does about now; the new rows show on the next turn of the app's loop, before
+  // anything is painted, and a report asked for in between has none.
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        texts = shownTexts();
+        return findEither(texts, u"设备名称"_s, u"Device Name"_s).has_value();
+      },
+      10000))
+      << joined(texts).toStdString() << "\n" << consoleTail().toStdString();
 
   // "Account login" asks for the sign-in page; the sign-in goes on from there.
   click(button.center());
