@@ -18,6 +18,7 @@
 #include "hardware_mgr_host_source.h"
 #include "host_account_source.h"
 #include "build_land_space.h"
+#include "connectivity_info.h"
 #include "ctrl_status_bar_startup.h"
 #include "index_page.h"
 #include "log_logger.h"
@@ -83,6 +84,8 @@ void startWarmupOnce() {
   Owned& state = owned();
   if (state.warmupStarted || state.finished) return;
   state.warmupStarted = true;
+  // Before the warm-up takes the loader's lock: the network backend's plug-ins load here.
+  vn::toolkit::ConnectivityInfo::instance().release();
   startWarmupPluginModules();
 }
 
@@ -174,6 +177,9 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   LoginAppAccount::installForMainWindow();
   RootPage::setIndexPageBuilder([](QWidget* parent) -> QWidget* { return new IndexPage(parent); });
   BuildLandSpace::install();
+  // The network checker made with the providers starts the connectivity watch, whose backend
+  // loads some 3 ms of plug-ins the first frame does not need; it begins with the warm-up.
+  vn::toolkit::ConnectivityInfo::instance().hold();
   owned().scope = std::make_unique<ProviderScope>(ProviderRegister::offerProvider());
   owned().window = std::make_unique<MainWindow>();
   MainWindow* window = owned().window.get();

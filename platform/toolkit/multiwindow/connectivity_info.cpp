@@ -35,6 +35,18 @@ ConnectivityInfo& ConnectivityInfo::instance() {
 void ConnectivityInfo::start() {
   if (_started) return;
   _started = true;
+  if (!_held) begin();
+}
+
+void ConnectivityInfo::hold() { _held = true; }
+
+void ConnectivityInfo::release() {
+  if (!_held) return;
+  _held = false;
+  if (_started) begin();
+}
+
+void ConnectivityInfo::begin() {
   if (qEnvironmentVariable("VN_WINDOW_TEST_SEAM") == u"1"_s) return;
   if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability |
                                                  QNetworkInformation::Feature::TransportMedium)) {

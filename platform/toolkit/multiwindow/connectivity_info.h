@@ -18,6 +18,11 @@ class ConnectivityInfo final : public QObject {
 
   // Begins watching; each observation is reported by `changed`, also when it repeats.
   void start();
+  // Holds the watch's beginning (loading the backend's plug-ins, some 3 ms) until released: the
+  // main window's start holds it until its first frame, which needs no observation. A start()
+  // while held begins on release.
+  void hold();
+  void release();
   // Reports `kind` as if the platform had (tests, through the hub's control socket).
   void inject(const QString& kind);
 
@@ -30,8 +35,10 @@ class ConnectivityInfo final : public QObject {
  private:
   ConnectivityInfo() = default;
   void report(const QString& kind);
+  void begin();
 
   bool _started = false;
+  bool _held = false;
   QString _lastPolled;
   QTimer* _poll = nullptr;
 };
