@@ -6,10 +6,15 @@
 
 using vn::toolkit::ConnectivityInfo;
 
-// Each test runs in a process of its own, so the watch and Qt's backend start unloaded.
+// One test: the watch is one per process, and what it loads stays loaded.
 TEST(ConnectivityInfoTest, AHeldStartLoadsTheBackendOnlyOnRelease) {
-  ASSERT_EQ(QNetworkInformation::instance(), nullptr);
+  if (QNetworkInformation::instance() != nullptr) GTEST_SKIP() << "a backend was loaded before this test";
   ConnectivityInfo& info = ConnectivityInfo::instance();
+  // A release with no start meanwhile begins nothing.
+  info.hold();
+  info.release();
+  EXPECT_EQ(QNetworkInformation::instance(), nullptr);
+
   info.hold();
   info.start();
   info.start();
@@ -20,11 +25,4 @@ TEST(ConnectivityInfoTest, AHeldStartLoadsTheBackendOnlyOnRelease) {
     EXPECT_FALSE(QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability |
                                                             QNetworkInformation::Feature::TransportMedium));
   }
-}
-
-TEST(ConnectivityInfoTest, AReleaseBeforeAnyStartBeginsNothing) {
-  ConnectivityInfo& info = ConnectivityInfo::instance();
-  info.hold();
-  info.release();
-  EXPECT_EQ(QNetworkInformation::instance(), nullptr);
 }
