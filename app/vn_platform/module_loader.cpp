@@ -39,4 +39,6 @@ bool openModuleEntry(const QStringList& paths, const char* entryPoint, const QSt
   return false;
 }
 
+void logModuleMissing(const QString& tag, const QString& error) { VnLogger::error(u"["_s + tag + u"] "_s + error); }
+
 }  // namespace vn::platform

@@ -1,17 +1,11 @@
 #include "bluetooth_port.h"
 
 #include "module_loader.h"
-#include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace vn::platform::bluetooth {
 namespace {
-
-struct Loaded {
-  Stack* stack = nullptr;
-  QString error;
-};
 
 QStringList candidates() {
 #ifdef VN_BLUETOOTH_BUILD_PATH
@@ -21,33 +15,19 @@ QStringList candidates() {
 #endif
 }
 
-Loaded load() {
-  Loaded loaded;
-  loaded.stack = openModule(candidates(), &loaded.error);
-  if (loaded.stack == nullptr) VnLogger::error(u"[bluetooth] "_s + loaded.error);
-  return loaded;
-}
-
-const Loaded& loaded() {
-  static const Loaded value = load();
+const OpenedModule<Stack>& opened() {
+  static const auto value = openModuleOnce(&openModule, candidates(), u"bluetooth"_s);
   return value;
 }
 
 }  // namespace
 
-Stack* stack() { return loaded().stack; }
+Stack* stack() { return opened().table; }
 
-QString loadError() { return loaded().error; }
+QString loadError() { return opened().error; }
 
 Stack* openModule(const QStringList& paths, QString* error) {
-  Stack* made = nullptr;
-  openModuleEntry(paths, kEntryPoint, u"bluetooth"_s, u"the Bluetooth module"_s, u"stack"_s,
-                  [&made](QFunctionPointer entry) {
-                    made = reinterpret_cast<Stack* (*)()>(entry)();
-                    return made != nullptr;
-                  },
-                  error);
-  return made;
+  return openModuleTable<Stack>(paths, kEntryPoint, u"bluetooth"_s, u"the Bluetooth module"_s, u"stack"_s, error);
 }
 
 }  // namespace vn::platform::bluetooth

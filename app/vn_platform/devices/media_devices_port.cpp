@@ -1,17 +1,11 @@
 #include "media_devices_port.h"
 
 #include "module_loader.h"
-#include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace vn::platform::media {
 namespace {
-
-struct Loaded {
-  Devices* devices = nullptr;
-  QString error;
-};
 
 QStringList candidates() {
 #ifdef VN_MEDIA_DEVICES_BUILD_PATH
@@ -21,33 +15,20 @@ QStringList candidates() {
 #endif
 }
 
-Loaded load() {
-  Loaded loaded;
-  loaded.devices = openModule(candidates(), &loaded.error);
-  if (loaded.devices == nullptr) VnLogger::error(u"[media_devices] "_s + loaded.error);
-  return loaded;
-}
-
-const Loaded& loaded() {
-  static const Loaded value = load();
+const OpenedModule<Devices>& opened() {
+  static const auto value = openModuleOnce(&openModule, candidates(), u"media_devices"_s);
   return value;
 }
 
 }  // namespace
 
-Devices* devices() { return loaded().devices; }
+Devices* devices() { return opened().table; }
 
-QString loadError() { return loaded().error; }
+QString loadError() { return opened().error; }
 
 Devices* openModule(const QStringList& paths, QString* error) {
-  Devices* made = nullptr;
-  openModuleEntry(paths, kEntryPoint, u"media_devices"_s, u"the media devices module"_s, u"devices"_s,
-                  [&made](QFunctionPointer entry) {
-                    made = reinterpret_cast<Devices* (*)()>(entry)();
-                    return made != nullptr;
-                  },
-                  error);
-  return made;
+  return openModuleTable<Devices>(paths, kEntryPoint,
+                                  u"media_devices"_s, u"the media devices module"_s, u"devices"_s, error);
 }
 
 }  // namespace vn::platform::media

@@ -1,16 +1,10 @@
 #include "http_daemon_port.h"
 
 #include "module_loader.h"
-#include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-struct Loaded {
-  const HttpDaemonApi* api = nullptr;
-  QString error;
-};
 
 QStringList candidates() {
 #ifdef VN_HTTP_DAEMON_BUILD_PATH
@@ -21,32 +15,19 @@ QStringList candidates() {
 #endif
 }
 
-Loaded load() {
-  Loaded loaded;
-  loaded.api = openHttpDaemonModule(candidates(), &loaded.error);
-  if (loaded.api == nullptr) VnLogger::error(u"[http_daemon] "_s + loaded.error);
-  return loaded;
-}
-
-const Loaded& loaded() {
-  static const Loaded value = load();
+const vn::platform::OpenedModule<const HttpDaemonApi>& opened() {
+  static const auto value = vn::platform::openModuleOnce(&openHttpDaemonModule, candidates(), u"http_daemon"_s);
   return value;
 }
 
 }  // namespace
 
-const HttpDaemonApi* httpDaemonApi() { return loaded().api; }
+const HttpDaemonApi* httpDaemonApi() { return opened().table; }
 
-QString httpDaemonLoadError() { return loaded().error; }
+QString httpDaemonLoadError() { return opened().error; }
 
 const HttpDaemonApi* openHttpDaemonModule(const QStringList& paths, QString* error) {
-  const HttpDaemonApi* made = nullptr;
-  vn::platform::openModuleEntry(paths, kHttpDaemonEntryPoint, u"http_daemon"_s, u"the tool server's HTTP module"_s,
-                                u"HTTP library"_s,
-                                [&made](QFunctionPointer entry) {
-                                  made = reinterpret_cast<const HttpDaemonApi* (*)()>(entry)();
-                                  return made != nullptr;
-                                },
-                                error);
-  return made;
+  return vn::platform::openModuleTable<const HttpDaemonApi>(paths, kHttpDaemonEntryPoint,
+                                                            u"http_daemon"_s, u"the tool server's HTTP module"_s,
+                                                            u"HTTP library"_s, error);
 }

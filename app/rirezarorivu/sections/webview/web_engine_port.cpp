@@ -4,18 +4,12 @@
 #include <QtCore/QStringList>
 
 #include "module_loader.h"
-#include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace vn::web_engine {
 
 namespace {
-
-struct Loaded {
-  Engine* engine = nullptr;
-  QString error;
-};
 
 QStringList candidates() {
 #ifdef VN_WEB_ENGINE_BUILD_PATH
@@ -25,39 +19,28 @@ QStringList candidates() {
 #endif
 }
 
-Loaded load() {
-  // The engine composes its pages in GL contexts shared with one global context, which its module
-  // makes when it is opened. Set now, not at start: at start the application object would make
-  // that context itself and load the GL driver into every window. Set before the module is
-  // opened, it also tells the engine's libraries, which check it as they load, that the program
-  // asked for shared contexts.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  Loaded loaded;
-  loaded.engine = openModule(candidates(), &loaded.error);
-  if (loaded.engine == nullptr) VnLogger::error(u"[web_engine] "_s + loaded.error);
-  return loaded;
-}
-
-const Loaded& loaded() {
-  static const Loaded value = load();
+const vn::platform::OpenedModule<Engine>& opened() {
+  static const auto value = [] {
+    // The engine composes its pages in GL contexts shared with one global context, which its
+    // module makes when it is opened. Set now, not at start: at start the application object would
+    // make that context itself and load the GL driver into every window. Set before the module is
+    // opened, it also tells the engine's libraries, which check it as they load, that the program
+    // asked for shared contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return vn::platform::openModuleOnce(&openModule, candidates(), u"web_engine"_s);
+  }();
   return value;
 }
 
 }  // namespace
 
-Engine* engine() { return loaded().engine; }
+Engine* engine() { return opened().table; }
 
-QString loadError() { return loaded().error; }
+QString loadError() { return opened().error; }
 
 Engine* openModule(const QStringList& paths, QString* error) {
-  Engine* made = nullptr;
-  vn::platform::openModuleEntry(paths, kEntryPoint, u"web_engine"_s, u"the web engine module"_s, u"engine"_s,
-                  [&made](QFunctionPointer entry) {
-                    made = reinterpret_cast<Engine* (*)()>(entry)();
-                    return made != nullptr;
-                  },
-                  error);
-  return made;
+  return vn::platform::openModuleTable<Engine>(paths, kEntryPoint,
+                                               u"web_engine"_s, u"the web engine module"_s, u"engine"_s, error);
 }
 
 }  // namespace vn::web_engine

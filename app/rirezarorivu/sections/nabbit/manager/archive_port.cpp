@@ -1,16 +1,10 @@
 #include "archive_port.h"
 
 #include "module_loader.h"
-#include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-struct Loaded {
-  const ArchiveApi* api = nullptr;
-  QString error;
-};
 
 QStringList candidates() {
 #ifdef VN_ARCHIVE_BUILD_PATH
@@ -21,32 +15,18 @@ QStringList candidates() {
 #endif
 }
 
-Loaded load() {
-  Loaded loaded;
-  loaded.api = openArchiveModule(candidates(), &loaded.error);
-  if (loaded.api == nullptr) VnLogger::error(u"[archive] "_s + loaded.error);
-  return loaded;
-}
-
-const Loaded& loaded() {
-  static const Loaded value = load();
+const vn::platform::OpenedModule<const ArchiveApi>& opened() {
+  static const auto value = vn::platform::openModuleOnce(&openArchiveModule, candidates(), u"archive"_s);
   return value;
 }
 
 }  // namespace
 
-const ArchiveApi* archiveApi() { return loaded().api; }
+const ArchiveApi* archiveApi() { return opened().table; }
 
-QString archiveLoadError() { return loaded().error; }
+QString archiveLoadError() { return opened().error; }
 
 const ArchiveApi* openArchiveModule(const QStringList& paths, QString* error) {
-  const ArchiveApi* made = nullptr;
-  vn::platform::openModuleEntry(paths, kArchiveEntryPoint, u"archive"_s, u"the archive module"_s,
-                                u"archive library"_s,
-                                [&made](QFunctionPointer entry) {
-                                  made = reinterpret_cast<const ArchiveApi* (*)()>(entry)();
-                                  return made != nullptr;
-                                },
-                                error);
-  return made;
+  return vn::platform::openModuleTable<const ArchiveApi>(paths, kArchiveEntryPoint, u"archive"_s,
+                                                         u"the archive module"_s, u"archive library"_s, error);
 }
