@@ -18,6 +18,7 @@
 #include "device_presence.h"
 #include "media_devices_port.h"
 #include "qt_ble_client.h"
+#include "module_places.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::platform::BluetoothPermission;
@@ -90,39 +91,10 @@ TEST(DevicePresenceTest, TheProductBluetoothCentralComesFromItsModule) {
 // The modules' places: one without the module, or with a file that is no such module, is an error
 // to tell (and no camera, microphone or Bluetooth central), never a crash.
 TEST(DevicePresenceTest, PlacesWithoutTheDeviceModulesGiveNothingAndSayWhy) {
-  using Open = bool (*)(const QStringList& paths, QString* error);
-  struct Module {
-    QString file;
-    Open open;
-  };
-  const Open media = [](const QStringList& paths, QString* error) {
+  vn::test::expectNoModuleFromPlacesWithout(u"libvn_media_devices.so"_s, [](const QStringList& paths, QString* error) {
     return vn::platform::media::openModule(paths, error) != nullptr;
-  };
-  const Open bluetooth = [](const QStringList& paths, QString* error) {
+  });
+  vn::test::expectNoModuleFromPlacesWithout(u"libvn_bluetooth.so"_s, [](const QStringList& paths, QString* error) {
     return vn::platform::bluetooth::openModule(paths, error) != nullptr;
-  };
-  for (const Module& module : {Module{u"libvn_media_devices.so"_s, media}, Module{u"libvn_bluetooth.so"_s, bluetooth}}) {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString missing = folder.filePath(module.file);
-    const QString notALibrary = folder.filePath(u"text/"_s + module.file);
-    ASSERT_TRUE(QDir().mkpath(folder.filePath(u"text"_s)));
-    QFile text(notALibrary);
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("not a library\n");
-    text.close();
-
-    struct Case {
-      const char* name;
-      QStringList paths;
-      QString said;
-    };
-    for (const Case& c : {Case{"nothing there", {missing}, u"missing"_s}, Case{"no place at all", {}, u"missing"_s},
-                          Case{"a file that is no library", {notALibrary}, module.file},
-                          Case{"the missing one first", {missing, notALibrary}, module.file}}) {
-      QString error;
-      EXPECT_FALSE(module.open(c.paths, &error)) << module.file.toStdString() << ", " << c.name;
-      EXPECT_TRUE(error.contains(c.said)) << module.file.toStdString() << ", " << c.name << ": " << error.toStdString();
-    }
-  }
+  });
 }

@@ -1,8 +1,5 @@
-#include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QJsonObject>
 #include <QtCore/QStringList>
-#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +21,7 @@
 #include "http_daemon_port.h"
 #include "token_verdict_cache.h"
 #include "tool_server_fixture.h"
+#include "module_places.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -312,26 +310,9 @@ TEST(ToolServerModuleTest, TheBuildsModuleGivesEveryCallAndOtherPlacesSayWhyThey
   const auto* calls = reinterpret_cast<void* const*>(api);
   for (std::size_t i = 0; i < sizeof(HttpDaemonApi) / sizeof(void*); ++i) EXPECT_NE(calls[i], nullptr) << i;
 
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const QString missing = folder.filePath(u"libvn_http_daemon.so"_s);
-  const QString notALibrary = folder.filePath(u"text/libvn_http_daemon.so"_s);
-  ASSERT_TRUE(QDir().mkpath(folder.filePath(u"text"_s)));
-  QFile text(notALibrary);
-  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-  text.write("not a library\n");
-  text.close();
-  struct Case {
-    const char* name;
-    QStringList paths;
-    const char* said;
-  };
-  for (const Case& c : {Case{"nothing there", {missing}, "missing"}, Case{"no place at all", {}, "missing"},
-                        Case{"a file that is no library", {notALibrary}, "libvn_http_daemon.so"}}) {
-    QString error;
-    EXPECT_EQ(openHttpDaemonModule(c.paths, &error), nullptr) << c.name;
-    EXPECT_TRUE(error.contains(QLatin1StringView(c.said))) << c.name << ": " << error.toStdString();
-  }
+  vn::test::expectNoModuleFromPlacesWithout(u"libvn_http_daemon.so"_s, [](const QStringList& paths, QString* error) {
+    return openHttpDaemonModule(paths, error) != nullptr;
+  });
 }
 
 namespace {

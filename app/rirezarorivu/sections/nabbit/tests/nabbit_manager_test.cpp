@@ -32,6 +32,7 @@
 #include "nabbit_websocket_manager.h"
 #include "pexa_path_define.h"
 #include "theme_mode_value.h"
+#include "module_places.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -689,24 +690,7 @@ TEST(NabbitArchiveModuleTest, TheBuildsModuleGivesEveryCallAndOtherPlacesSayWhyT
   const auto* calls = reinterpret_cast<void* const*>(api);
   for (std::size_t i = 0; i < sizeof(ArchiveApi) / sizeof(void*); ++i) EXPECT_NE(calls[i], nullptr) << i;
 
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const QString missing = folder.filePath(u"libvn_archive.so"_s);
-  const QString notALibrary = folder.filePath(u"text/libvn_archive.so"_s);
-  ASSERT_TRUE(QDir().mkpath(folder.filePath(u"text"_s)));
-  QFile text(notALibrary);
-  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-  text.write("not a library\n");
-  text.close();
-  struct Case {
-    const char* name;
-    QStringList paths;
-    const char* said;
-  };
-  for (const Case& c : {Case{"nothing there", {missing}, "missing"}, Case{"no place at all", {}, "missing"},
-                        Case{"a file that is no library", {notALibrary}, "libvn_archive.so"}}) {
-    QString error;
-    EXPECT_EQ(openArchiveModule(c.paths, &error), nullptr) << c.name;
-    EXPECT_TRUE(error.contains(QLatin1StringView(c.said))) << c.name << ": " << error.toStdString();
-  }
+  vn::test::expectNoModuleFromPlacesWithout(u"libvn_archive.so"_s, [](const QStringList& paths, QString* error) {
+    return openArchiveModule(paths, error) != nullptr;
+  });
 }

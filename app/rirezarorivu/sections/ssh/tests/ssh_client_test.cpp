@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
 #include <QtCore/QStringList>
-#include <QtCore/QTemporaryDir>
 #include <QtNetwork/QTcpServer>
 
 #include <cstddef>
@@ -15,6 +12,7 @@
 #include "ssh_client.h"
 #include "ssh_port.h"
 #include "wait_until.h"
+#include "module_places.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -69,26 +67,9 @@ TEST(SshClientTest, TheBuildsModuleGivesEveryCallAndOtherPlacesSayWhyTheyGiveNon
   const auto* calls = reinterpret_cast<void* const*>(api);
   for (std::size_t i = 0; i < sizeof(SshApi) / sizeof(void*); ++i) EXPECT_NE(calls[i], nullptr) << i;
 
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const QString missing = folder.filePath(u"libvn_ssh.so"_s);
-  const QString notALibrary = folder.filePath(u"text/libvn_ssh.so"_s);
-  ASSERT_TRUE(QDir().mkpath(folder.filePath(u"text"_s)));
-  QFile text(notALibrary);
-  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-  text.write("not a library\n");
-  text.close();
-  struct Case {
-    const char* name;
-    QStringList paths;
-    const char* said;
-  };
-  for (const Case& c : {Case{"nothing there", {missing}, "missing"}, Case{"no place at all", {}, "missing"},
-                        Case{"a file that is no library", {notALibrary}, "libvn_ssh.so"}}) {
-    QString error;
-    EXPECT_EQ(openSshModule(c.paths, &error), nullptr) << c.name;
-    EXPECT_TRUE(error.contains(QLatin1StringView(c.said))) << c.name << ": " << error.toStdString();
-  }
+  vn::test::expectNoModuleFromPlacesWithout(u"libvn_ssh.so"_s, [](const QStringList& paths, QString* error) {
+    return openSshModule(paths, error) != nullptr;
+  });
 }
 
 }  // namespace
