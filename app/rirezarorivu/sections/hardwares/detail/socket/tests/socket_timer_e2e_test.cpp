@@ -398,7 +398,10 @@ TEST_F(SocketTimerE2eTest, TheCountdownTabStartsOneFromThePickerAndShowsTheRing)
   panel->setPicked(1, 30);
   QCoro::Task<> starting = panel->_startCountDown();
   EXPECT_TRUE(panel->running()) << "the ring shows before the device answers";
-  EXPECT_EQ(panel->runningView()->timeText(), u"01:30"_s);
+  // The whole minutes left, truncated: 01:30 in the very millisecond it starts, 01:29 once one
+  // has run (the text of 5,400 seconds itself is in the table below).
+  const QString shown = panel->runningView()->timeText();
+  EXPECT_TRUE(shown == u"01:30"_s || shown == u"01:29"_s) << shown.toStdString();
   EXPECT_EQ(panel->runningView()->caption(), u"before turning off"_s);
   awaitTask(std::move(starting));
   const QList<QUrlQuery> added = plugCalls(u"plug_cntdown_add"_s);
