@@ -181,11 +181,13 @@ TEST_F(UikitW8BoxTest, FramesShowTheRemoteDisplayScaledToTheOpenedSize) {
   EXPECT_EQ(frame.pixel(0, 0), qRgb(0x33, 0x66, 0xcc));
   EXPECT_EQ(frame.pixel(1919, 1079), qRgb(0x33, 0x66, 0xcc));
 
-  // The numbered pattern on request.
+  // The numbered pattern on request. Frames of the display already on their way still arrive
+  // after the switch, as many as the stream holds, so the pattern is waited for, not counted to.
   server.box().control(u"source"_s, {{u"kind"_s, u"pattern"_s}});
-  const quint64 before = vn::toolkit::TextureRegistry::frameCount(texture);
-  ASSERT_TRUE(vn::test::waitUntil([&] { return vn::toolkit::TextureRegistry::frameCount(texture) >= before + 2; }));
-  EXPECT_NE(vn::toolkit::TextureRegistry::frame(texture).pixel(960, 540), qRgb(0x33, 0x66, 0xcc));
+  EXPECT_TRUE(vn::test::waitUntil([&] {
+    const QImage shown = vn::toolkit::TextureRegistry::frame(texture);
+    return !shown.isNull() && shown.pixel(960, 540) != qRgb(0x33, 0x66, 0xcc);
+  })) << "the pattern never replaced the remote display";
 }
 
 TEST_F(UikitW8BoxTest, WithoutARemoteDisplayTheDisplaySourceDrawsThePattern) {

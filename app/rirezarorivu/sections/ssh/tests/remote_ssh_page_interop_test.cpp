@@ -94,7 +94,9 @@ TEST_F(RemoteSshPageInteropTest, AWrongPasswordIsDeniedTheRightOneOpensTheShell)
 
   const QString password = QString::fromUtf8(SshdPeer::kPassword);
   ASSERT_TRUE(logIn(u" "_s + password + u" "_s));
-  ASSERT_TRUE(p.isLoggedIn()) << p.history().join(u'\n').toStdString();
+  // The server's own account of the refusal goes with the page's, as the right password was once
+  // refused here on a loaded machine.
+  ASSERT_TRUE(p.isLoggedIn()) << p.history().join(u'\n').toStdString() << "\n" << peer->process().log();
   EXPECT_FALSE(p.loginPanel()->isVisible());
   EXPECT_EQ(p.history().filter(u"Host key fingerprint"_s).size(), 1) << "a known key is not announced again";
   ASSERT_TRUE(waitPrompt()) << screenText().toStdString();
