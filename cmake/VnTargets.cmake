@@ -694,3 +694,25 @@ function(vn_fuzz_harness name)
   set_tests_properties(Fuzz.${name} PROPERTIES LABELS "${ARG_LABEL};fuzz" TIMEOUT ${ARG_TIMEOUT}
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# A library the app opens on first use (app/vn_platform/module_loader.h): module `name`, built from
+# SOURCES with INCLUDES and LIBS, shows nothing but its entry point. FOR needs it beside the program
+# at run time, so it is built first. The test programs run from folders of their own, so PORT (the
+# source that opens it) learns where the build put it, as the definition DEFINE. AUTOMOC for a
+# module with Qt objects of its own.
+function(vn_first_use_module name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "AUTOMOC" "FOR;PORT;DEFINE" "SOURCES;INCLUDES;LIBS")
+  add_library(${name} MODULE ${arg_SOURCES})
+  target_include_directories(${name} PRIVATE ${arg_INCLUDES})
+  target_link_libraries(${name} PRIVATE ${arg_LIBS})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(arg_AUTOMOC)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+  add_dependencies(${arg_FOR} ${name})
+  if(VN_BUILD_TESTS)
+    set_source_files_properties(${arg_PORT} PROPERTIES
+      COMPILE_DEFINITIONS "${arg_DEFINE}=\"$<TARGET_FILE:${name}>\""
+      SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
