@@ -4,7 +4,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
