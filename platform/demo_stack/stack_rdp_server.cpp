@@ -9,7 +9,6 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QStandardPaths>
-#include <QtCore/QThread>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
@@ -18,6 +17,7 @@
 
 #include "demo_data.h"
 #include "demo_stack_paths.h"
+#include "peer_process.h"
 #include "stack_supervisor.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -94,29 +94,43 @@ bool StackSupervisor::startRdpServer(QString* error) {
   // The certificate the server makes at its first start stays in the data folder, so a client that
   // trusted it once keeps trusting it across starts.
   if (!ensurePrivateFolder(_paths.rdpServerDir(), error)) return false;
-  const int port = freeLoopbackPort();
-  if (port == 0) {
-    *error = u"no free loopback port for the RDP server"_s;
-    return false;
-  }
-  Child* server = launch(u"rdp"_s, shadow,
-                         {u"/bind-address:127.0.0.1"_s, u"/port:"_s + QString::number(port), u"+auth"_s,
-                          u"/sec:nla"_s, u"/sam-file:"_s + sam},
-                         error,
-                         {{u"DISPLAY"_s, _display.value(u"display"_s).toString()},
-                          {u"XAUTHORITY"_s, _display.value(u"xauthority"_s).toString()},
-                          {u"XDG_CONFIG_HOME"_s, _paths.rdpServerDir()}});
-  if (server == nullptr) return false;
-  server->displayPart = true;
-  QElapsedTimer waited;
-  waited.start();
-  while (!accepts(port)) {
-    if (server->process->state() == QProcess::NotRunning || waited.elapsed() > kRdpReadyTimeoutMs) {
-      *error = u"the RDP server did not start: "_s + logTail(server->log);
+  // Another stack's or test's server may take the probed port before this one binds it; only a
+  // listener of this server counts, and a server that could not bind goes for another port.
+  int port = 0;
+  Child* server = nullptr;
+  for (int attempt = 0; attempt < 5 && server == nullptr; ++attempt) {
+    port = freeLoopbackPort();
+    if (port == 0) {
+      *error = u"no free loopback port for the RDP server"_s;
       return false;
     }
-    QThread::msleep(50);
+    Child* started = launch(u"rdp"_s, shadow,
+                            {u"/bind-address:127.0.0.1"_s, u"/port:"_s + QString::number(port), u"+auth"_s,
+                             u"/sec:nla"_s, u"/sam-file:"_s + sam},
+                            error,
+                            {{u"DISPLAY"_s, _display.value(u"display"_s).toString()},
+                             {u"XAUTHORITY"_s, _display.value(u"xauthority"_s).toString()},
+                             {u"XDG_CONFIG_HOME"_s, _paths.rdpServerDir()}});
+    if (started == nullptr) return false;
+    started->displayPart = true;
+    const auto pid = pid_t(started->process->processId());
+    QElapsedTimer waited;
+    waited.start();
+    // The wait for its end is what lets the process see that it ended, without an event loop.
+    while (!(vn::test::peers::listensOn(pid, quint16(port)) && accepts(port))) {
+      if (started->process->waitForFinished(50)) break;
+      if (waited.elapsed() > kRdpReadyTimeoutMs) {
+        *error = u"the RDP server did not start: "_s + logTail(started->log);
+        return false;
+      }
+    }
+    if (started->process->state() != QProcess::NotRunning) {
+      server = started;
+    } else {
+      *error = u"the RDP server did not start: "_s + logTail(started->log);
+    }
   }
+  if (server == nullptr) return false;
   _rdp = QJsonObject{{u"pid"_s, qint64(server->process->processId())},
                      {u"address"_s, QString(u"127.0.0.1:"_s + QString::number(port))},
                      {u"user"_s, account->user},

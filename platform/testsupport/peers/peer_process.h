@@ -58,8 +58,15 @@ std::vector<pid_t> liveGroupMembers(pid_t group);
 uint16_t freeLoopbackPort();
 // A TCP connection to 127.0.0.1:port can be opened.
 bool canConnect(uint16_t port);
+// A member of the process group holds a socket listening on the port. A port probed free can be
+// taken by another test's server before this one binds it; connecting to it then proves nothing.
+bool groupListensOn(pid_t group, uint16_t port);
+// The process itself holds a socket listening on the port.
+bool listensOn(pid_t pid, uint16_t port);
 // Waits until `ready` holds or the process ended or the time passed.
 bool waitReady(PeerProcess& process, const std::function<bool()>& ready, int timeoutMs);
+// Waits until the process's own group listens on the port (see groupListensOn).
+bool waitListening(PeerProcess& process, uint16_t port, int timeoutMs);
 
 // The program's path: the first of `candidates` that can be run, else "".
 std::string findProgram(const std::vector<std::string>& candidates);

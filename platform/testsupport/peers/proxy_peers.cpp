@@ -21,7 +21,7 @@ bool ListeningPeer::start() {
     const std::vector<std::string> argv = command(port);
     if (argv.empty() || argv[0].empty()) return false;
     if (!_process.start(argv, _folder, _folder + "/stdout.log")) return false;
-    if (waitReady(_process, [port] { return canConnect(port); }, 10000)) {
+    if (waitListening(_process, port, 10000)) {
       _port = port;
       return true;
     }

@@ -102,8 +102,7 @@ bool SshdPeer::start() {
                         d, d + "/sshd.log")) {
       return false;
     }
-    const uint16_t port = _port;
-    if (waitReady(_process, [port] { return canConnect(port); }, 10000)) return true;
+    if (waitListening(_process, _port, 10000)) return true;
     _process.stop();
   }
   return false;

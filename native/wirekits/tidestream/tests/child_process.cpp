@@ -11,9 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+
+#include "peer_process.h"
 
 extern char** environ;
 
@@ -30,23 +29,14 @@ std::vector<char*> argvOf(std::vector<std::string>& all)
     return argv;
 }
 
-// The port shows as listening in the kernel's table (a probe connection would
-// use up the server's only accept).
-bool waitListening(uint16_t port, int timeoutMs)
+// The child itself listens on the port in the kernel's table: a probe connection would use up
+// the server's only accept, and another test's server may hold a port probed free.
+bool waitListening(pid_t pid, uint16_t port, int timeoutMs)
 {
-    char local[32];
-    std::snprintf(local, sizeof local, "0100007F:%04X", port);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
-        std::ifstream table("/proc/net/tcp");
-        std::string line;
-        while (std::getline(table, line)) {
-            std::istringstream fields(line);
-            std::string slot, address, remote, state;
-            fields >> slot >> address >> remote >> state;
-            if (address == local && state == "0A")
-                return true;
-        }
+        if (vn::test::peers::listensOn(pid, port))
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -255,7 +245,7 @@ bool OpensslServer::start(const std::string& certificate, const std::string& key
             argv.push_back("-ign_eof");
         if (!m_process.start(argv))
             return false;
-        if (waitListening(m_port, 5000))
+        if (waitListening(m_process.pid(), m_port, 5000))
             return true;
         m_process.stop();
     }

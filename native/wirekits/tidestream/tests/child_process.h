@@ -37,6 +37,7 @@ public:
     void closeInput();
     // Ends the child (SIGTERM, then SIGKILL) and reaps it.
     void stop();
+    pid_t pid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;

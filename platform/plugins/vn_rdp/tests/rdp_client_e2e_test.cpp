@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "localization_scope.h"
+#include "peer_process.h"
 #include "qstring_print.h"
 #include "rdp_client.h"
 #include "rdp_login_dialog.h"
@@ -97,15 +98,22 @@ class RdpClientTest : public ::testing::Test {
     root.setProcessEnvironment(s.server.environmentFor());
     root.start(u"xsetroot"_s, {u"-solid"_s, QColor(kServerRoot).name()});
     root.waitForFinished(10000);
-    s.port = freePort();
     QProcessEnvironment environment = s.server.environmentFor();
     environment.insert(u"XDG_CONFIG_HOME"_s, s.folder.filePath(u"server-config"_s));
     s.shadow.setProcessEnvironment(environment);
     s.shadow.setProcessChannelMode(QProcess::MergedChannels);
     s.shadow.setStandardOutputFile(s.folder.filePath(u"shadow.log"_s));
-    s.shadow.start(u"freerdp-shadow-cli"_s, {u"/bind-address:127.0.0.1"_s, u"/port:"_s + QString::number(s.port),
-                                             u"+auth"_s, u"/sec:nla"_s, u"/sam-file:"_s + sam.fileName()});
-    vn::test::waitUntil([&s] { return accepts(s.port) || s.shadow.state() == QProcess::NotRunning; }, 20000);
+    // Another test's server may take the probed port first; only a listener of this server counts.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      s.port = freePort();
+      s.shadow.start(u"freerdp-shadow-cli"_s, {u"/bind-address:127.0.0.1"_s, u"/port:"_s + QString::number(s.port),
+                                               u"+auth"_s, u"/sec:nla"_s, u"/sam-file:"_s + sam.fileName()});
+      const auto own = [&s] { return vn::test::peers::listensOn(pid_t(s.shadow.processId()), quint16(s.port)); };
+      vn::test::waitUntil([&s, &own] { return own() || s.shadow.state() == QProcess::NotRunning; }, 20000);
+      if (own()) break;
+      s.shadow.kill();
+      s.shadow.waitForFinished(5000);
+    }
   }
   static void TearDownTestSuite() {
     if (!shared) return;

@@ -8,6 +8,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +95,16 @@ TEST(PeerFixture, EachServerListensAndStopsWithItsWholeGroup) {
          return ok;
        }},
   };
+  // A server of this process, as another test's server on a port a peer might have probed.
+  const int other = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(other, 1), 0);
+  ASSERT_EQ(::getsockname(other, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const uint16_t otherPort = ntohs(address.sin_port);
   for (const ServerCase& c : cases) {
     SCOPED_TRACE(c.name);
     PeerProcess* process = nullptr;
@@ -101,11 +114,18 @@ TEST(PeerFixture, EachServerListensAndStopsWithItsWholeGroup) {
     EXPECT_EQ(::getpgid(process->pid()), group);
     EXPECT_NE(group, ::getpgrp());
     EXPECT_TRUE(canConnect(port));
+    // The listener is the peer's own, not another test's server that took the probed port.
+    EXPECT_TRUE(groupListensOn(group, port));
+    EXPECT_FALSE(groupListensOn(group, otherPort));
+    EXPECT_TRUE(listensOn(::getpid(), otherPort));
+    EXPECT_FALSE(listensOn(process->pid(), otherPort));
     EXPECT_TRUE(process->stop());
     EXPECT_TRUE(liveGroupMembers(group).empty());
     EXPECT_FALSE(canConnect(port));
     holder.reset();
   }
+  ::close(other);
+  EXPECT_FALSE(listensOn(::getpid(), otherPort));
 }
 
 pid_t failedTestGroup = 0;
