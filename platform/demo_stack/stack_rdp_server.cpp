@@ -17,7 +17,7 @@
 
 #include "demo_data.h"
 #include "demo_stack_paths.h"
-#include "peer_process.h"
+#include "local_listeners.h"
 #include "stack_supervisor.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -117,7 +117,7 @@ bool StackSupervisor::startRdpServer(QString* error) {
     QElapsedTimer waited;
     waited.start();
     // The wait for its end is what lets the process see that it ended, without an event loop.
-    while (!(vn::test::peers::listensOn(pid, quint16(port)) && accepts(port))) {
+    while (!(vn::local_listeners::listensOn(pid, quint16(port)) && accepts(port))) {
       if (started->process->waitForFinished(50)) break;
       if (waited.elapsed() > kRdpReadyTimeoutMs) {
         *error = u"the RDP server did not start: "_s + logTail(started->log);

@@ -1,5 +1,7 @@
 #include "peer_process.h"
 
+#include "local_listeners.h"
+
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -292,58 +294,11 @@ bool canConnect(uint16_t port) {
   return ok;
 }
 
-namespace {
-
-// Listening sockets on the port, as the kernel's table names them: "local rem st ... inode".
-std::set<std::string> listenersOn(uint16_t port) {
-  std::set<std::string> inodes;
-  std::ifstream table("/proc/net/tcp");
-  std::string line;
-  std::getline(table, line);
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
-    if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode)) {
-      continue;
-    }
-    const std::size_t colon = local.find(':');
-    if (state != "0A" || colon == std::string::npos) continue;
-    if (std::strtoul(local.c_str() + colon + 1, nullptr, 16) != port) continue;
-    inodes.insert("socket:[" + inode + "]");
-  }
-  return inodes;
-}
-
-bool holdsOneOf(pid_t pid, const std::set<std::string>& sockets) {
-  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-  DIR* dir = ::opendir(fds.c_str());
-  if (dir == nullptr) return false;
-  bool found = false;
-  while (const dirent* entry = ::readdir(dir)) {
-    char target[64] = {};
-    const std::string link = fds + "/" + entry->d_name;
-    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
-    if (n > 0 && sockets.count(std::string(target, static_cast<std::size_t>(n))) != 0) {
-      found = true;
-      break;
-    }
-  }
-  ::closedir(dir);
-  return found;
-}
-
-}  // namespace
-
-bool listensOn(pid_t pid, uint16_t port) {
-  const std::set<std::string> sockets = listenersOn(port);
-  return !sockets.empty() && holdsOneOf(pid, sockets);
-}
-
 bool groupListensOn(pid_t group, uint16_t port) {
-  const std::set<std::string> sockets = listenersOn(port);
+  const std::set<std::string> sockets = local_listeners::socketsListeningOn(port);
   if (sockets.empty()) return false;
   for (const pid_t member : liveGroupMembers(group)) {
-    if (holdsOneOf(member, sockets)) return true;
+    if (local_listeners::holdsOneOf(member, sockets)) return true;
   }
   return false;
 }

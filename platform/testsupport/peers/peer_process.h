@@ -61,8 +61,6 @@ bool canConnect(uint16_t port);
 // A member of the process group holds a socket listening on the port. A port probed free can be
 // taken by another test's server before this one binds it; connecting to it then proves nothing.
 bool groupListensOn(pid_t group, uint16_t port);
-// The process itself holds a socket listening on the port.
-bool listensOn(pid_t pid, uint16_t port);
 // Waits until `ready` holds or the process ended or the time passed.
 bool waitReady(PeerProcess& process, const std::function<bool()>& ready, int timeoutMs);
 // Waits until the process's own group listens on the port (see groupListensOn).

@@ -12,7 +12,7 @@
 
 #include <chrono>
 
-#include "peer_process.h"
+#include "local_listeners.h"
 
 extern char** environ;
 
@@ -35,7 +35,7 @@ bool waitListening(pid_t pid, uint16_t port, int timeoutMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
-        if (vn::test::peers::listensOn(pid, port))
+        if (vn::local_listeners::listensOn(pid, port))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

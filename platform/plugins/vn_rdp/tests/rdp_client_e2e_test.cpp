@@ -24,8 +24,8 @@
 
 #include <memory>
 
+#include "local_listeners.h"
 #include "localization_scope.h"
-#include "peer_process.h"
 #include "qstring_print.h"
 #include "rdp_client.h"
 #include "rdp_login_dialog.h"
@@ -108,7 +108,7 @@ class RdpClientTest : public ::testing::Test {
       s.port = freePort();
       s.shadow.start(u"freerdp-shadow-cli"_s, {u"/bind-address:127.0.0.1"_s, u"/port:"_s + QString::number(s.port),
                                                u"+auth"_s, u"/sec:nla"_s, u"/sam-file:"_s + sam.fileName()});
-      const auto own = [&s] { return vn::test::peers::listensOn(pid_t(s.shadow.processId()), quint16(s.port)); };
+      const auto own = [&s] { return vn::local_listeners::listensOn(pid_t(s.shadow.processId()), quint16(s.port)); };
       vn::test::waitUntil([&s, &own] { return own() || s.shadow.state() == QProcess::NotRunning; }, 20000);
       if (own()) break;
       s.shadow.kill();

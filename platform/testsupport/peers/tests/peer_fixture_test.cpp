@@ -1,3 +1,4 @@
+#include "local_listeners.h"
 #include "nginx_peer.h"
 #include "openssl_server_peer.h"
 #include "peer_process.h"
@@ -117,15 +118,15 @@ TEST(PeerFixture, EachServerListensAndStopsWithItsWholeGroup) {
     // The listener is the peer's own, not another test's server that took the probed port.
     EXPECT_TRUE(groupListensOn(group, port));
     EXPECT_FALSE(groupListensOn(group, otherPort));
-    EXPECT_TRUE(listensOn(::getpid(), otherPort));
-    EXPECT_FALSE(listensOn(process->pid(), otherPort));
+    EXPECT_TRUE(vn::local_listeners::listensOn(::getpid(), otherPort));
+    EXPECT_FALSE(vn::local_listeners::listensOn(process->pid(), otherPort));
     EXPECT_TRUE(process->stop());
     EXPECT_TRUE(liveGroupMembers(group).empty());
     EXPECT_FALSE(canConnect(port));
     holder.reset();
   }
   ::close(other);
-  EXPECT_FALSE(listensOn(::getpid(), otherPort));
+  EXPECT_FALSE(vn::local_listeners::listensOn(::getpid(), otherPort));
 }
 
 pid_t failedTestGroup = 0;
