@@ -112,7 +112,7 @@ QCoro::Task<bool> MainStart::run(QStringList args) {
 }
 
 QCoro::Task<bool> MainStart::runSteps(QStringList args) {
-  // The default TLS context below waits for these roots before the window is made.
+  // The roots' parse, some 12 ms on one core, runs beside the start's steps.
   PexaSslCert::parseRootsAhead();
   AutoIdleFrameManager::instance().init();
   const bool goOn = co_await AppHelper::startupCheck(args);
@@ -134,7 +134,9 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   }
   co_await AppHelper::initLogger();
   if (owned().finished) co_return false;
-  co_await defaultSecurityContextInitPexaSSLCert();
+  // Not awaited: the first window needs no root, and what connects before the parse ends waits
+  // for the roots where it reads the default configuration.
+  PexaSslCert::beginDefaultTrust();
   AppHelper::handleError();
   if (owned().finished) co_return false;
   RouterRegister::init();

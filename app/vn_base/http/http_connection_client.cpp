@@ -7,6 +7,8 @@
 
 #include <mutex>
 
+#include "default_trust.h"
+
 namespace {
 
 // The clients holding a network manager, for the application object's end.
@@ -96,6 +98,7 @@ void HttpConnectionClient::releaseManager() {
 }
 
 QSslConfiguration HttpConnectionClient::sslConfiguration() const {
+  if (!_tls) vn::http::awaitDefaultTrust();
   QSslConfiguration config = _tls ? *_tls : QSslConfiguration::defaultConfiguration();
   if (_acceptAny) {
     config.setPeerVerifyMode(QSslSocket::VerifyNone);

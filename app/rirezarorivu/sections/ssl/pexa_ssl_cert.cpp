@@ -1,5 +1,6 @@
 #include "pexa_ssl_cert.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -9,8 +10,12 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <atomic>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
+#include "default_trust.h"
 #include "http_connection_client.h"
 #include "install_settings.h"
 #include "pexa_root_bundle.h"
@@ -28,10 +33,57 @@ struct RootsParse {
   QFuture<QList<QSslCertificate>> roots;
 };
 
+QList<QSslCertificate> checkedRoots(QList<QSslCertificate> roots) {
+  if (roots.isEmpty()) {
+    throw std::runtime_error("the root bundle holds no certificate");
+  }
+  return roots;
+}
+
+// The roots' one installation into the default configuration. Its gate may be asked from any
+// thread, so it keeps its own lock and its own copy of the parse.
+class DefaultTrust final {
+ public:
+  explicit DefaultTrust(QFuture<QList<QSslCertificate>> parsing) : _parsing(std::move(parsing)) {}
+
+  // Returns once the roots are in; the first caller waits for the parse and puts them in.
+  void install() {
+    // Waiting for a parse no worker has begun runs it, and its continuation, on this thread: the
+    // continuation's call comes back here while this one still holds the lock and will finish.
+    if (_installer.load() == std::this_thread::get_id()) return;
+    std::lock_guard lock(_mutex);
+    if (_done) return;
+    _installer.store(std::this_thread::get_id());
+    try {
+      const QList<QSslCertificate> roots = checkedRoots(_parsing.result());
+      QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+      config.addCaCertificates(roots);
+      QSslConfiguration::setDefaultConfiguration(config);
+    } catch (const std::exception& failure) {
+      VnLogger::error(u"[pexa_ssl_cert] [defaultSecurityContextInitPexaSSLCert] error "_s +
+                      QString::fromUtf8(failure.what()));
+    }
+    _done = true;
+    _installer.store(std::thread::id());
+    if (!_superseded.load()) vn::http::setDefaultTrustGate({});
+  }
+
+  // An engine reset forgets this installation; a late install must not clear its successor's gate.
+  void supersede() { _superseded.store(true); }
+
+ private:
+  const QFuture<QList<QSslCertificate>> _parsing;
+  std::mutex _mutex;
+  bool _done = false;
+  std::atomic<bool> _superseded{false};
+  std::atomic<std::thread::id> _installer{};
+};
+
 struct SslState {
   std::optional<QByteArray> bundle;
   std::optional<QByteArray> deploymentRoots;
   std::optional<RootsParse> parse;
+  std::shared_ptr<DefaultTrust> defaultTrust;
   std::optional<QSslConfiguration> appContext;
   std::shared_ptr<SingleRun> initRun;
   std::optional<bool> lastMode;
@@ -77,11 +129,18 @@ QFuture<QList<QSslCertificate>> bundleRoots() {
   return state.parse->roots;
 }
 
-QList<QSslCertificate> checkedRoots(QList<QSslCertificate> roots) {
-  if (roots.isEmpty()) {
-    throw std::runtime_error("the root bundle holds no certificate");
+// Arms the gate and installs the roots on this thread once their parse ends, unless an earlier
+// call of this engine already did.
+std::shared_ptr<DefaultTrust> defaultTrust() {
+  SslState& state = sslState();
+  if (!state.defaultTrust) {
+    QFuture<QList<QSslCertificate>> parsing = bundleRoots();
+    auto trust = std::make_shared<DefaultTrust>(parsing);
+    state.defaultTrust = trust;
+    vn::http::setDefaultTrustGate([trust] { trust->install(); });
+    parsing.then(QCoreApplication::instance(), [trust](const QList<QSslCertificate>&) { trust->install(); });
   }
-  return roots;
+  return state.defaultTrust;
 }
 
 }  // namespace
@@ -101,6 +160,8 @@ QByteArray PexaSslCert::bundleBytes() {
 
 void PexaSslCert::parseRootsAhead() { bundleRoots(); }
 
+void PexaSslCert::beginDefaultTrust() { defaultTrust(); }
+
 void PexaSslCert::setDeploymentRoots(QByteArray pem) {
   SslState& state = sslState();
   state.deploymentRoots = std::move(pem);
@@ -116,6 +177,10 @@ void PexaSslCert::reset() {
   state.closeTimer.reset();
   for (const auto& client : state.pendingClose) {
     client->close(true);
+  }
+  if (state.defaultTrust) {
+    state.defaultTrust->supersede();
+    vn::http::setDefaultTrustGate({});
   }
   state = SslState();
 }
@@ -154,17 +219,9 @@ QCoro::Task<> initAppSecurityContext() {
 }
 
 QCoro::Task<> defaultSecurityContextInitPexaSSLCert() {
-  try {
-    // Waited for here, or parsed here when no worker has begun it: a window engine's first
-    // pictures, asked for before the event loop turns, already trust the bundle.
-    const QList<QSslCertificate> roots = checkedRoots(bundleRoots().result());
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.addCaCertificates(roots);
-    QSslConfiguration::setDefaultConfiguration(config);
-  } catch (const std::exception& failure) {
-    VnLogger::error(u"[pexa_ssl_cert] [defaultSecurityContextInitPexaSSLCert] error "_s +
-                    QString::fromUtf8(failure.what()));
-  }
+  // Waited for here, or parsed here when no worker has begun it. Once per engine: every
+  // certificate question of a web view asks again, and each call added the roots once more.
+  defaultTrust()->install();
   co_return;
 }
 

@@ -12,8 +12,8 @@ class HttpConnectionClient;
 
 // Builds the app TLS context once; concurrent callers share the run, later calls return at once.
 QCoro::Task<> initAppSecurityContext();
-// Adds the bundle to the trusted roots of the process's default TLS configuration; a failure is
-// logged and otherwise ignored.
+// Adds the bundle to the trusted roots of the process's default TLS configuration, once per
+// engine, and returns when they are in it; a failure is logged and otherwise ignored.
 QCoro::Task<> defaultSecurityContextInitPexaSSLCert();
 // The connection client of a certificate mode: one shared client per mode; a change of mode
 // starts fresh clients and closes the replaced ones (aborting their calls) 3 s later.
@@ -31,6 +31,10 @@ class PexaSslCert final {
   // Begins parsing the bundle's roots on a worker, for the contexts built later from the same
   // bytes; a start calls it first so that the parse runs beside its other work.
   static void parseRootsAhead();
+  // The same installation into the default configuration without waiting for the parse: the
+  // roots go in as soon as it ends, and whatever reads the default configuration for a connection
+  // before then waits for them (vn::http::awaitDefaultTrust).
+  static void beginDefaultTrust();
   // The deployment's own roots (PEM), in place of the back end's private roots; by default the
   // file named by VN_DEPLOYMENT_ROOTS, else by the installation setting [backend] trusted_roots,
   // if any. Takes effect for contexts built afterwards.

@@ -11,6 +11,7 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include "default_trust.h"
 #include "image/app_user_agent.h"
 #include "asset_paths.h"
 
@@ -101,6 +102,7 @@ QCoro::Task<> ServiceIcon::fetch(quint64 generation, QUrl url, bool svg) {
   QNetworkRequest request(url);
   request.setRawHeader("User-Agent", AppUserAgent::text().toUtf8());
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+  vn::http::awaitDefaultTrust();
   QNetworkReply* reply = network().get(request);
   // A picture larger than a badge could need is refused before it is all read.
   bool tooLarge = false;

@@ -16,6 +16,7 @@
 #include <exception>
 #include <optional>
 
+#include "default_trust.h"
 #include "nabbit_exception.h"
 #include "nabbit_process_manager.h"
 #include "vn_logger.h"
@@ -123,6 +124,8 @@ QCoro::Task<> NabbitWebSocketManager::connect(int port, QString token) {
 
   dropSocket();
   const quint64 connection = _connection;
+  // The socket copies the default TLS configuration as it is made.
+  vn::http::awaitDefaultTrust();
   auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
   _socket = socket;
   QNetworkRequest request(QUrl(u"ws://127.0.0.1:"_s + QString::number(port) + u"/"_s));

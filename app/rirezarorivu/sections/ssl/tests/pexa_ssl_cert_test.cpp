@@ -9,6 +9,7 @@
 
 #include "api_interceptor.h"
 #include "await_task.h"
+#include "default_trust.h"
 #include "http_connection_client.h"
 #include "http_test_support.h"
 #include "interceptor_services.h"
@@ -226,6 +227,40 @@ TEST_F(PexaSslCertTest, APictureAskedForRightAfterTheDefaultContextStartsTrustsT
   EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
   reply->deleteLater();
   awaitTask(std::move(starting));
+}
+
+// The main window's start does not wait for the roots: a client without its own context, and a
+// picture that asks the gate first, connect right after the start began the installation and
+// still trust the bundle, the parse being far from done then.
+TEST_F(PexaSslCertTest, WhatConnectsBeforeTheStartsRootsAreInWaitsForThem) {
+  PexaSslCert::beginDefaultTrust();
+  auto plain = callTo(u"api"_s);
+  plain->httpClient = std::make_shared<HttpConnectionClient>();
+  EXPECT_EQ(awaitTask(PexaHttp::share().fire(plain)).statusCode, 200);
+
+  PexaSslCert::reset();
+  PexaSslCert::setDeploymentRoots(testCaPem());
+  PexaSslCert::beginDefaultTrust();
+  vn::http::awaitDefaultTrust();
+  QNetworkAccessManager network;
+  QNetworkReply* reply = network.get(QNetworkRequest(QUrl(u"https://"_s + standin().authority(u"api"_s) + u"/x"_s)));
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+  if (!reply->isFinished()) loop.exec();
+  ASSERT_TRUE(reply->isFinished());
+  EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+  reply->deleteLater();
+}
+
+// Each certificate question of a web view installs the roots again; they go in once per engine.
+TEST_F(PexaSslCertTest, TheDefaultContextTakesTheBundleOncePerEngine) {
+  awaitTask(defaultSecurityContextInitPexaSSLCert());
+  const qsizetype once = QSslConfiguration::defaultConfiguration().caCertificates().size();
+  awaitTask(defaultSecurityContextInitPexaSSLCert());
+  PexaSslCert::beginDefaultTrust();
+  vn::http::awaitDefaultTrust();
+  EXPECT_EQ(QSslConfiguration::defaultConfiguration().caCertificates().size(), once);
 }
 
 TEST(PexaHttpOverridesTest, WrapsTheFactoryAndRelaxesWhenCheckingIsOff) {

@@ -4,6 +4,7 @@
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
 
+#include "default_trust.h"
 #include "time_source.h"
 #include "vn_logger.h"
 
@@ -50,6 +51,7 @@ void SentryTimeoutHttpClient::startNext() {
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
   _failure.clear();
+  vn::http::awaitDefaultTrust();
   QNetworkReply* reply = _network->post(request, post.body);
   _reply = reply;
   arm(kConnectTimeoutMs, "connect");

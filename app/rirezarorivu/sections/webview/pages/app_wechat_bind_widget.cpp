@@ -18,6 +18,7 @@
 
 #include "app_localizations.h"
 #include "covered_web_page.h"
+#include "default_trust.h"
 #include "dialog/app_alert_dialog.h"
 #include "exception_text.h"
 #include "global.h"
@@ -135,6 +136,7 @@ QCoro::Task<std::optional<QVariantMap>> AppWechatBindWidget::saveQrCode(QString 
   QNetworkRequest request{QUrl(url)};
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   request.setTransferTimeout(30000);
+  vn::http::awaitDefaultTrust();
   QNetworkReply* reply = network.get(request);
   co_await qCoro(reply).waitForFinished();
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include "default_trust.h"
 #include "vn_logger.h"
 #include "image/app_user_agent.h"
 
@@ -74,6 +75,7 @@ QCoro::Task<> PexaImageCache::fetch(QUrl url, vn::kit::SharedFuture<std::optiona
   request.setRawHeader("User-Agent", AppUserAgent::text().toUtf8());
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
   ++_requestsSent;
+  vn::http::awaitDefaultTrust();
   QNetworkReply* reply = network().get(request);
   co_await reply;
   std::optional<QImage> image;

@@ -10,6 +10,7 @@
 #include <qcoro/qcoronetworkreply.h>
 
 #include "cached_blur.h"
+#include "default_trust.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -74,6 +75,7 @@ QCoro::Task<> PluginAnimatedBackground::_load(QPointer<PluginAnimatedBackground>
   if (!self->_network) self->_network = std::make_unique<QNetworkAccessManager>();
   QNetworkRequest request(address);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  vn::http::awaitDefaultTrust();
   QNetworkReply* reply = self->_network->get(request);
   // The reply belongs to the manager of this background; it goes with it.
   QPointer<QNetworkReply> guard(reply);
