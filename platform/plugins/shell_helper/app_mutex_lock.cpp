@@ -109,8 +109,7 @@ void AppMutexLock::listen() {
   // The lock is ours, so a socket file left there belongs to a holder that died.
   QLocalServer::removeServer(path);
   _server = new QLocalServer(this);
-  _server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!_server->listen(path)) {
+  if (!vn::toolkit::listenPrivately(*_server, path)) {
     qWarning().noquote() << u"[app_mutex_lock] [listen] cannot listen for hand-overs: "_s +
                                 _server->errorString();
     return;

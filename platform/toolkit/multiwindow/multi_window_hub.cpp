@@ -82,8 +82,7 @@ bool MultiWindowHub::listen(QString* error) {
              u".sock"_s;
   QLocalServer::removeServer(_address);
   _server = new QLocalServer(this);
-  _server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!_server->listen(_address)) {
+  if (!listenPrivately(*_server, _address)) {
     if (error != nullptr) *error = _server->errorString();
     return false;
   }

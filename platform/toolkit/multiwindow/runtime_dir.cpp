@@ -1,6 +1,8 @@
 #include "runtime_dir.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtNetwork/QLocalServer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +34,16 @@ QString ensureRuntimeDir(QString* error) {
     return {};
   }
   return path;
+}
+
+bool listenPrivately(QLocalServer& server, const QString& path) {
+  server.setSocketOptions(QLocalServer::NoOptions);
+  if (!server.listen(path)) return false;
+  if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    server.close();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vn::toolkit

@@ -2,6 +2,8 @@
 
 #include <QtCore/QString>
 
+class QLocalServer;
+
 namespace vn::toolkit {
 
 // The per-user runtime folder: $VN_RUNTIME_DIR, else $XDG_RUNTIME_DIR/vornic, else a folder named
@@ -9,5 +11,11 @@ namespace vn::toolkit {
 // owned by another user is refused (empty result, `error` says why), since sockets placed there
 // would be reachable by that user.
 QString ensureRuntimeDir(QString* error = nullptr);
+
+// Listens at `path` in the runtime folder with a socket file only its owner may use. Qt's own
+// owner-only option binds in a temporary folder and removes it afterwards, and removing a folder
+// can wait for the disk (some 2.5 ms of a start's main thread on a disk that discards freed
+// blocks); the folder is private already, so the socket is bound in place and narrowed at once.
+bool listenPrivately(QLocalServer& server, const QString& path);
 
 }  // namespace vn::toolkit
