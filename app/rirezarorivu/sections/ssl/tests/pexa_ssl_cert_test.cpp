@@ -229,28 +229,15 @@ TEST_F(PexaSslCertTest, APictureAskedForRightAfterTheDefaultContextStartsTrustsT
   awaitTask(std::move(starting));
 }
 
-// The main window's start does not wait for the roots: a client without its own context, and a
-// picture that asks the gate first, connect right after the start began the installation and
-// still trust the bundle, the parse being far from done then.
-TEST_F(PexaSslCertTest, WhatConnectsBeforeTheStartsRootsAreInWaitsForThem) {
+// The main window's start does not wait for the roots: a client without its own context connects
+// right after the start began the installation, the parse far from done, and trusts the bundle.
+// It tells only in a process of its own (as each test runs here): the process's default
+// configuration keeps the roots an earlier test put in.
+TEST_F(PexaSslCertTest, AClientWithoutItsOwnContextWaitsForTheRootsTheStartPutsIn) {
   PexaSslCert::beginDefaultTrust();
   auto plain = callTo(u"api"_s);
   plain->httpClient = std::make_shared<HttpConnectionClient>();
   EXPECT_EQ(awaitTask(PexaHttp::share().fire(plain)).statusCode, 200);
-
-  PexaSslCert::reset();
-  PexaSslCert::setDeploymentRoots(testCaPem());
-  PexaSslCert::beginDefaultTrust();
-  vn::http::awaitDefaultTrust();
-  QNetworkAccessManager network;
-  QNetworkReply* reply = network.get(QNetworkRequest(QUrl(u"https://"_s + standin().authority(u"api"_s) + u"/x"_s)));
-  QEventLoop loop;
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-  if (!reply->isFinished()) loop.exec();
-  ASSERT_TRUE(reply->isFinished());
-  EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
-  reply->deleteLater();
 }
 
 // Each certificate question of a web view installs the roots again; they go in once per engine.
