@@ -109,9 +109,9 @@ void AppMutexLock::listen() {
   // The lock is ours, so a socket file left there belongs to a holder that died.
   QLocalServer::removeServer(path);
   _server = new QLocalServer(this);
-  if (!vn::toolkit::listenPrivately(*_server, path)) {
-    qWarning().noquote() << u"[app_mutex_lock] [listen] cannot listen for hand-overs: "_s +
-                                _server->errorString();
+  QString error;
+  if (!vn::toolkit::listenPrivately(*_server, path, &error)) {
+    qWarning().noquote() << u"[app_mutex_lock] [listen] cannot listen for hand-overs: "_s + error;
     return;
   }
   connect(_server, &QLocalServer::newConnection, this, &AppMutexLock::onConnection);

@@ -82,10 +82,7 @@ bool MultiWindowHub::listen(QString* error) {
              u".sock"_s;
   QLocalServer::removeServer(_address);
   _server = new QLocalServer(this);
-  if (!listenPrivately(*_server, _address)) {
-    if (error != nullptr) *error = _server->errorString();
-    return false;
-  }
+  if (!listenPrivately(*_server, _address, error)) return false;
   connect(_server, &QLocalServer::newConnection, this, &MultiWindowHub::onNewConnection);
   _testSeam = createHubTap(*this, _runtimeDir);
   if (_testSeam) {

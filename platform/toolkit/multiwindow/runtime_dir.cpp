@@ -36,11 +36,15 @@ QString ensureRuntimeDir(QString* error) {
   return path;
 }
 
-bool listenPrivately(QLocalServer& server, const QString& path) {
+bool listenPrivately(QLocalServer& server, const QString& path, QString* error) {
   server.setSocketOptions(QLocalServer::NoOptions);
-  if (!server.listen(path)) return false;
+  if (!server.listen(path)) {
+    if (error != nullptr) *error = server.errorString();
+    return false;
+  }
   if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
     server.close();
+    if (error != nullptr) *error = u"cannot make the socket its owner's only: "_s + path;
     return false;
   }
   return true;

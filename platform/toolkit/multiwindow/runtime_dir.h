@@ -16,6 +16,7 @@ QString ensureRuntimeDir(QString* error = nullptr);
 // owner-only option binds in a temporary folder and removes it afterwards, and removing a folder
 // can wait for the disk (some 2.5 ms of a start's main thread on a disk that discards freed
 // blocks); the folder is private already, so the socket is bound in place and narrowed at once.
-bool listenPrivately(QLocalServer& server, const QString& path);
+// False with `error` saying why when it cannot.
+bool listenPrivately(QLocalServer& server, const QString& path, QString* error);
 
 }  // namespace vn::toolkit
