@@ -28,6 +28,13 @@ if(VN_MOLD AND ((CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VER
                 OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
   add_link_options(-fuse-ld=mold)
 endif()
+# The static initialisers (.text.startup) and the cold paths (.text.unlikely) laid out apart from
+# the rest of the code, each kind together. GCC gives them sections of their own, but a linker that
+# drops the prefixes leaves every unity object's initialiser beside that object's code: the app's
+# two hundred initialisers, all run at start, lay in 157 different 64 KB windows of its code, and
+# the kernel maps the whole window around each fault, so the idle app held some 7 MB more of its
+# own code than it runs.
+add_link_options(LINKER:-z,keep-text-section-prefix)
 
 # Test programs and the tests' other programs link with lld. ctest starts a process for each of
 # several thousand test cases, and most of a case's time went to loading and relocating shared
