@@ -45,16 +45,20 @@ add_link_options(LINKER:-z,keep-text-section-prefix)
 # sound and codec dependencies out of most test programs. The C library comes first: the web
 # engine also defines close(), and listed ahead of it the engine would be kept for that alone.
 # Sanitizer runtimes must stay the first libraries loaded, so those builds keep the common link.
+# VN_LLD_LINK_OPTIONS links a program with lld, which the app needs for its code's order too
+# (app/main/CMakeLists.txt).
 set(VN_TEST_LINK_OPTIONS "")
+set(VN_LLD_LINK_OPTIONS "")
 find_program(VN_LLD ld.lld)
 if(VN_LLD AND NOT VN_SANITIZE AND NOT VN_FUZZ
    AND (CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
-  set(VN_TEST_LINK_OPTIONS -fuse-ld=lld -Wl,--as-needed -Wl,-lc)
+  set(VN_LLD_LINK_OPTIONS -fuse-ld=lld)
   # lld 14 compresses debug sections with zlib only; the build type's zstd would stop its links.
   string(TOUPPER "${CMAKE_BUILD_TYPE}" _vn_build_type)
   if("${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${_vn_build_type}}" MATCHES "compress-debug-sections=zstd")
-    list(APPEND VN_TEST_LINK_OPTIONS -Wl,--compress-debug-sections=zlib)
+    list(APPEND VN_LLD_LINK_OPTIONS -Wl,--compress-debug-sections=zlib)
   endif()
+  set(VN_TEST_LINK_OPTIONS ${VN_LLD_LINK_OPTIONS} -Wl,--as-needed -Wl,-lc)
 endif()
 
 add_compile_options(-Wall -Wextra)
