@@ -31,6 +31,7 @@
 #include "start_mode.h"
 #include "sub_window_engine.h"
 #include "termination_signals.h"
+#include "theme_utils.h"
 #include "ubw_notice_roots.h"
 #include "uikit_texture_native.h"
 #include "uikit_w8_native.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(u"Vornic"_s);
   QApplication::setOrganizationName(u"Vornic"_s);
+  // Before any widget: what no themed root reaches yet is measured in the looks' font too.
+  ThemeUtils::installApplicationFont();
 
   QStringList arguments = QApplication::arguments();
   arguments.removeFirst();

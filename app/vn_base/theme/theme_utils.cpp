@@ -1,6 +1,7 @@
 #include "theme_utils.h"
 
 #include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 #include "k_color.h"
@@ -77,6 +78,13 @@ PexaThemeData mainTheme(bool dark) {
 }  // namespace
 
 QString ThemeUtils::fontFamily() { return u"Microsoft YaHei"_s; }
+
+void ThemeUtils::installApplicationFont() {
+  PexaThemeData families;
+  families.fontFamily = fontFamily();
+  families.fontFamilyFallback = fontFamilyFallback();
+  QApplication::setFont(families.font());
+}
 
 QStringList ThemeUtils::fontFamilyFallback() {
   return {u"PingFangSC-Regular"_s, u"PingFang SC"_s,        u"HeitiSC-Light"_s, u"Heiti SC"_s,

@@ -18,6 +18,11 @@ class ThemeUtils final {
 
   static QString fontFamily();
   static QStringList fontFamilyFallback();
+  // The looks' families as the application's default font, for what is measured or shown outside
+  // a themed root (a widget before it joins one, a pop-up of its own). Without it that text took
+  // the platform's default family, and Chinese text its fallback: on this desktop the Japanese face
+  // of the CJK font, in Japanese glyph forms, beside the themed widgets' Simplified Chinese face.
+  static void installApplicationFont();
 
   // Main window: white or 0xFF17171A pages, menus opening below their anchor.
   static PexaThemeData getLightTheme();

@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QHash>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QGlyphRun>
+#include <QtGui/QRawFont>
+#include <QtGui/QTextLayout>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 
 #include "k_color.h"
 #include "pexa_theme_extension.h"
@@ -196,4 +202,38 @@ TEST(ToolkitThemeTest, TooltipLooks) {
   EXPECT_FALSE(light.preferBelow);
   EXPECT_EQ(ThemeUtils::getLightTheme().tooltip, light);
   EXPECT_EQ(ThemeUtils::getSubDarkTheme().tooltip, dark);
+}
+
+namespace {
+
+// The family of the face each run of `text` is shaped with in `font`.
+QStringList shapingFamilies(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  QStringList families;
+  for (const QGlyphRun& run : layout.glyphRuns()) families << run.rawFont().familyName();
+  return families;
+}
+
+}  // namespace
+
+// Text that no themed root reaches (a widget measured before it joins one, a pop-up of its own)
+// is shaped with the looks' faces: with the platform's default font, Chinese text came from the
+// Japanese face of the CJK font, in its glyph forms, and that face stayed loaded beside the one the
+// looks name.
+TEST(ToolkitThemeTest, TextOutsideAThemedRootTakesTheLooksFaces) {
+  const QFont before = QApplication::font();
+  const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+  ThemeUtils::installApplicationFont();
+  const QFont looks = ThemeUtils::getLightTheme().font();
+  QLabel outside;
+  for (const QString& text : {u"远程设备"_s, u"Remote Device"_s, u"远程 Device 设备"_s}) {
+    SCOPED_TRACE(text.toStdString());
+    const QStringList themed = shapingFamilies(text, looks);
+    ASSERT_FALSE(themed.isEmpty());
+    EXPECT_EQ(shapingFamilies(text, outside.font()), themed);
+    EXPECT_EQ(shapingFamilies(text, QFont()), themed);
+  }
 }
