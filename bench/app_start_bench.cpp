@@ -2,7 +2,8 @@
 // started from this same binary, in one run. Both run on the offscreen platform in fresh folders;
 // the local service's endpoint accepts, so the app starts as it does beside a running service.
 // The idle pair reads each process's resident memory two seconds after its first frame (the app
-// signed out, the start's background work done), in megabytes.
+// signed out, the start's background work done, the sign-in page's web engine loaded), in
+// megabytes; app_signed_in_idle_bench measures the app signed in.
 //
 // Started with "--bare-window" the binary is the bare side: it shows an empty widget and prints
 // "painted" at its first paint.
@@ -167,6 +168,6 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"start to first frame", "BM_AppFirstFrame/iterations:3/manual_time",
         "BM_BareWidgetsFirstFrame/iterations:3/manual_time"},
-       {"idle resident memory", "BM_AppIdleMemory/iterations:1/manual_time",
+       {"idle resident memory, signed out", "BM_AppIdleMemory/iterations:1/manual_time",
         "BM_BareWidgetsIdleMemory/iterations:1/manual_time"}});
 }
