@@ -4,7 +4,7 @@
 #include <QtCore/QFutureWatcher>
 #include <QtCore/QPointer>
 
-#include <ZXing/ReadBarcode.h>
+#include "qr_reader_port.h"
 
 QrCodeDecoder::QrCodeDecoder(QObject* parent) : QObject(parent) {}
 
@@ -12,22 +12,11 @@ QrCodeDecoder::~QrCodeDecoder() = default;
 
 QList<DecodedQrCode> QrCodeDecoder::decode(const QImage& picture) {
   if (picture.isNull()) return {};
-  // Camera frames come as 32-bit pixels, which the reader takes as they are; anything else is
-  // brought to luminance first.
-  const bool native = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
-  const QImage image = native || picture.format() == QImage::Format_Grayscale8
-                           ? picture
-                           : picture.convertToFormat(QImage::Format_Grayscale8);
-  const ZXing::ImageView view(image.constBits(), image.width(), image.height(),
-                              native ? ZXing::ImageFormat::BGRX : ZXing::ImageFormat::Lum,
-                              static_cast<int>(image.bytesPerLine()));
-  ZXing::DecodeHints hints;
-  hints.setFormats(ZXing::BarcodeFormat::QRCode);
-  hints.setTryHarder(true);
+  const QrReaderApi* reader = qrReaderApi();
+  if (reader == nullptr) return {};
+  const QStringList texts = reader->read(picture);
   QList<DecodedQrCode> codes;
-  for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
-    if (result.isValid()) codes.append({QString::fromStdString(result.text())});
-  }
+  for (const QString& text : texts) codes.append({text});
   return codes;
 }
 

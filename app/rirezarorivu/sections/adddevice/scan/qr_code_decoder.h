@@ -20,7 +20,8 @@ class QrCodeDecoder final : public QObject {
   explicit QrCodeDecoder(QObject* parent = nullptr);
   ~QrCodeDecoder() override;
 
-  // The codes of one picture, on the calling thread.
+  // The codes of one picture, on the calling thread; none when the reader's module is missing
+  // (qr_reader_port.h).
   static QList<DecodedQrCode> decode(const QImage& picture);
 
   // Takes the frame unless one is being read; false when it was dropped.

@@ -12,13 +12,12 @@
 #include <QtWidgets/QWidget>
 
 #include <qcoro/qcorofuture.h>
-#include <qrencode.h>
 
 #include <chrono>
-#include <memory>
 #include <stdexcept>
 
 #include "pexa_path_define.h"
+#include "qr_encoder_port.h"
 #include "qrcode_frame_builder.h"
 #include "user_folders.h"
 #include "vn_logger.h"
@@ -74,6 +73,8 @@ QrFileResult writeQrPictureFile(const QString& content, const QString& imagePath
   try {
     QByteArray png;
     {
+      // A missing encoder module is told apart from a text the encoder refuses.
+      if (qrEncoderApi() == nullptr) throw std::runtime_error(qrEncoderLoadError().toStdString());
       const QImage image = QrcodeUtils::renderQrImage(content);
       if (image.isNull()) throw std::runtime_error("the text cannot be encoded as a QR code");
       QBuffer buffer(&png);
@@ -107,22 +108,20 @@ QrFileResult writeQrPictureFile(const QString& content, const QString& imagePath
 }  // namespace
 
 QImage QrcodeUtils::renderQrImage(const QString& content, int size) {
-  const QByteArray text = content.toUtf8();
-  std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-      QRcode_encodeData(static_cast<int>(text.size()), reinterpret_cast<const unsigned char*>(text.constData()), 0,
-                        QR_ECLEVEL_L),
-      &QRcode_free);
-  if (!code) return {};
+  const QrEncoderApi* encoder = qrEncoderApi();
+  if (encoder == nullptr) return {};
+  const QrMatrix code = encoder->encode(content.toUtf8());
+  if (code.width <= 0) return {};
   QImage image(size, size, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
-  const int modules = code->width;
+  const int modules = code.width;
   // Each module gets the pixels between its own rounded edges, so the code fills the picture and
   // no gap opens between neighbours.
   const auto edge = [&](int index) { return static_cast<int>(static_cast<qint64>(index) * size / modules); };
   for (int y = 0; y < modules; ++y) {
     for (int x = 0; x < modules; ++x) {
-      if ((code->data[y * modules + x] & 1) == 0) continue;
+      if (code.modules.at(y * modules + x) == 0) continue;
       painter.fillRect(QRect(QPoint(edge(x), edge(y)), QPoint(edge(x + 1) - 1, edge(y + 1) - 1)), Qt::black);
     }
   }

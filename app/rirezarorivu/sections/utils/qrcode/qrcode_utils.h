@@ -44,7 +44,7 @@ class QrcodeUtils final {
                              double frameBorderWidth = 1);
 
   // The QR picture of `content` in memory (white background, black modules); null for a text
-  // the encoder refuses.
+  // the encoder refuses, and when the encoder's module is missing (qr_encoder_port.h).
   static QImage renderQrImage(const QString& content, int size = kImageSize);
 
   // Forgets the path cache (tests).

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "module_places.h"
 #include "qr_code_decoder.h"
 #include "qr_frame_source.h"
+#include "qr_reader_port.h"
 #include "qrcode_utils.h"
 #include "wait_until.h"
 
@@ -24,6 +26,24 @@ TEST(QrScanFramesTest, TheReaderFindsQrCodesAndNothingInOtherPictures) {
   blank.fill(Qt::white);
   EXPECT_TRUE(QrCodeDecoder::decode(blank).isEmpty());
   EXPECT_TRUE(QrCodeDecoder::decode(QImage()).isEmpty());
+}
+
+// The reading comes from a module opened on the first picture read: the build's reads a picture
+// in whatever pixels it comes; places without it, or with a file that is no such module, give no
+// reader and say why.
+TEST(QrReaderModuleTest, TheBuildsModuleReadsEveryPixelFormatAndOtherPlacesSayWhyTheyGiveNone) {
+  const QrReaderApi* reader = qrReaderApi();
+  ASSERT_NE(reader, nullptr) << qrReaderLoadError().toStdString();
+  const QImage frame = QrFolderFrameSource::framed(codeOf(u"any pixels"_s));
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_Grayscale8,
+                                      QImage::Format_RGB888, QImage::Format_Mono}) {
+    EXPECT_EQ(reader->read(frame.convertToFormat(format)), QStringList{u"any pixels"_s}) << format;
+  }
+  EXPECT_TRUE(reader->read(QImage()).isEmpty());
+
+  vn::test::expectNoModuleFromPlacesWithout(u"libvn_qr_reader.so"_s, [](const QStringList& paths, QString* error) {
+    return openQrReaderModule(paths, error) != nullptr;
+  });
 }
 
 TEST(QrScanFramesTest, TheFolderPlaysItsNewestPictureAsCameraFrames) {

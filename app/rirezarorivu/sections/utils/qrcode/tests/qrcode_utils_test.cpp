@@ -12,6 +12,8 @@
 #include <memory>
 
 #include "await_task.h"
+#include "module_places.h"
+#include "qr_encoder_port.h"
 #include "qrcode_utils.h"
 #include "recording_logger.h"
 #include "scoped_env.h"
@@ -91,6 +93,28 @@ TEST_F(QrcodeUtilsTest, FailuresGiveTheEmptyTextAndLeaveNoTemporaryFile) {
             QString());
   EXPECT_TRUE(entries(filePath(u"taken"_s)).isEmpty());
   EXPECT_EQ(entries(dirPath()), QStringList{u"blocker"_s});
+}
+
+// The encoding comes from a module opened on the first picture: the build's gives the smallest
+// code that holds a text, as dark and light modules only, and no code for a text none holds,
+// which the picture is null for; places without it, or with a file that is no such module, give
+// no encoder and say why.
+TEST(QrEncoderModuleTest, TheBuildsModuleEncodesAndOtherPlacesSayWhyTheyGiveNone) {
+  const QrEncoderApi* encoder = qrEncoderApi();
+  ASSERT_NE(encoder, nullptr) << qrEncoderLoadError().toStdString();
+  const QrMatrix code = encoder->encode("abc");
+  ASSERT_EQ(code.width, 21);
+  ASSERT_EQ(code.modules.size(), 21 * 21);
+  // The top row of the smallest code begins with a finder's seven dark modules and its light edge.
+  EXPECT_EQ(code.modules.left(8), QByteArray("\1\1\1\1\1\1\1\0", 8));
+  EXPECT_EQ(code.modules.count('\0') + code.modules.count('\1'), code.modules.size());
+  const QByteArray tooLong(3000, 'x');
+  EXPECT_EQ(encoder->encode(tooLong).width, 0);
+  EXPECT_TRUE(QrcodeUtils::renderQrImage(QString::fromLatin1(tooLong)).isNull());
+
+  vn::test::expectNoModuleFromPlacesWithout(u"libvn_qr_encoder.so"_s, [](const QStringList& paths, QString* error) {
+    return openQrEncoderModule(paths, error) != nullptr;
+  });
 }
 
 TEST_F(QrcodeUtilsTest, PicturePathsComeFromTheProgramDataRootAndAreKeptPerName) {
