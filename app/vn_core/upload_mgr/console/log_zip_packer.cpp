@@ -2,14 +2,16 @@
 
 #include <unistd.h>
 
+#include <QtCore/QByteArray>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-
-#include <zip.h>
+#include <QtCore/QHash>
 
 #include <algorithm>
+#include <optional>
 
+#include "log_zip_port.h"
 #include "zip_entry_sizes.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -59,29 +61,9 @@ QList<LogFileEntry> recentLogFiles(const QString& folder, int days, qint64 nowMs
 
 namespace {
 
-[[noreturn]] void failWithArchive(zip_t* archive, const QString& what) {
-  const QString text = QString::fromUtf8(zip_strerror(archive));
-  zip_discard(archive);
-  fail(what + u": "_s + text);
-}
-
-zip_t* createZip(const QString& archivePath) {
-  int errorCode = 0;
-  const QByteArray archiveBytes = QFile::encodeName(archivePath);
-  zip_t* archive = zip_open(archiveBytes.constData(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode);
-  if (archive == nullptr) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, errorCode);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    fail(u"cannot create "_s + archivePath + u": "_s + text);
-  }
-  return archive;
-}
-
 // The entries of an earlier archive whose compressed data a new archive takes over unchanged.
 struct ReusedEntries {
-  zip_t* archive = nullptr;
+  QString archivePath;
   const QHash<QByteArray, ZipEntryShare>* shares = nullptr;
 };
 
@@ -94,59 +76,20 @@ void writeZipReusing(const QString& archivePath, const QList<LogFileEntry>& file
     writeEmptyZip(archivePath);
     return;
   }
-  zip_t* archive = createZip(archivePath);
+  const ZipTable& zip = requireZipTable(zipTable(), zipLoadError(), archivePath);
+  QList<ZipInput> inputs;
+  inputs.reserve(files.size());
   for (const LogFileEntry& file : files) {
-    const QByteArray name = file.baseName.toUtf8();
-    zip_source_t* source = nullptr;
-    if (reused.archive != nullptr && reused.shares->contains(name)) {
-      // Start 0 and length 0: the whole entry, as it is stored.
-      source = zip_source_zip(archive, reused.archive, zip_uint64_t(reused.shares->value(name).index),
-                              0, 0, 0);
-    } else {
-      // Checked up front so that an unreadable file stops the packing here, not inside zip_close.
-      if (!QFileInfo(file.path).isReadable()) {
-        zip_discard(archive);
-        fail(u"cannot read "_s + file.path);
-      }
-      const QByteArray sourcePath = QFile::encodeName(file.path);
-      source = zip_source_file(archive, sourcePath.constData(), 0, -1);
+    ZipInput input{file.baseName.toUtf8(), file.path};
+    if (reused.shares != nullptr) {
+      const auto it = reused.shares->constFind(input.name);
+      if (it != reused.shares->constEnd()) input.reusedIndex = it->index;
     }
-    if (source == nullptr) failWithArchive(archive, u"cannot add "_s + file.path);
-    if (zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-      zip_source_free(source);
-      failWithArchive(archive, u"cannot add "_s + file.path);
-    }
+    inputs.append(input);
   }
-  if (zip_close(archive) != 0) {
-    const QString text = QString::fromUtf8(zip_strerror(archive));
-    zip_discard(archive);
-    QFile::remove(archivePath);
-    fail(u"cannot write "_s + archivePath + u": "_s + text);
-  }
+  QString error;
+  if (!zip.write(archivePath, inputs, reused.archivePath, &error)) fail(error);
 }
-
-// An archive opened for reading its entries, closed with the object.
-class OpenedZip {
- public:
-  explicit OpenedZip(const QString& path) {
-    int errorCode = 0;
-    const QByteArray bytes = QFile::encodeName(path);
-    _archive = zip_open(bytes.constData(), ZIP_RDONLY, &errorCode);
-  }
-  ~OpenedZip() {
-    if (_archive != nullptr) zip_discard(_archive);
-  }
-  OpenedZip(const OpenedZip&) = delete;
-  OpenedZip& operator=(const OpenedZip&) = delete;
-  zip_t* get() const { return _archive; }
-  void close() {
-    if (_archive != nullptr) zip_discard(_archive);
-    _archive = nullptr;
-  }
-
- private:
-  zip_t* _archive = nullptr;
-};
 
 }  // namespace
 
@@ -172,9 +115,9 @@ QString reduceToLimit(const QList<LogFileEntry>& files, const QString& workingFo
   // means; but since an archive's size is its end record plus each entry's share, the trials are
   // done on those shares instead. Files the oversized archive holds already have their share
   // (and their compressed data) there; any other is compressed once to learn its share.
-  OpenedZip packed(archivePath);
+  const ZipTable* zip = zipTable();
   const std::optional<QHash<QByteArray, ZipEntryShare>> known =
-      packed.get() != nullptr ? zipEntryShares(archivePath) : std::nullopt;
+      zip != nullptr && zip->opens(archivePath) ? zipEntryShares(archivePath) : std::nullopt;
   const auto shareOf = [&](const LogFileEntry& file) {
     if (known) {
       const auto it = known->constFind(file.baseName.toUtf8());
@@ -194,14 +137,12 @@ QString reduceToLimit(const QList<LogFileEntry>& files, const QString& workingFo
     ++added;
   }
 
-  const ReusedEntries reused =
-      known ? ReusedEntries{packed.get(), &*known} : ReusedEntries{};
+  const ReusedEntries reused = known ? ReusedEntries{archivePath, &*known} : ReusedEntries{};
   // The written size is checked all the same: should it ever pass the limit, the newest
   // additions go again until it does not.
   while (added > 0) {
     writeZipReusing(tmpPath, chosen, reused);
     if (sizeOf(tmpPath) <= kMaxZipBytes) {
-      packed.close();
       QFile::remove(archivePath);
       if (!QFile::rename(tmpPath, archivePath)) {
         fail(u"cannot move "_s + tmpPath + u" to "_s + archivePath);

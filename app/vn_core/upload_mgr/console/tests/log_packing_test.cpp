@@ -10,7 +10,9 @@
 
 #include "await_task.h"
 #include "log_zip_packer.h"
+#include "log_zip_port.h"
 #include "manual_time_source.h"
+#include "module_places.h"
 #include "temp_dir_test.h"
 #include "upload_log_files_utils.h"
 #include "upload_log_sources.h"
@@ -196,6 +198,32 @@ TEST_F(LogPackingTest, AFileThatVanishesStopsThePackingWithAnError) {
       {QDir(logDir()).filePath(u"gone.log"_s), u"gone.log"_s, 10, kNow}};
   const QString archive = QDir(tmpDir()).filePath(u"x.zip"_s);
   EXPECT_THROW(vn::upload_log::writeZip(archive, files), vn::upload_log::LogZipError);
+}
+
+// libzip comes from a module that the first archive opens. The build's gives both calls; a place
+// without it says why, and a pack then fails as an archive that cannot be written, with that
+// reason in the error the upload logs.
+TEST_F(LogPackingTest, WithoutItsModuleAPackFailsAsAnUnwritableArchiveAndSaysWhy) {
+  const vn::upload_log::ZipTable* table = vn::upload_log::zipTable();
+  ASSERT_NE(table, nullptr) << vn::upload_log::zipLoadError().toStdString();
+  EXPECT_NE(table->opens, nullptr);
+  EXPECT_NE(table->write, nullptr);
+
+  vn::test::expectNoModuleFromPlacesWithout(u"libvn_log_zip.so"_s, [](const QStringList& paths, QString* error) {
+    return vn::upload_log::openZipModule(paths, error) != nullptr;
+  });
+
+  QString why;
+  const vn::upload_log::ZipTable* none =
+      vn::upload_log::openZipModule({filePath(u"no-module/libvn_log_zip.so"_s)}, &why);
+  ASSERT_EQ(none, nullptr);
+  const QString archive = QDir(tmpDir()).filePath(u"x.zip"_s);
+  try {
+    vn::upload_log::requireZipTable(none, why, archive);
+    ADD_FAILURE() << "a pack without its module went on";
+  } catch (const vn::upload_log::LogZipError& error) {
+    EXPECT_EQ(QString::fromUtf8(error.what()), u"cannot write "_s + archive + u": the log zip module is missing"_s);
+  }
 }
 
 }  // namespace
