@@ -4,7 +4,10 @@
 #include <QtCore/QMetaObject>
 
 #include <exception>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "account_feature_services.h"
 #include "account_mgr_seams.h"
@@ -67,6 +70,7 @@ struct Owned {
   std::unique_ptr<MainWindow> window;
   bool warmupStarted = false;
   std::unique_ptr<vn::toolkit::Timer> warmupTimer;
+  std::vector<std::function<void()>> afterFirstFrame;
 };
 
 Owned& owned() {
@@ -84,8 +88,12 @@ void startWarmupOnce() {
   Owned& state = owned();
   if (state.warmupStarted || state.finished) return;
   state.warmupStarted = true;
-  // Before the warm-up takes the loader's lock: the network backend's plug-ins load here.
+  // Before the warm-up takes the loader's lock: the network backend's plug-ins load here, and the
+  // work that waited for the first frame starts.
   vn::toolkit::ConnectivityInfo::instance().release();
+  const std::vector<std::function<void()>> waiting = std::move(state.afterFirstFrame);
+  state.afterFirstFrame.clear();
+  for (const std::function<void()>& task : waiting) task();
   startWarmupPluginModules();
 }
 
@@ -99,6 +107,15 @@ void startWarmupAfterFirstFrame(MainWindow* window) {
 }  // namespace
 
 MainWindow* MainStart::window() { return owned().window.get(); }
+
+void MainStart::afterFirstFrame(std::function<void()> task) {
+  Owned& state = owned();
+  if (state.window == nullptr || state.warmupStarted) {
+    task();
+    return;
+  }
+  if (!state.finished) state.afterFirstFrame.push_back(std::move(task));
+}
 
 QCoro::Task<bool> MainStart::run(QStringList args) {
   // The guarded start: an error that ends it is logged and reported, and the engine stays as far

@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 namespace vn::app {
 
 class MainWindow;
@@ -20,6 +22,10 @@ class MainStart final {
   // the process then ends by itself.
   static QCoro::Task<bool> run(QStringList args);
   static MainWindow* window();
+  // Runs `task` once the main window has painted its first frame (or, for a window that stays
+  // hidden, when the core's warm-up starts without one); at once when that moment has passed or
+  // this process shows no main window. For start work the first frame does not need.
+  static void afterFirstFrame(std::function<void()> task);
   // The window and the scope go, before the exit steps close the stores and the log.
   static void finish();
 

@@ -5,6 +5,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include "main_start.h"
 #include "account_services.h"
 #include "account_upload_log.h"
 #include "api_manager.h"
@@ -135,8 +136,13 @@ void installShellServices() {
   index.finalLoginAccName = [] { return VNStore::getFinalLoginAccName(); };
   index.checkNeedSwitchLoginPage = [] { return GuideHelper::checkNeedSwitchLoginPage(); };
   TrackLog::setUserIdSource([] { return AppAccount::current().userId(); });
+  // The analytics module's loading and first event wait for the first frame, which they would
+  // otherwise hold back (a millisecond and a half of a start).
   index.initPackageInfoAndUsageStats = [] {
-    AppHelper::startDetached(initPackageInfoAndUsageStats(), u"[shell_services] [initPackageInfoAndUsageStats] failed: "_s);
+    MainStart::afterFirstFrame([] {
+      AppHelper::startDetached(initPackageInfoAndUsageStats(),
+                               u"[shell_services] [initPackageInfoAndUsageStats] failed: "_s);
+    });
   };
   BuildLandSpaceServices::hooks().needInstallGuide = &isInstallGuideDue;
   BuildLandSpaceServices::hooks().checkAndRunNabbit = [](QWidget* context) {
