@@ -1,6 +1,8 @@
 // Process start to the first painted main window of `app`, against a bare Qt Widgets window
 // started from this same binary, in one run. Both run on the offscreen platform in fresh folders;
 // the local service's endpoint accepts, so the app starts as it does beside a running service.
+// The returning pair starts both in the folders of one earlier start of the app, as a user who
+// has started it before does: its stores are there, and its pages come as they come then.
 // The idle pair reads each process's resident memory two seconds after its first frame (the app
 // signed out, the start's background work done, the sign-in page's web engine loaded), in
 // megabytes; app_signed_in_idle_bench measures the app signed in.
@@ -59,12 +61,16 @@ double residentMb(qint64 pid) {
 }
 
 // Starts `program`, waits until a line of its output holds `marker` and, with `idleMs`, that long
-// again before reading its resident memory.
-Start startUntil(const QString& program, const QStringList& args, const QByteArray& marker, int idleMs) {
-  QTemporaryDir folder;
+// again before reading its resident memory. In fresh folders, or in `kept` (those of an earlier
+// start).
+Start startUntil(const QString& program, const QStringList& args, const QByteArray& marker, int idleMs,
+                 const QTemporaryDir* kept = nullptr) {
+  const QTemporaryDir fresh;
+  const QTemporaryDir& folder = kept != nullptr ? *kept : fresh;
   QDir().mkpath(folder.filePath(u"run"_s));
   QFile::setPermissions(folder.filePath(u"run"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                        QFileDevice::ExeOwner);
+  QLocalServer::removeServer(folder.filePath(u"run/16308"_s));
   QLocalServer service;
   service.listen(folder.filePath(u"run/16308"_s));
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -112,9 +118,21 @@ const QString& appPath() {
 constexpr char kAppMarker[] = "[main_window] [paintEvent] first frame";
 constexpr int kIdleMs = 2000;
 
-void firstFrame(benchmark::State& state, const QString& program, const QStringList& args, const QByteArray& marker) {
+// The folders of a user who has started the app before: one start to its first frame and the
+// start's background work, kept for every returning start of both sides.
+const QTemporaryDir* returningFolders() {
+  static const QTemporaryDir* folders = [] {
+    auto* made = new QTemporaryDir;
+    startUntil(appPath(), {}, kAppMarker, kIdleMs, made);
+    return made;
+  }();
+  return folders;
+}
+
+void firstFrame(benchmark::State& state, const QString& program, const QStringList& args, const QByteArray& marker,
+                const QTemporaryDir* kept = nullptr) {
   for (auto _ : state) {
-    const Start start = startUntil(program, args, marker, 0);
+    const Start start = startUntil(program, args, marker, 0, kept);
     if (start.seconds < 0) {
       state.SkipWithError("no first frame within 30 s");
       break;
@@ -142,6 +160,14 @@ void BM_BareWidgetsFirstFrame(benchmark::State& state) {
   firstFrame(state, QCoreApplication::applicationFilePath(), {u"--bare-window"_s}, "painted");
 }
 
+void BM_AppReturningFirstFrame(benchmark::State& state) {
+  firstFrame(state, appPath(), {}, kAppMarker, returningFolders());
+}
+
+void BM_BareWidgetsReturningFirstFrame(benchmark::State& state) {
+  firstFrame(state, QCoreApplication::applicationFilePath(), {u"--bare-window"_s}, "painted", returningFolders());
+}
+
 void BM_AppIdleMemory(benchmark::State& state) { idleMemory(state, appPath(), {}, kAppMarker); }
 
 void BM_BareWidgetsIdleMemory(benchmark::State& state) {
@@ -152,6 +178,8 @@ void BM_BareWidgetsIdleMemory(benchmark::State& state) {
 
 BENCHMARK(BM_BareWidgetsFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AppFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareWidgetsReturningFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppReturningFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareWidgetsIdleMemory)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_AppIdleMemory)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -168,6 +196,8 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"start to first frame", "BM_AppFirstFrame/iterations:3/manual_time",
         "BM_BareWidgetsFirstFrame/iterations:3/manual_time"},
+       {"start to first frame, returning", "BM_AppReturningFirstFrame/iterations:3/manual_time",
+        "BM_BareWidgetsReturningFirstFrame/iterations:3/manual_time"},
        {"idle resident memory, signed out", "BM_AppIdleMemory/iterations:1/manual_time",
         "BM_BareWidgetsIdleMemory/iterations:1/manual_time"}});
 }
