@@ -39,6 +39,8 @@ SqliteBoxFile::~SqliteBoxFile() { close(); }
 QHash<QString, QByteArray> SqliteBoxFile::open(const QString& path) {
   close();
   _path = path;
+  const QFileInfo before(path);
+  const bool fresh = !before.exists() || before.size() == 0;
   protectFiles();
   const QByteArray nativePath = QFile::encodeName(path);
   const int rc = sqlite3_open_v2(nativePath.constData(), &_db,
@@ -49,11 +51,15 @@ QHash<QString, QByteArray> SqliteBoxFile::open(const QString& path) {
       fail(u"open"_s);
     }
     // Write-ahead logging keeps each small write to one append; NORMAL survives a crash of the
-    // app, which is what settings need.
+    // app, which is what settings need. A new box is made without waiting for the disk: lost, it
+    // held nothing (an empty file opens as a new box, a damaged one is set aside as any damaged
+    // box is, and every open switches to the log again), and its four syncs held a first start's
+    // window back by milliseconds, by far more on a busy disk.
+    if (fresh) exec("PRAGMA synchronous=OFF");
     exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=NORMAL");
     exec("CREATE TABLE IF NOT EXISTS box (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)"
          " WITHOUT ROWID");
+    exec("PRAGMA synchronous=NORMAL");
 
     QHash<QString, QByteArray> entries;
     sqlite3_stmt* select = prepare("SELECT key, value FROM box");
