@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "bench_pairs.h"
+#include "process_memory.h"
 #include "demo_app_fixture.h"
 #include "wait_until.h"
 
@@ -25,14 +26,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-double residentMb(qint64 pid) {
-  QFile status(u"/proc/%1/status"_s.arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-  }
-  return -1;
-}
+using vn::bench::residentMb;
 
 constexpr int kSignedInIdleMs = 5000;
 constexpr char kSignedInByItself[] = "[account_request] [subscribeLoginAccountEvent] login successful and RPC online";

@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_pairs.h"
+#include "process_memory.h"
 
 #include <cstdio>
 #include <cstring>
@@ -51,14 +52,7 @@ struct Start {
   double residentMb = -1;
 };
 
-double residentMb(qint64 pid) {
-  QFile status(u"/proc/%1/status"_s.arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-  }
-  return -1;
-}
+using vn::bench::residentMb;
 
 // Starts `program`, waits until a line of its output holds `marker` and, with `idleMs`, that long
 // again before reading its resident memory. In fresh folders, or in `kept` (those of an earlier
