@@ -27,6 +27,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -59,8 +60,9 @@ using vn::bench::residentMb;
 // start).
 Start startUntil(const QString& program, const QStringList& args, const QByteArray& marker, int idleMs,
                  const QTemporaryDir* kept = nullptr) {
-  const QTemporaryDir fresh;
-  const QTemporaryDir& folder = kept != nullptr ? *kept : fresh;
+  std::optional<QTemporaryDir> fresh;
+  if (kept == nullptr) fresh.emplace();
+  const QTemporaryDir& folder = kept != nullptr ? *kept : *fresh;
   QDir().mkpath(folder.filePath(u"run"_s));
   QFile::setPermissions(folder.filePath(u"run"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                        QFileDevice::ExeOwner);
@@ -115,12 +117,11 @@ constexpr int kIdleMs = 2000;
 // The folders of a user who has started the app before: one start to its first frame and the
 // start's background work, kept for every returning start of both sides.
 const QTemporaryDir* returningFolders() {
-  static const QTemporaryDir* folders = [] {
-    auto* made = new QTemporaryDir;
-    startUntil(appPath(), {}, kAppMarker, kIdleMs, made);
-    return made;
-  }();
-  return folders;
+  // Removed when the benchmark ends.
+  static const QTemporaryDir folders;
+  static const bool prepared = (startUntil(appPath(), {}, kAppMarker, kIdleMs, &folders), true);
+  Q_UNUSED(prepared)
+  return &folders;
 }
 
 void firstFrame(benchmark::State& state, const QString& program, const QStringList& args, const QByteArray& marker,
