@@ -28,6 +28,7 @@
 #include "login_app_account.h"
 #include "main_window.h"
 #include "main_window_test_seam.h"
+#include "pexa_router_view.h"
 #include "pexa_ssl_cert.h"
 #include "plugin_opener_startup.h"
 #include "provider_register.h"
@@ -200,6 +201,11 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   // loads some 3 ms of plug-ins the first frame does not need; it begins with the warm-up.
   vn::toolkit::ConnectivityInfo::instance().hold();
   owned().scope = std::make_unique<ProviderScope>(ProviderRegister::offerProvider());
+  // Where the stores answer at once (a returning user's), the index page builds its destinations
+  // before the first frame; those it does not show (the settings, the casting page and the rest,
+  // some 28 ms of a 50 ms start, the font database among them) come once the window has painted,
+  // as they do on a first start.
+  PexaRouterView::setHiddenStacksDefer([](std::function<void()> build) { MainStart::afterFirstFrame(std::move(build)); });
   owned().window = std::make_unique<MainWindow>();
   MainWindow* window = owned().window.get();
   startWarmupAfterFirstFrame(window);

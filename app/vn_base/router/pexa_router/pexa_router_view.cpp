@@ -8,6 +8,17 @@
 #include "pexa_navigator.h"
 #include "pexa_router_delegate.h"
 
+namespace {
+
+PexaRouterView::HiddenStacksDefer& hiddenStacksDefer() {
+  static PexaRouterView::HiddenStacksDefer defer;
+  return defer;
+}
+
+}  // namespace
+
+void PexaRouterView::setHiddenStacksDefer(HiddenStacksDefer defer) { hiddenStacksDefer() = std::move(defer); }
+
 PexaRouterView::PexaRouterView(PexaRouterDelegate* delegate, QWidget* parent)
     : QWidget(parent), _delegate(delegate) {
   _stack = new QStackedLayout(this);
@@ -20,6 +31,13 @@ PexaRouterView::~PexaRouterView() = default;
 void PexaRouterView::sync() {
   if (!_delegate) return;
   PexaRouterDelegate* delegate = _delegate;
+  const auto currentIndex = [delegate] {
+    const auto current =
+        std::find_if(delegate->_stacks.begin(), delegate->_stacks.end(),
+                     [delegate](const auto& stack) { return stack.key == delegate->_navigatorKey; });
+    return current == delegate->_stacks.end() ? size_t(0) : size_t(current - delegate->_stacks.begin());
+  };
+  const bool deferring = !_deferDone && hiddenStacksDefer();
   for (size_t i = 0; i < delegate->_stacks.size(); ++i) {
     const PexaNavigatorKeyPtr& key = delegate->_stacks[i].key;
     if (i < _navigators.size() && _navigators[i] && _navigators[i]->key() == key) continue;
@@ -32,17 +50,36 @@ void PexaRouterView::sync() {
         this);
     _stack->insertWidget(int(i), navigator);
     _navigators.insert(_navigators.begin() + qsizetype(i), navigator);
+    if (deferring) _waiting.insert(navigator);
   }
   // Index by key: a page callback of one navigator may change the stacks meanwhile.
+  bool waiting = false;
   for (size_t i = 0; i < delegate->_stacks.size() && i < _navigators.size(); ++i) {
-    if (_navigators[i]) _navigators[i]->setPages(delegate->_stacks[i].pages);
+    PexaNavigator* navigator = _navigators[i];
+    if (navigator == nullptr) continue;
+    if (_waiting.contains(navigator)) {
+      if (i != currentIndex()) {
+        waiting = true;
+        continue;
+      }
+      _waiting.remove(navigator);
+    }
+    navigator->setPages(delegate->_stacks[i].pages);
     if (!_delegate) return;
   }
-  const auto current =
-      std::find_if(delegate->_stacks.begin(), delegate->_stacks.end(),
-                   [delegate](const auto& stack) { return stack.key == delegate->_navigatorKey; });
-  const int index = current == delegate->_stacks.end() ? 0 : int(current - delegate->_stacks.begin());
+  const int index = int(currentIndex());
   if (index < _stack->count()) _stack->setCurrentIndex(index);
+  if (waiting && !_deferHanded) {
+    // Handed once: the deferred build serves every stack waiting by then and any added later.
+    _deferHanded = true;
+    const QPointer<PexaRouterView> self(this);
+    hiddenStacksDefer()([self] {
+      if (!self) return;
+      self->_deferDone = true;
+      self->_waiting.clear();
+      self->sync();
+    });
+  }
 }
 
 PexaNavigator* PexaRouterView::currentNavigator() const {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtWidgets/QWidget>
 
+#include <functional>
 #include <vector>
 
 class PexaNavigator;
@@ -16,6 +18,13 @@ class PexaRouterView final : public QWidget {
   Q_OBJECT
 
  public:
+  // When the pages of the stacks a view does not show are first built. Unset, with the shown one.
+  // Set, a view hands `defer` one task for all of them and builds them when it runs (a stack that
+  // is shown first is built as it is shown). The main window's start sets it so that a returning
+  // user's first frame waits only for the destination it shows. One setting for the engine.
+  using HiddenStacksDefer = std::function<void(std::function<void()> build)>;
+  static void setHiddenStacksDefer(HiddenStacksDefer defer);
+
   PexaRouterView(PexaRouterDelegate* delegate, QWidget* parent = nullptr);
   ~PexaRouterView() override;
 
@@ -32,6 +41,11 @@ class PexaRouterView final : public QWidget {
   QPointer<PexaRouterDelegate> _delegate;
   QStackedLayout* _stack = nullptr;
   std::vector<QPointer<PexaNavigator>> _navigators;
+  // Navigators of hidden stacks not built yet; whether this view has handed out its build, and
+  // whether it has run.
+  QSet<const PexaNavigator*> _waiting;
+  bool _deferHanded = false;
+  bool _deferDone = false;
 
   Q_DISABLE_COPY_MOVE(PexaRouterView)
 };

@@ -3,7 +3,10 @@
 
 #include <QtWidgets/QLabel>
 
+#include <functional>
+
 #include "pexa_router.h"
+#include "pexa_router_view.h"
 #include "router_dialog.h"
 #include "router_test_support.h"
 
@@ -73,6 +76,89 @@ TEST_F(RouterSectionsTest, CallbacksAreEngineWideWhateverDelegateSwitches) {
   PexaRouter::changeIndexRouter(second, u"/device"_s);
   EXPECT_EQ(log, (QStringList{u"enter /device A "_s}));
   EXPECT_TRUE(first->isCurrentPage(u"/home"_s));
+}
+
+// The main window's start defers the pages of the destinations it does not show until its first
+// frame; what those pages register as they are built must still hear what concerns them.
+class DeferredStacksTest : public RouterSectionsTest {
+ protected:
+  void SetUp() override {
+    RouterSectionsTest::SetUp();
+    PexaRouterView::setHiddenStacksDefer([this](std::function<void()> build) {
+      ++handed;
+      deferred = std::move(build);
+    });
+  }
+  void TearDown() override {
+    PexaRouterView::setHiddenStacksDefer({});
+    RouterSectionsTest::TearDown();
+  }
+  // A stack whose page, as it is built, registers for its route's entry as the destinations do.
+  PexaPagePtr registeringPage(const QString& name) {
+    return std::make_shared<PexaMaterialPage>(
+        [this, name](QWidget* parent) -> QWidget* {
+          auto* label = new QLabel(name, parent);
+          label->setObjectName(name);
+          log << u"built "_s + name;
+          PexaRouterDelegate::registerInRouteCallback(name, label, [this, name](const PexaNavigatorKeyPtr&, const QVariant& arguments) {
+            log << u"enter "_s + name + u" "_s + arguments.toString();
+          });
+          return label;
+        },
+        name);
+  }
+  PexaRouterDelegate* makeRegisteringDelegate(const QStringList& stacks) {
+    QList<PexaPagePtr> pages;
+    for (const QString& stack : stacks) pages << registeringPage(stack);
+    auto* delegate = new PexaRouterDelegate(pages, u"childDelegate"_s, window.get());
+    layout->addWidget(delegate->build(window.get()));
+    window->show();
+    return delegate;
+  }
+  QWidget* built(const QString& name) const { return window->findChild<QWidget*>(name); }
+
+  int handed = 0;
+  std::function<void()> deferred;
+};
+
+TEST_F(DeferredStacksTest, HiddenStacksWaitForTheOneDeferredBuildAndAStackShownFirstIsBuiltAsItShows) {
+  PexaRouterDelegate* delegate = makeRegisteringDelegate({u"/home"_s, u"/device"_s});
+  delegate->addRoutes({registeringPage(u"/appSetup"_s), registeringPage(u"/projection"_s)});
+  EXPECT_EQ(log, (QStringList{u"built /home"_s}));
+  EXPECT_EQ(handed, 1) << "one build for every hidden stack, the later ones too";
+
+  // Shown before the deferred build: built at once, and it hears its own entry with the arguments.
+  PexaRouter::changeIndexRouter(delegate, u"/appSetup"_s, u"section"_s);
+  EXPECT_EQ(log, (QStringList{u"built /home"_s, u"built /appSetup"_s, u"enter /appSetup section"_s}));
+  ASSERT_NE(built(u"/appSetup"_s), nullptr);
+  EXPECT_TRUE(built(u"/appSetup"_s)->isVisible());
+  // Shown and left again before the deferred build, a stack keeps what it showed.
+  PexaRouter::changeIndexRouter(delegate, u"/device"_s);
+  watch(delegate->push(page(u"/device/detail"_s)));
+  PexaRouter::changeIndexRouter(delegate, u"/home"_s);
+  log.clear();
+
+  ASSERT_TRUE(deferred);
+  deferred();
+  EXPECT_EQ(log, (QStringList{u"built /projection"_s}));
+  EXPECT_NE(built(u"/device"_s), nullptr);
+  EXPECT_NE(built(u"/device/detail"_s), nullptr);
+  EXPECT_FALSE(built(u"/projection"_s)->isVisible());
+  EXPECT_TRUE(built(u"/home"_s)->isVisible());
+  EXPECT_EQ(handed, 1);
+
+  // Built by then, a destination hears its entry as it did before the deferral.
+  log.clear();
+  PexaRouter::changeIndexRouter(delegate, u"/projection"_s, u"x"_s);
+  EXPECT_EQ(log, (QStringList{u"enter /projection x"_s}));
+}
+
+TEST_F(DeferredStacksTest, ADeferredBuildThatRunsAfterItsViewWentDoesNothing) {
+  makeRegisteringDelegate({u"/home"_s, u"/device"_s});
+  ASSERT_TRUE(deferred);
+  window.reset();
+  deferred();
+  EXPECT_EQ(log, (QStringList{u"built /home"_s}));
 }
 
 // The main window's shape: the root page's delegate "homeDelegate" shows "/index", whose content
