@@ -9,7 +9,10 @@
 //   authPage.reloadAtInput {"host"?}   loads the page again, once, at the next key typed into the
 //     account field of a page (of that host) (reported as "reloadedAtInput"), as the app may load
 //     it again while a user types. The stand-in keeps it armed, not a page: the app may replace
-//     the page that was open when it was asked for before anything is typed.
+//     the page that was open when it was asked for before anything is typed. A sign-in asked for
+//     while the page waits for that answer waits too, and a page that goes sends none (on a
+//     loaded machine the answer could come after the whole form was typed, and the old page then
+//     signed in before it reloaded).
 // Without "host" an action goes to the first page that asks.
 // The form signs in for real: "Login" (or Enter in the password) sends the account and password
 // to "/auth-page/login", which checks them against the stand-in's accounts and answers the
@@ -68,7 +71,17 @@ button{width:100%;height:44px;border:0;border-radius:8px;background:#2468f2;colo
       xhr.send(JSON.stringify({ account: 'form-user', password: action.password }));
     }
   }
+  // The answer to the reload question while it is out: a sign-in waits for it, and a page that
+  // is going sends none, so the form signed in is always the one loaded again.
+  var reloading = null;
   function login() {
+    if (reloading) {
+      reloading.then(function (going) { if (!going) send(); });
+      return;
+    }
+    send();
+  }
+  function send() {
     var status = document.getElementById('status');
     status.textContent = '';
     fetch('/auth-page/login', { method: 'POST', headers: { 'Content-Type': 'application/json' },
@@ -85,14 +98,18 @@ button{width:100%;height:44px;border:0;border-radius:8px;background:#2468f2;colo
   document.getElementById('account').addEventListener('input', function () {
     if (reloadAsked) return;
     reloadAsked = true;
-    fetch('/auth-page/reload-at-input', { method: 'POST' }).then(function (r) { return r.json(); })
+    reloading = fetch('/auth-page/reload-at-input', { method: 'POST' }).then(function (r) { return r.json(); })
       .then(function (answer) {
-        if (!answer.reload) return;
+        if (!answer.reload) {
+          reloading = null;
+          return false;
+        }
         // A beacon still leaves while the page goes.
         navigator.sendBeacon('/auth-page/report', new Blob([JSON.stringify({ report: 'reloadedAtInput' })],
                                                            { type: 'application/json' }));
         location.reload();
-      }).catch(function () {});
+        return true;
+      }).catch(function () { reloading = null; return false; });
   });
   document.getElementById('password').addEventListener('keydown', function (e) { if (e.key === 'Enter') login(); });
   // The saved accounts are reported once the actions queued before are taken, so a test that
