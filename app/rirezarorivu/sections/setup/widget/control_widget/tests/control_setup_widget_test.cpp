@@ -58,6 +58,14 @@ class ControlSetupWidgetTest : public ControlSetupTest {
     QTest::qWait(HotKeysListItem::kValueDelayMs + 30);
     return item->field()->text();
   }
+  // The field's text once it shows `expected`, or 3 s after its delay without: the row's delay
+  // starts when the page hears the store's answer for the write, which on a loaded machine comes
+  // after the store already holds the value.
+  static QString shownOnceSettled(HotKeysListItem* item, const QString& expected) {
+    QTest::qWait(HotKeysListItem::kValueDelayMs + 30);
+    vn::test::waitUntil([&] { return item->field()->text() == expected; }, 3000);
+    return item->field()->text();
+  }
   void press(HotKeysListItem* item, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     edit(item)->setFocus();
     QTest::keyPress(edit(item), key, modifiers);
@@ -188,7 +196,8 @@ TEST_F(ControlSetupWidgetTest, FirstStartShowsTheDefaultsSwitchedOffAndRecording
     EXPECT_EQ(shownAfterDelay(item).isEmpty(), noDefault) << hot_key::storageKey(key).toStdString();
   }
   EXPECT_EQ(row(HotKey::switchScreenKey)->name(), u"Switch screen"_s);
-  EXPECT_EQ(shownAfterDelay(row(HotKey::closeCurrentWindow)), hot_key::getLabel({{logical_key::kAlt, logical_key::kShift, 'w'}}));
+  const QString closeLabel = hot_key::getLabel({{logical_key::kAlt, logical_key::kShift, 'w'}});
+  EXPECT_EQ(shownOnceSettled(row(HotKey::closeCurrentWindow), closeLabel), closeLabel);
   // Keys do nothing while hot keys are off.
   press(row(HotKey::closeCurrentWindow), Qt::Key_W);
   EXPECT_EQ(stored(HotKey::closeCurrentWindow), hot_key::defaultValue(HotKey::closeCurrentWindow));
@@ -204,7 +213,8 @@ TEST_F(ControlSetupWidgetTest, FirstStartShowsTheDefaultsSwitchedOffAndRecording
   EXPECT_EQ(shownAfterDelay(window), QString()) << "the hint shows";
   press(window, Qt::Key_W, Qt::AltModifier | Qt::ShiftModifier);
   EXPECT_EQ(stored(HotKey::closeCurrentWindow), u"8589935092+8589935090+119"_s);
-  EXPECT_EQ(shownAfterDelay(window), hot_key::getLabel({{logical_key::kAlt, logical_key::kShift, 'w'}}));
+  const QString windowLabel = hot_key::getLabel({{logical_key::kAlt, logical_key::kShift, 'w'}});
+  EXPECT_EQ(shownOnceSettled(window, windowLabel), windowLabel);
   EXPECT_TRUE(vn::test::waitUntil([&] { return relayed.contains(u"UpdateHotKey"_s); }, 3000));
 
   HotKeysListItem* tab = row(HotKey::switchTabKey);
@@ -212,7 +222,8 @@ TEST_F(ControlSetupWidgetTest, FirstStartShowsTheDefaultsSwitchedOffAndRecording
   EXPECT_EQ(tab->numbersLabel()->text(), u"+Numbers"_s);
   press(tab, Qt::Key_Control, Qt::ControlModifier);
   EXPECT_EQ(stored(HotKey::switchTabKey), u"8589935088"_s + kNumbers);
-  EXPECT_EQ(shownAfterDelay(tab), hot_key::getLabel({{logical_key::kControl}}));
+  const QString tabLabel = hot_key::getLabel({{logical_key::kControl}});
+  EXPECT_EQ(shownOnceSettled(tab, tabLabel), tabLabel);
   press(tab, Qt::Key_3, Qt::ControlModifier);
   EXPECT_EQ(stored(HotKey::switchTabKey), QString());
   // Tab alone changes nothing, in either kind of row.
@@ -263,7 +274,8 @@ TEST_F(ControlSetupWidgetTest, ATakenCombinationWarnsBesideItsRowAndLeavingTheRo
   ASSERT_TRUE(vn::test::waitUntil([&] { return relayed.count(u"UpdateHotKey"_s) >= 4 && allDefaults(); }, 3000))
       << relayed.join(u' ').toStdString();
   EXPECT_EQ(preference(u"hotkey_enable"_s), QVariant(true));
-  EXPECT_EQ(shownAfterDelay(row(HotKey::videoKey)), hot_key::getLabel(hot_key::getKeyList(hot_key::defaultValue(HotKey::videoKey))));
+  const QString videoDefault = hot_key::getLabel(hot_key::getKeyList(hot_key::defaultValue(HotKey::videoKey)));
+  EXPECT_EQ(shownOnceSettled(row(HotKey::videoKey), videoDefault), videoDefault);
 }
 
 TEST_F(ControlSetupWidgetTest, ACombinationWhoseWriteIsStillUnderWayIsAlreadyTaken) {
@@ -282,8 +294,8 @@ TEST_F(ControlSetupWidgetTest, ACombinationWhoseWriteIsStillUnderWayIsAlreadyTak
   EXPECT_FALSE(row(HotKey::videoKey)->warning()->isVisible());
   // Once written, the first row holds it in the store too.
   ASSERT_TRUE(vn::test::waitUntil([&] { return stored(HotKey::videoKey) != hot_key::defaultValue(HotKey::videoKey); }, 3000));
-  EXPECT_EQ(shownAfterDelay(row(HotKey::videoKey)),
-            hot_key::getLabel(hot_key::getKeyList(stored(HotKey::videoKey))));
+  const QString videoTyped = hot_key::getLabel(hot_key::getKeyList(stored(HotKey::videoKey)));
+  EXPECT_EQ(shownOnceSettled(row(HotKey::videoKey), videoTyped), videoTyped);
 }
 
 // --- keyboard mapping
