@@ -203,9 +203,9 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   owned().scope = std::make_unique<ProviderScope>(ProviderRegister::offerProvider());
   // Where the stores answer at once (a returning user's), the index page builds its destinations
   // before the first frame; those it does not show (the settings, the casting page and the rest,
-  // some 28 ms of a 50 ms start, the font database among them) come once the window has painted,
-  // as they do on a first start.
-  PexaRouterView::setHiddenStacksDefer([](std::function<void()> build) { MainStart::afterFirstFrame(std::move(build)); });
+  // some 28 ms of a 50 ms start) come once the window has painted, as they do on a first start.
+  PexaRouterView::setHiddenStacksDefer(
+      [](std::function<void()> build) { MainStart::afterFirstFrame(std::move(build)); });
   owned().window = std::make_unique<MainWindow>();
   MainWindow* window = owned().window.get();
   startWarmupAfterFirstFrame(window);
