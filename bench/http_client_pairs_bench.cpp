@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -73,6 +74,7 @@ void BM_ManagedGets(benchmark::State& state)
     plinth::set_log_sink(&quietLog);
     http::start_callmgr();
     const std::string url = server(tls).url("/ka");
+    const uint64_t byCallerBefore = http::callmgr()->calls_started_by_caller();
     for (auto _ : state) {
         for (int i = 0; i < kRequests; ++i) {
             if (!managedGet(url, nullptr)) {
@@ -82,6 +84,9 @@ void BM_ManagedGets(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * kRequests);
+    // The share of calls whose request the caller wrote itself, without a hand-over to the reactor.
+    state.counters["by_caller"] = static_cast<double>(http::callmgr()->calls_started_by_caller() - byCallerBefore) /
+                                  static_cast<double>(std::max<int64_t>(1, state.iterations() * kRequests));
 }
 BENCHMARK(BM_ManagedGets)->ArgName("tls")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

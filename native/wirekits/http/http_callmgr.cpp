@@ -8,7 +8,13 @@
 #include "plinth/spin.h"
 #include "plinth/task.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 
 namespace http {
 
@@ -42,6 +48,33 @@ bool valid_request(ihttp_object3* call, bool hasHost)
                 return false;
     return true;
 }
+
+// One per caller thread, for all its calls.
+class CallerWake {
+public:
+    CallerWake() : m_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+    ~CallerWake()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CallerWake(const CallerWake&) = delete;
+    CallerWake& operator=(const CallerWake&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+int caller_wake_fd()
+{
+    thread_local const CallerWake wake;
+    return wake.fd();
+}
+
+// The wake of the call this thread reads the answer of, if any: a call ended on its caller's own
+// thread needs no telling.
+thread_local int t_readingWake = -1;
 
 const char* url_text(ihttp_object3* call)
 {
@@ -150,13 +183,15 @@ void http_callmgr::run_queued(plinth::CRefObj<plinth::ITask> task)
     task->Run();
 }
 
-bool http_callmgr::start_on_caller(ihttp_object3* call)
+bool http_callmgr::start_on_caller(ihttp_object3* call, plinth::CRefObj<connection>& taken)
 {
     // While spinning pays the worker is still looking for work after the last call and takes
     // the hand-over at once; writing here would only let it fall asleep before the answer.
     if (plinth::spinning_pays())
         return false;
-    if (call->fresh_connection || call->manager_flag || call->canceled || m_queued.load() != 0)
+    // A paced read waits on the reactor's timers.
+    if (call->fresh_connection || call->manager_flag || call->canceled || call->speed_limit != 0 ||
+        m_queued.load() != 0)
         return false;
     const std::unique_lock turn(m_turn, std::try_to_lock);
     // Counted again under the turn: a task that has begun holds the turn, one posted meanwhile counts.
@@ -168,13 +203,78 @@ bool http_callmgr::start_on_caller(ihttp_object3* call)
     // Only a connection that is up and idle: a new one would resolve and connect on this thread,
     // past the call's time-out, and an item behind others must wait its turn on the reactor.
     const plinth::CRefObj<connection> conn = find_connection(call, item->key);
-    if (!conn || conn->current || !conn->queue.empty() || !conn->stream()->IsConnected())
+    if (!conn || conn->current || !conn->queue.empty() || !conn->stream()->IsConnected() || caller_wake_fd() < 0 ||
+        !conn->take_reads())
         return false;
     plinth::module_log(8, "[http::call3] id:%u use old connection : %s", call->call_id, conn->key().c_str());
     item->reused = true;
     m_startedByCaller.fetch_add(1, std::memory_order_relaxed);
     conn->add_item(item.get());
+    taken = conn;
     return true;
+}
+
+int http_callmgr::read_on_caller(ihttp_object3* call, connection* conn, uint32_t wait)
+{
+    tidestream::CSockStream* socket = conn->socket();
+    const int wake = caller_wake_fd();
+    {
+        CallLockGuard guard(m_callLock);
+        call->caller_wake = wake;
+    }
+    t_readingWake = wake;
+    const int64_t start = plinth::spin_clock_us();
+    int result = 1;
+    for (;;) {
+        if (plinth::event_wait(call->completion_event, 0) == 0) {
+            result = 0;
+            break;
+        }
+        uint32_t left = plinth::kInfinite;
+        if (wait != plinth::kInfinite) {
+            const uint64_t spentMs = static_cast<uint64_t>(plinth::spin_clock_us() - start) / 1000;
+            left = spentMs >= wait ? 0 : wait - static_cast<uint32_t>(spentMs);
+        }
+        // The reactor has the reads now (the connection got more work, or the request waits to be
+        // written): the answer comes the other way.
+        const int fd = socket->GetSocketHandle();
+        if (fd < 0 || !socket->HasHeldRead()) {
+            result = plinth::event_wait(call->completion_event, left);
+            break;
+        }
+        pollfd ready[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
+        const int count =
+            ::poll(ready, 2, left == plinth::kInfinite ? -1 : static_cast<int>(std::min<uint32_t>(left, INT_MAX)));
+        if (count == 0) {
+            result = 1;
+            break;
+        }
+        if (count < 0 && errno != EINTR) {
+            socket->GiveReads();
+            continue;
+        }
+        if (ready[1].revents != 0) {
+            eventfd_t told = 0;
+            ::eventfd_read(wake, &told);
+        }
+        if (ready[0].revents != 0)
+            socket->RunHeldRead();
+    }
+    t_readingWake = -1;
+    {
+        CallLockGuard guard(m_callLock);
+        call->caller_wake = -1;
+    }
+    {
+        // An answer still to come after a time-out is the reactor's to read and drop, as is any
+        // work the connection got meanwhile; an idle connection keeps its read for the next caller.
+        const std::lock_guard turn(m_turn);
+        if (result != 0 || conn->current || !conn->queue.empty())
+            socket->GiveReads();
+        else
+            socket->ParkReads();
+    }
+    return result;
 }
 
 void http_callmgr::post_call(ihttp_object3* call)
@@ -190,9 +290,10 @@ void http_callmgr::call_and_wait(ihttp_object3* call)
     call->ended = false;
     const int64_t posted = plinth::spin_clock_us();
     m_reactor.HoldAwake();
-    // Writing the request here spares waking the reactor's worker for it: on a loaded machine
-    // each hand-over between threads waits for a processor.
-    const bool startedHere = start_on_caller(call);
+    // Running the exchange here spares waking the reactor's worker for the request and the caller
+    // for the answer: on a loaded machine each hand-over between threads waits for a processor.
+    plinth::CRefObj<connection> taken;
+    const bool startedHere = start_on_caller(call, taken);
     if (!startedHere)
         post_call(call);
     uint32_t wait = call->timeout >= plinth::kInfinite ? plinth::kInfinite : static_cast<uint32_t>(call->timeout);
@@ -205,8 +306,9 @@ void http_callmgr::call_and_wait(ihttp_object3* call)
     // instead of sleeping, so a call on a kept-alive connection to a near server often ends
     // while its caller is still looking; sleeping and being woken, on either side, would cost
     // more than the whole exchange.
-    const int result =
-        call->completion_event ? plinth::event_wait_spinning(call->completion_event, wait, sync_spin_us()) : -1;
+    const int result = !call->completion_event ? -1
+                       : taken ? read_on_caller(call, taken.get(), wait)
+                               : plinth::event_wait_spinning(call->completion_event, wait, sync_spin_us());
     m_reactor.ReleaseAwake();
     if (result == 0)
         note_sync_end(static_cast<uint64_t>(plinth::spin_clock_us() - posted));
@@ -280,6 +382,8 @@ void http_callmgr::finish(http_call_item* item)
             // Set under the lock: a caller whose wait ran out meanwhile
             // settles under it too, and may close the event afterwards.
             plinth::event_set(root->completion_event);
+            if (root->caller_wake >= 0 && root->caller_wake != t_readingWake)
+                ::eventfd_write(root->caller_wake, 1);
             return;
         }
     }
@@ -309,6 +413,7 @@ void http_callmgr::start_call(plinth::CRefObj<ihttp_object3> call)
     if (conn) {
         plinth::module_log(8, "[http::call3] id:%u use old connection : %s", call->call_id, conn->key().c_str());
         item->reused = true;
+        conn->watch_reads();
     } else {
         plinth::module_log(8, "[http::call3][%u] create new connection : %s", call->call_id, item->key.c_str());
         item->reused = false;

@@ -7,8 +7,8 @@
 // synchronous callers block until the end or the call's time-out.
 // The manager's state (its connections, their items) is worked on by one
 // thread at a time, the one holding the manager's turn: the reactor's worker
-// for its tasks and stream events, or a synchronous caller that writes its
-// request on a kept-alive connection itself.
+// for its tasks and stream events, or a synchronous caller that runs its
+// exchange on a kept-alive connection itself.
 
 #include "http/http_object.h"
 #include "http/http_parser.h"
@@ -17,6 +17,7 @@
 
 #include "tidestream/ibase_stream.h"
 #include "tidestream/reactor.h"
+#include "tidestream/sock_stream.h"
 
 #include "plinth/buffer.h"
 #include "plinth/crt_section.h"
@@ -103,6 +104,12 @@ public:
     bool fresh() const { return m_fresh; }
     bool closed() const { return m_closed; }
 
+    // Its socket's reads for a caller that runs its exchange itself (tidestream::CSockStream::TakeReads).
+    bool take_reads();
+    // Its socket's reads for the reactor; every use of the connection by the reactor comes after it.
+    void watch_reads();
+    tidestream::CSockStream* socket() const { return m_socket; }
+
     plinth::CRefObj<http_call_item> current;
     std::deque<plinth::CRefObj<http_call_item>> queue;
 
@@ -110,6 +117,8 @@ private:
     friend class http_callmgr;
 
     tidestream::IBaseStream* m_stream;
+    // The bottom of the stack, which m_stream holds.
+    tidestream::CSockStream* m_socket = nullptr;
     http_callmgr* m_manager = nullptr;
     bool m_fresh = false;
     std::string m_key;
@@ -179,8 +188,12 @@ private:
     void schedule(plinth::ITask* task, uint64_t interval);
     void run_queued(plinth::CRefObj<plinth::ITask> task);
     // Starts the call on the calling thread when nothing of the manager is queued or running and
-    // its origin has a kept-alive connection with nothing on it; false leaves the call untouched.
-    bool start_on_caller(ihttp_object3* call);
+    // its origin has a kept-alive connection with nothing on it, whose reads the caller then takes;
+    // false leaves the call untouched.
+    bool start_on_caller(ihttp_object3* call, plinth::CRefObj<connection>& taken);
+    // The caller's wait for a call it started: it reads the answer itself while it holds the
+    // connection's reads; 0 ended, 1 timed out, as plinth::event_wait.
+    int read_on_caller(ihttp_object3* call, connection* conn, uint32_t wait);
     // The call of the chain whose caller waits or whose receiver is told.
     static ihttp_object3* root_of(ihttp_object3* call);
 

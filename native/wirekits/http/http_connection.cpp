@@ -6,6 +6,17 @@
 
 namespace http {
 
+bool connection::take_reads()
+{
+    return m_socket && m_socket->TakeReads();
+}
+
+void connection::watch_reads()
+{
+    if (m_socket)
+        m_socket->GiveReads();
+}
+
 void connection::add_item(http_call_item* item)
 {
     if (!current) {

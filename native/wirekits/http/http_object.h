@@ -162,6 +162,9 @@ public:
     // write results any more), or the call has ended and its waiter may go.
     bool abandoned = false;
     bool ended = false;
+    // While a synchronous caller reads its own answer: what it waits on beside its socket, told
+    // when the call ends elsewhere (a redirect's follow-up, a retry on a new connection).
+    int caller_wake = -1;
     // This object when it is a redirect's follow-up call, else null: the
     // manager asks several times per request, and a dynamic_cast through
     // the virtual bases showed in its profile.

@@ -112,6 +112,7 @@ plinth::CRefObj<connection> http_callmgr::make_connection(ihttp_object3* call)
         const plinth::StreamDecorator_T<connection> decorator(outer);
         if (auto* handler = decorator.handler()) {
             conn = handler->object();
+            conn->m_socket = socket.get();
             conn->m_manager = this;
             conn->m_key = origin_key(url);
             conn->m_route = connector ? route : std::string();

@@ -345,6 +345,8 @@ bool select_tracker<TTask>::PollCycle(plinth::CRefObj<TTask>& out, bool spinning
             plinth::CRefObj<TTask> task;
             if (!m_pending.TryPop(task))
                 break;
+            if (task->Withdrawn())
+                continue;
             if (task->timeout()) {
                 finished.push(std::move(task));
                 continue;

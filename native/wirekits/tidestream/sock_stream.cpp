@@ -191,6 +191,15 @@ bool CSockStream::RegisterWait(uint32_t kind, std::atomic<uint8_t>& waiting)
 {
     ITCPTaskTracker* tracker = m_tracker.load();
     waiting = 1;
+    if (kind == kTaskRead) {
+        plinth::CRefObj<CTCPStreamTask> task;
+        std::lock_guard guard(m_readOwnerLock);
+        if (m_readHolder == std::this_thread::get_id()) {
+            m_heldRead = true;
+            return true;
+        }
+        return AddReadWaitLocked(task);
+    }
     plinth::CRefObj<CTCPStreamTask> task(new CTCPStreamTask(m_Socket.load(), kind, this));
     if (tracker->AddTask(task.get()))
         return true;
@@ -198,6 +207,92 @@ bool CSockStream::RegisterWait(uint32_t kind, std::atomic<uint8_t>& waiting)
     // pending forever; fail it so the stream closes instead.
     waiting = 0;
     return false;
+}
+
+bool CSockStream::AddReadWaitLocked(plinth::CRefObj<CTCPStreamTask>& task)
+{
+    ITCPTaskTracker* tracker = m_tracker.load();
+    task = new CTCPStreamTask(m_Socket.load(), kTaskRead, this);
+    m_readTask = task.get();
+    if (tracker && tracker->AddTask(task.get()))
+        return true;
+    m_readTask = nullptr;
+    m_readWaiting = 0;
+    return false;
+}
+
+void CSockStream::ForgetReadWait(const ITCPTask* task)
+{
+    std::lock_guard guard(m_readOwnerLock);
+    if (m_readTask == task)
+        m_readTask = nullptr;
+}
+
+bool CSockStream::TakeReads()
+{
+    if (!m_tracker.load() || m_Socket.load() < 0 || !IsConnected())
+        return false;
+    std::unique_lock guard(m_readOwnerLock);
+    if (m_readTask) {
+        if (!m_readTask->Withdraw())
+            return false;
+        m_readTask = nullptr;
+        m_heldRead = true;
+    }
+    if (m_heldRead) {
+        // Nothing is asked of an idle connection: what it has to read is its end or a reset,
+        // which the reactor's read turns into a close.
+        pollfd fd{m_Socket.load(), POLLIN, 0};
+        if (::poll(&fd, 1, 0) != 0) {
+            guard.unlock();
+            GiveReads();
+            return false;
+        }
+    }
+    m_readHolder = std::this_thread::get_id();
+    return true;
+}
+
+bool CSockStream::HasHeldRead()
+{
+    std::lock_guard guard(m_readOwnerLock);
+    return m_heldRead && m_readHolder == std::this_thread::get_id();
+}
+
+bool CSockStream::RunHeldRead()
+{
+    {
+        std::lock_guard guard(m_readOwnerLock);
+        if (!m_heldRead || m_readHolder != std::this_thread::get_id())
+            return false;
+        m_heldRead = false;
+    }
+    OnSocketEvent(kTaskRead);
+    return true;
+}
+
+void CSockStream::ParkReads()
+{
+    std::lock_guard guard(m_readOwnerLock);
+    if (m_readHolder == std::this_thread::get_id())
+        m_readHolder = std::thread::id();
+}
+
+void CSockStream::GiveReads()
+{
+    bool handed = true;
+    {
+        plinth::CRefObj<CTCPStreamTask> task;
+        std::lock_guard guard(m_readOwnerLock);
+        m_readHolder = std::thread::id();
+        if (!m_heldRead)
+            return;
+        m_heldRead = false;
+        handed = AddReadWaitLocked(task);
+    }
+    // As for a wait the reactor refuses at once: the stream closes rather than wait forever.
+    if (!handed)
+        Close(kCloseSocketError);
 }
 
 bool CSockStream::RawRecv(uint8_t* dst, uint32_t size, uint32_t& count, uint32_t wait)

@@ -12,10 +12,26 @@ CTCPStreamTask::CTCPStreamTask(int socketHandle, uint32_t taskKind, CSockStream*
     direction = (taskKind != kTaskRead && taskKind != 3) ? 1 : 0;
 }
 
+CTCPStreamTask::~CTCPStreamTask()
+{
+    // A wait the reactor drops unrun (at its stop) must not stay known to its stream.
+    if (m_stream && direction == 0)
+        m_stream->ForgetReadWait(this);
+}
+
+bool CTCPStreamTask::Withdraw()
+{
+    int expected = kWaiting;
+    return m_state.compare_exchange_strong(expected, kWithdrawn);
+}
+
 bool CTCPStreamTask::Execute()
 {
-    if (!m_stream)
+    int expected = kWaiting;
+    if (!m_stream || !m_state.compare_exchange_strong(expected, kRunning))
         return true;
+    if (direction == 0)
+        m_stream->ForgetReadWait(this);
     if (m_timedOut) {
         m_stream->Close(kCloseTimeout);
         return true;

@@ -5,6 +5,8 @@
 
 #include "plinth/ref_obj.h"
 
+#include <atomic>
+
 namespace tidestream {
 
 // One socket wait of a socket stream. The task holds the stream, so a stream
@@ -16,12 +18,18 @@ public:
     bool Execute() override;
     bool timeout() override;
     uint32_t GetRemainTime() override;
+    bool Withdrawn() override { return m_state.load() == kWithdrawn; }
+    // Takes the wait back from the reactor; false once the reactor has begun to run it.
+    bool Withdraw();
 
 private:
-    ~CTCPStreamTask() override = default;
+    enum State : int { kWaiting, kRunning, kWithdrawn };
+
+    ~CTCPStreamTask() override;
 
     plinth::CRefObj<CSockStream> m_stream;
     bool m_timedOut = false;
+    std::atomic<int> m_state{kWaiting};
 };
 
 } // namespace tidestream

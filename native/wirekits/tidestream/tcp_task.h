@@ -24,6 +24,8 @@ public:
     virtual bool timeout() = 0;
     // Milliseconds to the owner's deadline: 0 when due, 0xFFFFFFFF for none.
     virtual uint32_t GetRemainTime() = 0;
+    // True once the owner has taken the wait back: the reactor drops it unrun.
+    virtual bool Withdrawn() { return false; }
 
     int socket = -1;
     uint32_t direction = 0; // 0 readability, 1 writability

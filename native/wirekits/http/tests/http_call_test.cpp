@@ -600,13 +600,115 @@ TEST_F(HttpCallTest, CallersWritingTheirOwnRequestsLoseAndReorderNothing)
     EXPECT_EQ(server.accepts(), 1);
 }
 
+// Notes the thread its answer was handled on.
+class ThreadNotingCall : public TestCall {
+public:
+    using TestCall::TestCall;
+    void on_content(const std::string& content) override
+    {
+        handledOn = std::this_thread::get_id();
+        TestCall::on_content(content);
+    }
+    std::thread::id handledOn;
+};
+
+// With the spin off, a caller that finds its origin's kept-alive connection idle runs the whole
+// exchange on its own thread, reading the answer there too; whoever uses the connection next,
+// another caller, the reactor or a new connection after the server closed it, finds it right.
+TEST_F(HttpCallTest, ACallerRunsItsWholeExchangeAndLeavesTheConnectionRight)
+{
+    const NoSpinning noSpin;
+    std::string big(300 * 1024, ' ');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
+    ScriptedHttpServer elsewhere([](const SeenRequest& seen, int) { return ok(seen.line); });
+    ScriptedHttpServer server([&big, &elsewhere](const SeenRequest& seen, int) {
+        if (seen.line.rfind("GET /big ", 0) == 0)
+            return ok(big);
+        if (seen.line.rfind("GET /away ", 0) == 0)
+            return ScriptedAnswer{
+                http::test::response("302 Found", "", "Location: " + elsewhere.url("/there") + "\r\n")};
+        ScriptedAnswer answer = ok(seen.line);
+        answer.closeAfter = seen.line.rfind("GET /close", 0) == 0;
+        return answer;
+    });
+    const auto expectOwnAnswer = [&server](const std::string& path) {
+        auto call = makeCall(server.url(path));
+        runSync(call.get());
+        EXPECT_EQ(call->error_code(nullptr), 0) << path << ": " << call->error_text(nullptr);
+        EXPECT_EQ(call->content(), "GET " + path + " HTTP/1.1");
+    };
+    expectOwnAnswer("/open");
+
+    // The reactor read the first answer and waits for the next; a caller takes that read back.
+    // As in the test above, a caller that calls at once can find the connection still busy.
+    bool handledByCaller = false;
+    for (int i = 0; i < 10 && !handledByCaller; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const std::string path = "/row" + std::to_string(i);
+        plinth::CRefObj<ThreadNotingCall> call(new ThreadNotingCall(server.url(path)));
+        call->async = false;
+        call->timeout = 3000;
+        runSync(call.get());
+        EXPECT_EQ(call->content(), "GET " + path + " HTTP/1.1");
+        handledByCaller = call->handledOn == std::this_thread::get_id();
+    }
+    EXPECT_TRUE(handledByCaller) << "no caller of ten read its own answer";
+
+    // An answer that takes many reads comes whole.
+    for (int i = 0; i < 3; ++i) {
+        auto call = makeCall(server.url("/big"));
+        runSync(call.get());
+        EXPECT_EQ(call->error_code(nullptr), 0);
+        EXPECT_TRUE(call->content() == big) << "body of " << call->content().size() << " bytes differs";
+    }
+
+    // The reactor takes the connection over for an asynchronous call, and a caller after it.
+    plinth::CRefObj<CountingReceiver> asyncEnd(new CountingReceiver);
+    auto posted = makeCall(server.url("/posted"));
+    posted->async = true;
+    http::call3(posted.get(), asyncEnd.get());
+    ASSERT_TRUE(asyncEnd->waitDone(3000));
+    EXPECT_EQ(posted->content(), "GET /posted HTTP/1.1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    expectOwnAnswer("/after-posted");
+    EXPECT_EQ(server.accepts(), 1);
+
+    // A redirect to another origin ends on the reactor, which tells the caller waiting on its socket.
+    bool redirectedByCaller = false;
+    for (int i = 0; i < 10 && !redirectedByCaller; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const uint64_t byCallerBefore = http::callmgr()->calls_started_by_caller();
+        auto call = makeCall(server.url("/away"));
+        const auto start = std::chrono::steady_clock::now();
+        runSync(call.get());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(call->error_code(nullptr), 0) << call->error_text(nullptr);
+        EXPECT_EQ(call->content(), "GET /there HTTP/1.1");
+        redirectedByCaller = http::callmgr()->calls_started_by_caller() == byCallerBefore + 1;
+    }
+    EXPECT_TRUE(redirectedByCaller) << "no redirected call of ten was started by its caller";
+    EXPECT_EQ(server.accepts(), 1);
+
+    // The server closes the connection after an answer: the next call finds it closed while idle,
+    // or closes it under its request, and is made again on a new connection either way.
+    expectOwnAnswer("/close-1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    expectOwnAnswer("/after-idle-close");
+    EXPECT_EQ(server.accepts(), 2);
+    expectOwnAnswer("/close-2");
+    expectOwnAnswer("/right-after-close");
+    EXPECT_EQ(server.accepts(), 3);
+}
+
 TEST_F(HttpCallTest, ARequestItsCallerWroteStillTimesOut)
 {
     const NoSpinning noSpin;
     ScriptedHttpServer server([](const SeenRequest& seen, int) {
         const bool open = seen.line.rfind("GET /open ", 0) == 0;
-        ScriptedAnswer answer = ok(open ? "open" : "late");
-        answer.delayMs = open ? 0 : 600;
+        const bool slow = seen.line.rfind("GET /slow ", 0) == 0;
+        ScriptedAnswer answer = ok(open ? "open" : slow ? "late" : seen.line);
+        answer.delayMs = slow ? 600 : 0;
         return answer;
     });
     // The caller writes its request itself only when it gets the connection's turn at once; on a
@@ -635,6 +737,10 @@ TEST_F(HttpCallTest, ARequestItsCallerWroteStillTimesOut)
     EXPECT_EQ(call->error_code(nullptr), -6);
     EXPECT_EQ(call->status(), 0);
     EXPECT_EQ(call->content(), "");
+    // The late answer was read and dropped: the connection's next call gets its own.
+    auto next = makeCall(server.url("/next"));
+    runSync(next.get());
+    EXPECT_EQ(next->content(), "GET /next HTTP/1.1");
 }
 
 } // namespace
