@@ -186,7 +186,8 @@ void http_callmgr::run_queued(plinth::CRefObj<plinth::ITask> task)
 bool http_callmgr::start_on_caller(ihttp_object3* call, plinth::CRefObj<connection>& taken)
 {
     // While spinning pays the worker is still looking for work after the last call and takes
-    // the hand-over at once; writing here would only let it fall asleep before the answer.
+    // the hand-over at once, and the caller looks for its end instead of sleeping on the socket:
+    // quicker than the caller's own exchange, which sleeps until the answer as a blocking client.
     if (plinth::spinning_pays())
         return false;
     // A paced read waits on the reactor's timers.
