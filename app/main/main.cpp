@@ -1,7 +1,11 @@
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QApplication>
+
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "plugin_connect_screens.h"
 #include "ai_conversation_web_view_list.h"
@@ -38,8 +42,28 @@
 #include "w8_window_roots.h"
 #include "web_view_runtime_startup.h"
 #include "test_modules.h"
+#include "user_folders.h"
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A returning user's first page is native and measures text before the first frame, which makes
+// fontconfig read and parse its configuration (some 9 ms of files) on the main thread: read it
+// meanwhile on a thread of its own. A first start's page is a web page, which measures no text
+// before its first frame, and on two processors the thread would take one the start needs. The
+// library is the one Qt's font database already brought in; it loads its configuration once,
+// whichever thread asks first.
+void readFontConfigurationAhead() {
+  // The folder every store of the app lives under, made by the first start.
+  const QString folder = vn::platform::appDataRoamingDir();
+  if (folder.isEmpty() || !QFileInfo::exists(folder + u"/Pexa"_s)) return;
+  using Init = int (*)();
+  const auto init = reinterpret_cast<Init>(::dlsym(RTLD_DEFAULT, "FcInit"));
+  if (init != nullptr) std::thread([init] { init(); }).detach();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Needs no display and no service: what this build still runs in place of an owner.
@@ -49,6 +73,7 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+  readFontConfigurationAhead();
   RireDedodir::prepareProcess(&argc, argv);
   QApplication application(argc, argv);
   QApplication::setApplicationName(u"Vornic"_s);
