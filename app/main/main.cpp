@@ -54,14 +54,30 @@ namespace {
 // before its first frame, and on two processors the thread would take one the start needs. The
 // library is the one Qt's font database already brought in; it loads its configuration once,
 // whichever thread asks first.
-void readFontConfigurationAhead() {
+std::thread readFontConfigurationAhead() {
   // The folder every store of the app lives under, made by the first start.
   const QString folder = vn::platform::appDataRoamingDir();
-  if (folder.isEmpty() || !QFileInfo::exists(folder + u"/Pexa"_s)) return;
+  if (folder.isEmpty() || !QFileInfo::exists(folder + u"/Pexa"_s)) return {};
   using Init = int (*)();
   const auto init = reinterpret_cast<Init>(::dlsym(RTLD_DEFAULT, "FcInit"));
-  if (init != nullptr) std::thread([init] { init(); }).detach();
+  if (init == nullptr) return {};
+  return std::thread([init] { init(); });
 }
+
+// Declared after the application object, so the reading ends before the application's font
+// database can let go of the configuration, even in a process that quits at once.
+class JoinedAtEnd {
+ public:
+  explicit JoinedAtEnd(std::thread& thread) : _thread(thread) {}
+  ~JoinedAtEnd() {
+    if (_thread.joinable()) _thread.join();
+  }
+  JoinedAtEnd(const JoinedAtEnd&) = delete;
+  JoinedAtEnd& operator=(const JoinedAtEnd&) = delete;
+
+ private:
+  std::thread& _thread;
+};
 
 }  // namespace
 
@@ -73,9 +89,10 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  readFontConfigurationAhead();
+  std::thread fontConfiguration = readFontConfigurationAhead();
   RireDedodir::prepareProcess(&argc, argv);
   QApplication application(argc, argv);
+  const JoinedAtEnd fontConfigurationRead(fontConfiguration);
   QApplication::setApplicationName(u"Vornic"_s);
   QApplication::setOrganizationName(u"Vornic"_s);
   // Before any widget: what no themed root reaches yet is measured in the looks' font too.
