@@ -46,9 +46,25 @@ class DemoAdsE2eTest : public vn::test::DemoAppTest {
     environment.insert(u"VN_BROWSER_STANDIN_DIR"_s, filePath(u"browser"_s));
   }
   // A click on the home page's ad of the signed-in demo user.
-  void clickTheHomeAd() {
+  // Once the ad is in its place: its picture on the window and its area the same at two looks in a
+  // row. The ad is named as soon as it is made, and a click taken at its first area while the home
+  // page still lays out (the picture coming in, the notice bar above) can land beside it.
+  void clickTheHomeAd(const QString& title = u"Home ad for the demo user"_s) {
     std::optional<ShownText> ad;
-    ASSERT_TRUE(vn::test::waitUntil([&] { return (ad = find(shownTexts(), u"Home ad for the demo user"_s)).has_value(); }, 60000))
+    QRect before;
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          const QImage shown = mainWindow().second;
+          const bool pictured =
+              !shown.isNull() &&
+              vn::test::countPixels(shown, [](QRgb p) { return vn::test::nearColor(p, kHomePictureColour, 6); }) > 2000;
+          ad = find(shownTexts(), title);
+          const QRect now = ad ? ad->area : QRect();
+          const bool settled = pictured && ad.has_value() && now == before;
+          before = now;
+          return settled;
+        },
+        60000))
         << joined(shownTexts()).toStdString();
     click(ad->area.center());
   }
@@ -347,10 +363,8 @@ TEST_F(DemoAdsE2eTest, AHomeAdWithAnHttpLinkOpensNothingWhenClicked) {
   signIn(password);
   if (HasFatalFailure()) return;
 
-  std::optional<ShownText> ad;
-  ASSERT_TRUE(vn::test::waitUntil([&] { return (ad = find(shownTexts(), u"Home ad with a plain link"_s)).has_value(); }, 60000))
-      << joined(shownTexts()).toStdString();
-  click(ad->area.center());
+  clickTheHomeAd(u"Home ad with a plain link"_s);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("[advertisement] [handleLocalJump] refused http 127.0.0.1"); }, 30000))
       << "the plain link was not refused; " << consoleTail().toStdString();
   EXPECT_FALSE(consoleHas("/ad-track/96011")) << "the refused link is not logged whole";
