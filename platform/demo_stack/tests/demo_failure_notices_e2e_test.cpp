@@ -165,16 +165,31 @@ TEST_F(DemoFailureNoticesE2eTest, ThePanelsLinksOpenInTheBrowserAndSayWhenNoBrow
   EXPECT_FALSE(shown({u"Failed to open browser"_s, u"打开浏览器失败"_s}).has_value());
   vn::test::saveScreen(mainWindow().second, u"DemoFailureNoticesE2eTest_extensions"_s);
 
-  // The browser is gone: the log tile says that nothing opened.
-  ASSERT_TRUE(QFile::remove(browser));
+  // The browser is gone: the desktop's opener finds nothing to open the page with and says so as
+  // xdg-open does ("no method available", 3), and the log tile tells that nothing opened, with the
+  // address. The opener stays the test's: a machine's own xdg-open would answer for its desktop.
+  {
+    QFile script(browser);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+  }
   QThread::msleep(400);  // past the tiles' click lock
   const std::optional<ShownText> log = scrolledTo({u"Log"_s, u"日志"_s});
   ASSERT_TRUE(log.has_value()) << joined(shownTexts()).toStdString();
   click(log->area.center());
   std::optional<ShownText> told;
-  ASSERT_TRUE(waitUntil([&] { return (told = shown({u"Failed to open browser"_s, u"打开浏览器失败"_s})).has_value(); },
-                        10000))
+  const auto notOpened = [&]() -> std::optional<ShownText> {
+    for (const ShownText& text : shownTexts()) {
+      if (text.text.startsWith(u"Could not open the link. Open it in your browser: "_s) ||
+          text.text.startsWith(u"无法打开链接，请在浏览器中打开："_s)) {
+        return text;
+      }
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(waitUntil([&] { return (told = notOpened()).has_value(); }, 10000))
       << "a tile that opened nothing said nothing: " << joined(shownTexts()).toStdString();
+  EXPECT_TRUE(told->text.contains(u"/log"_s) || told->text.contains(u"127.0.0.1"_s)) << told->text.toStdString();
   const QImage page = mainWindow().second;
   vn::test::saveScreen(page, u"DemoFailureNoticesE2eTest_noBrowser"_s);
   EXPECT_TRUE(page.rect().contains(told->area.center()));

@@ -1,7 +1,10 @@
 // The URL launcher against a desktop of the test's making: QDesktopServices handlers record what
 // reaches the desktop, and the desktop's scheme associations say what it can take.
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
@@ -157,6 +160,56 @@ TEST_F(UrlLauncherTest, WhatNothingOpenedIsToldWithItsAddress) {
     EXPECT_EQ(toast(), c.told);
   }
   BaseToast::dismiss();
+}
+
+// A desktop's xdg-open decides whether a web page opened: its refusal ("no method available for
+// opening") is told with the address, its success is not; Qt alone took the start of xdg-open for
+// an opened page.
+TEST(DesktopWebOpenerTest, WhatXdgOpenCouldNotOpenIsToldAndWhatItOpenedIsNot) {
+  QWidget window;
+  window.resize(600, 400);
+  window.show();
+  const LocalizationScope english(vn::l10n::Locale(u"en"_s));
+  QTemporaryDir bin;
+  const QString path = qEnvironmentVariable("PATH");
+  qputenv("PATH", (bin.path() + u':' + path).toUtf8());
+  PexaUrlLauncher::installWebOpener();
+  const auto toldText = [] {
+    const ToastWidget* shown = BaseToast::isShowing() ? BaseToast::toastWidget() : nullptr;
+    const auto* text = shown != nullptr ? shown->findChild<vn::kit::KitText*>() : nullptr;
+    return text != nullptr ? text->options().text : QString();
+  };
+  for (const int code : {3, 0}) {
+    QFile opener(QDir(bin.path()).filePath(u"xdg-open"_s));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    // Written whole and then named: the test reads it as soon as it is there.
+    opener.write("#!/bin/sh\nd=\"$(dirname \"$0\")\"\necho \"$1\" >\"$d/asking\"\nmv \"$d/asking\" \"$d/asked\"\nexit " +
+                 QByteArray::number(code) + "\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::remove(QDir(bin.path()).filePath(u"asked"_s));
+    BaseToast::dismiss();
+    awaitTask(PexaUrlLauncher::openBrowser(QUrl(u"https://example.com/offer?id=7"_s)));
+    const QString asked = QDir(bin.path()).filePath(u"asked"_s);
+    QElapsedTimer waited;
+    waited.start();
+    while ((!QFile::exists(asked) || (code != 0 && toldText().isEmpty())) && waited.elapsed() < 10000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    // The opener has ended by now; its answer comes through the event loop.
+    for (waited.restart(); waited.elapsed() < 300;) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QFile reading(asked);
+    ASSERT_TRUE(reading.open(QIODevice::ReadOnly)) << "xdg-open was never asked";
+    EXPECT_EQ(reading.readAll().trimmed(), QByteArray("https://example.com/offer?id=7"));
+    if (code == 0) {
+      EXPECT_EQ(toldText(), QString());
+    } else {
+      EXPECT_TRUE(toldText().endsWith(u"https://example.com/offer?id=7"_s)) << toldText().toStdString();
+    }
+  }
+  BaseToast::dismiss();
+  for (const QString& scheme : {u"http"_s, u"https"_s}) QDesktopServices::unsetUrlHandler(scheme);
+  qputenv("PATH", path.toUtf8());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "web/pexa_url_launcher.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtGui/QColor>
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QApplication>
@@ -53,7 +56,61 @@ void tell(const QString& message, QWidget* context) {
       ToastPosition::bottom, {.milliseconds = 6000});
 }
 
+// Web addresses the desktop opens through xdg-open. Qt's own way starts xdg-open and reports only
+// that it started, so a desktop with no browser ("no method available for opening") looked like
+// an opened page and the user was told nothing. Here xdg-open's exit status decides, and a failure
+// is told. A browser xdg-open runs in its foreground keeps it running: that one has opened, and is
+// left running when the app ends. A handler registered later for the scheme (a test's, say) takes
+// its place, as with any QDesktopServices handler.
+class DesktopWebOpener final : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+ public Q_SLOTS:
+  void open(const QUrl& url) {
+    const QString opener = QStandardPaths::findExecutable(u"xdg-open"_s);
+    const QString address = url.toString();
+    if (opener.isEmpty()) {
+      // The browser the environment names, as Qt looks for one without xdg-open.
+      QString browser = qEnvironmentVariable("DEFAULT_BROWSER");
+      if (browser.isEmpty()) browser = qEnvironmentVariable("BROWSER");
+      const QString program = browser.isEmpty() ? QString() : QStandardPaths::findExecutable(browser);
+      if (program.isEmpty() || !QProcess::startDetached(program, {url.toString(QUrl::FullyEncoded)})) {
+        PexaUrlLauncher::tellNotOpened(address);
+      }
+      return;
+    }
+    // Not parented: an xdg-open still running at the app's end (a browser in its foreground) is
+    // not the app's to end.
+    auto* process = new QProcess;
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, [process, address](int code, QProcess::ExitStatus status) {
+      if (status != QProcess::NormalExit || code != 0) PexaUrlLauncher::tellNotOpened(address);
+      process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, address](QProcess::ProcessError error) {
+      if (error != QProcess::FailedToStart) return;
+      PexaUrlLauncher::tellNotOpened(address);
+      process->deleteLater();
+    });
+    process->start(opener, {url.toString(QUrl::FullyEncoded)});
+  }
+};
+
+void installDesktopWebOpener() { PexaUrlLauncher::installWebOpener(); }
+
 }  // namespace
+
+// Before anything of the application registers its own handler for a web scheme.
+Q_COREAPP_STARTUP_FUNCTION(installDesktopWebOpener)
+
+void PexaUrlLauncher::installWebOpener() {
+  static DesktopWebOpener* const opener = new DesktopWebOpener;
+  for (const QString& scheme : {u"http"_s, u"https"_s}) QDesktopServices::setUrlHandler(scheme, opener, "open");
+}
 
 void PexaUrlLauncher::tellNotOpened(const QString& address, QWidget* context) {
   tell(l10n().linkNotOpened(address), context);
@@ -92,3 +149,5 @@ QCoro::Task<> PexaUrlLauncher::open(QUrl url) {
 }
 
 QCoro::Task<bool> PexaUrlLauncher::canLaunch(QUrl url) { co_return canOpen(url); }
+
+#include "pexa_url_launcher.moc"

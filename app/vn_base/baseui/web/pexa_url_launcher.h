@@ -47,4 +47,7 @@ class PexaUrlLauncher final {
   static QCoro::Task<bool> canLaunch(QUrl url);
   // An http or https address with a host: the only kind a web page may have opened.
   static bool isWebAddress(const QUrl& url);
+  // Web addresses go to the desktop's xdg-open, whose answer decides whether the page opened (a
+  // refusal is told as tellNotOpened tells it). Done when the application object is made.
+  static void installWebOpener();
 };
