@@ -29,9 +29,14 @@ bool openModuleEntry(const QStringList& paths, const char* entryPoint, const QSt
       continue;
     }
     if (make(entry)) {
+      // A module stays loaded for the process's life; its handle is kept where it can be found
+      // to the end (a list of its own would go with the statics, before a leak check looks).
+      static auto* const loaded = new QList<QLibrary*>;
+      loaded->append(library);
       VnLogger::info(u"["_s + tag + u"] loaded "_s + path);
       return true;
     }
+    delete library;
     why = name + u" gave no "_s + gives + u": "_s + path;
   }
   if (why.isEmpty()) why = name + u" is missing"_s;

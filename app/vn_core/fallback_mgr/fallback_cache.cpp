@@ -177,7 +177,10 @@ QCoro::Task<> FallbackCache::flushPendingSync() {
   if (_pending.empty()) {
     auto loading = loadPendingSync();
     const PendingQueue stored = co_await std::move(loading);
-    for (const auto& [entry, value] : stored) {
+    // Named, not bound: clang 14 (the fuzz build) cannot capture a structured binding.
+    for (const auto& record : stored) {
+      const auto& entry = record.first;
+      const auto& value = record.second;
       if (std::none_of(_pending.begin(), _pending.end(),
                        [&entry](const auto& item) { return item.first == entry; })) {
         _pending.emplace_back(entry, value);
@@ -186,7 +189,9 @@ QCoro::Task<> FallbackCache::flushPendingSync() {
   }
   if (_pending.empty()) co_return;
   const PendingQueue copy = std::exchange(_pending, {});
-  for (const auto& [entry, value] : copy) {
+  for (const auto& record : copy) {
+    const auto& entry = record.first;
+    const auto& value = record.second;
     const qsizetype nul = entry.indexOf(kSeparator);
     if (nul <= 0 || nul == entry.size() - 1) continue;
     const QString group = entry.left(nul);

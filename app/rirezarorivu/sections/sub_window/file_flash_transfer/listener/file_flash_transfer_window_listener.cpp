@@ -66,9 +66,11 @@ void FileFlashTransferWindowListener::initListenerFromMainWindow(Reach reach) {
       {u"fileAlreadyPaused"_s, &_runMethodFileAlreadyPausedOrResumed},
   };
   AppSubWindowsListenerManager& table = AppSubWindowsListenerManager::share();
-  for (const auto& [method, handler] : handlers) {
+  // Named, not bound: clang 14 (the fuzz build) cannot capture a structured binding.
+  for (const auto& entry : handlers) {
+    const auto handler = entry.second;
     table.addMethodListener(
-        method, [reach, handler](QCborMap payload) { return handler(reach, std::move(payload)); }, notConfigTarget(),
+        entry.first, [reach, handler](QCborMap payload) { return handler(reach, std::move(payload)); }, notConfigTarget(),
         false);
   }
 }
