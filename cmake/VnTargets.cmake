@@ -647,6 +647,29 @@ const bool kRegistered = vn::test::registerTestUnits(kUnits, sizeof kUnits / siz
   vn_moc_join(${bundle})
   vn_pch_join(${bundle})
 
+  # The bundle compiles every member's sources with the union of their include paths, which can
+  # hide a missing one; scripts/check-units judges each source with its own program's, which an
+  # interface target of each member keeps (its own folders and what its libraries pass on).
+  set(own_includes "")
+  foreach(member IN LISTS members)
+    _vn_property_list(${member} SOURCES member_sources)
+    _vn_property_list(${member} INCLUDE_DIRECTORIES member_includes)
+    _vn_property_list(${member} LINK_LIBRARIES member_libraries)
+    get_target_property(member_dir ${member} SOURCE_DIR)
+    add_library(${member}_own_includes INTERFACE)
+    set_property(TARGET ${member}_own_includes PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${member_includes}")
+    set_property(TARGET ${member}_own_includes PROPERTY INTERFACE_LINK_LIBRARIES "${member_libraries}")
+    set(dirs "$<JOIN:$<TARGET_PROPERTY:${member}_own_includes,INTERFACE_INCLUDE_DIRECTORIES>,;>")
+    foreach(source IN LISTS member_sources)
+      if(NOT source MATCHES "^\\$<")
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${member_dir}" NORMALIZE OUTPUT_VARIABLE path)
+        string(APPEND own_includes "${path}\t${dirs}\n")
+      endif()
+    endforeach()
+  endforeach()
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/check-units/${bundle}.members" CONTENT "${own_includes}"
+       TARGET ${bundle})
+
   foreach(member IN LISTS members)
     set_property(TARGET ${member} PROPERTY SOURCES "$<TARGET_OBJECTS:vn_test_unit_forward>")
     set_property(TARGET ${member} PROPERTY LINK_LIBRARIES "")

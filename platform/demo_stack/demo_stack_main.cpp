@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
                     u"n"_s});
   parser.addOption({u"code"_s, u"visitor handover: the inviting device's verification code."_s, u"code"_s});
   parser.addOption({u"permission"_s, u"visitor handover: the proposed permission setting (default 0)."_s, u"n"_s});
-  parser.addOption({u"owner"_s, u"start: stop the stack when this process ends."_s, u"pid"_s});
+  parser.addOption({u"owner"_s, u"start: stop the stack when this process ends (default: VN_DEMO_STACK_OWNER)."_s, u"pid"_s});
   parser.addOption({u"join"_s, u"start: join a running stack instead of refusing."_s});
   parser.addOption({u"seed"_s,
                     u"start: the demo data (default: seed/demo-seed.json beside "
@@ -114,11 +114,16 @@ int main(int argc, char** argv) {
   const QStringList commands = parser.positionalArguments();
   const QString command = commands.value(0);
   std::optional<qint64> owner;
-  if (parser.isSet(u"owner"_s)) {
+  // A test process names itself in VN_DEMO_STACK_OWNER, so every stack it starts, through any
+  // script, ends with it however it ends (a time-out's kill, a crash, a signal to the run).
+  const QString ownerText = parser.isSet(u"owner"_s)
+                                ? parser.value(u"owner"_s)
+                                : qEnvironmentVariable("VN_DEMO_STACK_OWNER");
+  if (!ownerText.isEmpty()) {
     bool ok = false;
-    owner = parser.value(u"owner"_s).toLongLong(&ok);
+    owner = ownerText.toLongLong(&ok);
     if (!ok || *owner <= 0) {
-      std::fprintf(stderr, "demo-stack: --owner takes a process id\n");
+      std::fprintf(stderr, "demo-stack: --owner (or VN_DEMO_STACK_OWNER) takes a process id\n");
       return 2;
     }
   }

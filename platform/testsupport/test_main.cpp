@@ -6,6 +6,10 @@
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cctype>
 #include <cstdio>
@@ -115,6 +119,12 @@ int main(int argc, char** argv) {
   vn::test::serveForksIfAsked(argc, argv);
   // Here, not in the resident copy: in each test's own process, forked or started.
   vn::test::printStacksOnCrash(argc, argv);
+  // A test ends with the run that started it (ctest killed, a signal to the run), and whatever
+  // demo stack it started ends with the test: the stack watches the process this names.
+  if (int signal = 0; ::prctl(PR_GET_PDEATHSIG, &signal) == 0 && signal == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  }
+  qputenv("VN_DEMO_STACK_OWNER", QByteArray::number(qint64(::getpid())));
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
@@ -125,6 +135,8 @@ int main(int argc, char** argv) {
   QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                QFileDevice::ExeOwner);
   qputenv("VN_RUNTIME_DIR", runtimeDir.path().toUtf8());
+  // Tests read the app's console for its info and debug lines, which it prints only when asked.
+  if (!qEnvironmentVariableIsSet("VN_VERBOSE")) qputenv("VN_VERBOSE", "1");
   // Every stand-in this process starts or loads reports a call-log line that holds a test secret
   // in clear to this file (their log folders may be gone by the end).
   const QString leaks = runtimeDir.filePath(QStringLiteral("secret-leaks.txt"));

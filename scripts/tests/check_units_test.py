@@ -23,8 +23,14 @@ import os, sys
 source = sys.argv[-1]
 with open(os.environ["STANDIN_LOG"], "a") as log:
     log.write("gcc " + os.path.basename(source) + "\\n")
-if "gcc-rejects" in open(source).read():
+text = open(source).read()
+if "gcc-rejects" in text:
     sys.exit(source + ": error: rejected by gcc")
+# "needs-dir:NAME" stands for an include found only in the tree's folder NAME.
+for word in text.split():
+    if word.startswith("needs-dir:") and not any(
+            a.startswith("-I") and a.endswith("/" + word[len("needs-dir:"):]) for a in sys.argv):
+        sys.exit(source + ": fatal error: header of " + word + " not found")
 """
 
 CLANG = """
@@ -156,6 +162,36 @@ class CheckUnitsTest(unittest.TestCase):
         self.assertIn("r_broken.cpp does not compile on its own", output)
         self.assertEqual(["gcc r_broken.cpp", "gcc r_fine.cpp"],
                          sorted(c for c in calls if c.startswith("gcc")))
+
+    def test_a_bundled_source_is_judged_with_its_own_programs_folders(self):
+        # A test bundle compiles two programs' sources with both programs' folders: each source is
+        # checked with its own program's, its batch's first source too, and folders of the build
+        # (generated headers) and the system's stay.
+        source_dir = self.root
+        for name in ("one", "two"):
+            os.makedirs(os.path.join(self.root, name))
+        self.batch("u", [("first", "needs-dir:two"), ("mine", "needs-dir:one"),
+                         ("borrows", "needs-dir:two")], self.gcc)
+        entry = self.database[-1]
+        entry["command"] = entry["command"].replace(
+            " -o u.o", f" -I{self.root}/one -I{self.root}/two -I{self.build}/gen -isystem /usr/x -o u.o")
+        os.makedirs(os.path.join(self.build, "check-units"))
+        own = {"first": "two", "mine": "one", "borrows": "one"}
+        self.write("build/check-units/b.members", "".join(
+            f"{self.root}/u_{name}.cpp\t{self.root}/{folder};/usr/x;/usr/include\n" for name, folder in own.items()))
+        self.addCleanup(setattr, check_units, "SOURCE_DIR", check_units.SOURCE_DIR)
+        check_units.SOURCE_DIR = source_dir
+        code, output, calls = self.run_check("--gcc-only", "--keep-going", "--no-landing")
+        self.assertEqual(1, code, output)
+        self.assertIn("u_borrows.cpp does not compile on its own", output)
+        self.assertNotIn("u_mine.cpp does not", output)
+        self.assertEqual(["gcc u_borrows.cpp", "gcc u_first.cpp", "gcc u_mine.cpp"],
+                         sorted(c for c in calls if c.startswith("gcc")))
+        mine = check_units.with_own_includes(
+            {"directory": self.build, "file": "x", "command": entry["command"]}, [f"{self.root}/one", "/usr/x", "/usr/include"],
+            source_dir)
+        self.assertEqual([f"-I{self.root}/one", f"-I{self.build}/gen", "-isystem/usr/x"],
+                         [a for a in mine["arguments"] if a.startswith(("-I", "-isystem"))])
 
     def test_units_go_to_gcc_alone(self):
         # (case, arrangement, options, the units clang checks first, the summary)

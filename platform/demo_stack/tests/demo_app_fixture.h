@@ -16,6 +16,9 @@
 #include <QtCore/QThread>
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <functional>
@@ -138,6 +141,9 @@ class DemoAppTest : public TempDirTest {
     withDisplay = display.environmentFor(environment);
     withDisplay.insert(u"VN_WINDOW_TEST_SEAM"_s, u"1"_s);
     app.setProcessEnvironment(withDisplay);
+    // open-app stops the app as a session's end does when it is told to: a test that is killed
+    // tells it through the kernel.
+    app.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     app.start(QString::fromUtf8(VN_SOURCE_DIR) + u"/scripts/open-app"_s, {QString::fromUtf8(VN_APP_PATH)});
     ASSERT_TRUE(app.waitForStarted(5000));
   }
