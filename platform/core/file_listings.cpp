@@ -23,17 +23,18 @@ constexpr qint64 kListingDirectory = 0x10;
 constexpr qint64 kListingArchive = 0x20;
 constexpr qint64 kListingFixedDrive = 3;
 
-// Small distinct pictures by kind: folder, drive, picture, text, any other file.
+// Small distinct pictures by kind at the size a desktop delivers its small icons (16 px): folder,
+// drive, picture, text, any other file.
 const QString kIconFolder =
-    u"iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAABytg0kAAAAEUlEQVR4nGP4sM/mPwgzwBgAaYALpUXkycEAAAAASUVORK5CYII="_s;
+    u"iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAYAAAAf8/9hAAAAJElEQVR42mNgGB7g63bt/9gw/Qz4f8L2Pzl41IBRA1AMGFAAAG12nZIcumduAAAAAElFTkSuQmCC"_s;
 const QString kIconDrive =
-    u"iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAABytg0kAAAAEUlEQVR4nGOIijrxH4QZYAwAVKQJ7cYcwVcAAAAASUVORK5CYII="_s;
+    u"iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAYAAAAf8/9hAAAAKklEQVR42mNgGAXUAV39M/+Tg1EM2LHnCEl4iBqgdyQLjGnjAopiYYQDAEizJYL5HAnjAAAAAElFTkSuQmCC"_s;
 const QString kIconOther =
-    u"iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAABytg0kAAAAEUlEQVR4nGOYNm3afxBmgDEAYMALBVSDFTAAAAAASUVORK5CYII="_s;
+    u"iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAYAAAAf8/9hAAAALUlEQVR42mNgoCaoqW34TwzGa8CXr9/x4iFiwKzZ87DiUS+MeoFoAyjKTOQAAIZbzWb7/Qi2AAAAAElFTkSuQmCC"_s;
 const QString kIconPicture =
-    u"iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAABytg0kAAAAEUlEQVR4nGOwWRX1H4QZYAwATPwI/WNr8ysAAAAASUVORK5CYII="_s;
+    u"iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAYAAAAf8/9hAAAAOElEQVR42mNgGDTAuu/Vf1IwVgPuvvtPFCbZgK/btcF44Ayg2Av0NUB5QzRePAQMoCgMKErKAwYAKjfGwPghFSAAAAAASUVORK5CYII="_s;
 const QString kIconText =
-    u"iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAABytg0kAAAAEUlEQVR4nGM4ERDwH4QZYAwAVUQJnW/OfM8AAAAASUVORK5CYII="_s;
+    u"iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAYAAAAf8/9hAAAALUlEQVR42mNgoCaoqW34TwzGa8CXr9/x4iFigHXfK6x41AujXiDaAIoyEzkAADAZyyYv6y0jAAAAAElFTkSuQmCC"_s;
 
 enum class ListingStyle { windows, posix };
 

@@ -60,7 +60,8 @@ bool isFunctionKey(int key) { return key >= Qt::Key_F1 && key <= Qt::Key_F4; }
 }  // namespace
 
 TerminalKeyEvent TerminalKeyEvent::fromQt(const QKeyEvent& event) {
-  return TerminalKeyEvent{event.key(), event.modifiers() & kRelevant, event.text()};
+  // The keypad flag tells the numeric keypad's keys, which have modes of their own.
+  return TerminalKeyEvent{event.key(), event.modifiers() & (kRelevant | Qt::KeypadModifier), event.text()};
 }
 
 std::optional<QString> CascadeInputHandler::call(const TerminalKeyEvent& event) {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "terminal_keyboard.h"
+
 namespace vn::terminal {
 
 namespace {
@@ -17,6 +19,8 @@ namespace {
 constexpr char32_t kWideTail = 0xFFFFFFFF;
 // Shorter runs of text cost more to paint beside the parser (a cursor movement) than they save.
 constexpr size_t kShortestRun = 8;
+// The answer to the tertiary device attributes: a terminal unit id of zeros.
+constexpr char kTertiaryAttributes[] = "\x1bP!|00000000\x1b\\";
 
 enum CellAttr : uint8_t { kBold = 1, kItalic = 2, kUnderline = 4, kReverse = 8, kProtected = 16 };
 
@@ -285,6 +289,9 @@ class ParserMirror {
   }
   // An ASCII byte printed as text takes a pending single shift.
   void printedAscii() { _singleShift = false; }
+  // Whether the byte just stepped ended a request for the tertiary device attributes (CSI = c),
+  // which libvterm 0.1 takes without an answer; asking clears it.
+  bool takeTertiaryRequest() { return std::exchange(_tertiaryRequest, false); }
 
  private:
   // libvterm 0.1's parser: a title or device string ends at BEL or ESC \ only; SOS, PM and APC
@@ -310,6 +317,9 @@ class ParserMirror {
     }
   }
   void csiFinal(char final) {
+    if (!_csiIntermediate && _csiLeader == '=' && final == 'c' && _argCount == 1 && _args[0] <= 0) {
+      _tertiaryRequest = true;
+    }
     if (_csiIntermediate || _csiLeader != '?') return;
     // Set with any of its arguments, reset only by a first argument, which every libvterm reads.
     if (final == 'h') {
@@ -333,6 +343,7 @@ class ParserMirror {
   bool _singleShift = false;
   bool _originMode = false;
   bool _leftRightMargins = false;
+  bool _tertiaryRequest = false;
 };
 
 }  // namespace
@@ -365,6 +376,9 @@ struct TerminalModel::Impl {
     bool shifted = false;
   } lastGlyph;
   bool shiftedSinceGlyph = false;
+  // What libvterm sends towards the program: its answers to the program's queries while output
+  // is parsed, a key's bytes while a key is pressed.
+  QByteArray toProgram;
 
   Row blankRow(int width, const Cell& fill) const { return Row(static_cast<size_t>(width), fill); }
   void setSize(int newRows, int newColumns) {
@@ -601,6 +615,31 @@ struct TerminalModel::Impl {
     return 1;
   }
 
+  static void outputCallback(const char* bytes, size_t length, void* user) {
+    self(user)->toProgram.append(bytes, static_cast<qsizetype>(length));
+  }
+  // Queries libvterm leaves unanswered, answered as a VT220-class terminal does: DECREQTPARM
+  // (CSI x) and the text area's size (CSI 18 t); the tertiary device attributes (CSI = c) are
+  // answered in `feed`, as libvterm takes that query silently. A program that cannot have the
+  // width it asks for adapts to the one reported.
+  static int unrecognisedCsi(const char* leader, const long args[], int argcount, const char* intermed, char command,
+                             void* user) {
+    Impl* s = self(user);
+    if (intermed != nullptr && intermed[0] != 0) return 0;
+    const char lead = leader != nullptr ? leader[0] : 0;
+    const long first = argcount > 0 ? CSI_ARG_OR(args[0], 0) : 0;
+    if (command == 'x' && lead == 0 && (first == 0 || first == 1)) {
+      // Solicited report, no parity, 8 bits, 38400 baud both ways, clock multiplier 1, no flags.
+      s->toProgram.append("\x1b[" + QByteArray::number(first + 2) + ";1;1;128;128;1;0x");
+      return 1;
+    }
+    if (command == 't' && lead == 0 && first == 18) {
+      s->toProgram.append("\x1b[8;" + QByteArray::number(s->rows) + ';' + QByteArray::number(s->columns) + 't');
+      return 1;
+    }
+    return 0;
+  }
+
   void feedParser(const char* bytes, size_t length) {
     if (length > 0) vterm_input_write(vt, bytes, length);
   }
@@ -630,6 +669,12 @@ struct TerminalModel::Impl {
         mirror.step(c);
         inText = false;
         ++at;
+        if (mirror.takeTertiaryRequest()) {
+          // Answered in its place among the parser's answers.
+          feedParser(data + fed, at - fed);
+          fed = at;
+          toProgram.append(kTertiaryAttributes);
+        }
         continue;
       }
       if (!inText) {
@@ -777,7 +822,8 @@ struct TerminalModel::Impl {
 TerminalModel::TerminalModel(int maxLines, std::shared_ptr<TerminalInputHandler> inputHandler, QObject* parent)
     : QObject(parent),
       _maxLines(std::max(0, maxLines)),
-      _inputHandler(inputHandler ? std::move(inputHandler) : defaultInputHandler()),
+      _inputHandler(std::move(inputHandler)),
+      _keyTable(defaultInputHandler()),
       _impl(std::make_unique<Impl>()) {
   _impl->scrollback.limit = static_cast<size_t>(_maxLines);
   _impl->vt = vterm_new(24, 80);
@@ -788,7 +834,12 @@ TerminalModel::TerminalModel(int maxLines, std::shared_ptr<TerminalInputHandler>
       &Impl::putGlyph,  &Impl::moveCursor,     &Impl::scrollRectCallback, nullptr, &Impl::eraseCells, nullptr,
       &Impl::setPenAttr, &Impl::setTermProp,   nullptr,                   &Impl::resizeCallback, &Impl::setLineInfo};
   vterm_state_set_callbacks(_impl->state, &callbacks, _impl.get());
+  static const VTermParserCallbacks fallbacks = {nullptr, nullptr, nullptr, &Impl::unrecognisedCsi,
+                                                 nullptr, nullptr, nullptr};
+  vterm_state_set_unrecognised_fallbacks(_impl->state, &fallbacks, _impl.get());
+  vterm_output_set_callback(_impl->vt, &Impl::outputCallback, _impl.get());
   vterm_state_reset(_impl->state, 1);
+  _impl->toProgram.clear();
 }
 
 TerminalModel::~TerminalModel() { vterm_free(_impl->vt); }
@@ -850,6 +901,10 @@ QByteArray utf8WithReplacement(const QString& text) {
 void TerminalModel::write(const QString& text) {
   _impl->dirty = false;
   _impl->feed(utf8WithReplacement(text));
+  // Answers go out after the whole chunk is parsed, so that a reply handler writing to the
+  // program never runs inside libvterm's parser.
+  const QByteArray replies = std::exchange(_impl->toProgram, QByteArray());
+  if (!replies.isEmpty() && onReply) onReply(replies);
   Q_EMIT written(text);
   if (_impl->dirty) Q_EMIT changed();
 }
@@ -890,33 +945,56 @@ void TerminalModel::pasteClipboardText(const QString& text) {
   QString data = text;
   data.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
   data.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-  if (bracketedPaste()) {
-    // The pasted text cannot end the bracket early and have the rest run as typed commands.
-    data.remove(QStringLiteral("\x1b[201~"));
-    data = QStringLiteral("\x1b[200~") + data + QStringLiteral("\x1b[201~");
-  }
-  emitOutput(data);
+  // libvterm brackets the paste when the program asked for it.
+  _impl->toProgram.clear();
+  vterm_keyboard_start_paste(_impl->vt);
+  const QString start = QString::fromUtf8(std::exchange(_impl->toProgram, QByteArray()));
+  vterm_keyboard_end_paste(_impl->vt);
+  const QString end = QString::fromUtf8(std::exchange(_impl->toProgram, QByteArray()));
+  // The pasted text cannot end the bracket early and have the rest run as typed commands.
+  if (!start.isEmpty()) data.remove(QStringLiteral("\x1b[201~"));
+  emitOutput(start + data + end);
 }
 
 bool TerminalModel::bracketedPaste() const {
   // libvterm keeps the mode to itself; it shows in what it would send at a paste's start.
-  char buffer[64];
-  while (vterm_output_read(_impl->vt, buffer, sizeof buffer) > 0) {
-  }
+  const QByteArray before = std::exchange(_impl->toProgram, QByteArray());
   vterm_keyboard_start_paste(_impl->vt);
-  const size_t n = vterm_output_read(_impl->vt, buffer, sizeof buffer);
-  while (vterm_output_read(_impl->vt, buffer, sizeof buffer) > 0) {
-  }
-  return QByteArray(buffer, static_cast<qsizetype>(n)) == QByteArrayLiteral("\x1b[200~");
+  const bool on = _impl->toProgram == QByteArrayLiteral("\x1b[200~");
+  _impl->toProgram = before;
+  return on;
 }
 
 bool TerminalModel::alternateScreen() const { return _impl->altscreen; }
 
 bool TerminalModel::keyInput(const TerminalKeyEvent& event) {
-  const std::optional<QString> text = _inputHandler ? _inputHandler->call(event) : std::nullopt;
+  const std::optional<QString> text = _inputHandler ? _inputHandler->call(event) : translateKey(event);
   if (!text) return false;
   if (!text->isEmpty()) emitOutput(*text);
   return true;
+}
+
+std::optional<QString> TerminalModel::translateKey(const TerminalKeyEvent& event) {
+  const std::vector<VtermKeyPress> presses = vtermKeyPresses(event);
+  if (presses.empty()) return _keyTable->call(event);
+  const QByteArray before = std::exchange(_impl->toProgram, QByteArray());
+  for (const VtermKeyPress& press : presses) {
+    if (!press.named) {
+      vterm_keyboard_unichar(_impl->vt, static_cast<uint32_t>(press.code), press.modifiers);
+      continue;
+    }
+    const size_t start = static_cast<size_t>(_impl->toProgram.size());
+    vterm_keyboard_key(_impl->vt, static_cast<VTermKey>(press.code), press.modifiers);
+    // libvterm's keypad Enter outside application keypad mode is LF, where terminals send what
+    // Return sends.
+    if (press.code == VTERM_KEY_KP_ENTER && _impl->toProgram.mid(static_cast<qsizetype>(start)) == "\n") {
+      _impl->toProgram.truncate(static_cast<qsizetype>(start));
+      vterm_keyboard_key(_impl->vt, VTERM_KEY_ENTER, press.modifiers);
+    }
+  }
+  const QByteArray bytes = std::exchange(_impl->toProgram, before);
+  if (bytes.isEmpty()) return _keyTable->call(event);
+  return QString::fromUtf8(bytes);
 }
 
 void TerminalModel::emitOutput(const QString& data) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "terminal_cell.h"
 #include "terminal_key_translation.h"
@@ -15,6 +17,7 @@ namespace vn::terminal {
 // output (colour sequences, cursor movement); keys go through the input handler and what they
 // produce, like pasted text, leaves through `onOutput` for the program on the other side.
 // Lines are numbered from the oldest scroll-back line (0) to the screen's last row.
+// Without an input handler of its own, keys go through `translateKey`.
 class TerminalModel final : public QObject {
   Q_OBJECT
 
@@ -25,6 +28,10 @@ class TerminalModel final : public QObject {
 
   // What the terminal emits towards the program: typed and translated keys, pasted text.
   std::function<void(const QString& data)> onOutput;
+  // The terminal's answers to what the program asked of it while its output was parsed (cursor
+  // position, device attributes, terminal parameters, size): bytes for the program, as typed
+  // keys are. Unset, the answers are dropped (a console that is no VT terminal keeps them back).
+  std::function<void(const QByteArray& bytes)> onReply;
   // The screen size changed to (columns, rows).
   std::function<void(int columns, int rows)> onResize;
 
@@ -48,6 +55,10 @@ class TerminalModel final : public QObject {
   // Runs the key through the input handler; true when the handler took the key (an empty
   // answer takes it without output).
   bool keyInput(const TerminalKeyEvent& event);
+  // What the key sends to the program in the modes the program set (application cursor keys
+  // and keypad, newline mode): libvterm's keyboard, and the key table for keys libvterm has no
+  // name for. None when neither knows the key.
+  std::optional<QString> translateKey(const TerminalKeyEvent& event);
 
   void resize(int columns, int rows);
   int columns() const;
@@ -72,6 +83,7 @@ class TerminalModel final : public QObject {
 
   int _maxLines;
   std::shared_ptr<TerminalInputHandler> _inputHandler;
+  std::shared_ptr<TerminalInputHandler> _keyTable;
   std::unique_ptr<Impl> _impl;
 
   Q_DISABLE_COPY_MOVE(TerminalModel)

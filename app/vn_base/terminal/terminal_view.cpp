@@ -102,8 +102,12 @@ void TerminalView::updateScrollBars() {
 void TerminalView::scrollToCursor() {
   const int cursorLine = _terminal->scrollbackLines() + _terminal->cursorY();
   const int visible = visibleRows();
-  // The cursor's line as the last one shown, unless the lines above it fill less than the view.
-  const int first = std::clamp(cursorLine - visible + 1, 0, verticalScrollBar()->maximum());
+  // A view as tall as the model shows the whole live screen: after a clear or a full-screen
+  // program's first frame the cursor is near the top, and the scroll-back stays above. A model
+  // taller than the view shows the cursor's line as the last one, unless the lines above it fill
+  // less than the view.
+  const int wanted = visible >= _terminal->rows() ? _terminal->totalLines() - visible : cursorLine - visible + 1;
+  const int first = std::clamp(wanted, 0, verticalScrollBar()->maximum());
   _scrolling = true;
   verticalScrollBar()->setValue(first);
   _scrolling = false;
@@ -125,10 +129,13 @@ void TerminalView::paintFrame() {
 
 void TerminalView::scrollContentsBy(int, int) {
   if (!_scrolling) {
-    // The user moved the view: follow the cursor again only when it is back in view.
+    // The user moved the view: follow the screen again only when it is back at the bottom (or,
+    // with a model taller than the view, when the cursor is back in view). A cursor near the
+    // top after a clear keeps the scroll-back above it readable.
     const int cursorLine = _terminal->scrollbackLines() + _terminal->cursorY();
     const int first = firstVisibleLine();
-    _followCursor = cursorLine >= first && cursorLine < first + visibleRows();
+    const bool cursorShown = cursorLine >= first && cursorLine < first + visibleRows();
+    _followCursor = first >= verticalScrollBar()->maximum() || (visibleRows() < _terminal->rows() && cursorShown);
   }
   viewport()->update();
 }

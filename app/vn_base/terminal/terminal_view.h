@@ -18,7 +18,7 @@ namespace vn::terminal {
 class TerminalModel;
 
 // Paints a terminal model's cells in a theme, with a block cursor and the selection, scrolls over
-// its scroll-back (keeping the cursor in view) and sizes the model to itself. Keys go to the model; a left drag selects; a
+// its scroll-back (keeping the live screen in view) and sizes the model to itself. Keys go to the model; a left drag selects; a
 // right-button release calls the right-click handler. Output is painted at most once a frame and
 // within a frame of its last change, however busy the event loop is with more output.
 class TerminalView final : public QAbstractScrollArea {
@@ -94,7 +94,7 @@ class TerminalView final : public QAbstractScrollArea {
   bool _pasteGestures = false;
   bool _selecting = false;
   TerminalPosition _selectionStart;
-  // Keeps the cursor's line in view as output arrives, until the user scrolls away.
+  // Keeps the live screen in view as output arrives, until the user scrolls away.
   bool _followCursor = true;
   bool _scrolling = false;
   std::function<void(QPoint)> _onSecondaryTapUp;

@@ -161,6 +161,11 @@ void RemoteSSHPage::_buildTerminal() {
     if (_sessionEnded || !_loggedIn) return;
     writeToSession(data.toUtf8());
   };
+  // The terminal's answers to the remote program's queries (cursor position, device attributes).
+  _terminal->onReply = [this](const QByteArray& bytes) {
+    if (_sessionEnded || !_loggedIn) return;
+    writeToSession(bytes);
+  };
   _selection = new TerminalSelection(this);
   _view = new TerminalView(_terminal, _selection, this);
   _view->setObjectName(u"remoteSshTerminal"_s);

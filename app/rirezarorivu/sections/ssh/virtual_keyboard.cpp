@@ -14,6 +14,9 @@ std::optional<QString> VirtualKeyboard::call(const vn::terminal::TerminalKeyEven
   if (_ctrl) copy.modifiers |= Qt::ControlModifier;
   if (_shift) copy.modifiers |= Qt::ShiftModifier;
   if (_alt) copy.modifiers |= Qt::AltModifier;
+  // The terminal's translation follows the modes the program set (application cursor keys);
+  // the key table alone knows none.
+  if (_terminal) return _terminal->translateKey(copy);
   return _translation->call(copy);
 }
 
@@ -39,7 +42,11 @@ void VirtualKeyboard::_sendText(const QString& text) {
   if (_terminal) _terminal->paste(text);
 }
 
-void VirtualKeyboard::_sendCursorKey(QChar final) { _sendText((_ctrl ? u"\x1b[1;5"_s : u"\x1b["_s) + final); }
+void VirtualKeyboard::_sendKey(int key, bool withCtrl) {
+  if (!_terminal) return;
+  const Qt::KeyboardModifiers modifiers = withCtrl && _ctrl ? Qt::ControlModifier : Qt::NoModifier;
+  if (const std::optional<QString> text = _terminal->translateKey({key, modifiers, {}})) _sendText(*text);
+}
 
 QString VirtualKeyboard::_applyModifiers(const QString& text) const {
   if (!_ctrl) return text;
@@ -51,17 +58,24 @@ QString VirtualKeyboard::_applyModifiers(const QString& text) const {
   return text;
 }
 
-void VirtualKeyboard::sendEnter() { _sendText(_ctrl ? u"\n"_s : u"\r"_s); }
+void VirtualKeyboard::sendEnter() {
+  if (_ctrl) {
+    _sendText(u"\n"_s);
+    return;
+  }
+  _sendKey(Qt::Key_Return, false);
+}
 void VirtualKeyboard::sendSpace() { _sendText(_applyModifiers(u" "_s)); }
 void VirtualKeyboard::sendTab() { _sendText(u"\t"_s); }
 void VirtualKeyboard::sendEscape() { _sendText(u"\x1b"_s); }
-void VirtualKeyboard::sendDelete() { _sendText(u"\x1b[3~"_s); }
-void VirtualKeyboard::sendPageUp() { _sendText(u"\x1b[5~"_s); }
-void VirtualKeyboard::sendPageDown() { _sendText(u"\x1b[6~"_s); }
-void VirtualKeyboard::sendHome() { _sendCursorKey(u'H'); }
-void VirtualKeyboard::sendEnd() { _sendCursorKey(u'F'); }
-void VirtualKeyboard::sendArrowUp() { _sendCursorKey(u'A'); }
-void VirtualKeyboard::sendArrowDown() { _sendCursorKey(u'B'); }
-void VirtualKeyboard::sendArrowLeft() { _sendCursorKey(u'D'); }
-void VirtualKeyboard::sendArrowRight() { _sendCursorKey(u'C'); }
+// The page keys and Delete send the same with Ctrl; the arrows and Home and End take it.
+void VirtualKeyboard::sendDelete() { _sendKey(Qt::Key_Delete, false); }
+void VirtualKeyboard::sendPageUp() { _sendKey(Qt::Key_PageUp, false); }
+void VirtualKeyboard::sendPageDown() { _sendKey(Qt::Key_PageDown, false); }
+void VirtualKeyboard::sendHome() { _sendKey(Qt::Key_Home, true); }
+void VirtualKeyboard::sendEnd() { _sendKey(Qt::Key_End, true); }
+void VirtualKeyboard::sendArrowUp() { _sendKey(Qt::Key_Up, true); }
+void VirtualKeyboard::sendArrowDown() { _sendKey(Qt::Key_Down, true); }
+void VirtualKeyboard::sendArrowLeft() { _sendKey(Qt::Key_Left, true); }
+void VirtualKeyboard::sendArrowRight() { _sendKey(Qt::Key_Right, true); }
 void VirtualKeyboard::sendChar(const QString& text) { _sendText(_applyModifiers(text)); }

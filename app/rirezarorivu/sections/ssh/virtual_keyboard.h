@@ -24,7 +24,8 @@ class VirtualKeyboard final : public QObject, public vn::terminal::TerminalInput
   void setTerminal(vn::terminal::TerminalModel* terminal) { _terminal = terminal; }
   vn::terminal::TerminalModel* terminal() const { return _terminal; }
 
-  // TerminalInputHandler: the event with the toggles added, through the default translation.
+  // TerminalInputHandler: the event with the toggles added, through the terminal's translation
+  // (the default key table while there is no terminal).
   std::optional<QString> call(const vn::terminal::TerminalKeyEvent& event) override;
 
   bool ctrl() const { return _ctrl; }
@@ -57,8 +58,9 @@ class VirtualKeyboard final : public QObject, public vn::terminal::TerminalInput
 
  private:
   void _sendText(const QString& text);
-  // ESC "[" + final with Ctrl off, ESC "[1;5" + final with it on.
-  void _sendCursorKey(QChar final);
+  // The key through the terminal's translation (ESC "[A", or ESC "OA" in application cursor-key
+  // mode), with Ctrl when `withCtrl` and the ctrl toggle is on (ESC "[1;5A").
+  void _sendKey(int key, bool withCtrl);
 
   QPointer<vn::terminal::TerminalModel> _terminal;
   std::shared_ptr<vn::terminal::TerminalInputHandler> _translation;

@@ -334,6 +334,15 @@ TEST(TerminalModelReferenceTest, PlainTextPaintedBesideTheParserMatchesLibvterm)
         {u"\x1b[?69h\x1b[3;9s\x1b[5;1Htext past the margins\x1b[?69l"_s},
         {u"\x1b[?6h\x1b[?69h\x1b[2;8s\x1b[3;12r\x1b[1;1Hmargins and origin together here"_s},
         {u"\x1b[?69l\x1b[?6l\x1b[r\x1b[6;1Hplain once more text"_s}}},
+      // libvterm's cursor save and restore keeps no character set, shift or origin mode: the
+      // runs after ESC 8 print in the sets in use, as libvterm prints them.
+      {"cursor save and restore around character sets, shifts and origin mode", 20, 8, 20,
+       {{u"\x1b(0\x1b" "7\x1b(Bqqqqqqqqqq\x1b" "8qqqqqqqqqq\r\n"_s},
+        {u"\x1b(B\x1b" "7\x1b(0lqqqqqqqqk\x1b" "8xxxxxxxxxxx\x1b(B\r\n"_s},
+        {u"\x1b)0\x0e\x1b" "7\x0fqqqqqqqqqq\x1b" "8qqqqqqqqqq\x0f\r\n"_s},
+        {u"\x1b[2;6r\x1b[?6h\x1b" "7\x1b[?6l\x1b" "8\x1b[1;1Hrow one text run\x1b[r\r\n"_s},
+        {u"\x1b*0\x1bn\x1b[!pqqqqqqqqqq\x1b(B\x1b\x63"_s},
+        {u"\x1b[4;1H\x1b(0\x1b[s\x1b(B\x1b[uqqqqqqqqqq\x1b(B"_s}}},
       {"a protected pen and reverse video", 20, 4, 20,
        {{u"\x1b[1\"q\x1b[7;33mprotected text run\x1b[0\"q\x1b[0m\r\n"_s}, {u"\x1b[1;1H\x1b[?K\x1b[?5hafter it all\x1b[?5l"_s}}},
   };

@@ -3,6 +3,7 @@
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QScrollBar>
 
@@ -140,6 +141,48 @@ TEST_F(TerminalViewTest, AViewShorterThanTheMinimumRowsScrollsToKeepTheCursorSho
   EXPECT_EQ(view.firstVisibleLine(), 0);
   QTest::keyClick(view.viewport(), Qt::Key_A);
   EXPECT_EQ(view.firstVisibleLine(), 25 - view.visibleRows() + 1);
+}
+
+// After a clear, an alternate-screen switch or a full-screen program's first frame the cursor sits
+// near the top of the screen: the whole screen shows, the old rows stay reachable above.
+TEST_F(TerminalViewTest, TheWholeLiveScreenShowsAfterAClearAndTheScrollBackStaysReachable) {
+  view.resize(400, view.cellSize().height() * 8 + 2);
+  view.show();
+  QCoreApplication::processEvents();
+  const int rows = model.rows();
+  ASSERT_EQ(view.visibleRows(), rows);
+  for (int i = 0; i < 30; ++i) model.write(u"old line "_s + QString::number(i) + u"\r\n"_s);
+  const int scrollback = model.scrollbackLines();
+  ASSERT_GT(scrollback, 0);
+  EXPECT_EQ(view.firstVisibleLine(), scrollback);
+  struct Step {
+    const char* name;
+    QString output;
+  };
+  const QList<Step> steps{
+      {"clear, then a line", u"\x1b[H\x1b[2Jnew screen\r\n"_s},
+      {"a full-screen program's first frame", u"\x1b[?1049h\x1b[H\x1b[2J\x1b[1;1Htitle\x1b[8;1Hstatus\x1b[2;1H"_s},
+      {"back from the alternate screen", u"\x1b[?1049l"_s},
+  };
+  for (const Step& step : steps) {
+    model.write(step.output);
+    EXPECT_EQ(view.firstVisibleLine(), model.scrollbackLines()) << step.name << ": the screen's top row is shown";
+  }
+  model.write(u"\x1b[H\x1b[2Jtop row"_s);
+  ASSERT_EQ(model.cursorY(), 0);
+  EXPECT_EQ(view.firstVisibleLine(), model.scrollbackLines());
+  // The wheel reaches the scroll-back, and output does not pull the view back while it is away.
+  QWheelEvent up(QPointF(20, 20), view.viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
+                 Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(view.viewport(), &up);
+  const int scrolled = view.firstVisibleLine();
+  EXPECT_LT(scrolled, model.scrollbackLines());
+  model.write(u" more"_s);
+  EXPECT_EQ(view.firstVisibleLine(), scrolled);
+  // Back at the bottom, the view follows again.
+  view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+  model.write(u"\x1b[H\x1b[2Jagain"_s);
+  EXPECT_EQ(view.firstVisibleLine(), model.scrollbackLines());
 }
 
 // The desktop's paste gestures, once switched on: Ctrl+Shift+V and Shift+Insert paste the

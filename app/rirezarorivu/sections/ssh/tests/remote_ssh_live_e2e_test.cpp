@@ -19,6 +19,8 @@
 #include "peer_process.h"
 #include "ssh_client.h"
 #include "ssh_page_fixture.h"
+#include "terminal_model.h"
+#include "terminal_view.h"
 #include "ui_event_bus.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -76,6 +78,23 @@ class RemoteSshLiveTest : public SshPageTest {
       QCoreApplication::sendEvent(page->terminalView(), &press);
     }
     return settle([&] { return screenText().contains(marker); });
+  }
+
+  // A key press as the keyboard delivers it to the terminal view.
+  void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(page->terminalView(), &event);
+  }
+  // Logs in through the core's tunnel and waits for the shell's prompt.
+  bool openShell() {
+    if (connect(makeHost(u"100000001"_s), PluginType::ssh) != 0) return false;
+    if (!StandinHarness::waitFor(
+            [] { return VNPluginMgr::share().state(PluginType::ssh, u"100000001"_s) == PluginState::success; })) {
+      return false;
+    }
+    open(u"100000001"_s);
+    if (!logIn(u"demo"_s, QString::fromStdString(password)) || !page->isLoggedIn()) return false;
+    return settle([&] { return screenText().contains(u"demo@standin:~"_s); });
   }
 
   // Open TCP connections to the tunnel at `port` (either end in this machine's table).
@@ -139,7 +158,7 @@ TEST_F(RemoteSshLiveTest, ThePasswordIsAskedOnlyOnceTheHostKeyIsKnownOrAccepted)
   submit(u"demo"_s);
   ASSERT_TRUE(waitAttempt());
   ASSERT_EQ(p.loginStep(), 2) << p.history().join(u'\n').toStdString();
-  const AppLocalizations& texts = l10n();
+  const AppLocalizations& texts = ::l10n();
   EXPECT_EQ(p.history().mid(1), (QStringList{texts.sshHostKeyChanged(), texts.sshHostKeyTrusted(u"ssh-ed25519 "_s + trusted),
                                              texts.sshHostKeyOffered(u"ssh-ed25519 "_s + real)}));
   EXPECT_EQ(p.loginField()->text(), texts.sshHostKeyAcceptPrompt());
@@ -232,6 +251,109 @@ TEST_F(RemoteSshLiveTest, TheTunnelsEndClosesTheSession) {
   VNPluginMgr::share().disconnect(PluginType::ssh, u"100000002"_s);
   ASSERT_TRUE(settle([&] { return p.isSessionEnded(); })) << "the relayed connection is cut with the tunnel";
   EXPECT_TRUE(screenText().contains(u"Session ended"_s));
+}
+
+// A curses program reads the keys it asked for: with its keypad on (curses switches to
+// application cursor keys and keypad) it gets each key by name; with the keypad off it reads the
+// normal-mode bytes. Alt+key comes as ESC and the key in both.
+TEST_F(RemoteSshLiveTest, ACursesProgramReadsItsKeysInBothCursorModes) {
+  peers::writeText(folder + "/home/keys.py",
+                   "import curses, os, sys\n"
+                   "def main(scr):\n"
+                   "    curses.raw(); curses.noecho()\n"
+                   "    if sys.argv[1] == 'app':\n"
+                   "        scr.keypad(True)\n"
+                   "    else:\n"
+                   "        scr.keypad(False); os.write(1, b'\\x1b[?1l\\x1b>')\n"
+                   "    scr.addstr(0, 0, 'READY ' + sys.argv[1]); scr.refresh()\n"
+                   "    names = []\n"
+                   "    while True:\n"
+                   "        k = scr.getch()\n"
+                   "        if k == ord('q'): break\n"
+                   "        names.append(curses.keyname(k).decode())\n"
+                   "    open('keys-' + sys.argv[1] + '.out', 'w').write(' '.join(names))\n"
+                   "os.environ.setdefault('ESCDELAY', '200')\n"
+                   "curses.wrapper(main)\n");
+  ASSERT_TRUE(openShell()) << screenText().toStdString() << server.log();
+  const QList<int> functionKeys{Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4,  Qt::Key_F5,  Qt::Key_F6,
+                                Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F11, Qt::Key_F12};
+  const auto typeKeys = [&] {
+    for (const int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp}) press(key);
+    for (const int key : functionKeys) press(key);
+    press(Qt::Key_X, Qt::AltModifier, u"x"_s);
+    press(Qt::Key_Q, Qt::NoModifier, u"q"_s);
+  };
+  // Application mode: every key by its curses name.
+  ASSERT_TRUE(typeLine(u"python3 keys.py app"_s, u"READY app"_s)) << screenText().toStdString();
+  typeKeys();
+  const std::string appOut = folder + "/home/keys-app.out";
+  ASSERT_TRUE(settle([&] { return !peers::readText(appOut).empty(); })) << screenText().toStdString();
+  QStringList expected{u"KEY_UP"_s, u"KEY_DOWN"_s, u"KEY_HOME"_s, u"KEY_END"_s, u"KEY_PPAGE"_s};
+  for (int n = 1; n <= 12; ++n) expected << u"KEY_F(%1)"_s.arg(n);
+  expected << u"^["_s << u"x"_s;
+  EXPECT_EQ(QString::fromStdString(peers::readText(appOut)), expected.join(u' '));
+
+  // Normal mode: the bytes of each key.
+  ASSERT_TRUE(settle([&] { return screenText().contains(u"demo@standin:~"_s); }));
+  ASSERT_TRUE(typeLine(u"clear; python3 keys.py normal"_s, u"READY normal"_s)) << screenText().toStdString();
+  typeKeys();
+  const std::string normalOut = folder + "/home/keys-normal.out";
+  ASSERT_TRUE(settle([&] { return !peers::readText(normalOut).empty(); })) << screenText().toStdString();
+  QStringList bytes;
+  for (const QString& sequence : {u"\x1b[A"_s, u"\x1b[B"_s, u"\x1b[H"_s, u"\x1b[F"_s, u"\x1b[5~"_s, u"\x1bOP"_s, u"\x1bOQ"_s,
+                                  u"\x1bOR"_s, u"\x1bOS"_s, u"\x1b[15~"_s, u"\x1b[17~"_s, u"\x1b[18~"_s, u"\x1b[19~"_s,
+                                  u"\x1b[20~"_s, u"\x1b[21~"_s, u"\x1b[23~"_s, u"\x1b[24~"_s, u"\x1bx"_s}) {
+    for (const QChar c : sequence) bytes << (c == u'\x1b' ? u"^["_s : QString(c));
+  }
+  EXPECT_EQ(QString::fromStdString(peers::readText(normalOut)), bytes.join(u' '));
+}
+
+// `clear` and then output: the new screen shows whole from its first row, the old lines stay in
+// the scroll-back above it.
+TEST_F(RemoteSshLiveTest, ClearThenPrintfShowsTheNewScreenWhole) {
+  ASSERT_TRUE(openShell()) << screenText().toStdString() << server.log();
+  ASSERT_TRUE(typeLine(u"for i in $(seq 1 80); do echo old line $i; done"_s, u"old line 80"_s));
+  ASSERT_TRUE(typeLine(u"clear; printf 'TOP OF THE NEW SCREEN\\nsecond row\\n'"_s, u"second row"_s))
+      << screenText().toStdString();
+  ASSERT_TRUE(settle([&] { return page->terminal()->cursorY() <= 3; })) << screenText().toStdString();
+  vn::terminal::TerminalView* view = page->terminalView();
+  vn::terminal::TerminalModel* model = page->terminal();
+  ASSERT_GE(view->visibleRows(), model->rows());
+  EXPECT_EQ(view->firstVisibleLine(), model->scrollbackLines()) << "the screen's first row is the view's first";
+  EXPECT_EQ(model->lineText(view->firstVisibleLine()), u"TOP OF THE NEW SCREEN"_s);
+  // What scrolled off before the clear stays above (the cleared rows themselves are gone, as in
+  // any terminal).
+  EXPECT_TRUE(screenText().contains(u"\nold line 1\n"_s)) << "the old lines stay in the scroll-back";
+  EXPECT_LT(screenText().indexOf(u"\nold line 1\n"_s), screenText().indexOf(u"TOP OF THE NEW SCREEN\n"_s));
+}
+
+// vim opens a file on the alternate screen (asking the terminal what it is on the way), takes
+// an edit typed into it and saves it; the shell's screen comes back after it.
+TEST_F(RemoteSshLiveTest, VimOpensEditsAndSavesAFileTypedIntoIt) {
+  ASSERT_TRUE(openShell()) << screenText().toStdString() << server.log();
+  peers::writeText(folder + "/home/notes.txt", "first line\n");
+  // Lines in the scroll-back, which the editor's screen must not leave in view.
+  ASSERT_TRUE(typeLine(u"seq 1 80 | sed 's/^/before /'"_s, u"before 80"_s));
+  ASSERT_TRUE(typeLine(u"vim -u NONE -i NONE -N notes.txt"_s, u"\"notes.txt\""_s)) << screenText().toStdString();
+  ASSERT_TRUE(settle([&] { return page->terminal()->alternateScreen(); })) << screenText().toStdString();
+  vn::terminal::TerminalView* view = page->terminalView();
+  vn::terminal::TerminalModel* model = page->terminal();
+  ASSERT_TRUE(settle([&] { return model->lineText(model->scrollbackLines()) == u"first line"_s; }))
+      << screenText().toStdString();
+  EXPECT_EQ(view->firstVisibleLine(), model->scrollbackLines()) << "the editor's whole screen is in view";
+  // End (in the application cursor-key mode vim set), append, a new line and the text.
+  press(Qt::Key_End);
+  press(Qt::Key_A, Qt::NoModifier, u"a"_s);
+  press(Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+  for (const QChar c : u"typed in vim"_s) press(c.toUpper().unicode(), Qt::NoModifier, QString(c));
+  press(Qt::Key_Escape, Qt::NoModifier, u"\x1b"_s);
+  ASSERT_TRUE(settle([&] { return model->lineText(model->scrollbackLines() + 1) == u"typed in vim"_s; }))
+      << screenText().toStdString();
+  EXPECT_EQ(view->firstVisibleLine(), model->scrollbackLines());
+  ASSERT_TRUE(typeLine(u":wq"_s, u"demo@standin:~"_s)) << screenText().toStdString();
+  ASSERT_TRUE(settle([&] { return !page->terminal()->alternateScreen(); })) << screenText().toStdString();
+  ASSERT_TRUE(settle([&] { return peers::readText(folder + "/home/notes.txt") == "first line\ntyped in vim\n"; }))
+      << peers::readText(folder + "/home/notes.txt");
 }
 
 }  // namespace

@@ -97,6 +97,40 @@ TEST_F(VirtualKeyboardTest, TogglesChangeHardwareKeysAndNotifyOncePerChange) {
   EXPECT_EQ(sent, QStringList{u"\x1b[A"_s}) << "Shift leaves the row's keys alone";
 }
 
+// A full-screen program switches to application cursor keys: the row's keys and the hardware
+// keys through the keyboard follow it, as a curses program reads them.
+TEST_F(VirtualKeyboardTest, TheRowAndHardwareKeysFollowApplicationCursorKeys) {
+  terminal->write(u"\x1b[?1h\x1b="_s);
+  struct Row {
+    QString label;
+    QString off;
+    QString on;
+  };
+  const QList<Row> rows{
+      {u"↑"_s, u"\x1bOA"_s, u"\x1b[1;5A"_s},   {u"←"_s, u"\x1bOD"_s, u"\x1b[1;5D"_s},
+      {u"Home"_s, u"\x1bOH"_s, u"\x1b[1;5H"_s}, {u"End"_s, u"\x1bOF"_s, u"\x1b[1;5F"_s},
+      {u"PgUp"_s, u"\x1b[5~"_s, u"\x1b[5~"_s},  {u"Enter"_s, u"\r"_s, u"\n"_s},
+  };
+  for (const bool ctrl : {false, true}) {
+    keyboard.setCtrl(ctrl);
+    for (const Row& row : rows) {
+      sent.clear();
+      tap(row.label);
+      EXPECT_EQ(sent, QStringList{ctrl ? row.on : row.off}) << row.label.toStdString() << " ctrl " << ctrl;
+    }
+  }
+  keyboard.setCtrl(false);
+  sent.clear();
+  EXPECT_TRUE(terminal->keyInput({Qt::Key_Down, Qt::NoModifier, {}}));
+  EXPECT_TRUE(terminal->keyInput({Qt::Key_5, Qt::KeypadModifier, u"5"_s}));
+  EXPECT_EQ(sent, (QStringList{u"\x1bOB"_s, u"\x1bOu"_s}));
+  // Back to normal keys when the program leaves.
+  terminal->write(u"\x1b[?1l\x1b>"_s);
+  sent.clear();
+  tap(u"↑"_s);
+  EXPECT_EQ(sent, QStringList{u"\x1b[A"_s});
+}
+
 TEST_F(VirtualKeyboardTest, CtrlTurnsOneCharacterOfTheControlRangeIntoItsControlCode) {
   keyboard.setCtrl(true);
   EXPECT_EQ(keyboard._applyModifiers(u"c"_s), u"\x03"_s);

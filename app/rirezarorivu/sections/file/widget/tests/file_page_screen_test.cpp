@@ -74,6 +74,28 @@ TEST_F(FilePageScreenTest, InsideAFolderWithSelectionsOnBothSides) {
   EXPECT_GT(countPixels(shot.picture, isSelectionBlue, part(shot, u"local"_s)), 2 * 36 * 400);
   EXPECT_GT(countPixels(shot.picture, isBrandBlue, part(shot, u"title"_s)), 500)
       << QJsonDocument(shot.report).toJson().toStdString();
+  // Each row's icon, as the core delivered it, at its size in front of the name: pixel lines
+  // with ink in the icon column add up to most of each row's icon height (never a dot).
+  struct Pane {
+    QString name;
+    int rows;
+  };
+  for (const Pane& pane : {Pane{u"local"_s, 7}, Pane{u"remote"_s, 3}}) {
+    const QRect area = part(shot, pane.name);
+    int inked = 0;
+    for (int y = area.top() + 90; y < area.top() + 90 + pane.rows * 36 + 20; ++y) {
+      const QRgb background = shot.picture.pixel(area.left() + 13, y);
+      for (int x = area.left() + 14; x <= area.left() + 32; ++x) {
+        const QRgb p = shot.picture.pixel(x, y);
+        if (std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background)) +
+                std::abs(qBlue(p) - qBlue(background)) > 60) {
+          ++inked;
+          break;
+        }
+      }
+    }
+    EXPECT_GE(inked, pane.rows * 9) << pane.name.toStdString() << ": icons drawn at their size";
+  }
 }
 
 TEST_F(FilePageScreenTest, TheTransferListWithARowInEachState) {

@@ -175,6 +175,36 @@ TEST_F(FilePanesScreenTest, TitleRowsInTheirFiveStates) {
             40);
 }
 
+// Each row's icon in front of its name is drawn at its size (a folder or a page about 20 px
+// tall), in both panes and both looks: never a dot or an empty box.
+TEST_F(FilePanesScreenTest, FileAndFolderIconsAreDrawnAtTheirSizeInBothPanesAndLooks) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  for (const QString& theme : {u"light"_s, u"dark"_s}) {
+    const Grab g = shot(u"file_panes"_s, theme);
+    ASSERT_FALSE(g.picture.isNull()) << g.output.toStdString();
+    for (const QString& name : {u"row-hidden"_s, u"row-selected"_s, u"row-hovered"_s, u"row-selected-inactive"_s}) {
+      ASSERT_TRUE(g.items.contains(name)) << g.output.toStdString();
+      const QRect row = g.items[name];
+      // The row's own colour beside the icon; the icon box leads the name.
+      const QRgb background = g.picture.pixel(row.left() + 54, row.top() + 4);
+      const QRect box(row.left() + 14, row.top() + 4, 36, row.height() - 8);
+      QRect drawn;
+      for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+          const QRgb p = g.picture.pixel(x, y);
+          const int diff = std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background)) +
+                           std::abs(qBlue(p) - qBlue(background));
+          if (diff > 90) drawn |= QRect(x, y, 1, 1);
+        }
+      }
+      const std::string where = name.toStdString() + " " + theme.toStdString();
+      EXPECT_GE(drawn.width(), 14) << where;
+      EXPECT_GE(drawn.height(), 14) << where;
+      EXPECT_LE(drawn.width(), 26) << where << ": the icon stays in its box";
+    }
+  }
+}
+
 TEST_F(FilePanesScreenTest, DeleteQuitAndRenameFailedDialogs) {
   if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
   for (const QString& scene : {u"file_dialog_delete"_s, u"file_dialog_quit"_s, u"file_dialog_rename_failed"_s}) {
