@@ -3,7 +3,9 @@
 // 2-byte answer over HTTP and HTTPS, and a 64 MiB download over both. Both
 // sides keep the body in memory, as a caller of either gets it. The keep-alive
 // GETs run a second time on a loaded machine: as many busy threads as the
-// process may use processors, and no spinning.
+// process may use processors, and no spinning; and a third time on two
+// allowed processors shared with one busy process, the calls' own rule
+// deciding whether to spin.
 
 #include "bench_pairs.h"
 #include "loopback_http_server.h"
@@ -20,8 +22,11 @@
 
 #include <curl/curl.h>
 
+#include <dirent.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -29,6 +34,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -233,6 +239,91 @@ void BM_ManagedGetsLoaded(benchmark::State& state)
 }
 BENCHMARK(BM_ManagedGetsLoaded)->ArgName("tls")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// While it lives, every thread of this process runs on two processors (the
+// first two it had), and a busy process of ours runs on the same two: a user
+// whose process was given two processors, one of them taken by something else.
+// The neighbour ends by itself after two minutes should this process die.
+class TwoCoresBusyNeighbour {
+public:
+    TwoCoresBusyNeighbour()
+    {
+        CPU_ZERO(&m_before);
+        CPU_ZERO(&m_two);
+        if (::sched_getaffinity(0, sizeof m_before, &m_before) != 0)
+            return;
+        for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&m_two) < 2; ++cpu)
+            if (CPU_ISSET(cpu, &m_before))
+                CPU_SET(cpu, &m_two);
+        if (CPU_COUNT(&m_two) < 2)
+            return;
+        pin_all(m_two);
+        m_neighbour = ::fork();
+        if (m_neighbour == 0) {
+            ::alarm(120);
+            volatile uint64_t sink = 0;
+            for (;;)
+                sink = sink * 6364136223846793005ULL + 1;
+        }
+        settle();
+    }
+    ~TwoCoresBusyNeighbour()
+    {
+        if (m_neighbour > 0) {
+            ::kill(m_neighbour, SIGKILL);
+            ::waitpid(m_neighbour, nullptr, 0);
+        }
+        if (CPU_COUNT(&m_two) == 2)
+            pin_all(m_before);
+        settle();
+    }
+    TwoCoresBusyNeighbour(const TwoCoresBusyNeighbour&) = delete;
+    TwoCoresBusyNeighbour& operator=(const TwoCoresBusyNeighbour&) = delete;
+    bool ok() const { return m_neighbour > 0; }
+
+private:
+    // The calls' rule looks at the processors once a second, over the second before: two looks
+    // close together let the next benchmark start with what holds now, not with the setting before.
+    static void settle()
+    {
+        plinth::force_spinning(-1);
+        plinth::spinning_pays();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        plinth::force_spinning(-1);
+        plinth::spinning_pays();
+    }
+
+    // The reactor's workers and the loopback servers' threads are running already.
+    static void pin_all(const cpu_set_t& mask)
+    {
+        DIR* tasks = ::opendir("/proc/self/task");
+        if (!tasks) {
+            ::sched_setaffinity(0, sizeof mask, &mask);
+            return;
+        }
+        while (const dirent* entry = ::readdir(tasks)) {
+            const int tid = std::atoi(entry->d_name);
+            if (tid > 0)
+                ::sched_setaffinity(tid, sizeof mask, &mask);
+        }
+        ::closedir(tasks);
+    }
+
+    cpu_set_t m_before;
+    cpu_set_t m_two;
+    pid_t m_neighbour = -1;
+};
+
+void BM_ManagedGetsNeighbour(benchmark::State& state)
+{
+    const TwoCoresBusyNeighbour neighbour;
+    if (!neighbour.ok()) {
+        state.SkipWithError("no two processors or no neighbour");
+        return;
+    }
+    BM_ManagedGets(state);
+}
+BENCHMARK(BM_ManagedGetsNeighbour)->ArgName("tls")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 size_t collect(char* data, size_t size, size_t count, void* user)
 {
     static_cast<std::string*>(user)->append(data, size * count);
@@ -290,6 +381,17 @@ void BM_CurlGetsLoaded(benchmark::State& state)
     BM_CurlGets(state);
 }
 BENCHMARK(BM_CurlGetsLoaded)->ArgName("tls")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CurlGetsNeighbour(benchmark::State& state)
+{
+    const TwoCoresBusyNeighbour neighbour;
+    if (!neighbour.ok()) {
+        state.SkipWithError("no two processors or no neighbour");
+        return;
+    }
+    BM_CurlGets(state);
+}
+BENCHMARK(BM_CurlGetsNeighbour)->ArgName("tls")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ManagedDownload(benchmark::State& state)
 {
@@ -434,6 +536,10 @@ int main(int argc, char** argv)
              "BM_CurlGetsLoaded/tls:0/real_time"},
             {"keep-alive GETs, HTTPS, loaded", "BM_ManagedGetsLoaded/tls:1/real_time",
              "BM_CurlGetsLoaded/tls:1/real_time"},
+            {"keep-alive GETs, HTTP, two allowed cores, one busy neighbour", "BM_ManagedGetsNeighbour/tls:0/real_time",
+             "BM_CurlGetsNeighbour/tls:0/real_time"},
+            {"keep-alive GETs, HTTPS, two allowed cores, one busy neighbour", "BM_ManagedGetsNeighbour/tls:1/real_time",
+             "BM_CurlGetsNeighbour/tls:1/real_time"},
             {"queued keep-alive GETs, HTTP", "BM_ManagedQueuedGets/tls:0/real_time", "BM_CurlGets/tls:0/real_time"},
             {"queued keep-alive GETs, HTTPS", "BM_ManagedQueuedGets/tls:1/real_time", "BM_CurlGets/tls:1/real_time"},
             {"64 MiB download, HTTP", "BM_ManagedDownload/tls:0/real_time", "BM_CurlDownload/tls:0/real_time"},

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace plinth {
 
@@ -19,14 +20,19 @@ inline void cpu_relax()
 #endif
 }
 
-// False on a single processor, where a spinning thread only keeps the one it
-// waits for from running, and while the machine's load leaves no processor
-// idle (as many ready threads as processors on average): then the spin takes
-// the processor from the very thread it waits for.
-// The load is looked at once a second.
+// False with a single processor to run on (the thread's affinity mask and the
+// cgroup's quota, see allowed_processors.h), where a spinning thread only
+// keeps the one it waits for from running, and while other processes' work on
+// those processors leaves fewer than two of them to this one: then the spin
+// takes the processor from the very thread it waits for.
+// The processors and their load are looked at once a second.
 bool spinning_pays();
-// For tests: 1 spins whatever the load, 0 never, -1 back to the rule above.
+// For tests: 1 spins whatever the load, 0 never, -1 back to the rule above;
+// each looks at the processors again at the next call.
 void force_spinning(int mode);
+// For tests: reads "/proc" and "/sys" below `root` ("" the real ones) from the
+// next call on.
+void set_spinning_root(const std::string& root);
 
 // Microseconds of a monotonic clock, for spin deadlines.
 inline int64_t spin_clock_us()
