@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "child_descriptors.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace vn::plugins::vn_rdp {
@@ -209,7 +211,7 @@ bool RdpClient::start(const RdpCredentials& credentials, QString* error) {
   _process->setProcessEnvironment(environment);
   _process->setProcessChannelMode(QProcess::MergedChannels);
   // The client goes with the session window's process, however that ends.
-  _process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+  vn::keepOnlyNamedDescriptors(*_process, {}, [] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   QObject::connect(_process.get(), &QProcess::readyReadStandardOutput, this, [this] {
     static const QRegularExpression name(u"ERR(?:CONNECT|INFO)_[A-Z_]+"_s);
     const QString output = QString::fromUtf8(_process->readAllStandardOutput().right(kOutputKeep));

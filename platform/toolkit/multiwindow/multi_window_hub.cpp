@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "child_descriptors.h"
 #include "connectivity_info.h"
 #include "peer_connection.h"
 #include "runtime_dir.h"
@@ -515,6 +516,9 @@ qint64 MultiWindowHub::launch(qint64 creatorId, const QString& argumentsJson, co
   child.attach = attach;
   connect(process, &QProcess::finished, this,
           [this, id](int exitCode, QProcess::ExitStatus) { onChildFinished(id, exitCode); });
+  // A window engine gets its start data and secret on its standard input, and none of this
+  // engine's own descriptors.
+  vn::keepOnlyNamedDescriptors(*process);
   process->start();
   if (!process->waitForStarted(10000)) {
     const QString error = process->errorString();

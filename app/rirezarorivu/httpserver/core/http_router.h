@@ -21,6 +21,8 @@ class HttpRouter final {
   void use(BaseController& controller);
 
   bool isPublic(const QString& path) const;
+  // The normalised public paths, for the server thread's decision from the request head.
+  const QSet<QString>& publicPaths() const { return _publicPaths; }
   // Never fails: every error becomes an answer.
   QCoro::Task<HttpResult> handle(HttpRequestTask task) const;
 

@@ -1,6 +1,7 @@
 #include "http_server_isolate.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -25,6 +26,8 @@
 
 #include "http_daemon_port.h"
 #include "http_reply_port.h"
+#include "http_router.h"
+#include "http_service.h"
 #include "raw_response.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -39,15 +42,30 @@ const HttpDaemonApi& mhd() { return *httpDaemonApi(); }
 // The longest the loop sleeps: the shutdown command and the deadlines wake it sooner.
 constexpr int kPollMs = 100;
 
+// Where a request stands. The library calls the handler once for the whole head, again for
+// every piece of the body, once at its end, and repeats a call it was suspended in when resumed.
+enum class Stage {
+  Head,           // nothing decided yet
+  Asking,         // suspended on the head until the main side decides on the token
+  AnsweringHead,  // suspended on the head until the main side answers (a public path)
+  Body,           // admitted: the body is read (or passed over)
+  Dispatched,     // suspended at the body's end until the main side answers
+};
+
 // One request from its first line to its completion; owned by libmicrohttpd's connection slot.
 struct PendingRequest {
   QByteArray target;
+  QString path;  // the target split once, at the head
+  QMap<QString, QString> query;
   MHD_Connection* connection = nullptr;
-  bool started = false;
+  Stage stage = Stage::Head;
   bool counted = false;
-  bool answeredEarly = false;  // an answer went out from the headers alone
+  QString credential;          // the token it is counted under while counted
+  bool credentialChecked = false;
+  bool answeredEarly = false;  // an answer was queued; whatever follows is passed over
   bool readBody = false;
-  bool dispatched = false;
+  qint64 declared = 0;
+  bool bodyFollows = false;
   bool drop = false;
   QByteArray body;
   std::shared_ptr<HttpReplyPort> port;
@@ -65,12 +83,21 @@ QByteArray errorJson(int code, const QString& message, bool withData) {
 // A connection's request head must be whole within the head time, counted from the connection's
 // start and, on a kept-alive connection, from the end of its previous request: a client that
 // trickles its head a byte at a time holds a slot only that long.
+// Its body, once admitted, must be whole within the body time: the silence limit alone lets a
+// byte every few seconds hold the connection for ever.
 struct ConnectionState {
   MHD_Connection* connection = nullptr;
   Clock::time_point headDeadline;
+  Clock::time_point bodyDeadline;
   bool inRequest = false;
+  bool readingBody = false;
   bool closing = false;
 };
+
+QString durationText(std::chrono::milliseconds time) {
+  return time.count() % 1000 == 0 ? QString::number(time.count() / 1000) + u" s"_s
+                                  : QString::number(time.count()) + u" ms"_s;
+}
 
 bool isFinalStatus(int status) { return status >= 200 && status <= 599; }
 
@@ -81,6 +108,8 @@ struct IsolateServer {
   HttpServerIsolate* isolate = nullptr;
   quint16 port = 0;
   int inFlight = 0;
+  // Requests in flight by the token they carry: the limit is each credential's own.
+  QHash<QString, int> inFlightBy;
   std::set<PendingRequest*> waiting;
   std::set<ConnectionState*> connections;
   // Written by a reply port's wake (any thread): the loop runs the library at once, because in
@@ -153,14 +182,36 @@ struct IsolateServer {
     return total;
   }
 
-  // The checks that need the headers alone; the body is not read when one refuses.
-  MHD_Result begin(MHD_Connection* connection, PendingRequest* request, const QString& method) {
-    if (inFlight >= isolate->_limits.maxInFlight) {
-      request->answeredEarly = true;
-      return sendText(connection, 503, "Service Unavailable: Too many concurrent requests", false);
-    }
+  MHD_Result refuse(PendingRequest* request, MHD_Connection* connection, int status, const QString& message,
+                    bool close) {
+    request->answeredEarly = true;
+    bool ok = false;
+    const QByteArray body = RawResponse::encodeBody(RawResponse::error(QString(), status, message, status).body, &ok);
+    return send(connection, status, body, "application/json; charset=utf-8", true, close);
+  }
+
+  // Counts the request in under its token; false when that token has its limit in flight.
+  bool admit(PendingRequest* request, const QString& token) {
+    int& count = inFlightBy[token];
+    if (count >= isolate->_limits.maxInFlight) return false;
+    ++count;
     ++inFlight;
     request->counted = true;
+    request->credential = token;
+    return true;
+  }
+
+  void release(PendingRequest* request) {
+    if (!request->counted) return;
+    request->counted = false;
+    --inFlight;
+    const auto found = inFlightBy.find(request->credential);
+    if (found != inFlightBy.end() && --found.value() <= 0) inFlightBy.erase(found);
+  }
+
+  // The checks that need the headers alone: the body is read only once the token is accepted, and
+  // nothing is counted in flight for a request that carries none or a wrong one.
+  MHD_Result begin(MHD_Connection* connection, PendingRequest* request, const QString& method) {
     // The library's buffer bounds the block roughly; this is the exact bound.
     if (headerBytes(connection, request) > isolate->_limits.maxHeaderBytes) {
       request->answeredEarly = true;
@@ -180,20 +231,84 @@ struct IsolateServer {
       request->answeredEarly = true;
       return sendJson(connection, 403, errorJson(403, u"Forbidden: Origin not allowed"_s, false), true);
     }
-    if (method == u"POST"_s || method == u"PUT"_s) {
-      const char* length = mhd().lookupConnectionValue(connection, MHD_HEADER_KIND, "Content-Length");
-      const char* encoding = mhd().lookupConnectionValue(connection, MHD_HEADER_KIND, "Transfer-Encoding");
-      bool ok = false;
-      const qint64 declared = length == nullptr ? -1 : QByteArray(length).trimmed().toLongLong(&ok);
-      if (encoding != nullptr || !ok || declared < 0 || declared > isolate->_limits.maxBodyBytes) {
-        request->answeredEarly = true;
-        const QString message = u"Request body too large (max "_s +
-                                QString::number(isolate->_limits.maxBodyBytes) + u" bytes)"_s;
-        return sendJson(connection, 413, errorJson(413, message, false), true);
-      }
-      request->readBody = true;
-      request->body.reserve(static_cast<qsizetype>(declared));
+    const bool withBody = method == u"POST"_s || method == u"PUT"_s;
+    const char* length = mhd().lookupConnectionValue(connection, MHD_HEADER_KIND, "Content-Length");
+    const char* encoding = mhd().lookupConnectionValue(connection, MHD_HEADER_KIND, "Transfer-Encoding");
+    bool lengthOk = false;
+    const qint64 declared = length == nullptr ? -1 : QByteArray(length).trimmed().toLongLong(&lengthOk);
+    // A GET or DELETE may send a body too, which is passed over; it is still a body to wait for.
+    const bool bodyFollows = encoding != nullptr || declared > 0;
+
+    const std::shared_ptr<const HttpCredentialRule> rule = isolate->credentialRule();
+    splitTarget(request->target, &request->path, &request->query);
+    const bool open = rule->publicPaths.contains(normalizePath(request->path));
+    const char* given = mhd().lookupConnectionValue(connection, MHD_HEADER_KIND, "X-Ca-Api-Token");
+    const QString token = given == nullptr ? QString() : QString::fromUtf8(given);
+    if (open ? token.trimmed().isEmpty() : token.isEmpty()) {
+      return refuse(request, connection, 401, u"Unauthorized: Missing API Token"_s, bodyFollows);
     }
+    if (!open && !rule->localToken.isEmpty()) {
+      if (!HttpService::_constantTimeEquals(token, rule->localToken)) {
+        log(u"warning"_s, u"[thread][tool-server] Unauthorized: Invalid API Token (Local)"_s);
+        return refuse(request, connection, 401, u"Unauthorized: Invalid API Token"_s, bodyFollows);
+      }
+      request->credentialChecked = true;
+    }
+    if (withBody && (encoding != nullptr || !lengthOk || declared < 0 || declared > isolate->_limits.maxBodyBytes)) {
+      request->answeredEarly = true;
+      const QString message = u"Request body too large (max "_s + QString::number(isolate->_limits.maxBodyBytes) +
+                              u" bytes)"_s;
+      return sendJson(connection, 413, errorJson(413, message, false), true);
+    }
+    request->readBody = withBody;
+    request->declared = std::max<qint64>(0, declared);
+    request->bodyFollows = bodyFollows;
+    // The back end's word comes first; until it accepts, nothing is counted for the request.
+    if (!open && !request->credentialChecked && bodyFollows) {
+      return post(connection, request, makeTask(connection, request, method), Stage::Asking);
+    }
+    if (!admit(request, token)) return busy(connection, request);
+    // A public path is the token check itself and needs no body: it is answered from the head.
+    if (open) {
+      request->readBody = false;
+      HttpRequestTask task = makeTask(connection, request, method);
+      if (withBody) task.body = QString(u""_s);
+      return post(connection, request, std::move(task), Stage::AnsweringHead);
+    }
+    startBody(connection, request);
+    return MHD_YES;
+  }
+
+  MHD_Result busy(MHD_Connection* connection, PendingRequest* request) {
+    request->answeredEarly = true;
+    return sendText(connection, 503, "Service Unavailable: Too many concurrent requests", false, request->bodyFollows);
+  }
+
+  void startBody(MHD_Connection* connection, PendingRequest* request) {
+    request->stage = Stage::Body;
+    if (request->readBody) request->body.reserve(static_cast<qsizetype>(request->declared));
+    if (ConnectionState* state = stateOf(connection)) {
+      state->readingBody = true;
+      state->bodyDeadline = Clock::now() + isolate->_limits.bodyTime;
+    }
+  }
+
+  // The first call again, after the main side's word on the head: its refusal is the answer, its
+  // acceptance lets the body in.
+  MHD_Result afterVerdict(MHD_Connection* connection, PendingRequest* request) {
+    waiting.erase(request);
+    std::optional<HttpResult> verdict = request->result;
+    if (!verdict) verdict = request->port->close();
+    request->result.reset();
+    request->port.reset();
+    if (!verdict) {
+      verdict = RawResponse::error(QString(), 500, u"Internal Server Error: Invalid response from Main Isolate"_s, 500);
+    }
+    if (verdict->statusCode != 200) return write(connection, request, *verdict);
+    request->credentialChecked = true;
+    const char* given = mhd().lookupConnectionValue(connection, MHD_HEADER_KIND, "X-Ca-Api-Token");
+    if (!admit(request, QString::fromUtf8(given == nullptr ? "" : given))) return busy(connection, request);
+    startBody(connection, request);
     return MHD_YES;
   }
 
@@ -216,22 +331,12 @@ struct IsolateServer {
     for (const auto& [name, value] : pairs.queryItems(QUrl::FullyDecoded)) query->insert(name, value);
   }
 
-  MHD_Result dispatch(MHD_Connection* connection, PendingRequest* request, const QString& method) {
+  HttpRequestTask makeTask(MHD_Connection* connection, PendingRequest* request, const QString& method) {
     HttpRequestTask task;
     task.method = method;
-    if (request->readBody) {
-      QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-      QString text = decoder.decode(request->body);
-      if (decoder.hasError()) {
-        log(u"warning"_s, u"Server Isolate: Error reading request body: invalid UTF-8"_s);
-        request->answeredEarly = true;
-        return sendText(connection, 400, "Bad Request");
-      }
-      task.body = std::move(text);
-      request->body.clear();
-    }
-    splitTarget(request->target, &task.path, &task.queryParameters);
-    log(u"info"_s, u"[thread][tool-server] recv request: "_s + method + u" "_s + task.path);
+    task.credentialChecked = request->credentialChecked;
+    task.path = request->path;
+    task.queryParameters = request->query;
     mhd().getConnectionValues(
         connection, MHD_HEADER_KIND,
         [](void* cls, MHD_ValueKind, const char* key, const char* value) -> MHD_Result {
@@ -247,16 +352,18 @@ struct IsolateServer {
           return MHD_YES;
         },
         &task.headers);
-    int seconds = isolate->_limits.defaultTimeoutSeconds;
     if (task.headers.contains(u"x-http-timeout"_s)) {
       bool ok = false;
       const int given = task.headers.value(u"x-http-timeout"_s).trimmed().toInt(&ok);
-      if (ok) {
-        task.timeout = given;
-        seconds = std::max(0, given);
-      }
+      if (ok) task.timeout = given;
     }
     task.taskId = QString::number(QDateTime::currentMSecsSinceEpoch() * 1000) + u"-"_s + QString::number(inFlight);
+    return task;
+  }
+
+  // Hands the task to the main side and suspends the connection until its answer or the wait's end.
+  MHD_Result post(MHD_Connection* connection, PendingRequest* request, HttpRequestTask task, Stage stage) {
+    const int seconds = task.timeout ? std::max(0, *task.timeout) : isolate->_limits.defaultTimeoutSeconds;
     const int fd = wakeFd;
     request->port = std::make_shared<HttpReplyPort>([connection, fd] {
       mhd().resumeConnection(connection);
@@ -264,11 +371,33 @@ struct IsolateServer {
     });
     task.replyPort = request->port;
     request->deadline = Clock::now() + std::chrono::seconds(seconds);
-    request->dispatched = true;
+    request->stage = stage;
     waiting.insert(request);
     mhd().suspendConnection(connection);
-    Q_EMIT isolate->taskPosted(std::move(task));
+    if (stage == Stage::Asking) {
+      Q_EMIT isolate->credentialAsked(std::move(task));
+    } else {
+      log(u"info"_s, u"[thread][tool-server] recv request: "_s + task.method + u" "_s + task.path);
+      Q_EMIT isolate->taskPosted(std::move(task));
+    }
     return MHD_YES;
+  }
+
+  MHD_Result dispatch(MHD_Connection* connection, PendingRequest* request, const QString& method) {
+    if (ConnectionState* state = stateOf(connection)) state->readingBody = false;
+    HttpRequestTask task = makeTask(connection, request, method);
+    if (request->readBody) {
+      QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+      QString text = decoder.decode(request->body);
+      if (decoder.hasError()) {
+        log(u"warning"_s, u"Server Isolate: Error reading request body: invalid UTF-8"_s);
+        request->answeredEarly = true;
+        return sendText(connection, 400, "Bad Request");
+      }
+      task.body = std::move(text);
+      request->body.clear();
+    }
+    return post(connection, request, std::move(task), Stage::Dispatched);
   }
 
   MHD_Result answer(MHD_Connection* connection, PendingRequest* request) {
@@ -278,15 +407,19 @@ struct IsolateServer {
     if (!result) {
       result = RawResponse::error(QString(), 500, u"Internal Server Error: Invalid response from Main Isolate"_s, 500);
     }
+    return write(connection, request, *result);
+  }
+
+  MHD_Result write(MHD_Connection* connection, PendingRequest* request, const HttpResult& result) {
     request->answeredEarly = true;
-    if (result->body.isNull()) return sendJson(connection, result->statusCode, QByteArray());
+    if (result.body.isNull()) return sendJson(connection, result.statusCode, QByteArray());
     bool ok = false;
-    const QByteArray body = RawResponse::encodeBody(result->body, &ok);
+    const QByteArray body = RawResponse::encodeBody(result.body, &ok);
     if (!ok) {
       log(u"error"_s, u"Server Isolate: JSON encode failed: not a JSON value"_s);
-      return sendJson(connection, result->statusCode, errorJson(result->statusCode, u"JSON encode failed"_s, false));
+      return sendJson(connection, result.statusCode, errorJson(result.statusCode, u"JSON encode failed"_s, false));
     }
-    return send(connection, result->statusCode, body, "application/json; charset=utf-8", true, false);
+    return send(connection, result.statusCode, body, "application/json; charset=utf-8", true, false);
   }
 
   // Ends the waits that ran out (their answer is the time-out) and closes the connections whose
@@ -310,18 +443,28 @@ struct IsolateServer {
       wake();
     }
     int closed = 0;
+    int bodiesClosed = 0;
     for (ConnectionState* state : connections) {
-      if (state->inRequest || state->closing) continue;
+      if (state->closing) continue;
+      if (state->inRequest) {
+        if (!state->readingBody) continue;
+        if (state->bodyDeadline > now) {
+          next = std::min(next, state->bodyDeadline);
+          continue;
+        }
+        if (closeConnection(state)) ++bodiesClosed;
+        continue;
+      }
       if (state->headDeadline > now) {
         next = std::min(next, state->headDeadline);
         continue;
       }
-      // The library sees the end of the stream on its next run and closes the connection itself.
-      const MHD_ConnectionInfo* info = mhd().getConnectionInfo(state->connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-      if (info == nullptr) continue;
-      ::shutdown(info->connect_fd, SHUT_RDWR);
-      state->closing = true;
-      ++closed;
+      if (closeConnection(state)) ++closed;
+    }
+    if (bodiesClosed > 0) {
+      log(u"warning"_s, u"Server Isolate: closed "_s + QString::number(bodiesClosed) +
+                            u" connection(s) whose request body did not arrive within "_s +
+                            durationText(isolate->_limits.bodyTime));
     }
     if (closed > 0) {
       log(u"warning"_s, u"Server Isolate: closed "_s + QString::number(closed) +
@@ -330,6 +473,15 @@ struct IsolateServer {
     }
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
     return static_cast<int>(std::clamp<qint64>(wait, 0, kPollMs));
+  }
+
+  // The library sees the end of the stream on its next run and closes the connection itself.
+  static bool closeConnection(ConnectionState* state) {
+    const MHD_ConnectionInfo* info = mhd().getConnectionInfo(state->connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (info == nullptr) return false;
+    ::shutdown(info->connect_fd, SHUT_RDWR);
+    state->closing = true;
+    return true;
   }
 
   // The stop: every waiting client is dropped without an answer.
@@ -365,23 +517,30 @@ MHD_Result onAccess(void* cls, MHD_Connection* connection, const char* url, cons
     *slot = request;
   }
   if (request->drop) return MHD_NO;
-  const QString verb = QString::fromUtf8(method == nullptr ? "" : method);
-  if (!request->started) {
-    request->started = true;
-    // The head is whole: from here the request's own limits apply.
-    if (ConnectionState* state = IsolateServer::stateOf(connection)) state->inRequest = true;
-    return server->begin(connection, request, verb);
-  }
-  if (*uploadSize > 0) {
-    if (request->readBody && !request->answeredEarly) {
-      request->body.append(uploadData, static_cast<qsizetype>(*uploadSize));
-    }
+  if (request->answeredEarly) {
     *uploadSize = 0;
     return MHD_YES;
   }
-  if (request->answeredEarly) return MHD_YES;
-  if (!request->dispatched) return server->dispatch(connection, request, verb);
-  return server->answer(connection, request);
+  const QString verb = QString::fromUtf8(method == nullptr ? "" : method);
+  switch (request->stage) {
+    case Stage::Head:
+      // The head is whole: from here the request's own limits apply.
+      if (ConnectionState* state = IsolateServer::stateOf(connection)) state->inRequest = true;
+      return server->begin(connection, request, verb);
+    case Stage::Asking:
+      return server->afterVerdict(connection, request);
+    case Stage::AnsweringHead:
+    case Stage::Dispatched:
+      return server->answer(connection, request);
+    case Stage::Body:
+      break;
+  }
+  if (*uploadSize > 0) {
+    if (request->readBody) request->body.append(uploadData, static_cast<qsizetype>(*uploadSize));
+    *uploadSize = 0;
+    return MHD_YES;
+  }
+  return server->dispatch(connection, request, verb);
 }
 
 void onCompleted(void* cls, MHD_Connection* connection, void** slot, MHD_RequestTerminationCode code) {
@@ -389,11 +548,12 @@ void onCompleted(void* cls, MHD_Connection* connection, void** slot, MHD_Request
   auto* server = static_cast<IsolateServer*>(cls);
   if (ConnectionState* state = connection == nullptr ? nullptr : IsolateServer::stateOf(connection)) {
     state->inRequest = false;
+    state->readingBody = false;
     state->headDeadline = Clock::now() + server->headTime();
   }
   auto* request = static_cast<PendingRequest*>(*slot);
   if (request == nullptr) return;
-  if (request->counted) --server->inFlight;
+  server->release(request);
   if (request->port) request->port->close();
   server->waiting.erase(request);
   delete request;
@@ -458,6 +618,17 @@ void HttpServerIsolate::requestShutdown() {
   _shutdown.store(true);
   const std::lock_guard lock(_wakeLock);
   if (_wakeFd >= 0) ::eventfd_write(_wakeFd, 1);
+}
+
+void HttpServerIsolate::setCredentialRule(HttpCredentialRule rule) {
+  auto shared = std::make_shared<const HttpCredentialRule>(std::move(rule));
+  const std::lock_guard lock(_ruleLock);
+  _rule = std::move(shared);
+}
+
+std::shared_ptr<const HttpCredentialRule> HttpServerIsolate::credentialRule() {
+  const std::lock_guard lock(_ruleLock);
+  return _rule;
 }
 
 void HttpServerIsolate::run() {

@@ -51,11 +51,21 @@ HttpService& HttpService::share() {
 
 void HttpService::registerControllers(const QList<std::shared_ptr<BaseController>>& controllers) {
   for (const std::shared_ptr<BaseController>& controller : controllers) _router.use(*controller);
+  pushCredentialRule();
 }
 
 void HttpService::_resetConfigForTest() {
   _apiToken.clear();
   _localAuth = false;
+  pushCredentialRule();
+}
+
+void HttpService::pushCredentialRule() {
+  if (!_isolate) return;
+  HttpCredentialRule rule;
+  if (_localAuth && !_apiToken.isEmpty()) rule.localToken = _apiToken;
+  rule.publicPaths = _router.publicPaths();
+  _isolate->setCredentialRule(std::move(rule));
 }
 
 void HttpService::loadConfig() {
@@ -100,12 +110,18 @@ void HttpService::loadConfig() {
 QCoro::Task<> HttpService::start(std::shared_ptr<McpAuthInterceptor> interceptor, int port) {
   _interceptor = std::move(interceptor);
   loadConfig();
-  if (_isolate) co_return;
+  if (_isolate) {
+    pushCredentialRule();
+    co_return;
+  }
   if (port < 0 || port > 65535) throw std::invalid_argument("port out of range");
   auto* isolate = new HttpServerIsolate(static_cast<quint16>(port), _limits);
   _isolate = isolate;
+  pushCredentialRule();
   connect(isolate, &HttpServerIsolate::taskPosted, this,
           [this](HttpRequestTask task) { _processRequestOnMain(std::move(task)); });
+  connect(isolate, &HttpServerIsolate::credentialAsked, this,
+          [this](HttpRequestTask head) { _decideCredentialOnMain(std::move(head)); });
   connect(isolate, &HttpServerIsolate::logLine, this, &HttpService::onLogLine);
   connect(isolate, &HttpServerIsolate::controlPortReady, this, [this](quint16 bound) {
     _boundPort = bound;
@@ -224,12 +240,24 @@ QCoro::Task<std::optional<HttpResult>> HttpService::checkToken(HttpRequestTask t
   co_return RawResponse::error(taskId, status, u"Unauthorized: Invalid API Token"_s, status);
 }
 
+QCoro::Task<> HttpService::_decideCredentialOnMain(HttpRequestTask head) {
+  try {
+    QCoro::Task<std::optional<HttpResult>> checking = checkToken(head);
+    std::optional<HttpResult> refused = co_await std::move(checking);
+    reply(head, refused ? std::move(*refused) : HttpResult{});
+  } catch (const std::exception& error) {
+    VnLogger::error(kThread + u"HTTP: Error checking the token of "_s + head.path + u": "_s +
+                    QString::fromUtf8(error.what()));
+    reply(head, RawResponse::error(head.taskId, 500, u"Internal Server Error (Main Isolate)"_s, 500));
+  }
+}
+
 QCoro::Task<> HttpService::_processRequestOnMain(HttpRequestTask task) {
   const QString path = task.path;
   VnLogger::info(kThread + u"HTTP: "_s + task.method + u" "_s + path);
   try {
     const bool open = _router.isPublic(path);
-    if (!open) {
+    if (!open && !task.credentialChecked) {
       QCoro::Task<std::optional<HttpResult>> checking = checkToken(task);
       std::optional<HttpResult> refused = co_await std::move(checking);
       if (refused) {

@@ -63,6 +63,10 @@ class HttpService final : public QObject {
  private:
   void loadConfig();
   QCoro::Task<> _processRequestOnMain(HttpRequestTask task);
+  // The server thread's question on a request head (a body follows): 200 admits it.
+  QCoro::Task<> _decideCredentialOnMain(HttpRequestTask head);
+  // Hands the server thread what it decides on from the head alone.
+  void pushCredentialRule();
   // The token check; an answer when it refuses.
   QCoro::Task<std::optional<HttpResult>> checkToken(HttpRequestTask task);
   void _handleServerError(const QString& message);

@@ -56,6 +56,8 @@ class ServerManager final : public McpServerManager, public std::enable_shared_f
 
   std::optional<int> mcpPort() const { return _mcpPort; }
   bool hasMcpProcess() const { return _mcpProcess != nullptr; }
+  // The running program's pid; 0 when none runs.
+  qint64 mcpProcessId() const { return _mcpProcess ? _mcpProcess->processId() : 0; }
   // The file the running program's bearer secret is handed over in (owner-only, in the program
   // folder); it exists only while a program started by this manager may run.
   QString mcpSecretPath();

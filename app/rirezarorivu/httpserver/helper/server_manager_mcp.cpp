@@ -20,6 +20,7 @@
 #include <cstring>
 #include <exception>
 
+#include "child_descriptors.h"
 #include "http_service.h"
 #include "pexa_path_define.h"
 #include "server_manager.h"
@@ -177,8 +178,9 @@ QCoro::Task<int> ServerManager::startMcpServer(bool stdio, int port) {
   // The program's output is not used.
   process->setStandardOutputFile(QProcess::nullDevice());
   process->setStandardErrorFile(QProcess::nullDevice());
-  // Ends with this app, crashed or not, so no copy outlives the app that holds its secret.
-  process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+  // Ends with this app, crashed or not, so no copy outlives the app that holds its secret; it
+  // inherits none of the app's descriptors (the secret goes by its file's path).
+  vn::keepOnlyNamedDescriptors(*process, {}, [] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   process->start();
   // The start itself waits for the program's exec; this only reads its outcome.
   const bool started = process->waitForStarted(10'000);

@@ -22,6 +22,9 @@ struct HttpRequestTask {
   // "x-http-timeout" in whole seconds.
   std::optional<int> timeout;
   std::shared_ptr<HttpReplyPort> replyPort;
+  // Set by the server thread when the token was accepted from the request head (the local
+  // comparison, or the main side's answer to the head), so it is not checked a second time.
+  bool credentialChecked = false;
 
   QString header(const QString& lowerCaseName) const { return headers.value(lowerCaseName); }
 };

@@ -13,6 +13,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -292,6 +293,27 @@ TEST_F(ServerManagerTest, SwitchedOffStartsNothingButListensForTheExit) {
   EXPECT_FALSE(HttpService::share().isRunning());
   EXPECT_FALSE(manager->hasMcpProcess());
   EXPECT_TRUE(exitHandlerRegistered());
+}
+
+// The program inherits none of the app's descriptors, though the app holds some that nobody marked
+// close-on-exec (a socket and shared memory here, as a web engine's would be).
+TEST_F(ServerManagerTest, TheProgramInheritsNoneOfTheAppsDescriptors) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  const int memory = ::memfd_create("vn-app-memory", 0);
+  ASSERT_GE(memory, 0);
+  installProgram();
+  ASSERT_EQ(awaitTask(manager->startMcpServer(false, firstFree(8100))), 0);
+  const QString folder = u"/proc/"_s + QString::number(manager->mcpProcessId()) + u"/fd"_s;
+  ASSERT_TRUE(vn::test::waitUntil([this] { return QFileInfo(filePath(u"mcp/args.txt"_s)).size() > 0; }));
+  QStringList leaked;
+  for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+    const QString target = entry.symLinkTarget();
+    if (target.contains(u"vn-app-memory"_s) || target.startsWith(u"socket:"_s)) leaked << entry.fileName() + u" "_s + target;
+  }
+  EXPECT_TRUE(leaked.isEmpty()) << leaked.join(u", "_s).toStdString();
+  EXPECT_EQ(awaitTask(manager->stopMcpServer(false)), 0);
+  for (const int fd : {pair[0], pair[1], memory}) ::close(fd);
 }
 
 TEST_F(ServerManagerTest, StreamableHttpRunsTheProgramOnItsPort) {

@@ -4,6 +4,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QStringList>
 
 #include <qcoro/qcorotimer.h>
 
@@ -34,8 +35,11 @@ class ScriptedInterceptor final : public McpAuthInterceptor {
     ++calls;
     lastToken = token;
     if (delayMs > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs));
+    if (!accepted.isEmpty()) co_return accepted.contains(token) ? 200 : 401;
     co_return status;
   }
+  // When set, only these tokens are accepted and every other is refused with 401.
+  QStringList accepted;
   int status = 200;
   int delayMs = 0;
   int calls = 0;

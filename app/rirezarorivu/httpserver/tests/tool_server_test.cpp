@@ -57,7 +57,8 @@ TEST_F(ToolServerTest, LocalCheckRefusesAnotherTokenAndNeverLogsIt) {
   const vn::test::RawReply wrong = call("GET", "/hello", {{"X-Ca-Api-Token", "t10"}});
   EXPECT_EQ(wrong.status, 401);
   EXPECT_EQ(json(wrong), answer(401, u"Unauthorized: Invalid API Token"_s));
-  EXPECT_TRUE(log.contains(u"Unauthorized: Invalid API Token (Local)"_s));
+  // Refused on the server thread, whose line reaches the log through the main thread's loop.
+  EXPECT_TRUE(vn::test::waitUntil([this] { return log.contains(u"Unauthorized: Invalid API Token (Local)"_s); }));
   for (const QString& line : log.lines()) {
     EXPECT_FALSE(line.contains(u"t10"_s)) << line.toStdString();
   }

@@ -4,6 +4,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 
+#include "child_descriptors.h"
 #include "cloud_disk_requests.h"
 #include "ordered_json.h"
 #include "p_http_error.h"
@@ -256,6 +257,7 @@ QCoro::Task<bool> CloudStorageProcess::startRcCloneProc() {
   process->setProgram(_environment->helperProgram());
   process->setArguments({u"--mod=rcloneserver"_s});
   process->setWorkingDirectory(_environment->helperWorkingDir());
+  vn::keepOnlyNamedDescriptors(*process);
   process->start();
   if (!process->waitForStarted(5000)) {
     VnLogger::error(u"[cloud_storage_process][startRcCloneProc] start rclone server fail: "_s + process->errorString());

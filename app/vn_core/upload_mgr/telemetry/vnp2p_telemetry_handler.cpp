@@ -9,6 +9,7 @@
 
 #include <exception>
 
+#include "child_descriptors.h"
 #include "exception_text.h"
 #include "helper_programs.h"
 #include "shell_helper.h"
@@ -136,6 +137,7 @@ QCoro::Task<> Vnp2pTelemetryHandler::_execTelemetry(TelemetryRequest request) {
     co_return;
   }
   QProcess process;
+  vn::keepOnlyNamedDescriptors(process);
   auto start = qCoro(process).start(path, telemetryArguments(request, *client),
                                     QIODevice::ReadOnly, std::chrono::milliseconds{-1});
   const bool started = co_await std::move(start);
