@@ -1,7 +1,9 @@
 // The companion agent's stand-in, built under the name the app installs and starts. It reads the
-// seven arguments the app passes, logs its command line and the decoded "--data" as JSON lines,
-// holds its HTTP and gateway ports and serves the app's link on 127.0.0.1 at "--ws-port": an
-// upgrade whose "authorization" is not the token of its start is refused with 401. It logs every
+// seven arguments the app passes ("--auth-token" names the file that holds the start's token),
+// logs its command line and the decoded "--data" as JSON lines, holds its HTTP and gateway ports
+// and serves the app's link on 127.0.0.1 at "--ws-port": an upgrade whose "authorization" is not
+// the token of its start is refused with 401, and one that comes while a link is up with 409, so
+// nobody takes over the app's link. It logs every
 // message, answers requests with {"success":true} and shows a small window when it starts and on
 // "window::show". `vn-nabbit-ctl` drives it through a local socket in its data folder.
 
@@ -104,7 +106,14 @@ class Agent : public QObject {
         const qsizetype colon = line.indexOf(':');
         if (colon > 0 && line.left(colon).trimmed().toLower() == "authorization") authorization = line.mid(colon + 1).trimmed();
       }
-      if (_refuse || authorization != _token.toUtf8()) {
+      if (_link && authorization == _token.toUtf8()) {
+        log({{u"upgrade"_s, u"refused"_s}, {u"reason"_s, u"a link is up"_s}});
+        socket->write("HTTP/1.1 409 Conflict\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        return;
+      }
+      if (_refuse || _token.isEmpty() || authorization != _token.toUtf8()) {
         log({{u"upgrade"_s, u"refused"_s}, {u"authorization_matches"_s, authorization == _token.toUtf8()}});
         socket->write("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         socket->disconnectFromHost();
@@ -116,9 +125,15 @@ class Agent : public QObject {
   }
 
   void adopt(QWebSocket* socket) {
+    // Two upgrades in flight at once: the first one adopted keeps the link.
+    if (_link) {
+      log({{u"upgrade"_s, u"refused"_s}, {u"reason"_s, u"a link is up"_s}});
+      socket->close(QWebSocketProtocol::CloseCodePolicyViolated, u"a link is up"_s);
+      socket->deleteLater();
+      return;
+    }
     log({{u"upgrade"_s, u"accepted"_s}, {u"extensions"_s, socket->request().rawHeader("Sec-WebSocket-Extensions").isEmpty() ? u""_s : QString::fromUtf8(socket->request().rawHeader("Sec-WebSocket-Extensions"))},
          {u"protocol"_s, QString::fromUtf8(socket->request().rawHeader("Sec-WebSocket-Protocol"))}});
-    if (_link) _link->deleteLater();
     _link = socket;
     QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString& text) {
       const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
@@ -278,8 +293,16 @@ int main(int argc, char** argv) {
   for (const QString& name : names) parser.addOption(QCommandLineOption(name, name, u"value"_s));
   parser.process(app);
   const QString folder = dataFolder();
+  // The token is read from the file the app names, never taken from the command line.
+  QFile tokenFile(parser.value(u"auth-token"_s));
+  if (!tokenFile.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "nabbit stand-in: cannot read the token file\n");
+    return 2;
+  }
+  const QString token = QString::fromUtf8(tokenFile.readAll()).trimmed();
+  tokenFile.close();
 
-  Agent agent(parser.value(u"auth-token"_s), parser.value(u"ws-port"_s).toInt(), folder);
+  Agent agent(token, parser.value(u"ws-port"_s).toInt(), folder);
   QJsonObject options;
   for (const QString& name : names) options.insert(name, parser.value(name));
   const QByteArray dataJson = QByteArray::fromBase64(parser.value(u"data"_s).toLatin1());

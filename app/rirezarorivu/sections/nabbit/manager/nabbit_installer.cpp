@@ -17,6 +17,7 @@
 #include <qcoro/qcoroprocess.h>
 #include <qcoro/qcorotimer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -24,7 +25,6 @@
 #include "nabbit_exception.h"
 #include "nabbit_manager.h"
 #include "nabbit_process_manager.h"
-#include "user_folders.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -47,6 +47,37 @@ QString threeParts(const QString& text) {
 }
 
 }  // namespace
+
+// Why `folder` may not be removed as a whole; empty when it may. It must lie below `root` and be
+// reached without a symbolic link: the folder and each folder between it and `root` are real
+// folders, so a link planted in their place never makes the removal empty another folder.
+QString NabbitManager::_removalRefusal(const QString& folder, const QString& root) {
+  const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+  const QString top = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+  if (root.isEmpty() || !path.startsWith(top + u'/')) return path + u" is not in "_s + top;
+  for (QString step = path; step.size() > top.size(); step = QFileInfo(step).path()) {
+    const QFileInfo info(step);
+    if (info.isSymLink()) return step + u" is a symbolic link"_s;
+    if (step == path && info.exists() && !info.isDir()) return step + u" is not a folder"_s;
+  }
+  return {};
+}
+
+bool NabbitManager::isNewerVersion(const QString& offered, const QString& installed) {
+  const auto parts = [](QString text) {
+    text = text.trimmed();
+    if (text.startsWith(u'v') || text.startsWith(u'V')) text.remove(0, 1);
+    return text.split(u'.');
+  };
+  const QStringList a = parts(offered);
+  const QStringList b = parts(installed);
+  for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+    const qlonglong x = i < a.size() ? a.at(i).toLongLong() : 0;
+    const qlonglong y = i < b.size() ? b.at(i).toLongLong() : 0;
+    if (x != y) return x > y;
+  }
+  return false;
+}
 
 QString NabbitManager::programFolder() const { return _process.programFolder(); }
 
@@ -330,137 +361,15 @@ QCoro::Task<> NabbitManager::_restoreNabbitDir() {
 
 QCoro::Task<> NabbitManager::_clearNabbitDir() {
   const QString program = _normalizeWinPath(programFolder());
-  if (!QFileInfo::exists(program)) co_return;
+  if (!QFileInfo::exists(program) && !QFileInfo(program).isSymLink()) co_return;
+  if (const QString refused = _removalRefusal(program, programRoot()); !refused.isEmpty()) {
+    VnLogger::error(kTag + u"[_clearNabbitDir] Clear refused: "_s + refused);
+    throw NabbitException(QString(u"Refused to remove the agent's folder: "_s + refused).toStdString());
+  }
   if (!(_s.removeFolder ? _s.removeFolder(program) : QDir(program).removeRecursively())) {
     VnLogger::error(kTag + u"[_clearNabbitDir] Clear failed: cannot remove "_s + program);
     throw NabbitDirCleanupFailedException();
   }
   VnLogger::info(kTag + u"[_clearNabbitDir] Cleared: "_s + program);
   Q_EMIT installationChanged();
-}
-
-// ---- Uninstall ----
-
-bool NabbitManager::checkNabbitInstalled() const {
-  return QFileInfo(NabbitProcessManager::getExePath(programFolder())).isFile();
-}
-
-QCoro::Task<> NabbitManager::_clearNabbitDirWithRetry() {
-  for (int attempt = 1;; ++attempt) {
-    QString failure;
-    try {
-      QCoro::Task<> clearing = _clearNabbitDir();
-      co_await std::move(clearing);
-      co_return;
-    } catch (const NabbitDirCleanupFailedException& error) {
-      if (attempt >= 3) throw;
-      failure = errorText(error);
-    }
-    VnLogger::warning(kTag + u"[_clearNabbitDirWithRetry] Cleanup attempt "_s + QString::number(attempt) +
-                      u" failed, waiting to retry: "_s + failure);
-    co_await pause(500);
-  }
-}
-
-void NabbitManager::_clearNabbitBackupDir() {
-  const QString backup = backupFolder();
-  if (!QFileInfo::exists(backup)) return;
-  if (_s.removeFolder ? _s.removeFolder(backup) : QDir(backup).removeRecursively()) {
-    VnLogger::info(kTag + u"[_clearNabbitBackupDir] Deleted backup directory: "_s + backup);
-  } else {
-    VnLogger::error(kTag + u"[_clearNabbitBackupDir] Delete backup directory failed: cannot remove "_s + backup);
-  }
-}
-
-QString NabbitManager::agentDataFolder() {
-  // The agent keeps its data in "nabbit" under %APPDATA%; where that variable is not set (not
-  // Windows) under the folder the platform gives %APPDATA%'s place, as the agent itself does.
-  QString appData = qEnvironmentVariable("APPDATA");
-  if (appData.isEmpty()) appData = vn::platform::appDataRoamingDir();
-  if (appData.isEmpty()) return {};
-  return appData + u"/nabbit"_s;
-}
-
-void NabbitManager::_clearPlatformSpecificNabbitDirs() {
-  const QString data = agentDataFolder();
-  if (data.isEmpty() || !QFileInfo::exists(data)) return;
-  if (_s.removeFolder ? _s.removeFolder(data) : QDir(data).removeRecursively()) {
-    VnLogger::info(kTag + u"[_clearPlatformSpecificNabbitDirs] Deleted Windows directory: "_s + data);
-  } else {
-    VnLogger::error(kTag + u"[_clearPlatformSpecificNabbitDirs] Clean platform-specific directory failed: cannot remove "_s + data);
-  }
-}
-
-QCoro::Task<NabbitUninstallResult> NabbitManager::uninstallNabbit() {
-  VnLogger::info(kTag + u"[uninstallNabbit] Start uninstalling Nabbit"_s);
-  QString failure;
-  try {
-    QCoro::Task<> stopping = stopNabbit();
-    co_await std::move(stopping);
-    co_await pause(1000);  // the ended process lets go of its files
-    QCoro::Task<> clearing = _clearNabbitDirWithRetry();
-    co_await std::move(clearing);
-    _clearNabbitBackupDir();
-    _clearPlatformSpecificNabbitDirs();
-    VnLogger::info(kTag + u"[uninstallNabbit] Nabbit uninstall completed"_s);
-    co_return NabbitUninstallResult{true, std::nullopt};
-  } catch (const std::exception& error) {
-    failure = errorText(error);
-  }
-  VnLogger::error(kTag + u"[uninstallNabbit] Uninstall failed: "_s + failure);
-  co_return NabbitUninstallResult{false, failure};
-}
-
-QCoro::Task<> NabbitManager::checkUninstallNabbit(QWidget* context) {
-  QPointer<QWidget> origin(context);
-  if (!origin || (_s.mounted && !_s.mounted(context))) co_return;
-  if (_busy) {
-    QCoro::Task<> running = checkAndRunNabbit(context);
-    co_await std::move(running);
-    co_return;
-  }
-  if (_uninstalling) {
-    if (_uninstallStates && _s.showUninstallProgress) {
-      QWidget* root = _s.appContext ? _s.appContext() : context;
-      _s.showUninstallProgress(root, *_uninstallStates);
-    }
-    co_return;
-  }
-  _uninstalling = true;
-  std::exception_ptr failure;
-  try {
-    if (!checkNabbitInstalled()) {
-      if (origin && _s.showToast) _s.showToast(_s.notInstalledText ? _s.notInstalledText() : u"PexaNabbit not detected"_s);
-    } else if (origin && _s.showUninstallConfirm) {
-      QCoro::Task<std::optional<bool>> asking = _s.showUninstallConfirm(context);
-      const std::optional<bool> confirmed = co_await std::move(asking);
-      if (confirmed.value_or(false) && origin) {
-        _uninstallStates = new NabbitUninstallStates(this);
-        co_await pause(800);
-        QWidget* root = _s.appContext ? _s.appContext() : nullptr;
-        if (root && _s.showUninstallProgress) _s.showUninstallProgress(root, *_uninstallStates);
-        QCoro::Task<NabbitUninstallResult> removing = uninstallNabbit();
-        const NabbitUninstallResult result = co_await std::move(removing);
-        if (result.success) {
-          _uninstallStates->add({NabbitUninstallPhase::completed, false});
-          co_await pause(2000);
-          _uninstallStates->add({NabbitUninstallPhase::completed, true});
-        } else {
-          // A dialog still on screen closes; one put in the background stays closed.
-          _uninstallStates->add({NabbitUninstallPhase::uninstalling, true});
-          QString text = _s.uninstallFailedText ? _s.uninstallFailedText()
-                                                : u"Uninstall failed. Please try closing the occupying process and try again."_s;
-          if (result.error) text += u"\n"_s + *result.error;
-          if (_s.showFailedMsg) _s.showFailedMsg(text);
-        }
-      }
-    }
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  _uninstalling = false;
-  if (_uninstallStates) _uninstallStates->deleteLater();
-  _uninstallStates = nullptr;
-  Q_EMIT installationChanged();
-  if (failure) std::rethrow_exception(failure);
 }

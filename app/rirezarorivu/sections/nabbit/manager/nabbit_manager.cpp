@@ -94,7 +94,12 @@ QCoro::Task<> NabbitManager::checkAndRunNabbit(QWidget* context) {
       _busy = false;
       co_return;
     }
-    const bool offered = publish && publish->version && !publish->version->downloadurl.isEmpty();
+    // An installed agent is offered only a newer version: an answer naming the installed one (or
+    // an older one) is no update, whatever the publish service sent.
+    const bool offered = publish && publish->version && !publish->version->downloadurl.isEmpty() &&
+                         (!installed || isNewerVersion(publish->version->versionno.isEmpty() ? publish->versionno
+                                                                                            : publish->version->versionno,
+                                                       _currentVersion));
     if (!installed && offered) {
       QCoro::Task<> installing = _showDownloadDialogAndStart(context, *publish->version);
       co_await std::move(installing);
@@ -170,6 +175,25 @@ QCoro::Task<> NabbitManager::_runNabbitWithWebSocket() {
     _subscriptions << connect(&_process, &NabbitProcessManager::exited, this, [this](int code) {
       VnLogger::info(kManagerTag + u"[_runNabbitWithWebSocket] Process exited: "_s + QString::number(code));
       _lastToken.reset();
+    });
+    // An agent that ended by itself, or a link that broke, is told: the user sees why the agent
+    // went away, and that it comes back (or, after too many ends, that it stays stopped).
+    _subscriptions << connect(&_process, &NabbitProcessManager::endedUnasked, this, [this](int, bool restarting) {
+      if (!_s.showFailedMsg) return;
+      if (restarting) {
+        _s.showFailedMsg(_s.exitedRestartingText ? _s.exitedRestartingText()
+                                                 : u"PexaNabbit quit unexpectedly and is being restarted"_s);
+      } else {
+        _s.showFailedMsg(_s.runFailedText ? _s.runFailedText() : u"Launch failed, please try again later"_s);
+      }
+    });
+    _subscriptions << connect(&_link, &NabbitWebSocketManager::lost, this, [this] {
+      // An agent that ended took the link with it: its own notice says more (a toast replaces the
+      // one before, so the link's notice, coming first, gives way to it when the end follows).
+      if (!_process.isRunning()) return;
+      if (_s.showFailedMsg) {
+        _s.showFailedMsg(_s.linkLostText ? _s.linkLostText() : u"Connection to PexaNabbit lost, reconnecting..."_s);
+      }
     });
     _subscriptions << connect(&_link, &NabbitWebSocketManager::messageReceived, this, [](const QJsonObject& message) {
       VnLogger::debug(kManagerTag + u"[_runNabbitWithWebSocket] Received message: "_s +

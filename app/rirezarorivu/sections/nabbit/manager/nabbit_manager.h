@@ -69,6 +69,10 @@ struct NabbitManagerServices {
   std::function<void(QString text)> showFailedMsg;
   std::function<QString()> runFailedText;
   std::function<QString()> dirCleanupFailedText;
+  // Told when the link to the running agent is lost (it is made again), and when the agent ended
+  // by itself and is started again.
+  std::function<QString()> linkLostText;
+  std::function<QString()> exitedRestartingText;
   // The account manager's info listener: registered, removed.
   std::function<void(std::function<void(QString token)> onTokenChange)> listenAccount;
   std::function<void()> stopListeningAccount;
@@ -183,6 +187,17 @@ class NabbitManager final : public QObject {
   void _clearPlatformSpecificNabbitDirs();
   // The agent's own data folder, which the uninstall removes (empty: none known).
   static QString agentDataFolder();
+  // The folder the agent's data folder lies in (APPDATA, or its place on this platform).
+  static QString agentDataRoot();
+  // The folder below which the agent's program folders lie; why the uninstall may not remove one
+  // of its folders (empty: it may remove them all).
+  QString programRoot() const;
+  // Why `folder` may not be removed as a whole (empty: it may): it must be a real folder below
+  // `root`, reached without a symbolic link.
+  static QString _removalRefusal(const QString& folder, const QString& root);
+  QString uninstallRefusal() const;
+  // Whether the dotted version `offered` comes after `installed` (part by part, as numbers).
+  static bool isNewerVersion(const QString& offered, const QString& installed);
   bool isUninstalling() const { return _uninstalling; }
 
  Q_SIGNALS:

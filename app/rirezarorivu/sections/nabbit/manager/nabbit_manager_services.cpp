@@ -94,6 +94,8 @@ NabbitManagerServices NabbitManagerServices::defaults() {
   };
   s.runFailedText = [] { return getLocalizations(Global::appContextOrNull()).nabbitRunFailed(); };
   s.dirCleanupFailedText = [] { return getLocalizations(Global::appContextOrNull()).nabbitDirCleanupFailed(); };
+  s.linkLostText = [] { return getLocalizations(Global::appContextOrNull()).nabbitLinkLost(); };
+  s.exitedRestartingText = [] { return getLocalizations(Global::appContextOrNull()).nabbitExitedRestarting(); };
   s.listenAccount = [](std::function<void(QString)> onTokenChange) {
     if (accountListener()) VNAccountMgr::share().removeWeakListener(accountListener());
     accountListener() = std::make_shared<NabbitAccountListener>(std::move(onTokenChange));

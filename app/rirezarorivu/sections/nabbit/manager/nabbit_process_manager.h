@@ -1,16 +1,19 @@
 #pragma once
 
+#include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
 #include "nabbit_info.h"
+#include "time_source.h"
 
 // Runs the companion agent as a child process of the app: free loopback ports and a fresh token
 // for every start, its exit reported, its end on request. One per app.
@@ -61,6 +64,17 @@ class NabbitProcessManager final : public QObject {
   static int _findAvailablePort(int base, const QSet<int>& exclude = {}, int span = 10001);
   // How many candidates each port search tries (10001; tests make it small).
   void setPortSearchSpan(int span) { _portSpan = span; }
+  // Where the HTTP, WebSocket and gateway port searches begin (19769, 19779, 19789; tests give
+  // ports of their own, so an agent elsewhere on the machine changes nothing for them).
+  void setPortBases(int http, int ws, int gateway) {
+    _httpBase = http;
+    _wsBase = ws;
+    _gatewayBase = gateway;
+  }
+  QList<int> portBases() const { return {_httpBase, _wsBase, _gatewayBase}; }
+  // How often an agent that ended by itself is started again before the manager gives up.
+  static constexpr int kMaxUnaskedRestarts = 3;
+  bool hasPendingRestart() const { return _restartTimer && _restartTimer->isActive(); }
   // The program folder, when not the installed one (tests).
   void setProgramFolderForTest(const QString& folder) { _programFolderForTest = folder; }
   // Whether the link's process is the one of `pid` (tests).
@@ -70,15 +84,28 @@ class NabbitProcessManager final : public QObject {
   void stateChanged(NabbitProcessState state);
   // The exit code of each ended agent (-1 when it was killed or crashed).
   void exited(int exitCode);
+  // The agent ended without being asked to: `restarting` when it is started again after a pause,
+  // false when it ended too often and stays stopped.
+  void endedUnasked(int exitCode, bool restarting);
 
  private:
   void publish(NabbitProcessState state);
   void onProcessEnded(QProcess* process, int exitCode);
+  void restartUnasked(int exitCode);
+  void startWithLastParams();
+  void cancelRestart();
 
   QPointer<QProcess> _process;
   std::optional<NabbitInfo> _info;
   bool _restartPending = false;
   StartParams _params;
   int _portSpan = 10001;
+  int _httpBase = 19769;
+  int _wsBase = 19779;
+  int _gatewayBase = 19789;
   QString _programFolderForTest;
+  // Restarts after ends nobody asked for since the last start from outside, and the pending one.
+  int _unaskedRestarts = 0;
+  bool _selfRestart = false;
+  std::unique_ptr<vn::toolkit::Timer> _restartTimer;
 };

@@ -57,6 +57,15 @@ NabbitToolSvrService& NabbitToolSvrService::share() {
 
 void NabbitToolSvrService::registerControllers(const QList<std::shared_ptr<BaseController>>& controllers) {
   for (const std::shared_ptr<BaseController>& controller : controllers) _router.use(*controller);
+  _pushCredentialRule();
+}
+
+void NabbitToolSvrService::_pushCredentialRule() {
+  if (!_isolate) return;
+  HttpCredentialRule rule;
+  if (_localAuth && !_apiToken.isEmpty()) rule.localToken = _apiToken;
+  rule.publicPaths = _router.publicPaths();
+  _isolate->setCredentialRule(std::move(rule));
 }
 
 void NabbitToolSvrService::_resetConfigForTest() {
@@ -92,12 +101,18 @@ void NabbitToolSvrService::_loadConfig() {
 void NabbitToolSvrService::start(std::shared_ptr<McpAuthInterceptor> interceptor, int port) {
   _interceptor = std::move(interceptor);
   _loadConfig();
-  if (_isolate) return;
+  if (_isolate) {
+    _pushCredentialRule();
+    return;
+  }
   if (port < 0 || port > 65535) throw std::invalid_argument("port out of range");
   auto* isolate = new HttpServerIsolate(static_cast<quint16>(port), _limits);
   _isolate = isolate;
+  _pushCredentialRule();
   connect(isolate, &HttpServerIsolate::taskPosted, this,
           [this](HttpRequestTask task) { _processRequestOnMain(std::move(task)); });
+  connect(isolate, &HttpServerIsolate::credentialAsked, this,
+          [this](HttpRequestTask head) { _decideCredentialOnMain(std::move(head)); });
   connect(isolate, &HttpServerIsolate::logLine, this, &NabbitToolSvrService::onLogLine);
   connect(isolate, &HttpServerIsolate::controlPortReady, this, [this](quint16 bound) {
     _boundPort = bound;
@@ -162,31 +177,46 @@ QCoro::Task<int> NabbitToolSvrService::_awaitValidateToken(QString token, HttpRe
   co_return status;
 }
 
+QCoro::Task<std::optional<HttpResult>> NabbitToolSvrService::_checkToken(HttpRequestTask task) {
+  const QString tag = kService + u"[_processRequestOnMain] "_s;
+  const QString token = task.header(u"x-ca-api-token"_s);
+  if (token.isEmpty()) co_return RawResponse::error(task.taskId, 401, u"Unauthorized: Missing API Token"_s, 401);
+  if (_localAuth && !_apiToken.isEmpty()) {
+    if (HttpService::_constantTimeEquals(token, _apiToken)) co_return std::nullopt;
+    VnLogger::warning(tag + u"Unauthorized: Invalid API Token (Local)"_s);
+    co_return RawResponse::error(task.taskId, 401, u"Unauthorized: Invalid API Token"_s, 401);
+  }
+  QCoro::Task<int> validating = _awaitValidateToken(token, task);
+  const int status = co_await std::move(validating);
+  if (status == 200) co_return std::nullopt;
+  VnLogger::warning(tag + u"Unauthorized: Invalid API Token (Remote)"_s);
+  co_return RawResponse::error(task.taskId, status, u"Unauthorized: Invalid API Token"_s, status);
+}
+
+QCoro::Task<> NabbitToolSvrService::_decideCredentialOnMain(HttpRequestTask head) {
+  try {
+    QCoro::Task<std::optional<HttpResult>> checking = _checkToken(head);
+    std::optional<HttpResult> refused = co_await std::move(checking);
+    // 200 lets the server thread read the body.
+    reply(head, refused ? std::move(*refused) : HttpResult{});
+  } catch (const std::exception& error) {
+    VnLogger::error(kService + u"[_decideCredentialOnMain] Error checking the token of "_s + head.path + u": "_s +
+                    QString::fromUtf8(error.what()));
+    reply(head, RawResponse::error(head.taskId, 500, u"Internal Server Error (Main Isolate)"_s, 500));
+  }
+}
+
 QCoro::Task<> NabbitToolSvrService::_processRequestOnMain(HttpRequestTask task) {
   const QString path = task.path;
   const QString tag = kService + u"[_processRequestOnMain] "_s;
   VnLogger::info(tag + u"HTTP: "_s + task.method + u" "_s + path);
   try {
-    if (!_router.isPublic(path)) {
-      const QString token = task.header(u"x-ca-api-token"_s);
-      if (token.isEmpty()) {
-        reply(task, RawResponse::error(task.taskId, 401, u"Unauthorized: Missing API Token"_s, 401));
+    if (!_router.isPublic(path) && !task.credentialChecked) {
+      QCoro::Task<std::optional<HttpResult>> checking = _checkToken(task);
+      std::optional<HttpResult> refused = co_await std::move(checking);
+      if (refused) {
+        reply(task, std::move(*refused));
         co_return;
-      }
-      if (_localAuth && !_apiToken.isEmpty()) {
-        if (!HttpService::_constantTimeEquals(token, _apiToken)) {
-          VnLogger::warning(tag + u"Unauthorized: Invalid API Token (Local)"_s);
-          reply(task, RawResponse::error(task.taskId, 401, u"Unauthorized: Invalid API Token"_s, 401));
-          co_return;
-        }
-      } else {
-        QCoro::Task<int> validating = _awaitValidateToken(token, task);
-        const int status = co_await std::move(validating);
-        if (status != 200) {
-          VnLogger::warning(tag + u"Unauthorized: Invalid API Token (Remote)"_s);
-          reply(task, RawResponse::error(task.taskId, status, u"Unauthorized: Invalid API Token"_s, status));
-          co_return;
-        }
       }
     }
     QCoro::Task<HttpResult> handling = _router.handle(task);

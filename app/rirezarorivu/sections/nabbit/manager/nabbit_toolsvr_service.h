@@ -12,6 +12,7 @@
 
 #include "base_controller.h"
 #include "http_request_task.h"
+#include "http_result.h"
 #include "http_router.h"
 #include "http_server_limits.h"
 #include "mcp_auth_interceptor.h"
@@ -57,6 +58,12 @@ class NabbitToolSvrService final : public QObject {
  private:
   void _loadConfig();
   QCoro::Task<> _processRequestOnMain(HttpRequestTask task);
+  // The token check; an answer when it refuses.
+  QCoro::Task<std::optional<HttpResult>> _checkToken(HttpRequestTask task);
+  // The server thread's question on a request head (a body follows): 200 admits it.
+  QCoro::Task<> _decideCredentialOnMain(HttpRequestTask head);
+  // Hands the server thread what it decides on from the head alone.
+  void _pushCredentialRule();
   QCoro::Task<int> _awaitValidateToken(QString token, HttpRequestTask task);
   void _handleServerError(const QString& message);
   void onLogLine(const QString& level, const QString& text);

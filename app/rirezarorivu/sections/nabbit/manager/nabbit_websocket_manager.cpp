@@ -176,12 +176,15 @@ QCoro::Task<> NabbitWebSocketManager::connect(int port, QString token) {
                        VnLogger::debug(kLinkTag + u"[connect] WebSocket error: "_s + socket->errorString());
                        // The failed socket is let go, so its late end changes nothing.
                        dropSocket();
-                       handleConnectionError();
+                       linkLost(socket->errorString());
                      });
+    // The agent's end closed: the link is made again (an agent that ended is restarted by the
+    // process manager, and the attempts read its new port and token), and the user is told.
     QObject::connect(socket, &QWebSocket::disconnected, this, [this, connection] {
       if (connection != _connection) return;
       dropSocket();
       setState(NabbitWebSocketState::disconnected);
+      linkLost(u"the agent closed the link"_s);
     });
     setState(NabbitWebSocketState::connected);
     co_return;
@@ -197,6 +200,12 @@ QCoro::Task<> NabbitWebSocketManager::connect(int port, QString token) {
     failure = u"WebSocket upgrade failed: "_s + QString::number(*status);
   }
   VnLogger::debug(kLinkTag + u"[connect] WebSocket connection failed: "_s + failure);
+  handleConnectionError();
+}
+
+void NabbitWebSocketManager::linkLost(const QString& why) {
+  VnLogger::warning(kLinkTag + u"[connect] Link lost, reconnecting: "_s + why);
+  Q_EMIT lost();
   handleConnectionError();
 }
 
@@ -242,7 +251,8 @@ void NabbitWebSocketManager::scheduleReconnect(bool restart) {
 
 QCoro::Task<> NabbitWebSocketManager::reconnect(bool restart) {
   try {
-    if (restart) {
+    // Only a running agent is restarted this way; one that ended is being restarted by its manager.
+    if (restart && _process.isRunning()) {
       _process.setRestartPending(true);
       QCoro::Task<> stopping = _process.stopNabbit();
       co_await std::move(stopping);

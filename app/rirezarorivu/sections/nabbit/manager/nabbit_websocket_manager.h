@@ -24,8 +24,8 @@ enum class NabbitWebSocketState { disconnected, connecting, connected, error };
 QString toString(NabbitWebSocketState state);
 
 // The app's end of the WebSocket link to the running agent: connects with the token of the
-// agent's start, reconnects after failures (restarting the agent before the fifth and the tenth
-// attempt, stopping it after the tenth), and carries JSON messages of three types (event,
+// agent's start, reconnects after failures and after a lost link (restarting the agent before the
+// fifth and the tenth attempt, stopping it after the tenth), and carries JSON messages of three types (event,
 // request, response) to the handlers the agent manager registers. One per app.
 class NabbitWebSocketManager final : public QObject {
   Q_OBJECT
@@ -66,12 +66,16 @@ class NabbitWebSocketManager final : public QObject {
   void stateChanged(NabbitWebSocketState state);
   // Every decoded incoming message object.
   void messageReceived(QJsonObject message);
+  // An open link ended without a disconnect() (the agent closed it, or it failed); a new
+  // attempt is scheduled.
+  void lost();
 
  private:
   void setState(NabbitWebSocketState state);
   void startTimeoutTimer();
   void cancelConnectTimer();
   void handleConnectionError();
+  void linkLost(const QString& why);
   void scheduleReconnect(bool restart);
   QCoro::Task<> reconnect(bool restart);
   void handleMessage(const QString& text);

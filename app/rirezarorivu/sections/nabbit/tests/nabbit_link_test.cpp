@@ -4,6 +4,7 @@
 
 #include <QtCore/QJsonArray>
 #include <QtNetwork/QHostAddress>
+#include <QtNetwork/QNetworkRequest>
 #include <QtWebSockets/QWebSocket>
 #include <QtWebSockets/QWebSocketServer>
 
@@ -106,14 +107,67 @@ TEST_F(NabbitLinkTest, TheAgentsTokenOpensTheLinkAndItsRequestsAndEventsReachThe
     const QList<QJsonObject> windows = agentLines(u"window"_s);
     return std::any_of(windows.begin(), windows.end(), [](const QJsonObject& line) { return line.value(u"window"_s) == u"shown"_s; });
   }));
+}
 
-  // The agent closing its end: disconnected, and no reconnect.
+// Nobody takes the app's link over: another client with the very token is refused while the
+// link is up, and the app's link goes on. A link the agent ends is made again, and said so.
+TEST_F(NabbitLinkTest, ASecondLinkIsRefusedWhileOneIsUpAndALostLinkIsMadeAgainAndTold) {
+  auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+  vn::toolkit::ScopedTimeSource seam(clock);
+  int lost = 0;
+  QObject::connect(link.get(), &NabbitWebSocketManager::lost, [&] { ++lost; });
+  const NabbitInfo info = startAgent();
+  vn::test::awaitTask(link->connect(info.wsPort, info.authToken));
+  ASSERT_EQ(link->state(), NabbitWebSocketState::connected);
+
+  QWebSocket intruder;
+  QNetworkRequest request(QUrl(u"ws://127.0.0.1:"_s + QString::number(info.wsPort) + u"/"_s));
+  request.setRawHeader("authorization", info.authToken.toUtf8());
+  bool intruderIn = false;
+  bool intruderOut = false;
+  QString intruderError;
+  QObject::connect(&intruder, &QWebSocket::connected, [&] { intruderIn = true; });
+  QObject::connect(&intruder, &QWebSocket::disconnected, [&] { intruderOut = true; });
+  QObject::connect(&intruder, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error),
+                   [&](QAbstractSocket::SocketError) { intruderError = intruder.errorString(); });
+  intruder.open(request);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return intruderIn || intruderOut || !intruderError.isEmpty(); }, 10000));
+  EXPECT_FALSE(intruderIn);
+  EXPECT_TRUE(intruderError.contains(u"409"_s)) << intruderError.toStdString();
+  const QJsonObject refused = agentLines(u"upgrade"_s).last();
+  EXPECT_EQ(refused.value(u"upgrade"_s).toString(), u"refused"_s);
+  EXPECT_EQ(refused.value(u"reason"_s).toString(), u"a link is up"_s);
+  // The app's link still carries the agent's messages.
+  EXPECT_EQ(link->state(), NabbitWebSocketState::connected);
+  int expired = 0;
+  link->registerEventHandler(u"identity::token-expired"_s, [&](QJsonObject) -> QCoro::Task<> {
+    ++expired;
+    co_return;
+  });
+  EXPECT_EQ(ctl({{u"cmd"_s, u"token-expired"_s}}).value(u"ok"_s).toBool(), true);
+  EXPECT_TRUE(vn::test::waitUntil([&] { return expired == 1; }));
+
+  // The agent closing its end: told, and the link is made again after the first pause.
   states.clear();
   ctl({{u"cmd"_s, u"close"_s}});
-  EXPECT_TRUE(vn::test::waitUntil([&] { return link->state() == NabbitWebSocketState::disconnected; }));
-  EXPECT_EQ(states, (QList<NabbitWebSocketState>{NabbitWebSocketState::disconnected}));
-  EXPECT_FALSE(link->hasPendingTimer());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return lost == 1 && link->state() == NabbitWebSocketState::error; }));
+  EXPECT_EQ(states, (QList<NabbitWebSocketState>{NabbitWebSocketState::disconnected, NabbitWebSocketState::error}));
+  EXPECT_TRUE(link->hasPendingTimer());
+  EXPECT_TRUE(log.contains(u"warning:[nabbit_websocket_manager] [connect] Link lost, reconnecting: "_s));
+  clock->advance(999);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(link->state(), NabbitWebSocketState::error);
+  clock->advance(1);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return link->state() == NabbitWebSocketState::connected; }, 10000))
+      << log.lines().join(u'\n').toStdString();
   EXPECT_EQ(link->restartCount(), 0);
+  EXPECT_EQ(agentLines(u"upgrade"_s).last().value(u"upgrade"_s).toString(), u"accepted"_s);
+  EXPECT_EQ(lost, 1);
+  // A disconnect() asked for is no loss.
+  link->disconnect();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(lost, 1);
+  EXPECT_FALSE(link->hasPendingTimer());
 }
 
 TEST_F(NabbitLinkTest, ARefusedTokenEndsInOneErrorWithoutRetryingOrStoppingTheAgent) {

@@ -21,6 +21,8 @@
 #include <list>
 #include <stdexcept>
 
+#include <signal.h>
+
 #include "app_controllers.h"
 #include "archive_port.h"
 #include "await_task.h"
@@ -38,25 +40,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The first of `count` loopback ports in a row that are free now (kept listening in `hold` when
-// given), or -1. The tool server takes the first free port of its range, and a fixed range meets
-// whatever else on the machine holds those ports (another test run's agent, say).
-int freePortRun(int count, std::list<QTcpServer>* hold = nullptr) {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) continue;
-    const int first = probe.serverPort();
-    probe.close();
-    if (first + count - 1 > 65535) continue;
-    std::list<QTcpServer> servers;
-    bool all = true;
-    for (int i = 0; i < count && all; ++i) all = servers.emplace_back().listen(QHostAddress::LocalHost, quint16(first + i));
-    if (!all) continue;
-    if (hold != nullptr) hold->splice(hold->end(), servers);
-    return first;
-  }
-  return -1;
-}
+using nabbit_test::freePortRun;
 
 class NabbitManagerTest : public nabbit_test::NabbitTest {
  protected:
@@ -693,4 +677,112 @@ TEST(NabbitArchiveModuleTest, TheBuildsModuleGivesEveryCallAndOtherPlacesSayWhyT
   vn::test::expectNoModuleFromPlacesWithout(u"libvn_archive.so"_s, [](const QStringList& paths, QString* error) {
     return openArchiveModule(paths, error) != nullptr;
   });
+}
+
+// An installed agent is asked about an update only when the offer is newer than what is installed.
+TEST_F(NabbitManagerTest, OnlyANewerVersionThanTheInstalledOneIsOfferedAsAnUpdate) {
+  writeVersion(programFolder, R"({"version":"1.0.0"})");
+  updateAnswer = false;
+  const struct {
+    const char* offered;
+    bool asked;
+  } cases[] = {{"1.0.0", false}, {"0.9.9", false}, {"1.0", false}, {"1.0.1", true}, {"1.10.0", true}, {"2", true}};
+  for (const auto& c : cases) {
+    questions.clear();
+    VNPublish publish = publishOf(md5Of(packageSource));
+    publish.versionno = QString::fromLatin1(c.offered);
+    publish.version->versionno = QString::fromLatin1(c.offered);
+    offer = publish;
+    link->disconnect();  // linked, a request would only show the agent
+    vn::test::awaitTask(manager->checkAndRunNabbit(&context), std::chrono::seconds(30));
+    EXPECT_EQ(questions.size(), c.asked ? 1 : 0) << c.offered;
+    EXPECT_TRUE(vn::test::waitUntil([&] { return process->isRunning(); })) << c.offered;
+    EXPECT_TRUE(downloads.isEmpty()) << c.offered;
+  }
+  EXPECT_EQ(askedVersions.first(), u"1.0.0"_s);
+  EXPECT_TRUE(toasts.isEmpty()) << toasts.join(u'\n').toStdString();
+}
+
+// The agent killed as it starts: the user is told, the agent comes back by itself, is linked and
+// told who is signed in; the link it then closes is told and made again.
+TEST_F(NabbitManagerTest, AnAgentKilledAsItStartsIsToldRestartedAndLinkedAgain) {
+  bool killed = false;
+  QObject::connect(process.get(), &NabbitProcessManager::stateChanged, [&](NabbitProcessState state) {
+    if (state != NabbitProcessState::running || killed || process->processId() <= 0) return;
+    killed = true;
+    ::kill(static_cast<pid_t>(process->processId()), SIGKILL);
+  });
+  vn::test::awaitTask(manager->checkAndRunNabbit(&context), std::chrono::seconds(30));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !requests(u"setup::identity"_s).isEmpty(); }, 20000))
+      << log.lines().join(u'\n').toStdString();
+  EXPECT_EQ(agentLines(u"argv"_s).size(), 1) << "the killed agent never logged; its restart did";
+  ASSERT_FALSE(toasts.isEmpty());
+  EXPECT_EQ(toasts.first(), u"PexaNabbit quit unexpectedly and is being restarted"_s);
+  EXPECT_TRUE(QFileInfo::exists(programFolder)) << "an agent that ended is no failed run";
+  toasts.clear();
+
+  ctl({{u"cmd"_s, u"close"_s}});
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !toasts.isEmpty(); }));
+  EXPECT_EQ(toasts, QStringList{u"Connection to PexaNabbit lost, reconnecting..."_s});
+  EXPECT_TRUE(vn::test::waitUntil([&] { return link->state() == NabbitWebSocketState::connected; }, 10000));
+  EXPECT_EQ(agentLines(u"argv"_s).size(), 1);
+}
+
+// The uninstall removes only the agent's own folders: with a symbolic link in the place of one of
+// them, it is refused and told, and nothing is removed, neither what the link points at nor the rest.
+TEST_F(NabbitManagerTest, AnUninstallThroughASymbolicLinkIsRefusedAndLeavesTheLinksTargetAlone) {
+  const struct {
+    const char* name;
+    QString linked;  // the folder replaced by a link
+  } cases[] = {{"data folder", dataFolder()},
+               {"program folder", programFolder},
+               {"agent folder", QFileInfo(programFolder).path()},
+               {"backup folder", programFolder + u"_last"_s}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    toasts.clear();
+    const QString victim = temp.filePath(u"victim-"_s + QString::fromLatin1(c.name).replace(u' ', u'-'));
+    QDir().mkpath(victim + u"/keep"_s);
+    {
+      QFile keep(victim + u"/keep/precious.txt"_s);
+      ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+      keep.write("precious");
+    }
+    // The victim holds what the link's place would hold, so the agent still counts as installed.
+    if (c.linked == programFolder || c.linked == QFileInfo(programFolder).path()) {
+      ASSERT_TRUE(QDir(c.linked).removeRecursively());
+      const QString inside = c.linked == programFolder ? victim : victim + u"/Nabbit"_s;
+      QDir().mkpath(inside);
+      ASSERT_TRUE(QFile::copy(QString::fromUtf8(VN_NABBIT_STANDIN), NabbitProcessManager::getExePath(inside)));
+    } else {
+      QDir(c.linked).removeRecursively();
+      QDir().mkpath(QFileInfo(c.linked).path());
+    }
+    ASSERT_TRUE(QFile::link(victim, c.linked));
+    QDir().mkpath(dataFolder());
+
+    vn::test::awaitTask(manager->checkUninstallNabbit(&context), std::chrono::seconds(30));
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_TRUE(toasts.first().startsWith(u"Uninstall failed. Please try closing the occupying process and try again.\n"
+                                          u"Refused to remove the agent's folders: "_s + c.linked + u" is a symbolic link"_s))
+        << toasts.first().toStdString();
+    EXPECT_TRUE(QFile::exists(victim + u"/keep/precious.txt"_s));
+    EXPECT_TRUE(QFileInfo(c.linked).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(NabbitProcessManager::getExePath(programFolder)));
+    EXPECT_TRUE(QFileInfo::exists(dataFolder()));
+    EXPECT_FALSE(manager->isUninstalling());
+
+    // Put back as a real folder for the next case.
+    ASSERT_TRUE(QFile::remove(c.linked));
+    if (c.linked == QFileInfo(programFolder).path() || c.linked == programFolder) {
+      QDir().mkpath(programFolder);
+      ASSERT_TRUE(QFile::copy(QString::fromUtf8(VN_NABBIT_STANDIN), NabbitProcessManager::getExePath(programFolder)));
+    }
+  }
+  // A real data folder is removed whole, and the program folder with it.
+  toasts.clear();
+  vn::test::awaitTask(manager->checkUninstallNabbit(&context), std::chrono::seconds(30));
+  EXPECT_TRUE(toasts.isEmpty()) << toasts.join(u'\n').toStdString();
+  EXPECT_FALSE(QFileInfo::exists(dataFolder()));
+  EXPECT_FALSE(QFileInfo::exists(programFolder));
 }

@@ -10,9 +10,12 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <memory>
 
 #include "nabbit_process_manager.h"
@@ -24,6 +27,26 @@
 namespace nabbit_test {
 
 using namespace Qt::Literals::StringLiterals;
+
+// The first of `count` loopback ports in a row that are free now (kept listening in `hold` when
+// given), or -1. The agent's own port bases and the tool server's fixed range meet whatever else on
+// the machine holds those ports (another app's agent, another test run's), so tests take theirs here.
+inline int freePortRun(int count, std::list<QTcpServer>* hold = nullptr) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) continue;
+    const int first = probe.serverPort();
+    probe.close();
+    if (first + count - 1 > 65535) continue;
+    std::list<QTcpServer> servers;
+    bool all = true;
+    for (int i = 0; i < count && all; ++i) all = servers.emplace_back().listen(QHostAddress::LocalHost, quint16(first + i));
+    if (!all) continue;
+    if (hold != nullptr) hold->splice(hold->end(), servers);
+    return first;
+  }
+  return -1;
+}
 
 class NabbitTest : public ::testing::Test {
  protected:
@@ -48,6 +71,10 @@ class NabbitTest : public ::testing::Test {
     qputenv("TMPDIR", temp.filePath(u"tmp"_s).toLocal8Bit());
     process = std::make_unique<NabbitProcessManager>();
     process->setProgramFolderForTest(programFolder);
+    // Ports found free now, thirty in a row: the agent's three searches start ten apart in them.
+    portBase = freePortRun(30);
+    ASSERT_GT(portBase, 0) << "no thirty free loopback ports in a row";
+    process->setPortBases(portBase, portBase + 10, portBase + 20);
   }
   void TearDown() override {
     process.reset();
@@ -104,6 +131,7 @@ class NabbitTest : public ::testing::Test {
   QByteArray savedTmpdir;
   vn::test::RecordingLogger log;
   QString programFolder;
+  int portBase = -1;
   std::unique_ptr<NabbitProcessManager> process;
 };
 
