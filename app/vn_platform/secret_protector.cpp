@@ -25,6 +25,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int kKeyBytes = 32;
+// The key file holds the key and then a check of it: random bytes alone cannot tell a key from
+// other bytes of the same length, and a key taken for sound would only fail to open what it
+// sealed, signing the user out without a word. Files of the key alone, as older runs wrote them,
+// are still read, and get their check added.
+constexpr int kCheckBytes = 16;
+constexpr int kKeyFileBytes = kKeyBytes + kCheckBytes;
 constexpr int kNonceBytes = 12;
 constexpr int kTagBytes = 16;
 
@@ -38,10 +44,19 @@ QString& keyPathOverride() {
   return path;
 }
 
-enum class KeyRead { good, missing, damaged };
+enum class KeyRead { good, goodWithoutCheck, missing, damaged };
+
+QByteArray checkOf(const QByteArray& key) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  const QByteArray input = QByteArrayLiteral("vornic secret key check\n") + key;
+  EVP_Digest(input.constData(), size_t(input.size()), digest, &length, EVP_sha256(), nullptr);
+  return QByteArray(reinterpret_cast<const char*>(digest), kCheckBytes);
+}
 
 // What lies at the key's path: the key, nothing, or something that cannot be the key (a file of
-// another size, an empty one, a folder). `why` says which, for the log.
+// another size, an empty one, a folder, bytes that do not match their check). `why` says which,
+// for the log.
 KeyRead readKey(const QString& path, QByteArray* key, QString* why) {
   const QFileInfo info(path);
   if (!info.exists() && !info.isSymLink()) return KeyRead::missing;
@@ -54,9 +69,20 @@ KeyRead readKey(const QString& path, QByteArray* key, QString* why) {
     *why = u"unreadable: "_s + file.errorString();
     return KeyRead::damaged;
   }
-  *key = file.read(kKeyBytes + 1);
-  if (key->size() == kKeyBytes) return KeyRead::good;
-  *why = key->isEmpty() ? u"an empty file"_s : QString::number(file.size()) + u" bytes instead of "_s + QString::number(kKeyBytes);
+  const QByteArray content = file.read(kKeyFileBytes + 1);
+  if (content.size() == kKeyBytes) {
+    *key = content;
+    return KeyRead::goodWithoutCheck;
+  }
+  if (content.size() == kKeyFileBytes) {
+    *key = content.left(kKeyBytes);
+    if (content.mid(kKeyBytes) == checkOf(*key)) return KeyRead::good;
+    key->clear();
+    *why = u"a key that does not match its check"_s;
+    return KeyRead::damaged;
+  }
+  *why = content.isEmpty() ? u"an empty file"_s
+                           : QString::number(file.size()) + u" bytes instead of "_s + QString::number(kKeyFileBytes);
   return KeyRead::damaged;
 }
 
@@ -76,10 +102,11 @@ void tellKeyDamage() {
 std::optional<QByteArray> writeNewKey(const QString& path) {
   QByteArray key(kKeyBytes, '\0');
   if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), kKeyBytes) != 1) return QByteArray();
+  const QByteArray content = key + checkOf(key);
   const mode_t old = ::umask(0077);
   QFile out(path);
   const bool opened = out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-  const bool ok = opened && out.write(key) == kKeyBytes && out.flush();
+  const bool ok = opened && out.write(content) == kKeyFileBytes && out.flush();
   out.close();
   ::umask(old);
   if (!opened) return std::nullopt;
@@ -91,6 +118,20 @@ std::optional<QByteArray> writeNewKey(const QString& path) {
   return key;
 }
 
+// A key file of an older run, the key alone, gets its check in place, whole or not at all, under
+// the file's lock; the key stays the same, and one that cannot be rewritten is still used.
+void addCheck(const QString& path) {
+  QLockFile mending(path + u".lock"_s);
+  if (!mending.tryLock(5000)) return;
+  QByteArray key;
+  QString why;
+  if (readKey(path, &key, &why) != KeyRead::goodWithoutCheck) return;
+  const QString failure = store_file_io::saveReplacing(path, key + checkOf(key));
+  if (!failure.isEmpty()) {
+    VnLogger::warning(u"[secret_protector] [loadKey] the key file's check could not be added: "_s + failure);
+  }
+}
+
 // Reads the key, making it first when there is none. A damaged key file is set aside beside the
 // key's path (what it sealed may still be recovered by hand from it) before a new key takes its
 // place; one that cannot be set aside is left as it is and no key is given.
@@ -99,7 +140,12 @@ QByteArray loadKey() {
   const QString path = SecretProtector::keyFilePath();
   QByteArray key;
   QString why;
-  if (readKey(path, &key, &why) == KeyRead::good) return key;
+  const KeyRead first = readKey(path, &key, &why);
+  if (first == KeyRead::good) return key;
+  if (first == KeyRead::goodWithoutCheck) {
+    addCheck(path);
+    return key;
+  }
   QDir().mkpath(QFileInfo(path).absolutePath());
   // Another engine may be mending the same file: one at a time, and each looks again once it
   // holds the lock, so none sets aside the new key another has just written.
@@ -111,7 +157,7 @@ QByteArray loadKey() {
   key.clear();
   why.clear();
   const KeyRead found = readKey(path, &key, &why);
-  if (found == KeyRead::good) return key;
+  if (found == KeyRead::good || found == KeyRead::goodWithoutCheck) return key;
   if (found == KeyRead::damaged) {
     const QString keptAs = store_file_io::setAside(path);
     if (keptAs.isEmpty()) {
@@ -129,7 +175,8 @@ QByteArray loadKey() {
   const std::optional<QByteArray> made = writeNewKey(path);
   if (made) return *made;
   key.clear();
-  return readKey(path, &key, &why) == KeyRead::good ? key : QByteArray();
+  const KeyRead written = readKey(path, &key, &why);
+  return written == KeyRead::good || written == KeyRead::goodWithoutCheck ? key : QByteArray();
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 
 // Per-user protection of secrets kept at rest: AES-256-GCM under a random key in a 0600 file of
 // the user's configuration folder. Protected texts carry a marker, so a plain text is told apart.
-// A key file found damaged (empty, of another size, a folder) is set aside beside it as
+// The key file holds the key and a check of it. A key file found damaged (empty, of another size,
+// a folder, bytes that do not match their check) is set aside beside it as
 // "push-secret.key.broken-<time>", logged and told to the user once before a new key is made; it
 // is never written over.
 class SecretProtector final {

@@ -1,5 +1,7 @@
 #include "vn_web_socket_mgr.h"
 
+#include <QtCore/QTimer>
+
 #include "push_environment.h"
 #include "vn_logger.h"
 #include "vn_web_socket.h"
@@ -53,6 +55,7 @@ QCoro::Task<> VNWebSocketMgr::_doBindTerminal() {
   if (_isSignedOut) co_return;
   if (bound) {
     _retryCount = 0;
+    _hasRetriedAtOnce = false;
     auto connect = connectWebSocketNormal();
     co_await connect;
   } else {
@@ -98,7 +101,24 @@ QCoro::Task<bool> VNWebSocketMgr::_useCacheWss(QString name) {
 
 void VNWebSocketMgr::_retryWithoutNecessaryInfo() {
   _isConnecting = false;
-  if (_retryCount++ < kMaxRetries) _reConnectWebSocket();
+  if (_retryCount++ >= kMaxRetries) return;
+  // One try at once; should it fail the same way, the back-off spaces the next ones, or a stored
+  // target and an incomplete fresh one would take turns with no pause at all.
+  if (!_retryAtOnce()) _scheduleReconnect();
+}
+
+// Runs the one immediate try of a failure in a row, from the event loop: run in place, attempts
+// whose answers come at once would nest one in another without end. False when that try is spent.
+bool VNWebSocketMgr::_retryAtOnce() {
+  if (_hasRetriedAtOnce || _isStopped) return false;
+  _hasRetriedAtOnce = true;
+  const quint64 generation = _stopGeneration;
+  const std::weak_ptr<bool> alive = _alive;
+  QTimer::singleShot(0, [this, generation, alive] {
+    const std::shared_ptr<bool> living = alive.lock();
+    if (living && *living && _stopGeneration == generation) _reConnectWebSocket();
+  });
+  return true;
 }
 
 QCoro::Task<> VNWebSocketMgr::connectWebSocketNormal() {
@@ -165,7 +185,6 @@ QCoro::Task<> VNWebSocketMgr::connectWebSocket(WSSLoginInfo target) {
                     {"EX-Clientid", auth.clientId.value_or(QString()).toUtf8()},
                     {"EX-Client-Auth", auth.auth.value_or(QString()).toUtf8()}};
   _isLinkFailed = false;
-  _retryCount = 0;
   const quint64 generation = _stopGeneration;
   auto alive = _alive;
   try {
@@ -192,6 +211,10 @@ QCoro::Task<> VNWebSocketMgr::connectWebSocket(WSSLoginInfo target) {
       if (_socket.get() == raw) _doneHandler();
     });
     raw->start();
+    // Counted across the stored and the fresh target until a link is up: reset at each attempt,
+    // the cap would never end a stored target and a fresh one failing in turn.
+    _retryCount = 0;
+    _hasRetriedAtOnce = false;
     _dispatchHandle->setSessionSink(this);
     VnLogger::info(u"[vn_websocket_mgr] [connectWebSocket] webSocket connected successfully"_s);
     _startHeartbeatCheck();
@@ -207,7 +230,10 @@ void VNWebSocketMgr::_handleConnectFail() {
   _isLinkFailed = true;
   _isConnecting = false;
   const bool storedTargetFailed = _isUsingCache;
-  if (_isUsingCache) _isCacheFailed = true;
+  if (_isUsingCache) {
+    _isCacheFailed = true;
+    ++_retryCount;
+  }
   const std::optional<WsHandshakeResponse> response = _client.lastResponse();
   _retry.handleWebSocketConnectFail(response);
   // An address stored by an earlier run that fails says nothing about the server (a restarted
@@ -215,9 +241,8 @@ void VNWebSocketMgr::_handleConnectFail() {
   // unless the server asked us to wait. Later failures in this run follow the schedule.
   const int status = response ? response->statusCode : 0;
   const bool serverBusy = status == 429 || status == 500 || status == 503 || status == 504;
-  if (storedTargetFailed && !_hasFetchedTarget && !serverBusy && !_isStopped) {
+  if (storedTargetFailed && !_hasFetchedTarget && !serverBusy && _retryCount <= kMaxRetries && _retryAtOnce()) {
     VnLogger::error(u"[vn_websocket_mgr] [_handleConnectFail] websocket connection failed on the stored address, asking for a fresh one now"_s);
-    _reConnectWebSocket();
     return;
   }
   _scheduleReconnect();
@@ -322,6 +347,7 @@ QCoro::Task<> VNWebSocketMgr::logout() {
   _isSignedOut = true;
   _remoteId.clear();
   _retryCount = 0;
+  _hasRetriedAtOnce = false;
   disconnect();
   auto unbind = _unBindTerminal();
   co_await unbind;

@@ -87,6 +87,7 @@ class VNWebSocketMgr final : public IWsSessionSink {
   void _retryBindTerminal();
   QCoro::Task<bool> _useCacheWss(QString name);
   void _retryWithoutNecessaryInfo();
+  bool _retryAtOnce();
   QCoro::Task<> connectWebSocket(WSSLoginInfo target);
   void _handleConnectFail();
   void _dataHandler(const QByteArray& message);
@@ -113,6 +114,8 @@ class VNWebSocketMgr final : public IWsSessionSink {
   // A login target was fetched from the back end in this run (not only read from the store).
   bool _hasFetchedTarget = false;
   bool _isLoginError = false;
+  // The one immediate retry of the failures since the last link was up is spent.
+  bool _hasRetriedAtOnce = false;
   int _retryCount = 0;
   // Counts stops, so that an attempt waiting across a stop knows it is stale.
   quint64 _stopGeneration = 0;

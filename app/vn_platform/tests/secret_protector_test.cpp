@@ -56,11 +56,14 @@ class SecretProtectorKeyTest : public ::testing::Test {
   QList<QStringList> told;
 };
 
-enum class Damage { empty, randomBytes, folder };
+enum class Damage { empty, randomBytes, sameSize, folder };
 
 TEST_F(SecretProtectorKeyTest, ADamagedKeyInEachFormIsSetAsideLoggedToldOnceAndReplacedNeverOverwritten) {
   const std::pair<Damage, const char*> cases[] = {
-      {Damage::empty, "an empty file"}, {Damage::randomBytes, "57 bytes instead of 32"}, {Damage::folder, "not a file"}};
+      {Damage::empty, "an empty file"},
+      {Damage::randomBytes, "57 bytes instead of 48"},
+      {Damage::sameSize, "a key that does not match its check"},
+      {Damage::folder, "not a file"}};
   for (const auto& [damage, why] : cases) {
     SCOPED_TRACE(why);
     QDir(QFileInfo(keyPath).absolutePath()).removeRecursively();
@@ -73,6 +76,7 @@ TEST_F(SecretProtectorKeyTest, ADamagedKeyInEachFormIsSetAsideLoggedToldOnceAndR
     ASSERT_EQ(SecretProtector::unprotect(sealed), u"saved sign-in"_s);
     ASSERT_TRUE(told.isEmpty()) << "a key made where there was none is no damage";
     QByteArray damaged;
+    const qint64 soundSize = QFileInfo(keyPath).size();
     ASSERT_TRUE(QFile::remove(keyPath));
     if (damage == Damage::folder) {
       ASSERT_TRUE(QDir().mkpath(keyPath));
@@ -83,6 +87,10 @@ TEST_F(SecretProtectorKeyTest, ADamagedKeyInEachFormIsSetAsideLoggedToldOnceAndR
     } else {
       if (damage == Damage::randomBytes) {
         for (int i = 0; i < 57; ++i) damaged.append(static_cast<char>(i * 37 + 11));
+      }
+      // Other bytes of the sound key's length: nothing but its check tells them from a key.
+      if (damage == Damage::sameSize) {
+        for (qint64 i = 0; i < soundSize; ++i) damaged.append(static_cast<char>(i * 53 + 7));
       }
       QFile file(keyPath);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -104,7 +112,7 @@ TEST_F(SecretProtectorKeyTest, ADamagedKeyInEachFormIsSetAsideLoggedToldOnceAndR
     EXPECT_EQ(bytesOf(damage == Damage::folder ? keptPath + u"/note"_s : keptPath), damaged)
         << "kept as it was, for a recovery by hand";
     EXPECT_TRUE(QFileInfo(keyPath).isFile());
-    EXPECT_EQ(QFileInfo(keyPath).size(), 32);
+    EXPECT_EQ(QFileInfo(keyPath).size(), 48);
     EXPECT_EQ(QFile::permissions(keyPath) & 0x0077, QFileDevice::Permissions()) << "the new key is this user's alone";
     EXPECT_EQ(log.matching(u"error:[secret_protector] [loadKey] the key file is "_s + QString::fromLatin1(why) +
                            u", kept it as "_s + kept.at(0))
@@ -113,6 +121,30 @@ TEST_F(SecretProtectorKeyTest, ADamagedKeyInEachFormIsSetAsideLoggedToldOnceAndR
         << log.lines().join(u'\n').toStdString();
     EXPECT_EQ(told, QList<QStringList>{QStringList{u"push-secret.key"_s}});
   }
+}
+
+// A key file an older run wrote, the key alone, still opens what it sealed and gets its check
+// added in place: no damage, nothing set aside, nobody told, and from then on other bytes of its
+// length are told from it.
+TEST_F(SecretProtectorKeyTest, AKeyWithoutItsCheckKeepsOpeningWhatItSealedAndGetsTheCheck) {
+  QDir().mkpath(QFileInfo(keyPath).absolutePath());
+  const QString sealed = SecretProtector::protect(u"saved sign-in"_s);
+  const QByteArray keyAlone = bytesOf(keyPath).left(32);
+  ASSERT_EQ(keyAlone.size(), 32);
+  {
+    QFile file(keyPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(keyAlone), 32);
+  }
+  EXPECT_EQ(SecretProtector::unprotect(sealed), u"saved sign-in"_s);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QFileInfo(keyPath).size(), 48);
+  EXPECT_EQ(bytesOf(keyPath).left(32), keyAlone) << "the key itself changed";
+  EXPECT_EQ(QFile::permissions(keyPath) & 0x0077, QFileDevice::Permissions());
+  EXPECT_EQ(SecretProtector::unprotect(sealed), u"saved sign-in"_s);
+  EXPECT_TRUE(keptCopies().isEmpty());
+  EXPECT_TRUE(told.isEmpty());
+  EXPECT_FALSE(log.contains(u"error:"_s)) << log.lines().join(u'\n').toStdString();
 }
 
 // Read from a worker thread, the damage still reaches the user, on the UI thread, once.

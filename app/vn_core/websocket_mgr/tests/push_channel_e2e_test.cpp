@@ -304,3 +304,56 @@ TEST_F(PushChannelTest, ConnectivityLossAndHeartbeatLeadToAReconnect) {
 }
 
 }  // namespace
+
+namespace {
+
+// A start whose stored address fails while the back end answers the login with an incomplete
+// address: the stored and the fresh target take turns, each try but the first after a pause of
+// the back-off, and the tries end after the cap however they alternate. A stored address that
+// fails before any wait (a scheme the client does not speak) must not nest the attempts either.
+TEST_F(PushChannelTest, AFailingStoredAddressAndAnIncompleteFreshOneRetryWithPausesAndEnd) {
+  const QString storedAddresses[] = {u"ws://127.0.0.1:1/"_s, u"ftp://127.0.0.1:1/"_s};
+  for (const QString& stored : storedAddresses) {
+    SCOPED_TRACE(stored.toStdString());
+    mgr->disconnect();
+    mgr = std::make_unique<VNWebSocketMgr>();
+    WebSocketConnectHelper::share().clear();
+    requests->calls.clear();
+    // The login answer without an address.
+    requests->endpoint.clear();
+    const int failedBefore = log.count(u"[connectWebSocket] failed to connect websocket"_s);
+    env->config[u"base/endpoint"_s] = stored;
+    env->config[u"base/client_auth"_s] = u"OLD-AUTH"_s;
+    env->config[u"base/expire_time"_s] = QString::number(clock->nowMs() / 1000 + 1'000'000);
+    const auto tries = [&] {
+      return int(log.count(u"[connectWebSocket] failed to connect websocket"_s) - failedBefore +
+                 requests->calls.count(u"clients/login cid-1 SECRET-XYZ"_s));
+    };
+
+    mgr->loginSuccess();
+    // The stored address, then the fresh one at once; then nothing until the clock moves.
+    ASSERT_TRUE(waitUntil([&] { return tries() >= 2; }));
+    spin(300);
+    ASSERT_EQ(tries(), 2) << "tried again with no pause";
+    ASSERT_TRUE(log.contains(u"[_scheduleReconnect] websocket attempting to reconnect"_s));
+
+    // A second at a time: never two tries in one second, and an end.
+    int seen = tries();
+    qint64 quietSeconds = 0;
+    for (int second = 0; second < 5000 && quietSeconds < 600; ++second) {
+      clock->advance(1'000);
+      spin(stored.startsWith(u"ws:"_s) ? 4 : 0);
+      QCoreApplication::processEvents();
+      const int now = tries();
+      ASSERT_LE(now - seen, 1) << "two tries within a second at try " << now;
+      quietSeconds = now == seen ? quietSeconds + 1 : 0;
+      seen = now;
+    }
+    EXPECT_EQ(quietSeconds, 600) << "the tries did not end: " << seen;
+    EXPECT_GE(seen, 50);
+    EXPECT_LE(seen, 110);
+    EXPECT_FALSE(server.hasClient());
+  }
+}
+
+}  // namespace

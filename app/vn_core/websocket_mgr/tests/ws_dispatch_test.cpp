@@ -8,7 +8,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 template <typename M>
-QByteArray bytesOf(const M& m) {
+QByteArray serialized(const M& m) {
   return QByteArray::fromStdString(m.SerializeAsString());
 }
 
@@ -119,20 +119,20 @@ TEST_F(WsDispatchTest, PushedKindsReachTheirReceivers) {
     QString call;  // empty: no receiver call
   };
   const QList<Row> rows = {
-      {u"remote-state/RemoteState"_s, bytesOf(state), u"state 42"_s},
-      {u"remote/RemoteNotification"_s, bytesOf(notification), u"notify 9000000000 1"_s},
+      {u"remote-state/RemoteState"_s, serialized(state), u"state 42"_s},
+      {u"remote/RemoteNotification"_s, serialized(notification), u"notify 9000000000 1"_s},
       {u"remote/RemoteNotification"_s, QByteArray("\x10\x06", 2), u"notify 0 0"_s},
-      {u"channel/KillChannel"_s, bytesOf(kill), u"kill 77 18446744073709551615"_s},
-      {u"channel/ChannelChange"_s, bytesOf(change), u"open c1"_s},
-      {u"channel/ChannelChange"_s, bytesOf(closed), u"remove"_s},
-      {u"channel/ChannelChange"_s, bytesOf(none), QString()},
-      {u"remote-channel/connect-status"_s, bytesOf(connect), u"control 5 1"_s},
-      {u"remote-channel/connect-status"_s, bytesOf(other), u"control 6 0"_s},
-      {u"inherited/KillChannel"_s, bytesOf(exception), u"spefily cc"_s},
-      {u"security/Disconnect"_s, bytesOf(exception), u"disconnect cc"_s},
+      {u"channel/KillChannel"_s, serialized(kill), u"kill 77 18446744073709551615"_s},
+      {u"channel/ChannelChange"_s, serialized(change), u"open c1"_s},
+      {u"channel/ChannelChange"_s, serialized(closed), u"remove"_s},
+      {u"channel/ChannelChange"_s, serialized(none), QString()},
+      {u"remote-channel/connect-status"_s, serialized(connect), u"control 5 1"_s},
+      {u"remote-channel/connect-status"_s, serialized(other), u"control 6 0"_s},
+      {u"inherited/KillChannel"_s, serialized(exception), u"spefily cc"_s},
+      {u"security/Disconnect"_s, serialized(exception), u"disconnect cc"_s},
       {u"security/DisconnectSuccess"_s, QByteArray("junk"), u"disconnectSuccess"_s},
-      {u"message/LogoutClientSingle"_s, bytesOf(single), u"single x n 1"_s},
-      {u"remote/RemoteListGrant"_s, bytesOf(grant), u"grant g"_s},
+      {u"message/LogoutClientSingle"_s, serialized(single), u"single x n 1"_s},
+      {u"remote/RemoteListGrant"_s, serialized(grant), u"grant g"_s},
       {u"service/Update"_s, {}, u"sync"_s},
       {u"smartplug/OnlineStatus"_s, {}, QString()},
       {u"rbac/AclUpdate"_s, QByteArray("junk"), QString()},
@@ -154,7 +154,7 @@ TEST_F(WsDispatchTest, UnknownKindsAndEmptySlotsAreDroppedWithoutCalls) {
   EXPECT_TRUE(log.contains(u"W [ws_dispatch_handle] [dispatchMessage] unHandleMessage x/Y"_s));
   handle->hostStatus.reset();
   event::RemoteState state;
-  handle->dispatchMessage(1, u"remote-state/RemoteState"_s, 0, bytesOf(state));
+  handle->dispatchMessage(1, u"remote-state/RemoteState"_s, 0, serialized(state));
   handle->dispatchMessage(1, u"credit-auth/credit-apply"_s, 0, QByteArray("\xff", 1));  // no receiver: not decoded
   EXPECT_TRUE(r->calls.isEmpty());
 }
@@ -168,7 +168,7 @@ TEST_F(WsDispatchTest, BadBodiesThrowExceptTheGrantWhichIsCaught) {
 TEST_F(WsDispatchTest, AnswersAndErrorsFollowTheSentRecord) {
   pushdto::ControlOpenResponse response;
   response.set_controlid(77);
-  handle->dispatchMessage(500, u"remote-state/RemoteState"_s, 2, bytesOf(response));  // never sent
+  handle->dispatchMessage(500, u"remote-state/RemoteState"_s, 2, serialized(response));  // never sent
   EXPECT_TRUE(r->calls.isEmpty());
 
   auto first = std::make_shared<AllReceivers>();
@@ -178,9 +178,9 @@ TEST_F(WsDispatchTest, AnswersAndErrorsFollowTheSentRecord) {
   handle->setOpenReceiverFor(1001, first);
   handle->setOpenReceiverFor(1002, second);
   handle->controlOpen = second;
-  handle->dispatchMessage(1002, {}, 2, bytesOf(response));
+  handle->dispatchMessage(1002, {}, 2, serialized(response));
   response.set_controlid(78);
-  handle->dispatchMessage(1001, {}, 2, bytesOf(response));
+  handle->dispatchMessage(1001, {}, 2, serialized(response));
   EXPECT_EQ(first->calls, QStringList{u"opened 78"_s});
   EXPECT_EQ(second->calls, QStringList{u"opened 77"_s});
 

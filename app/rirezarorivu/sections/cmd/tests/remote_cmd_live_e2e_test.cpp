@@ -7,10 +7,12 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
+#include <QtWidgets/QScrollBar>
 
 #include "app_main_window_manager.h"
 #include "app_sub_window_manger.h"
@@ -266,6 +268,69 @@ TEST_F(ConsoleLiveE2eTest, OutputLongerThanTheConsoleBufferKeepsTheViewLive) {
   })) << shownRows().join(u'|').toStdString();
   EXPECT_EQ(cursorLine(), kPrompt);
   EXPECT_EQ(console.terminal()->cursorX(), kPrompt.size());
+}
+
+// A command after long output, shorter and longer than the console's buffer, in a window lower
+// than the console's rows (the view scrolls over the live screen): its output and the prompt reach
+// the view within two frames of the console having them, at the view's foot with the scroll bar
+// at the bottom, however many rows came before. A rewrite of the whole text once lost the view's
+// hold on the bottom, and the window showed rows from the top until a key was pressed.
+TEST_F(ConsoleLiveE2eTest, ACommandAfterLongOutputShowsItsRowsAndThePromptAtOnce) {
+  ASSERT_TRUE(connectConsole(u"AFTER"_s));
+  RemoteCMDPage& console = openSession(u"AFTER"_s);
+  window->resize(1100, 420);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(until([&] { return cursorLine() == kPrompt; })) << screenText().toStdString();
+  ASSERT_LT(console.terminalView()->visibleRows(), console.terminal()->rows()) << "the window is not lower than the console";
+  const auto shownRows = [&] {
+    QStringList rows;
+    const vn::terminal::TerminalView* view = console.terminalView();
+    for (int line = view->firstVisibleLine(); line < view->firstVisibleLine() + view->visibleRows(); ++line) {
+      rows << console.terminal()->lineText(line);
+    }
+    while (!rows.isEmpty() && rows.last().isEmpty()) rows.removeLast();
+    return rows;
+  };
+  const auto endsWith = [&](const QString& row) {
+    const QStringList rows = shownRows();
+    return rows.size() >= 2 && rows.at(rows.size() - 2) == row && rows.last() == kPrompt;
+  };
+  // What the console itself holds: the row, the prompt under it and the cursor on the prompt.
+  const auto consoleHas = [&](const QString& row) {
+    static const QRegularExpression colours(u"\x1b\\[[0-9;]*m"_s);
+    const CmdLineMap& lines = console.cmdVM()->lines();
+    const int cursor = console.cmdVM()->cursorRow();
+    return lines.contains(cursor) && lines.contains(cursor - 1) &&
+           QString(lines.value(cursor - 1)).remove(colours) == row &&
+           QString(lines.value(cursor)).remove(colours) == kPrompt && console.cmdVM()->cursorColumn() == kPrompt.size();
+  };
+  const QScrollBar* bar = console.terminalView()->verticalScrollBar();
+
+  for (const int count : {5000, 200000}) {
+    SCOPED_TRACE(count);
+    type(u"seq 1 "_s + QString::number(count));
+    ASSERT_TRUE(until([&] { return consoleHas(QString::number(count)); }, 240000))
+        << shownRows().join(u'|').toStdString();
+
+    const QString marker = u"after-"_s + QString::number(count);
+    type(u"echo "_s + marker);
+    // The loop runs in real time (the shell answers in it) with the clock standing still until
+    // the console holds the answer and the prompt; two frames later the view shows them.
+    QElapsedTimer real;
+    real.start();
+    while (!consoleHas(marker) && real.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(consoleHas(marker)) << "the console never had the answer";
+    for (int frame = 0; frame < 2; ++frame) {
+      clock->advance(RemoteCmdVM::kShowDelayMs);
+      QCoreApplication::processEvents();
+      clock->advance(RemoteCMDPage::kRenderDelayMs);
+      QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(endsWith(marker)) << shownRows().join(u'|').toStdString();
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the scroll bar is not at the bottom";
+    EXPECT_EQ(cursorLine(), kPrompt);
+    EXPECT_EQ(console.terminal()->cursorX(), kPrompt.size());
+  }
 }
 
 TEST_F(ConsoleLiveE2eTest, TheShellsEndClosesTheConsoleWithItsLine) {
