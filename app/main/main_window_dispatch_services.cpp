@@ -4,13 +4,18 @@
 #include "app_helper.h"
 #include "auto_unlock_model.h"
 #include "feature_notification_service.h"
+#include "global.h"
 #include "multi_window.h"
+#include "navigator_notifier.h"
 #include "quick_start_seamless.h"
+#include "setup_anchor.h"
+#include "shell_events.h"
 #include "token_refresh_utils.h"
 #include "tray_manager_service.h"
 #include "ub_badge_create_manager.h"
 #include "vn_account.h"
 #include "vn_account_mgr.h"
+#include "vn_event_bus.h"
 #include "vn_rpcclient_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -128,6 +133,14 @@ QCoro::Task<> MainWindowDispatchServices::setAlwaysOnTop(bool on) {
   // The window operations have no always-on-top yet; the window manager's owner adds it.
   Q_UNUSED(on)
   co_return;
+}
+
+void MainWindowDispatchServices::openFolderMappingSetting() {
+  const SetupAnchor anchor{SetupNavigationHandlerType::control, SetupAnchorNames::folderMapping};
+  // The anchor rides with the tab change for a settings page built by it, and is published for
+  // one already shown, which takes no route entry.
+  NavigatorNotifier::changeTab(Global::appContextOrNull(), DestinationHandlerType::setup, QVariant::fromValue(anchor));
+  VNEventBus::publish(SetupLocationEvent(anchor));
 }
 
 QCoro::Task<> MainWindowDispatchServices::showMainWindow() {

@@ -40,7 +40,7 @@ class MainWindowDispatchServices {
   virtual QCoro::Task<> setAlwaysOnTop(bool on);
   virtual QCoro::Task<> showMainWindow();
   // The settings destination at the folder-mapping anchor of the remote-control page.
-  virtual void openFolderMappingSetting() {}
+  virtual void openFolderMappingSetting();
 
   // Seamless applications and the tray's seamless entry.
   virtual void seamlessInit();

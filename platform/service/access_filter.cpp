@@ -37,6 +37,30 @@ void AccessFilter::reload(const IniFile& config) {
   _periods = read(config, u"limitloginaccesstime"_s).split(u';', Qt::SkipEmptyParts);
 }
 
+void AccessFilter::reloadAssistance(const IniFile& config) { _assistance = read(config, u"HarassOption"_s) != u"0"_s; }
+
+void AccessFilter::reloadDoubleVerification(const IniFile& config) {
+  const QString value = read(config, u"code_access_request"_s);
+  _doubleVerification = !value.isEmpty() && value != u"0"_s;
+}
+
+void AccessFilter::reloadAll(const IniFile& config) {
+  reload(config);
+  reloadAssistance(config);
+  reloadDoubleVerification(config);
+}
+
+QString AccessFilter::refusal(const QString& ip, const QString& time, const QString& code,
+                              const QString& deviceCode) const {
+  if (!_assistance) return u"assistance_off"_s;
+  if (!allows(ip, time)) return u"ip_filter"_s;
+  if (_doubleVerification) {
+    if (code.isEmpty()) return u"code_required"_s;
+    if (deviceCode.isEmpty() || code != deviceCode) return u"code_wrong"_s;
+  }
+  return {};
+}
+
 bool AccessFilter::allows(const QString& ip, const QString& time) const {
   if (_ipFilter) {
     if (_whitelist ? !_whitelistIps.contains(ip) : _blacklistIps.contains(ip)) return false;

@@ -58,8 +58,13 @@ namespace vn::service_standin {
 //                              1051 [index, kind] goes to the "16308" clients; answers
 //                              {"ok":true, "index", "entry", "delivered"}
 //   {"cmd":"visitor-request", "peer"?, "kind"?, "support"?, "change_control"?, "winuser"?,
-//    "client"?, "session"?, "login_type"?, "block_record"?, "index"?}  a controller asks for this
-//                              PC: properties 7, 8, 9, 13, 15 and 16 of the request index are set
+//    "client"?, "session"?, "login_type"?, "block_record"?, "index"?, "ip"?, "time"?:"HH:MM",
+//    "code"?}                  a controller asks for this PC. Refused first, as the service's
+//                              security settings say (AccessFilter::refusal: remote assistance off,
+//                              the IP filter or a do-not-disturb period, two-factor verification
+//                              without this device's code): answers {"ok":true, "index",
+//                              "delivered":0, "refused": reason} and offers nothing. Otherwise
+//                              properties 7, 8, 9, 13, 15 and 16 of the request index are set
 //                              and 1039 goes out with the header words (first four bytes, last
 //                              four) [(1039, index), (kind, support), (winuser given, change_control)];
 //                              a send_control_response2

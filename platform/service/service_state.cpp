@@ -79,6 +79,10 @@ QJsonValue ServiceState::answer(const QString& fn, const QJsonArray& args) {
   }
   // The filter group applies the restrictions the configuration holds now.
   if (fn == u"update_config"_s && args.at(0).toInt(-100) == 3) _accessFilter.reload(_config);
+  if (fn == u"update_config"_s && args.at(0).toInt(-100) == 4) _accessFilter.reloadAssistance(_config);
+  if (fn == u"update_config"_s && args.at(0).toInt(-100) == 9) _accessFilter.reloadDoubleVerification(_config);
+  // The code a controller must give while two-factor verification is on.
+  if (fn == u"refresh_identifycode"_s) _identifyCode = args.at(0).toString();
   auto next = _nextAnswers.find(fn);
   if (next != _nextAnswers.end() && !next->empty()) {
     QJsonValue scripted = next->front();
@@ -236,6 +240,7 @@ QString ServiceState::control(const QJsonObject& command) {
     if (command.contains("change_control_code"_L1)) {
       _changeControlCode = command.value("change_control_code"_L1).toString();
     }
+    if (command.contains("identify_code"_L1)) _identifyCode = command.value("identify_code"_L1).toString();
     return QString();
   }
   if (cmd == u"sensitive_report"_s) {

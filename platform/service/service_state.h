@@ -32,8 +32,12 @@ class ServiceState final {
   ServiceState();
 
   IniFile& config() { return _config; }
-  // The restrictions in force, as of the last update_config(3).
+  // The restrictions in force, as of the last update_config(3), (4) and (9) or the start.
   const AccessFilter& accessFilter() const { return _accessFilter; }
+  // Reads the configuration's restrictions, as the service does at its start.
+  void applyConfig() { _accessFilter.reloadAll(_config); }
+  // This device's verification code as the app last set it (refresh_identifycode); empty before.
+  const QString& identifyCode() const { return _identifyCode; }
   UsbipDeviceTable& usbip() { return _usbip; }
 
   // The answer to client function `fn` called with `args` (client index not included).
@@ -44,7 +48,8 @@ class ServiceState final {
   //   {"cmd":"answer", "fn", "ret"}           fixed answer from now on ("clear":true drops it)
   //   {"cmd":"answer", "fn", "results":[..]}  the next answers, before any fixed one
   //   {"cmd":"set", "client_id"?, "secret_id"?, "login_info"? (map, text or null),
-  //    "logon_status"?, "change_control_code"?}
+  //    "logon_status"?, "change_control_code"?, "identify_code"? (this device's verification code,
+  //    as refresh_identifycode sets it)}
   //   {"cmd":"property", "id", "name"?, "type", "value"} or {"cmd":"property","id","clear":true}
   //   {"cmd":"sensitive_report", "process", "info", "running"}: what get_sensitive_process and
   //    get_sensitive_process_info answer until clear_sensitive_process (the server posts the
@@ -72,6 +77,7 @@ class ServiceState final {
 
   IniFile _config;
   AccessFilter _accessFilter;
+  QString _identifyCode;
   UsbipDeviceTable _usbip;
   // This PC's product plug-ins and the bits they set in its status code.
   vn::partner_plugins::PluginHost _partnerPlugins;

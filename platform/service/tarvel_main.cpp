@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Tarvel: cannot read %s\n", qPrintable(parser.value(configOption)));
     return 1;
   }
+  state.applyConfig();
   if (parser.isSet(loginInfoOption)) {
     QFile file(parser.value(loginInfoOption));
     const QJsonDocument record =

@@ -3,6 +3,7 @@
 // service asks the app for the requester's rating (1175).
 
 #include <QtCore/QDateTime>
+#include <QtCore/QTime>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 
@@ -84,6 +85,16 @@ QByteArray ServiceServer::handleVisitorRequest(const QJsonObject& command) {
   }
   if (_requests.contains(index) || _visitors.contains(index)) {
     return refusal(u"visitor-request: index %1 is in use"_s.arg(index));
+  }
+  // The service decides before anything reaches the local user: a request its security settings
+  // refuse is answered to the controller and never offered.
+  const QString time = command.value("time"_L1).isString() ? command.value("time"_L1).toString()
+                                                           : QTime::currentTime().toString(u"HH:mm"_s);
+  const QString refused = _state.accessFilter().refusal(command.value("ip"_L1).toString(), time,
+                                                        command.value("code"_L1).toString(), _state.identifyCode());
+  if (!refused.isEmpty()) {
+    _log.write(QJsonObject{{u"visitor_request"_s, index}, {u"peer"_s, command.value("peer"_L1)}, {u"refused"_s, refused}});
+    return answerLine(QJsonObject{{u"ok"_s, true}, {u"index"_s, index}, {u"delivered"_s, 0}, {u"refused"_s, refused}});
   }
   QJsonObject request = command;
   request.insert(u"index"_s, index);

@@ -12,6 +12,9 @@
 #include "main_window_dispatch_services.h"
 #include "right_bottom_window_y_manager.h"
 #include "log_logger.h"
+#include "setup_anchor.h"
+#include "shell_events.h"
+#include "vn_event_bus.h"
 #include "window_identity.h"
 #include "window_payload.h"
 
@@ -145,6 +148,26 @@ TEST_F(MainEngineE2eTest, AnAssistantWindowGetsNoSecretsAndNoAccountActs) {
       QJsonDocument::fromJson(invoke(assistant, u"getMainInfo"_s, u"{}"_s).out.toUtf8()).object();
   EXPECT_TRUE(info.contains(u"token"_s));
   MainWindowDispatchServices::install(nullptr);
+}
+
+// Folder sharing's "go to settings" in a session window asks the main window for its settings:
+// the main window's own owner (not a test's) takes it to the folder-mapping place of the remote
+// control page, which the settings page scrolls to.
+TEST_F(MainEngineE2eTest, TheFolderSettingMessageTakesTheSettingsToTheFolderMappingPlace) {
+  MainWindowDispatchServices::install(nullptr);
+  QList<SetupAnchor> asked;
+  const QString key = u"test-folder-setting-anchor"_s;
+  VNEventBus::registerSubscription<SetupLocationEvent>(key, [&asked](const SetupLocationEvent& event) {
+    asked.append(event.anchor);
+  });
+  const QString sub = QString::number(openSubWindow());
+  const CtlResult sent = ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"toFolderSetting"_s, u"{}"_s});
+  EXPECT_EQ(sent.exitCode, 0) << sent.err.toStdString();
+  EXPECT_TRUE(waitUntil([&] { return !asked.isEmpty(); }, 5000)) << "no settings place was asked for";
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(asked.first().navigation, SetupNavigationHandlerType::control);
+  EXPECT_EQ(asked.first().anchor, SetupAnchorNames::folderMapping);
+  VNEventBus::unregisterSubscription(key);
 }
 
 namespace {

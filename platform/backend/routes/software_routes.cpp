@@ -1,5 +1,7 @@
 // The update server's publication of helper packages: GET "/softwares/<key>/publish" for any
-// package key, and the package itself at "/downloads/softwares/<key>". A package is published
+// package key, and the package itself at "/downloads/softwares/<key>" (its signature, when
+// published with one, at "<key>.sig"; the publisher's statement "statement" and its signature
+// "statementSignature", when given, at "<key>.statement" and "<key>.statement.sig"). A package is published
 // with the control command "software" (with "update": true it changes only the fields it names of
 // a published package: "nolength", "isforce", "versionno", "expiredtime", "md5"); the P2P measuring program is also published from its
 // installation setting, as before this family existed. Also the feedback form "/feedback/create".
@@ -35,6 +37,8 @@ struct Package {
   QString downloadUrl;  // empty: the family's own address
   QString logs;  // the change log's HTML list; none when empty
   QByteArray signature;  // served as "<package>.sig"; none when empty
+  QByteArray statement;  // the publisher's statement of the package, served as "<package>.statement"
+  QByteArray statementSignature;  // served as "<package>.statement.sig"
   bool isforce = false;  // a forced update replaces an installed helper program
   bool ispublish = true;  // false: the record says the release is not published
   QString memo;  // the release notes; none when empty
@@ -167,6 +171,8 @@ QJsonObject softwareCommand(SoftwareState& state, const QJsonObject& request) {
   package.downloadUrl = request.value(u"downloadurl"_s).toString();
   package.logs = request.value(u"logs"_s).toString();
   package.signature = QByteArray::fromBase64(request.value(u"signature"_s).toString().toLatin1());
+  package.statement = request.value(u"statement"_s).toString().toUtf8();
+  package.statementSignature = QByteArray::fromBase64(request.value(u"statementSignature"_s).toString().toLatin1());
   package.isforce = request.value(u"isforce"_s).toBool(false);
   package.ispublish = request.value(u"ispublish"_s).toBool(true);
   package.memo = request.value(u"memo"_s).toString();
@@ -222,14 +228,21 @@ void registerSoftwareRoutes(StandinRoutes& routes) {
     QString key = call.request.path.section(u'/', 3, 3);
     const bool signature = key.endsWith(u".sig"_s);
     if (signature) key.chop(4);
+    const bool statement = key.endsWith(u".statement"_s);
+    if (statement) key.chop(10);
     const std::optional<Package> package = packageOf(*state, key);
-    if (!package || (signature && package->signature.isEmpty())) {
+    QByteArray served;
+    if (package) {
+      served = statement ? (signature ? package->statementSignature : package->statement)
+                         : (signature ? package->signature : package->bytes);
+    }
+    if (!package || ((signature || statement) && served.isEmpty())) {
       return jsonAnswer(404, QJsonObject{{u"code"_s, 404}, {u"message"_s, u"no package"_s}});
     }
     StandinAnswer answer;
     answer.headers.append({u"content-type"_s, u"application/octet-stream"_s});
-    answer.body = signature ? package->signature : package->bytes;
-    answer.chunked = !signature && package->noLength;
+    answer.body = served;
+    answer.chunked = !signature && !statement && package->noLength;
     return answer;
   });
   // The feedback form: every parameter is logged, and "names" lists them in the order sent (the

@@ -23,7 +23,7 @@ const SeedAccountData* StandinSeed::forUser(const QString& userId) const {
 QJsonObject notGroupedGroupOf(const QString& userId, const QJsonArray& remoteIds) {
   using namespace Qt::Literals::StringLiterals;
   return {{u"tag_id"_s, u"-1"_s},       {u"user_id"_s, userId},
-          {u"name"_s, u""_s},           {u"bg_color"_s, u""_s},
+          {u"name"_s, kNotGroupedGroupName}, {u"bg_color"_s, u""_s},
           {u"remote_ids"_s, remoteIds}, {u"remote_num"_s, remoteIds.size()},
           {u"parent_id"_s, u""_s},      {u"path"_s, u"-1"_s},
           {u"depth"_s, 1},              {u"tag_type"_s, 0},

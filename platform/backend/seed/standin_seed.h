@@ -87,6 +87,9 @@ class StandinSeed {
   QList<QJsonObject> _unboundHardware;
 };
 
+// The back end's name of the group of hosts in no group (tag id "-1"): the app shows the name it
+// is sent, as it does for every group.
+inline const QString kNotGroupedGroupName = QStringLiteral("未分组");
 // The not-grouped group "-1" of an account, holding the hosts that name no group.
 QJsonObject notGroupedGroupOf(const QString& userId, const QJsonArray& remoteIds);
 

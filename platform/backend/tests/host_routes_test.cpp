@@ -155,6 +155,8 @@ TEST_F(HostRoutesTest, GroupsListTheirHostsAndTheNotGroupedGroupComesLast) {
   EXPECT_EQ(tree.body.value(u"total"_s).toInt(), tags.size());
   ASSERT_GE(tags.size(), 8);
   EXPECT_EQ(tags.last().toObject().value(u"tag_id"_s).toString(), u"-1"_s);
+  // Named as every group is, so the host list does not show it as a nameless row.
+  EXPECT_FALSE(tags.last().toObject().value(u"name"_s).toString().isEmpty());
   // Every host is in the groups its info names, and only there.
   const QJsonArray hosts =
       get(u"/remotes?offset=0&limit=1000"_s).body.value(u"remotes"_s).toArray();

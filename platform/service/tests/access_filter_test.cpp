@@ -42,4 +42,42 @@ TEST(AccessFilterTest, TheListInForceAndThePeriodsDecideAsOfTheLastReload) {
   EXPECT_EQ(filter.reloads(), 3);
 }
 
+// A controller's request: remote assistance, the IP filter and two-factor verification each refuse
+// it as of their own reload, in that order of precedence.
+TEST(AccessFilterTest, ARequestIsRefusedByEachSettingAsOfItsOwnReload) {
+  IniFile config;
+  AccessFilter filter;
+  EXPECT_EQ(filter.refusal(u"10.0.0.5"_s, u"09:00"_s, {}, u"1234"_s), QString()) << "by default a request is offered";
+  config.setValue(u"Security"_s, u"HarassOption"_s, u"0"_s);
+  config.setValue(u"Security"_s, u"code_access_request"_s, u"1"_s);
+  config.setValue(u"Security"_s, u"Enable"_s, u"1"_s);
+  config.setValue(u"Security"_s, u"switch"_s, u"0"_s);
+  config.setValue(u"Security"_s, u"blacklist"_s, u"10.0.0.5"_s);
+  EXPECT_EQ(filter.refusal(u"10.0.0.5"_s, u"09:00"_s, {}, u"1234"_s), QString()) << "not reloaded yet";
+  filter.reloadAssistance(config);
+  EXPECT_EQ(filter.refusal(u"10.0.0.6"_s, u"09:00"_s, u"1234"_s, u"1234"_s), u"assistance_off"_s);
+  config.setValue(u"Security"_s, u"HarassOption"_s, u"1"_s);
+  filter.reloadAssistance(config);
+  filter.reload(config);
+  EXPECT_EQ(filter.refusal(u"10.0.0.5"_s, u"09:00"_s, u"1234"_s, u"1234"_s), u"ip_filter"_s);
+  EXPECT_EQ(filter.refusal(u"10.0.0.6"_s, u"09:00"_s, {}, u"1234"_s), QString()) << "two-factor not reloaded yet";
+  filter.reloadDoubleVerification(config);
+  struct Case {
+    QString code;
+    QString deviceCode;
+    QString refusal;
+  };
+  for (const Case& c : {Case{{}, u"1234"_s, u"code_required"_s}, Case{u"9999"_s, u"1234"_s, u"code_wrong"_s},
+                        Case{u"1234"_s, {}, u"code_wrong"_s}, Case{u"1234"_s, u"1234"_s, QString()}}) {
+    EXPECT_EQ(filter.refusal(u"10.0.0.6"_s, u"09:00"_s, c.code, c.deviceCode), c.refusal) << c.code.toStdString();
+  }
+  // At the service's start every group is read.
+  AccessFilter started;
+  config.setValue(u"Security"_s, u"HarassOption"_s, u"0"_s);
+  started.reloadAll(config);
+  EXPECT_FALSE(started.assistance());
+  EXPECT_TRUE(started.doubleVerification());
+  EXPECT_FALSE(started.allows(u"10.0.0.5"_s, u"09:00"_s));
+}
+
 }  // namespace

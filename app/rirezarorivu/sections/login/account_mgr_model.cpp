@@ -144,9 +144,19 @@ QCoro::Task<bool> AccountMgrModel::replaceHistoryAccount(std::shared_ptr<VNAccou
 QCoro::Task<bool> AccountMgrModel::forceLogin(std::shared_ptr<VNAccount> account, bool needRedirect) {
   ILoginAccountMgr& mgr = ILoginAccountMgr::current();
   const auto current = mgr.currentAccount();
-  if (current && account && current->name() != account->name()) co_await mgr.logout(false, false);
+  const bool signedIn = mgr.isLoginSuccess();
+  const bool other = current && account && current->name() != account->name();
+  if (other) co_await mgr.logout(false, false);
   auto request = requestFor(account, false, false, Flow::login);
   const bool ok = co_await signIn(std::move(request));
+  // A page's sign-in that fails must not cost the user the account they were signed in with: its
+  // authorisation was kept at the sign-out, so it signs in again and is saved as before.
+  if (!ok && other && signedIn) {
+    VnLogger::warning(u"[account_view_model] [forceLogin] sign-in failed, the previous account signs in again"_s);
+    auto back = requestFor(current, false, false, Flow::login);
+    const bool restored = co_await signIn(std::move(back));
+    if (!restored) VnLogger::error(u"[account_view_model] [forceLogin] the previous account could not sign in again"_s);
+  }
   VNEventBus::publish(LoginAccountEvent(LoginServices::get().appContext(), ok, needRedirect));
   co_return ok;
 }

@@ -461,7 +461,8 @@ QCoro::Task<> InappWebLogin::_handleLoginSuccess(QJsonObject message, bool redir
       }
     }
   }
-  LoginServices::get().setAuthLogin(success->autoLogin, success->loginInfo.account);
+  // Only a sign-in that succeeded is remembered for the automatic sign-in.
+  if (result) LoginServices::get().setAuthLogin(success->autoLogin, success->loginInfo.account);
   if (self) Q_EMIT handled(event, result);
 }
 

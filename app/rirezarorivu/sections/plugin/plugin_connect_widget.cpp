@@ -145,10 +145,12 @@ void PluginConnectWidget::initState() {
     // Copies the registry entry before its first wait, so the host is known below.
     _configSubWindow(self);
     if (isFastCodeConnect()) _loadRetryCount(self);
+    _checkAndInitKvmWakeUpSupport(_host);
   } else {
+    // Only a session tab asks about a KVM's wake-up: the route and the USB helper take their host
+    // from their arguments as the screen is first built, and ask nothing for it.
     _configFromRoute();
   }
-  _checkAndInitKvmWakeUpSupport(_host);
   // The log upload endpoint is asked 5 s after the screen was created.
   _logApiTimer = vn::toolkit::singleShot(5000, [self] {
     if (self) _loadLogUploadApi(self);

@@ -1193,6 +1193,13 @@ class RemoteDesktopVM final : public QObject,
   void showToast(const QString& text, QPointer<QWidget> toastContext = {}, int width = 320);
   QCoro::Task<> switchResolution(RDisplaySettingItem item, bool isShowToast = true);
   QCoro::Task<> switchResolutionWithControl(bool enable, bool isShowToast = true, bool nosPrivacyScreen = false);
+  // The answers the user is told (remote_desktop_vm_resolution_answers.cpp): the size the host
+  // reports a while after `asked` was applied, and the status of a follow-display request when its
+  // status event has not come after a wait. Each newer request makes the older one's answer moot.
+  void _readBackResolution(RDisplaySettingItem asked);
+  void _watchFollowDisplayAnswer();
+  quint64 resolutionRequestSerial = 0;
+  quint64 followDisplayRequestSerial = 0;
   void showDialogFirstResolutionWithControl();
   void restorePrivacyScreenAfterResolutionWithControl();
   void setFollowDisplayAfterReconnect(bool enable, int retryCount = 0);

@@ -16,6 +16,7 @@
 #include "rd_vm_text.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
+#include "route/root_router.h"
 #include "time_source.h"
 #include "vn_logger.h"
 
@@ -138,6 +139,7 @@ QCoro::Task<> RemoteDesktopVM::switchResolution(RDisplaySettingItem item, bool i
       type.followType = RdisplayFollowSettingType::followVnrcDisplay;
       p.currentDisplaySettingType = type;
     }
+    if (isShowToast) _readBackResolution(item);
   } else if (isShowToast) {
     // The host kept its size: the switch toast above must not be the last word.
     VnLogger::warning(u"[remote_desktop_vm_menu_resolution] [switchResolution] the host refused %1x%2"_s
@@ -189,6 +191,10 @@ QCoro::Task<> RemoteDesktopVM::switchResolutionWithControl(bool enable, bool isS
                                                  rotationValue(p.currentRotation), fpsNumber(p.currentFps), scale);
   }
   if (isShowToast && enable) showToast(l10n().rdMenuResolutionWithControlTipOwn(), {}, 350);
+  // Switching off drops the answer of a request still unanswered; the re-applying calls of the
+  // status machinery (no toast) leave the user's request its answer.
+  if (!enable) ++followDisplayRequestSerial;
+  if (isShowToast && enable) _watchFollowDisplayAnswer();
   const bool blackModes = p.isNewBlackScreenSupport && isSupportBlackScreen;
   if (enable) {
     isFollowDisplayOn = true;
@@ -228,7 +234,12 @@ void RemoteDesktopVM::showDialogFirstResolutionWithControl() {
     RdMenuConfirmation confirmation{u"followLocalResolutionDialog"_s, texts.rdMenuResolutionDialogTitle(),
                                     texts.rdMenuResolutionDialogContent(), texts.cancel(),
                                     texts.rdMenuResolutionDialogBtnSure()};
-    QCoro::Task<bool> answering = RdMenuOperations::instance().confirm(self->context, std::move(confirmation));
+    // The menu that offered the switch closes first, and the question is asked over the whole
+    // window (the app's root context when the window has a root router), so nothing covers it.
+    self->closeRdMenuList();
+    vn::kit::RootRouter* router = vn::kit::RootRouter::of(self->context);
+    QWidget* root = router != nullptr && router->context() != nullptr ? router->context() : self->context.data();
+    QCoro::Task<bool> answering = RdMenuOperations::instance().confirm(root, std::move(confirmation));
     const bool sure = co_await std::move(answering);
     if (self->isDisposed) co_return;
     self->propertyData.isFirstEnableDisplayWithControl = false;

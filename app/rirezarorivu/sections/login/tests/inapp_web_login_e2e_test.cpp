@@ -130,6 +130,24 @@ TEST_F(InappWebLoginTest, InTheSubWindowSignInsGoToTheMainWindowAndOnlyARedirect
   EXPECT_EQ(authLogins.size(), 2);
 }
 
+// The main window refuses the sign-in the add-account window hands over: the automatic sign-in
+// does not take up the account that never signed in.
+TEST_F(InappWebLoginTest, InTheSubWindowARefusedSignInIsNotRememberedForTheAutomaticSignIn) {
+  AppWindowManager::share().markSubWindow();
+  LoginServices::get().sendToMain = [this](QString method, QCborMap payload) -> QCoro::Task<QCborValue> {
+    toMain.append({method, payload});
+    co_return QCborValue(false);
+  };
+  InappWebLogin::Params params;
+  params.mode = LoginMode::attach;
+  open(std::move(params));
+  post(u"loginSuccess"_s, {{u"account"_s, u"a"_s}});
+  ASSERT_TRUE(vn::test::waitUntil([this] { return handled.size() == 1; }, login_web_test::kPageWaitMs));
+  ASSERT_EQ(toMain.size(), 1);
+  EXPECT_EQ(toMain.at(0).first, u"forceLoginAccount"_s);
+  EXPECT_TRUE(authLogins.isEmpty()) << authLogins.join(u", "_s).toStdString();
+}
+
 // The main window's answers to the add-account window.
 TEST_F(InappWebLoginTest, TheMainWindowSignsInWhatTheSubWindowHandsOver) {
   EXPECT_EQ(vn::test::awaitTask(AccountWindowHandlers::forceLoginAccount({})), QCborValue(false));

@@ -1,5 +1,7 @@
 // The account switch and the forced sign-in against the real account manager on the stand-in
 // back end.
+#include <QtCore/QJsonObject>
+
 #include "account_mgr_fixture.h"
 #include "account_mgr_model.h"
 #include "login_account_mgr.h"
@@ -68,6 +70,35 @@ TEST_F(LoginSwitchTest, ForceLoginOfTheCurrentAccountKeepsItSignedIn) {
   mgr().addWeakListener(listener);
   EXPECT_TRUE(vn::test::awaitTask(AccountMgrModel::forceLogin(VNAccount::fromPwd(u"a"_s, account_test::kPassword), true)));
   EXPECT_FALSE(listener->states.contains(LoginState::logout));
+  EXPECT_TRUE(mgr().isLoginSuccess());
+}
+
+// A page hands over a sign-in the back end refuses: nothing of it is remembered, and the account
+// that was signed in stays signed in.
+TEST_F(LoginSwitchTest, RefusedForcedSignInLeavesTheSavedAccountsAndTheSignedInOne) {
+  addUser(u"b"_s, u"43"_s);
+  ASSERT_TRUE(signIn(u"a"_s));
+  StoreIoQueue::share().waitForIdle();
+  const auto savedNames = [] {
+    QStringList names;
+    for (const auto& account : vn::test::awaitTask(AccountMgrModel::loadHistoryAccounts())) names << account->name();
+    names.sort();
+    return names;
+  };
+  const QStringList before = savedNames();
+  ASSERT_EQ(before, QStringList{u"a"_s});
+
+  QJsonObject forged = issue(u"b"_s);
+  forged.insert(u"access_token"_s, QString(u"forged."_s + forged.value(u"access_token"_s).toString()));
+  const auto refused = VNAccount::fromAuth(AuthToken::fromJson(forged.toVariantMap()), u"b"_s);
+  EXPECT_FALSE(vn::test::awaitTask(AccountMgrModel::forceLogin(refused, true), std::chrono::seconds(20)));
+  StoreIoQueue::share().waitForIdle();
+
+  EXPECT_EQ(savedNames(), before);
+  EXPECT_TRUE(readBase(u"b"_s).isEmpty());
+  EXPECT_FALSE(readBase(u"a"_s).isEmpty());
+  ASSERT_TRUE(mgr().currentAccount());
+  EXPECT_EQ(mgr().currentAccount()->name(), u"a"_s);
   EXPECT_TRUE(mgr().isLoginSuccess());
 }
 

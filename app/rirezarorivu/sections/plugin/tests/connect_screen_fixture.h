@@ -49,6 +49,8 @@ class FakeConnectServices final : public PluginConnectServices {
   bool powerAnswer = true;
   // The KVM wake-up support answer; none throws, as a failed request would.
   std::optional<bool> kvmWakeUpAnswer = true;
+  // The wake-up question goes to the back end through the host manager, as the product asks it.
+  bool kvmFromBackend = false;
   std::shared_ptr<AppWindowRemoteModel> entry;
   QList<PluginConnectOptions> connects;
   QList<Call> calls;  // everything else, in order
@@ -129,6 +131,11 @@ class FakeConnectServices final : public PluginConnectServices {
   }
   QCoro::Task<bool> kvmSupportWakeUp(QString remoteId) override {
     calls.append({u"kvmSupportWakeUp"_s, QCborMap{{u"remoteId"_s, remoteId}}});
+    if (kvmFromBackend) {
+      QCoro::Task<bool> asking = PluginConnectServices::kvmSupportWakeUp(remoteId);
+      const bool answered = co_await std::move(asking);
+      co_return answered;
+    }
     if (!kvmWakeUpAnswer) throw std::runtime_error("no answer");
     const bool supported = *kvmWakeUpAnswer;
     co_return supported;

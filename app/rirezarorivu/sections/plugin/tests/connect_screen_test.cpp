@@ -1,15 +1,24 @@
 // The connect screen's state-to-view rules, requests and login kinds on recorded neighbours.
 
+#include <QtCore/QFile>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QSslCertificate>
+#include <QtNetwork/QSslConfiguration>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 #include "ad/ad_engine.h"
+#include "backend_standin_process.h"
 #include "connect_screen_fixture.h"
+#include "http_connection_client.h"
 #include "host_connect_records.h"
 #include "pexa_route.h"
 #include "shell_events.h"
 #include "vn_event_bus.h"
+#include "vn_http.h"
+#include "vn_http_config.h"
 #include "wait_until.h"
 #include "input/pexa_input.h"
 #include "plugin_connect_small_panels.h"
@@ -536,7 +545,7 @@ TEST_F(ConnectScreenTest, AnOnlineUnsharedKvmAsksForWakeUpAndReadsItsMacAddressW
     }
     EXPECT_NE(screen->shownView(), View::none) << "the screen goes on whatever the answer";
   }
-  // The in-window route asks as well, once its host is read from the route.
+  // The in-window route learns its host only as it is first built: it asks nothing.
   services->calls.clear();
   services->kvmWakeUpAnswer = true;
   PluginConnectWidget::Params params;
@@ -545,8 +554,55 @@ TEST_F(ConnectScreenTest, AnOnlineUnsharedKvmAsksForWakeUpAndReadsItsMacAddressW
       VNHost::toClassOfMap(std::nullopt, kvmHostMap(u"K2"_s, u"pexakvm"_s, 1, {})), PluginType::desktop, {}, {}};
   auto standalone = std::make_unique<PluginConnectWidget>(std::move(params));
   settle();
-  ASSERT_EQ(services->named(u"kvmMacAddress"_s).size(), 1);
-  EXPECT_EQ(services->named(u"kvmMacAddress"_s).first().payload.value(u"remoteId"_s).toString(), u"K2"_s);
+  EXPECT_TRUE(services->named(u"kvmSupportWakeUp"_s).isEmpty());
+  EXPECT_TRUE(services->named(u"kvmMacAddress"_s).isEmpty());
+}
+
+// The same question as the back end sees it: a session tab of a KVM host asks it, the in-window
+// route of one asks nothing.
+TEST_F(ConnectScreenTest, TheBackEndHearsTheKvmWakeUpQuestionFromASessionTabAndNothingFromTheRoute) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  vn::backend::BackendStandinProcess backend(QString::fromUtf8(VN_BACKEND_STANDIN_PATH), folder.path(),
+                                             QStringList{u"api=https"_s});
+  QFile ca(backend.caPem());
+  ASSERT_TRUE(ca.open(QIODevice::ReadOnly));
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setCaCertificates(QSslCertificate::fromData(ca.readAll()));
+  const auto client = std::make_shared<HttpConnectionClient>(tls);
+  BaseOption option;
+  option.connectionClientFactory = [client] { return client; };
+  VNHttp::share().initBaseOption(std::move(option));
+  VNHttpConfig::setBaseUrl(HostType::stdApi, backend.authority(u"api"_s));
+  const auto asked = [&backend](const QString& remoteId) {
+    for (const QJsonObject& call : backend.calls()) {
+      if (call.value(u"path"_s).toString().startsWith(u"/remotes/"_s + remoteId + u"/kvm-proxy"_s)) return true;
+    }
+    return false;
+  };
+  services->kvmFromBackend = true;
+  services->canAutoLoginAnswer = false;
+
+  auto entry = std::make_shared<AppWindowRemoteModel>();
+  entry->keyCode = u"tab-1"_s;
+  entry->host = SessionHost::toClassOfMap(std::nullopt, kvmHostMap(u"K1"_s, u"pexakvm"_s, 1, {}));
+  entry->pluginType = PluginType::desktop;
+  open(entry);
+  EXPECT_TRUE(vn::test::waitUntil([&] { return asked(u"K1"_s); }, 10000)) << "the session tab did not ask";
+
+  PluginConnectWidget::Params params;
+  params.isStandalone = true;
+  params.routeArguments = PluginConnectWidget::RouteArguments{
+      VNHost::toClassOfMap(std::nullopt, kvmHostMap(u"K2"_s, u"pexakvm"_s, 1, {})), PluginType::desktop, {}, {}};
+  auto standalone = std::make_unique<PluginConnectWidget>(std::move(params));
+  standalone->resize(1000, 640);
+  // As long as the tab's question took and more: a question sent would have arrived by then.
+  vn::test::waitUntil([] { return false; }, 1500);
+  EXPECT_FALSE(asked(u"K2"_s)) << "the route asked the back end for its KVM";
+  EXPECT_NE(standalone->shownView(), View::none);
+  standalone.reset();
+  screen.reset();
+  VNHttpConfig::resetHosts();
 }
 
 TEST_F(ConnectScreenTest, FirstLogIdsNameTheSeamlessDesktopAndTheFlashTransferWindow) {

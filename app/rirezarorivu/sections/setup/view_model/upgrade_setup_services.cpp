@@ -113,7 +113,7 @@ UpgradeSetupServices UpgradeSetupServices::defaults() {
     notInstalled("notes dialog");
     return nullptr;
   };
-  s.showDownloadFailed = [](QWidget*) { notInstalled("failure dialog"); };
+  s.showDownloadFailed = [](QWidget*, UpgradeFailure) { notInstalled("failure dialog"); };
   s.appContext = [] { return Global::appContextOrNull(); };
   return s;
 }

@@ -16,6 +16,11 @@ class DownloadCancelToken;
 class QDialog;
 class QWidget;
 
+// The step of an update that failed, as the user is told it: the transfer (the only one that
+// names the network), an unusable package address, the digest or signature check, the package
+// folder or file on disk, and the local service's installation.
+enum class UpgradeFailure { network, unavailable, verification, disk, install };
+
 // What the update view model asks of other owners. Each default reaches the engine's owner; the
 // dialogs are the update screens' own, installed by them at start-up (installDialogs).
 struct UpgradeSetupServices {
@@ -56,7 +61,7 @@ struct UpgradeSetupServices {
   std::function<QDialog*(QWidget* context, std::function<void()> cancel, std::function<void()> update)> openRemindDialog;
   std::function<QDialog*(QWidget* context)> openProgressDialog;
   std::function<QDialog*(QWidget* context, QStringList appLogs)> openDescriptionDialog;
-  std::function<void(QWidget* context)> showDownloadFailed;
+  std::function<void(QWidget* context, UpgradeFailure failure)> showDownloadFailed;
   // The app's main window, the context when a caller has none.
   std::function<QWidget*()> appContext;
 

@@ -27,6 +27,21 @@ UpgradeSetupViewModel* g_instance = nullptr;
 
 QString boolText(bool value) { return value ? u"true"_s : u"false"_s; }
 
+// The download helper tells its failures apart only in its message: the package's own file and
+// folder, its digest and its address each fail in words of their own; anything else is the
+// transfer.
+UpgradeFailure failedStep(const QString& message) {
+  if (message.contains(u"MD5 verification failed"_s)) return UpgradeFailure::verification;
+  if (message.contains(u"cannot write "_s) || message.contains(u"cannot remove "_s) ||
+      message.contains(u"cannot rename "_s)) {
+    return UpgradeFailure::disk;
+  }
+  if (message.startsWith(u"invalid params"_s) || message.startsWith(u"insecure url"_s)) {
+    return UpgradeFailure::unavailable;
+  }
+  return UpgradeFailure::network;
+}
+
 }  // namespace
 
 // The manager keeps its listeners weakly; the view model is owned by the provider registry.
@@ -246,7 +261,7 @@ QCoro::Task<> UpgradeSetupViewModel::upgradePublishApp(QWidget* context, bool is
       _watchInstall();
     } else {
       VnLogger::error(u"[upgrade_setup_view_model] [upgradePublishApp] the service refused the installation"_s);
-      if (showFailTip) _showDownloadFailedTip(nullptr);
+      if (showFailTip) _showDownloadFailedTip(nullptr, UpgradeFailure::install);
     }
   } else {
     VnLogger::info(u"[upgrade_setup_view_model] [upgradePublishApp] download failed, skip notifying service to install"_s);
@@ -265,7 +280,7 @@ QCoro::Task<bool> UpgradeSetupViewModel::downloadInstallPkg(VNAppVersion version
   if (version.downloadurl.isEmpty() || folder.isEmpty() || !isPlainFileName(fileName)) {
     VnLogger::error(u"[upgrade_setup_view_model] [downloadInstallPkg] failed to download installation package, error: "_s +
                     u"no usable download address or folder"_s);
-    if (showFailTip) _showDownloadFailedTip(guarded);
+    if (showFailTip) _showDownloadFailedTip(guarded, folder.isEmpty() ? UpgradeFailure::disk : UpgradeFailure::unavailable);
     co_return false;
   }
   const QString path = folder + u"/"_s + fileName;
@@ -291,24 +306,35 @@ QCoro::Task<bool> UpgradeSetupViewModel::downloadInstallPkg(VNAppVersion version
   VnLogger::info(u"[upgrade_setup_view_model] [downloadInstallPkg] starting download of installation package from: "_s +
                  version.downloadurl + u", save path: "_s + path);
   QString failure;
+  UpgradeFailure step = UpgradeFailure::network;
+  bool fetchingSignature = false;
   bool cancelled = false;
   try {
     const auto progress = [self](qint64 received, qint64 total) {
       if (self && total > 0) self->setDownlodProgress(static_cast<int>(received * 100 / total));
     };
-    if (version.md5.isEmpty()) throw DownloadException(u"no published MD5"_s);
+    if (version.md5.isEmpty()) {
+      step = UpgradeFailure::verification;
+      throw DownloadException(u"no published MD5"_s);
+    }
     QCoro::Task<> fetching = services.download(version.downloadurl, path, version.md5, progress, token);
     co_await std::move(fetching);
+    fetchingSignature = true;
     QCoro::Task<> fetchingSig = services.download(version.downloadurl + u".sig"_s, path + u".sig"_s, QString(), {}, token);
     co_await std::move(fetchingSig);
+    fetchingSignature = false;
     QCoro::Task<bool> signing = services.checkSign(path);
     const bool signedOk = co_await std::move(signing);
     if (!signedOk) {
+      step = UpgradeFailure::verification;
       throw DownloadException(u"signature verification failed"_s);
     }
   } catch (const DownloadException& error) {
     cancelled = DownloadHelper::isCancellation(error);
     failure = error.toString();
+    if (step == UpgradeFailure::network) step = failedStep(error.message());
+    // A server that answers that it has no signature for the package: the signature failed.
+    if (fetchingSignature && error.message().contains(u"status 4"_s)) step = UpgradeFailure::verification;
   } catch (const std::exception& error) {
     failure = QString::fromUtf8(error.what());
   }
@@ -316,13 +342,15 @@ QCoro::Task<bool> UpgradeSetupViewModel::downloadInstallPkg(VNAppVersion version
   if (_downloadCancelToken == token) _downloadCancelToken.reset();
   if (failure.isEmpty()) {
     VnLogger::info(u"[upgrade_setup_view_model] [downloadInstallPkg] installation package download completed successfully"_s);
+    // The package is whole and verified: the bar says so while the service installs it.
+    setDownlodProgress(100);
     co_return true;
   }
   VnLogger::error(u"[upgrade_setup_view_model] [downloadInstallPkg] failed to download installation package, error: "_s + failure);
   // A package whose digest or signature did not pass is not left for a later run to find.
   QFile::remove(path);
   QFile::remove(path + u".sig"_s);
-  if (!cancelled && showFailTip) _showDownloadFailedTip(guarded);
+  if (!cancelled && showFailTip) _showDownloadFailedTip(guarded, step);
   co_return false;
 }
 
@@ -344,17 +372,17 @@ void UpgradeSetupViewModel::_watchInstall() {
     if (!self || self->_installWatch != watch || !self->_progressDialog.isShowing()) return;
     VnLogger::error(u"[upgrade_setup_view_model] [upgradePublishApp] the service did not install the package within "_s +
                     QString::number(timeoutMs / 1000) + u" s"_s);
-    self->_showDownloadFailedTip(nullptr);
+    self->_showDownloadFailedTip(nullptr, UpgradeFailure::install);
   });
 }
 
-void UpgradeSetupViewModel::_showDownloadFailedTip(QWidget* context) {
+void UpgradeSetupViewModel::_showDownloadFailedTip(QWidget* context, UpgradeFailure failure) {
   UpgradeSetupServices& services = UpgradeSetupServices::get();
   QWidget* target = services.appContext ? services.appContext() : nullptr;
   if (target == nullptr) target = context;
   if (_progressDialog.isShowing()) _progressDialog.close();
   if (target == nullptr) return;
-  services.showDownloadFailed(target);
+  services.showDownloadFailed(target, failure);
 }
 
 void UpgradeSetupViewModel::reset() {

@@ -12,6 +12,8 @@
 
 #include "config_text_conversions.h"
 
+enum class UpgradeFailure;
+
 class DownloadCancelToken;
 class QDialog;
 class UpgradeSetupViewModel;
@@ -114,7 +116,7 @@ class UpgradeSetupViewModel final : public QObject {
   QCoro::Task<> _onCheckUpgrade(QPointer<QWidget> context, bool forceCheck, bool autoUpgradeCheck,
                                 std::function<void(bool)> lastVersionCallback);
   QCoro::Task<bool> _checkShowTipsAfterUpgradeApp(QPointer<QWidget> context, bool isAutoUpdate);
-  void _showDownloadFailedTip(QWidget* context);
+  void _showDownloadFailedTip(QWidget* context, UpgradeFailure failure);
   void _watchInstall();
   void _refreshEntryLock();
   void _upgradeInfoModify(bool hasNewVersion);

@@ -124,6 +124,77 @@ TEST_F(ResolutionTest, FirstUseAsksThenContinueFollowsTheLocalMonitorWithThePriv
   EXPECT_EQ(vm->propertyData.privacyModeEnum, PrivacyModeEnum::working);
 }
 
+// The size the host reports once a chosen setting had time to apply is told; a host that kept its
+// size is told so, and the menu shows the size it kept.
+TEST_F(ResolutionTest, TheSizeTheHostReportsAfterASwitchIsToldAndAKeptSizeIsShown) {
+  auto vm = hostVm(u"RES3"_s);
+  answer(u"control_desktop_get_current_displaysetting"_s, QJsonArray{QJsonArray{1280, 720, 32, 0}});
+  clearRecords();
+  awaitTask(vm->switchResolution(setting(1280, 720)));
+  EXPECT_EQ(vmServices->toasts, QStringList{u"Switching resolution"_s});
+  clock->advance(3000);
+  EXPECT_EQ(vmServices->toasts, (QStringList{u"Switching resolution"_s, u"The remote screen now runs at 1280 × 720"_s}));
+
+  // Accepted, yet the host still runs at its old size.
+  answer(u"control_desktop_get_current_displaysetting"_s, QJsonArray{QJsonArray{1280, 720, 32, 0}});
+  clearRecords();
+  awaitTask(vm->switchResolution(setting(1920, 1080)));
+  EXPECT_EQ(vm->propertyData.currentDisplaySetting, setting(1920, 1080));
+  clock->advance(3000);
+  EXPECT_EQ(vmServices->toasts,
+            (QStringList{u"Switching resolution"_s, u"The remote computer kept its resolution at 1280 × 720"_s}));
+  EXPECT_EQ(vm->propertyData.currentDisplaySetting.width, 1280);
+  EXPECT_EQ(vm->propertyData.currentDisplaySettingType.height, 720);
+  EXPECT_GE(vmServices->menuBuilds, 1);
+
+  // A newer choice makes the older read-back moot: one answer, the newer one's.
+  answer(u"control_desktop_get_current_displaysetting"_s, QJsonArray{QJsonArray{1920, 1080, 32, 0}});
+  clearRecords();
+  awaitTask(vm->switchResolution(setting(1280, 720)));
+  clock->advance(1000);
+  awaitTask(vm->switchResolution(setting(1920, 1080)));
+  clock->advance(3000);
+  EXPECT_EQ(vmServices->toasts, (QStringList{u"Switching resolution"_s, u"Switching resolution"_s,
+                                             u"The remote screen now runs at 1920 × 1080"_s}));
+}
+
+// "Continue" sends the follow-display request; a core that sends no status event still gets its
+// status read, and the user hears the answer instead of nothing.
+TEST_F(ResolutionTest, AFollowDisplayRequestWithoutAStatusEventIsAnsweredFromTheStatus) {
+  auto vm = hostVm(u"FOL6"_s);
+  vmServices->metrics = QVariantMap{{u"deviceWidth"_s, 2560}, {u"deviceHeight"_s, 1440}};
+  operations->confirmAnswer = true;
+  // The stand-in's status: supported, not on, no answer ("ok" 0), and no status event.
+  clearRecords();
+  awaitTask(vm->switchResolutionWithControl(true));
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return vm->propertyData.currentDisplayWithControl; }));
+  ASSERT_EQ(operations->confirmations.size(), 1);
+  clock->advance(9999);
+  EXPECT_FALSE(vmServices->toasts.contains(u"Failed to switch local resolution"_s));
+  clock->advance(1);
+  EXPECT_TRUE(vmServices->toasts.contains(u"Failed to switch local resolution"_s)) << vmServices->toasts.join(u" | "_s).toStdString();
+  EXPECT_FALSE(vm->propertyData.currentDisplayWithControl);
+
+  // A host that did switch (both reads of its status, the privacy screen's and the wait's, say
+  // so): the success, and nothing twice.
+  const QString on = text({{u"support"_s, true}, {u"can_change"_s, true}, {u"ok"_s, 1}, {u"on"_s, true}});
+  answer(u"control_desktop_get_followdisplay_status"_s, QJsonArray{on, on});
+  clearRecords();
+  awaitTask(vm->switchResolutionWithControl(true));
+  clock->advance(10000);
+  clock->advance(2000);
+  EXPECT_EQ(vmServices->toasts.count(u"Local resolution switched successfully"_s), 1) << vmServices->toasts.join(u" | "_s).toStdString();
+  EXPECT_EQ(calls(u"control_desktop_get_followdisplay_status"_s).size(), 2);
+  EXPECT_TRUE(vm->propertyData.currentDisplayWithControl);
+
+  // Switched off within the wait: no answer of the request that was dropped.
+  clearRecords();
+  awaitTask(vm->switchResolutionWithControl(true));
+  awaitTask(vm->switchResolutionWithControl(false));
+  clock->advance(10000);
+  EXPECT_FALSE(vmServices->toasts.contains(u"Failed to switch local resolution"_s));
+}
+
 TEST_F(ResolutionTest, AForeignPartnerIdSessionMayNotFollowTheLocalDisplay) {
   auto host = makeHost(u"FOL2"_s);
   host->fcStateInfo = HostStateInfo::fromRecentFastCodeJson(u"123456789"_s, QCborMap{});

@@ -286,7 +286,7 @@ QCoro::Task<> AboutPage::startUpgrade() {
     buildUpgradeView();
     const W8UpgradeInfo info = _upgradeMgr->info();
     if (info.downloadurl.isEmpty()) throw std::runtime_error("Download URL is not available");
-    auto download = upgradeServices().downloadFirmware(info.downloadurl, info.md5);
+    auto download = upgradeServices().downloadFirmware(info.downloadurl, info.md5, info.versionno);
     const QString path = co_await std::move(download);
     if (alive.expired()) co_return;
     if (path.isEmpty()) {

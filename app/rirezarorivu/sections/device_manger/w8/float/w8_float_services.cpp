@@ -114,9 +114,9 @@ std::shared_ptr<W8FloatServices>& installed() {
 
 std::unique_ptr<W8UpgradeMgr> W8FloatServices::makeUpgradeMgr() { return std::make_unique<W8UpgradeMgr>(); }
 
-QCoro::Task<QString> W8FloatServices::downloadFirmware(QString url, QString md5) {
+QCoro::Task<QString> W8FloatServices::downloadFirmware(QString url, QString md5, QString version) {
   W8DownloadVM download;
-  auto fetch = download.downloadFile(std::move(url), std::move(md5));
+  auto fetch = download.downloadFile(std::move(url), std::move(md5), std::move(version));
   const QString path = co_await std::move(fetch);
   co_return path;
 }

@@ -38,10 +38,10 @@ class W8FloatServices {
   virtual void removeHandler(QString method) = 0;
   // The usage event of page "W0.8".
   virtual void track(QString action, QString value) = 0;
-  // The box's firmware release record on the back end, and the firmware file's download (its
-  // path, empty on failure); tests replace them.
+  // The box's firmware release record on the back end, and the firmware file's download of the
+  // offered `version` (its path, empty on failure); tests replace them.
   virtual std::unique_ptr<W8UpgradeMgr> makeUpgradeMgr();
-  virtual QCoro::Task<QString> downloadFirmware(QString url, QString md5);
+  virtual QCoro::Task<QString> downloadFirmware(QString url, QString md5, QString version);
 
   static W8FloatServices& instance();
   // nullptr puts the product's back.

@@ -5,6 +5,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@
 #include <QtNetwork/QNetworkReply>
 #include <qcoro/qcoronetworkreply.h>
 #include <chrono>
+#include <optional>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::awaitTask;
@@ -31,7 +34,20 @@ using vn::test::awaitTask;
 namespace {
 
 const QByteArray kFirmware(":020000040800F2\r\n:04000000A0B0C0D0F0\r\n:00000001FF\r\n");
-const QByteArray kPublisherSignature("the publisher's signature of the firmware");
+const QString kOffered = u"1.1.0"_s;
+
+// Stands in for the publisher's key: its "signature" of a statement names the statement's digest.
+QByteArray publisherSignature(const QByteArray& statement) {
+  return "publisher:" + QCryptographicHash::hash(statement, QCryptographicHash::Sha256).toHex();
+}
+
+// The publisher's statement of a package: its kind, the box model, the version and the file's digest.
+QByteArray statementOf(const QByteArray& content, const QString& kind = u"firmware"_s,
+                       const QString& model = u"VN_KVM_W0D8"_s, const QString& version = kOffered) {
+  const QJsonObject fields{{u"kind"_s, kind}, {u"model"_s, model}, {u"version"_s, version},
+                           {u"sha256"_s, QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex())}};
+  return QJsonDocument(fields).toJson(QJsonDocument::Compact);
+}
 
 class W8DownloadVMTest : public vn::test::StandinHttpTest {
  protected:
@@ -39,38 +55,44 @@ class W8DownloadVMTest : public vn::test::StandinHttpTest {
     StandinHttpTest::SetUp();
     ASSERT_TRUE(dir.isValid());
     folder = dir.filePath(u"app/w8_upgrade"_s);
-    publish(kFirmware, kPublisherSignature);
+    publish(kFirmware, statementOf(kFirmware));
   }
-  // The release's file and the ".sig" served beside it (none when empty).
-  void publish(const QByteArray& content, const QByteArray& signature) {
+  // The release's file, the statement served beside it (none when empty) and the statement's
+  // signature (by default the publisher's).
+  void publish(const QByteArray& content, const QByteArray& statement, std::optional<QByteArray> signature = {}) {
     QJsonObject command{{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_KVM_W0D8"_s}, {u"content"_s, QString::fromLatin1(content)}};
-    if (!signature.isEmpty()) command.insert(u"signature"_s, QString::fromLatin1(signature.toBase64()));
+    if (!statement.isEmpty()) {
+      command.insert(u"statement"_s, QString::fromUtf8(statement));
+      command.insert(u"statementSignature"_s,
+                     QString::fromLatin1(signature.value_or(publisherSignature(statement)).toBase64()));
+    }
     const QJsonObject answer = standin().command(command);
     ASSERT_TRUE(answer.value(u"ok"_s).toBool()) << QJsonDocument(answer).toJson().toStdString();
   }
-  // Stands in for the installation's key: only the publisher's signature of the firmware passes,
-  // read from beside the file as the shell helper reads it.
+  // Stands in for the installation's key, read from beside the file as the shell helper reads it.
   W8DownloadVM::SignCheck signCheck() {
     return [this](QString path) -> QCoro::Task<bool> {
       checked << path;
       QFile file(path);
       QFile signature(path + u".sig"_s);
       const bool valid = file.open(QIODevice::ReadOnly) && signature.open(QIODevice::ReadOnly) &&
-                         file.readAll() == kFirmware && signature.readAll() == kPublisherSignature;
+                         signature.readAll() == publisherSignature(file.readAll());
       co_return valid;
     };
   }
   QString url(const QString& path = u"/downloads/softwares/VN_KVM_W0D8"_s) const {
     return u"https://"_s + standin().authority(u"api"_s) + path;
   }
-  QString download(const QString& md5 = {}, int timeoutMs = W8DownloadVM::kTimeoutMs, QString source = {}) {
+  QString download(const QString& md5 = {}, int timeoutMs = W8DownloadVM::kTimeoutMs, QString source = {},
+                   const QString& version = kOffered) {
     W8DownloadVM vm(folder, trustingClient(), timeoutMs, signCheck());
-    return awaitTask(vm.downloadFile(source.isEmpty() ? url() : source, md5));
+    return awaitTask(vm.downloadFile(source.isEmpty() ? url() : source, md5, version));
   }
   static QString md5Of(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
   }
   QString target() const { return QDir(folder).filePath(u"w8_upgrade_temp.hex"_s); }
+  QString statementPath() const { return target() + u".statement"_s; }
 
   QTemporaryDir dir;
   QString folder;
@@ -114,35 +136,74 @@ TEST_F(W8DownloadVMTest, EveryFailureGivesNoPathAndAMismatchKeepsNoFile) {
   EXPECT_FALSE(QFileInfo::exists(target()));
 }
 
-// The box flashes what it is handed: a file without the publisher's signature, or with one that
-// does not pass, is given out to nobody and does not stay, whatever digest the release names.
-TEST_F(W8DownloadVMTest, OnlyAFileTheSignatureBesideItPassesIsGivenOut) {
+// The box flashes what it is handed: a file without the publisher's signed statement that it is
+// the offered firmware of this box, or with one that does not pass or names another package, is
+// given out to nobody and does not stay, whatever digest the release names.
+TEST_F(W8DownloadVMTest, OnlyTheOfferedFirmwareOfThisBoxTheSignedStatementNamesIsGivenOut) {
+  const QByteArray agent("the agent's package, signed by the same publisher");
   struct Case {
     const char* what;
     QByteArray content;
-    QByteArray signature;
+    QByteArray statement;
+    std::optional<QByteArray> signature;
     QString md5;
     bool checked;
   };
   const QList<Case> cases{
-      {"unsigned", kFirmware, {}, {}, false},
-      {"unsigned with its digest", kFirmware, {}, md5Of(kFirmware), false},
-      {"another signature", kFirmware, "a signature of something else", {}, true},
-      {"another file under the signature", "other firmware", kPublisherSignature, md5Of("other firmware"), true},
+      {"unsigned", kFirmware, {}, {}, {}, false},
+      {"unsigned with its digest", kFirmware, {}, {}, md5Of(kFirmware), false},
+      {"a statement under another signature", kFirmware, statementOf(kFirmware), QByteArray("forged"), {}, true},
+      {"another file under the statement", "other firmware", statementOf(kFirmware), {}, md5Of("other firmware"), true},
+      {"a signed package of another kind", agent, statementOf(agent, u"agent"_s), {}, md5Of(agent), true},
+      {"signed firmware of another box", kFirmware, statementOf(kFirmware, u"firmware"_s, u"VN_KVM_OTHER"_s), {}, {}, true},
+      {"an older signed firmware", kFirmware, statementOf(kFirmware, u"firmware"_s, u"VN_KVM_W0D8"_s, u"1.0.1"_s), {},
+       md5Of(kFirmware), true},
+      {"a statement that is no object", kFirmware, "[\"firmware\"]", {}, {}, true},
   };
   for (const Case& c : cases) {
-    publish(c.content, c.signature);
+    publish(c.content, c.statement, c.signature);
     checked.clear();
     EXPECT_EQ(download(c.md5), QString()) << c.what;
     EXPECT_EQ(checked.size(), c.checked ? 1 : 0) << c.what;
     EXPECT_FALSE(QFileInfo::exists(target())) << c.what;
-    EXPECT_FALSE(QFileInfo::exists(target() + u".sig"_s)) << c.what;
+    EXPECT_FALSE(QFileInfo::exists(statementPath())) << c.what;
+    EXPECT_FALSE(QFileInfo::exists(statementPath() + u".sig"_s)) << c.what;
   }
-  publish(kFirmware, kPublisherSignature);
+  // The release's own firmware, but the about page offers another version.
+  publish(kFirmware, statementOf(kFirmware));
+  EXPECT_EQ(download({}, W8DownloadVM::kTimeoutMs, {}, u"1.2.0"_s), QString());
+  EXPECT_EQ(download({}, W8DownloadVM::kTimeoutMs, {}, QString()), QString());
   checked.clear();
   EXPECT_EQ(download(md5Of(kFirmware)), target());
-  EXPECT_EQ(checked, QStringList{target()});
-  EXPECT_FALSE(QFileInfo::exists(target() + u".sig"_s)) << "the signature is not kept beside the firmware";
+  EXPECT_EQ(checked, QStringList{statementPath()});
+  EXPECT_FALSE(QFileInfo::exists(statementPath())) << "the statement is not kept beside the firmware";
+  EXPECT_FALSE(QFileInfo::exists(statementPath() + u".sig"_s));
+}
+
+TEST(W8DownloadStatement, EachMismatchIsNamed) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(u"fw.hex"_s);
+  const QString statement = dir.filePath(u"fw.hex.statement"_s);
+  auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+  };
+  write(file, kFirmware);
+  const QList<std::pair<QByteArray, QString>> cases{
+      {statementOf(kFirmware), QString()},
+      {statementOf(kFirmware, u"agent"_s), u"the signed package is no firmware but \"agent\""_s},
+      {statementOf(kFirmware, u"firmware"_s, u"VN_KVM_OTHER"_s), u"the firmware is for another box: \"VN_KVM_OTHER\""_s},
+      {statementOf(kFirmware, u"firmware"_s, u"VN_KVM_W0D8"_s, u"1.0.1"_s),
+       u"the signed version \"1.0.1\" is not the offered \"1.1.0\""_s},
+      {statementOf("other"), u"the signed statement names another file"_s},
+      {"not json", u"the signed statement is no JSON object"_s},
+      {QByteArray(70 * 1024, ' '), u"the signed statement cannot be read"_s},
+  };
+  for (const auto& [bytes, expected] : cases) {
+    write(statement, bytes);
+    EXPECT_EQ(W8DownloadVM::statementMismatch(statement, file, kOffered), expected) << bytes.left(80).toStdString();
+  }
 }
 
 TEST_F(W8DownloadVMTest, AFolderThatIsALinkOrAFileIsRefused) {

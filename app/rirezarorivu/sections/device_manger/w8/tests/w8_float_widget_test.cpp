@@ -234,8 +234,8 @@ class FakeFloatWindows final : public W8FloatServices {
       co_return response;
     });
   }
-  QCoro::Task<QString> downloadFirmware(QString url, QString md5) override {
-    downloads << url + u" "_s + md5;
+  QCoro::Task<QString> downloadFirmware(QString url, QString md5, QString version) override {
+    downloads << url + u" "_s + md5 + u" "_s + version;
     if (onDownload) onDownload();
     const QString path = downloaded;
     co_return path;
@@ -814,8 +814,8 @@ TEST_F(W8UpgradeTest, AnOfferedReleaseIsDownloadedHandedToTheBoxAndFollowedToIts
   EXPECT_EQ(now->text(), u"Upgrade now"_s);
   EXPECT_EQ(now->size(), QSize(120, 32));
   now->click();
-  // The release's digest goes with the download, and the box gets the downloaded file.
-  EXPECT_EQ(windows->downloads, QStringList{u"https://api.test/fw.hex 0123456789abcdef0123456789abcdef"_s});
+  // The release's digest and version go with the download, and the box gets the downloaded file.
+  EXPECT_EQ(windows->downloads, QStringList{u"https://api.test/fw.hex 0123456789abcdef0123456789abcdef 1.1.0"_s});
   EXPECT_TRUE(box->calls.contains(u"reqUpgradeFirmware /private/w8_upgrade/w8_upgrade_temp.hex"_s));
   EXPECT_TRUE(W8DesktopVM::share().upgrading);
   seen << page.progress();

@@ -48,6 +48,13 @@ CellText::CellText(QString text, QWidget* parent) : QLabel(parent), _full(std::m
   refit();
 }
 
+void CellText::setFullText(QString text) {
+  if (text == _full) return;
+  _full = std::move(text);
+  updateGeometry();
+  refit();
+}
+
 QSize CellText::sizeHint() const { return {fontMetrics().horizontalAdvance(_full) + 1, 24}; }
 QSize CellText::minimumSizeHint() const { return {0, 24}; }
 
@@ -105,6 +112,8 @@ HostCell::HostCell(DeviceListStyleWidget& table, DeviceColumnType column, std::s
 }
 
 HostCell::~HostCell() = default;
+
+void HostCell::refreshText() { _text->setFullText(DeviceItemUtils::getDeviceDetailItemText(_column, _host)); }
 
 QColor HostCell::background() const {
   const PexaThemeExtension& colors = vn::kit::theme(this);
@@ -257,6 +266,7 @@ void ColumnView::refreshFlags() {
       next.menuOpen = menu;
       operation->setOptions(std::move(next));
     } else {
+      if (auto* cell = qobject_cast<HostCell*>(it.value())) cell->refreshText();
       it.value()->update();
     }
   }

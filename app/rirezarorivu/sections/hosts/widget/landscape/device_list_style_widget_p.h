@@ -26,6 +26,7 @@ class CellText final : public QLabel {
  public:
   CellText(QString text, QWidget* parent);
   const QString& fullText() const { return _full; }
+  void setFullText(QString text);
   bool isElided() const { return _elided; }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -57,6 +58,8 @@ class HostCell final : public QWidget {
   QColor glyphColor() const;
   CellText* text() const { return _text; }
   void refreshFlags();
+  // Shows the host's value anew: the same host can have had its name or remark changed.
+  void refreshText();
 
  protected:
   void enterEvent(QEnterEvent* event) override;

@@ -718,6 +718,11 @@ void DeviceWidget::rebuildPanel() {
   _shownDrawer = drawer;
   _shownPanelHost = host;
   if (_panelChild) {
+    // The feature panel of the host chosen before goes after the next one has taken the list's
+    // selection: it must not take that selection with it.
+    if (_pluginsPanel && _pluginsPanel == _panelChild && drawer == DrawerNames::hostPlugs) {
+      _pluginsPanel->handOverToNextPanel();
+    }
     _panelChild->hide();
     _panelChild->deleteLater();
     _panelChild = nullptr;

@@ -252,8 +252,9 @@ PluginsWidget::~PluginsWidget() {
   VNHostMgr::share().removeListener(_listener);
   closeHostDetail(true);
   if (_flashHostSubscription) _flashHostSubscription->cancel();
-  if (HostManagerVm* hosts = vm(); hosts && hosts->drawerNames() == DrawerNames::hostPlugs) {
-    // The panel's side drawer goes with it; nobody is told, the page is being rebuilt anyway.
+  if (HostManagerVm* hosts = vm(); !_handedOver && hosts && hosts->drawerNames() == DrawerNames::hostPlugs) {
+    // The panel's side drawer goes with it; nobody is told, the page is being rebuilt anyway. A
+    // panel replaced by the next host's leaves that host chosen.
     hosts->setSelectedHostOnlyRead();
     hosts->setDrawerNamesOnlyRead(std::nullopt);
   }

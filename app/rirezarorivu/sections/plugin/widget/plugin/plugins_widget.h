@@ -73,6 +73,10 @@ class PluginsWidget final : public QWidget {
   explicit PluginsWidget(Options options, QWidget* parent = nullptr);
   ~PluginsWidget() override;
 
+  // Another panel of the host list takes this one's place: its going then leaves the list's
+  // selection and open side panel to the new one.
+  void handOverToNextPanel() { _handedOver = true; }
+
   // Loads the details of the panel's host and rebuilds when they arrive.
   QCoro::Task<> loadHostDetail();
   void hostMgrHostDetailDidChanged(const std::shared_ptr<VNHost>& host);
@@ -128,6 +132,7 @@ class PluginsWidget final : public QWidget {
   double _appValue = 0;
   bool _isLayoutReady = false;
   bool _isClickLocked = false;
+  bool _handedOver = false;
   std::unique_ptr<vn::toolkit::Timer> _clickLockTimer;
   bool _rebuildQueued = false;
   int _currentPageIndex = -1;

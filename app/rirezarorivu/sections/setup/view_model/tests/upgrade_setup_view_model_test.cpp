@@ -6,6 +6,8 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QWidget>
 
+#include <optional>
+
 #include "await_task.h"
 #include "download_cancel_token.h"
 #include "download_helper.h"
@@ -112,7 +114,10 @@ class UpgradeSetupViewModelTest : public vn::test::StandinHttpTest {
       shownNotes.append(notes);
       return openDialog(context);
     };
-    s.showDownloadFailed = [this](QWidget*) { ++failures; };
+    s.showDownloadFailed = [this](QWidget*, UpgradeFailure step) {
+      ++failures;
+      failedSteps.append(step);
+    };
     s.appContext = [this] { return &window; };
     UpgradeSetupServices::set(std::move(s));
     vm = std::make_unique<UpgradeSetupViewModel>();
@@ -170,6 +175,7 @@ class UpgradeSetupViewModelTest : public vn::test::StandinHttpTest {
   QPointer<QDialog> progress;
   QList<QStringList> shownNotes;
   int failures = 0;
+  QList<UpgradeFailure> failedSteps;
   qint64 nowMs = localMs(u"2024-03-05 23:59:00"_s);
 };
 
@@ -272,6 +278,8 @@ TEST_F(UpgradeSetupViewModelTest, AnInstallationThatDoesNotGoThroughEndsInTheFai
       EXPECT_EQ(failures, 0);
     }
     ASSERT_TRUE(vn::test::waitUntil([&] { return failures == 1; }, 5000));
+    EXPECT_EQ(failedSteps.last(), UpgradeFailure::install) << "a package on disk is no failed download";
+    EXPECT_EQ(vm->downlodProgress(), 100);
     EXPECT_TRUE(vn::test::waitUntil([&] { return progress.isNull(); }, 2000)) << "the progress dialog stays";
     EXPECT_FALSE(vm->isEntryLocked());
   }
@@ -283,13 +291,15 @@ TEST_F(UpgradeSetupViewModelTest, AnUnverifiedPackageIsNeverHandedToTheService) 
   struct Row {
     const char* name;
     QJsonObject extra;
+    UpgradeFailure told;
   };
   const QString base = u"https://"_s + standin().authority(u"api"_s) + u"/downloads/softwares/"_s;
-  for (const Row& row : {Row{"md5 mismatch", {{u"md5"_s, md5Of("other")}}},
-                         Row{"no signature", {{u"signature"_s, u""_s}}},
-                         Row{"bad signature", {{u"signature"_s, QString::fromLatin1(QByteArray("forged").toBase64())}}},
-                         Row{"empty url", {{u"downloadurl"_s, u"-"_s}}},
-                         Row{"dot-dot url", {{u"downloadurl"_s, QString(base + u".."_s)}}}}) {
+  for (const Row& row : {Row{"md5 mismatch", {{u"md5"_s, md5Of("other")}}, UpgradeFailure::verification},
+                         Row{"no signature", {{u"signature"_s, u""_s}}, UpgradeFailure::verification},
+                         Row{"bad signature", {{u"signature"_s, QString::fromLatin1(QByteArray("forged").toBase64())}},
+                             UpgradeFailure::verification},
+                         Row{"empty url", {{u"downloadurl"_s, u"-"_s}}, UpgradeFailure::unavailable},
+                         Row{"dot-dot url", {{u"downloadurl"_s, QString(base + u".."_s)}}, UpgradeFailure::unavailable}}) {
     SCOPED_TRACE(row.name);
     QDir(folder.path()).removeRecursively();
     QDir().mkpath(folder.path());
@@ -308,10 +318,41 @@ TEST_F(UpgradeSetupViewModelTest, AnUnverifiedPackageIsNeverHandedToTheService) 
     if (remindCancel) remindCancel();
     EXPECT_FALSE(update());
     EXPECT_EQ(failures, 1);
+    if (!failedSteps.isEmpty()) {
+      EXPECT_EQ(failedSteps.last(), row.told) << "the failure names another step";
+    }
     EXPECT_FALSE(vm->isUpgrading());
     EXPECT_FALSE(QFile::exists(folder.filePath(u"VORNIC_X_WINDOWS"_s))) << "nothing unverified stays";
   }
   EXPECT_EQ(log.matching(u"[upgrade_setup_view_model] [upgradePublishApp] download failed, skip notifying service to install"_s).size(), 5);
+}
+
+// A package the disk does not take, or no folder to put it in, is told as the disk, not the
+// network; the transfer that fails is the one told as the network.
+TEST_F(UpgradeSetupViewModelTest, EachFailedStepIsToldAsItselfAndOnlyTheTransferAsTheNetwork) {
+  publish();
+  ASSERT_TRUE(check());
+  QCoreApplication::processEvents();
+  if (remindCancel) remindCancel();
+  const auto failedAs = [this]() -> std::optional<UpgradeFailure> {
+    failures = 0;
+    failedSteps.clear();
+    EXPECT_FALSE(update());
+    if (failedSteps.size() != 1) return std::nullopt;
+    return failedSteps.first();
+  };
+  // Where the download would be written lies a folder: nothing can be written there.
+  ASSERT_TRUE(QDir().mkpath(folder.filePath(u"VORNIC_X_WINDOWS.downloading"_s)));
+  EXPECT_EQ(failedAs(), UpgradeFailure::disk);
+  QDir(folder.filePath(u"VORNIC_X_WINDOWS.downloading"_s)).removeRecursively();
+
+  UpgradeSetupServices::get().packageFolder = [] { return QString(); };
+  EXPECT_EQ(failedAs(), UpgradeFailure::disk) << "no folder of the user's own for the package";
+  UpgradeSetupServices::get().packageFolder = [this] { return folder.path(); };
+
+  standin().script({{u"path"_s, u"/downloads/softwares/VORNIC_X_WINDOWS"_s}, {u"status"_s, 503}, {u"body"_s, u"busy"_s}});
+  EXPECT_EQ(failedAs(), UpgradeFailure::network);
+  EXPECT_TRUE(installed.isEmpty());
 }
 
 TEST_F(UpgradeSetupViewModelTest, ClosingTheProgressDialogCancelsWithoutAFailure) {

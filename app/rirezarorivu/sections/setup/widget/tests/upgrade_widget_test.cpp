@@ -334,14 +334,40 @@ TEST_F(UpgradeWidgetTest, ThePageShowsLatestThenTheVersionWithItsNotesAndTheDial
   photographOver(notes, u"notes"_s);
   notes->reject();
 
-  UpgradeSetupServices::get().showDownloadFailed(&window);
+  UpgradeSetupServices::get().showDownloadFailed(&window, UpgradeFailure::network);
   QDialog* failed = openNamed(u"upgradeDownloadFailedDialog"_s);
   ASSERT_NE(failed, nullptr);
   const PexaAlertDialog::Options& failure = failed->findChild<PexaAlertDialog*>()->options();
+  EXPECT_EQ(failure.title, u"Download failed"_s);
   EXPECT_EQ(failure.content, u"Failed to download installer. Please check your network and try again."_s);
   EXPECT_FALSE(failure.showCloseButton);
   EXPECT_FALSE(failure.showCancelBtn);
   photographOver(failed, u"downloadFailed"_s);
+  failed->reject();
+
+  // Every other step names itself, and none of them the network.
+  const struct {
+    UpgradeFailure step;
+    QString content;
+  } steps[] = {
+      {UpgradeFailure::install, u"The installer was downloaded, but the installation did not complete. Please try again later."_s},
+      {UpgradeFailure::verification,
+       u"The downloaded installer failed its integrity or signature check and was removed. Please try again."_s},
+      {UpgradeFailure::disk, u"The installer could not be saved. Please check the free space of the disk and try again."_s},
+      {UpgradeFailure::unavailable, u"The update package is not available right now. Please try again later."_s},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.content.toStdString());
+    UpgradeSetupServices::get().showDownloadFailed(&window, step.step);
+    QDialog* told = openNamed(u"upgradeDownloadFailedDialog"_s);
+    ASSERT_NE(told, nullptr);
+    const PexaAlertDialog::Options& shown = told->findChild<PexaAlertDialog*>()->options();
+    EXPECT_EQ(shown.title, u"Update failed"_s);
+    EXPECT_EQ(shown.content, step.content);
+    EXPECT_FALSE(shown.content->contains(u"network"_s));
+    if (step.step == UpgradeFailure::install) photographOver(told, u"installFailed"_s);
+    told->reject();
+  }
 }
 
 TEST_F(UpgradeWidgetTest, ClosingTheProgressAfterAVersionClosureUpdateEndsTheApp) {

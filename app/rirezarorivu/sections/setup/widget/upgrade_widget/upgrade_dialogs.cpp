@@ -297,15 +297,23 @@ void installUpgradeDialogs() {
     dialog->open();
     return dialog;
   };
-  services.showDownloadFailed = [](QWidget* context) {
+  services.showDownloadFailed = [](QWidget* context, UpgradeFailure failure) {
     auto* dialog = new UpgradeDialogFrame(context);
     dialog->setObjectName(u"upgradeDownloadFailedDialog"_s);
     const AppLocalizations& texts = getLocalizations(context);
     PexaAlertDialog::Options options;
     options.context = context;
-    options.title = texts.upgradeDownloadFailedTitle();
+    // Only a failed transfer is a download that failed; every other step names itself.
+    const bool transfer = failure == UpgradeFailure::network;
+    options.title = transfer ? texts.upgradeDownloadFailedTitle() : texts.upgradeFailedTitle();
     dialog->setWindowTitle(*options.title);
-    options.content = texts.upgradeDownloadFailed();
+    switch (failure) {
+      case UpgradeFailure::network: options.content = texts.upgradeDownloadFailed(); break;
+      case UpgradeFailure::unavailable: options.content = texts.upgradePackageUnavailable(); break;
+      case UpgradeFailure::verification: options.content = texts.upgradeVerifyFailed(); break;
+      case UpgradeFailure::disk: options.content = texts.upgradeDiskFailed(); break;
+      case UpgradeFailure::install: options.content = texts.upgradeInstallFailed(); break;
+    }
     options.isRouterMode = false;
     options.showCloseButton = false;
     options.showCancelBtn = false;

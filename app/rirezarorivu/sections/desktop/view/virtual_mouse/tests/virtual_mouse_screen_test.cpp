@@ -30,7 +30,7 @@ namespace {
 
 using Shot = vn::test::SceneShot;
 
-bool isSessionPicture(QRgb p) { return nearColor(p, 0xFF306030, 6) || nearColor(p, 0xFF603030, 6); }
+bool isMouseSessionPicture(QRgb p) { return nearColor(p, 0xFF306030, 6) || nearColor(p, 0xFF603030, 6); }
 bool isIconBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 90 && qGreen(p) < 150; }
 bool isPart(QRgb p) {
   const int low = std::min({qRed(p), qGreen(p), qBlue(p)});
@@ -61,8 +61,8 @@ class VirtualMouseScreenTest : public ::testing::Test {
     const QRect knob(c.x() - 6, c.y() - r - 6, 13, 13);
     EXPECT_GT(countPixels(shot.picture, isMouseWhite, knob), 100) << "the knob at the top";
     // The wheel's centre and the rest of the session show the picture through the layer.
-    EXPECT_GT(countPixels(shot.picture, isSessionPicture, QRect(c - QPoint(5, 5), QSize(11, 11))), 100);
-    EXPECT_GT(countPixels(shot.picture, isSessionPicture, QRect(0, 0, 200, 200)), 39000);
+    EXPECT_GT(countPixels(shot.picture, isMouseSessionPicture, QRect(c - QPoint(5, 5), QSize(11, 11))), 100);
+    EXPECT_GT(countPixels(shot.picture, isMouseSessionPicture, QRect(0, 0, 200, 200)), 39000);
     EXPECT_EQ(countPixels(shot.picture, isMouseWhite, QRect(0, 0, wheel.left() - 1, shot.picture.height())), 0);
   }
 
@@ -70,7 +70,7 @@ class VirtualMouseScreenTest : public ::testing::Test {
     return vn::test::photographScene(
         display, QString::fromUtf8(VN_VIRTUAL_MOUSE_SCENE_PATH), "VN_VIRTUAL_MOUSE_SCENE_STATE", state,
         u"vn-virtual-mouse-scene"_s,
-        [](const QImage& picture) { return countPixels(picture, isSessionPicture) > 1280 * 800 / 2; },
+        [](const QImage& picture) { return countPixels(picture, isMouseSessionPicture) > 1280 * 800 / 2; },
         u"VirtualMouseScreenTest_"_s + state);
   }
   static QRect boxOf(const Shot& shot) {
@@ -98,7 +98,7 @@ class VirtualMouseScreenTest : public ::testing::Test {
           << part.x() - box.x() << "," << part.y() - box.y();
     }
     // Between the left button's upper end and the top button the picture shows.
-  EXPECT_GT(countPixels(shot.picture, isSessionPicture, QRect(c + QPoint(-32, -55), QSize(5, 5))), 20) << "between parts";
+  EXPECT_GT(countPixels(shot.picture, isMouseSessionPicture, QRect(c + QPoint(-32, -55), QSize(5, 5))), 20) << "between parts";
     EXPECT_EQ(countPixels(shot.picture, isIconBlue), 0) << "no folded icon";
   }
   static qsizetype arrowWhite(const Shot& shot, const QRect& box) {

@@ -295,6 +295,51 @@ TEST_F(DeviceWidgetTest, TheFeaturesPanelShowsTheSelectedHostAndClosesTheSidePan
   EXPECT_FALSE(vm.selectedHost());
 }
 
+// Another host chosen while the features panel is open: the panel of the host before goes, and
+// the one that replaces it keeps showing the host last chosen, through the list's next change too.
+TEST_F(DeviceWidgetTest, AnotherHostChosenWithTheFeaturesPanelOpenStaysChosenAndShown) {
+  make();
+  const auto first = mgr.hostGroupGetHost(u"h3"_s);
+  const auto second = mgr.hostGroupGetHost(u"h2"_s);
+  ASSERT_TRUE(first && second);
+  const auto shownTitle = [this]() -> QString {
+    PluginsWidget* panel = nullptr;
+    for (auto* candidate : widget->sidePanel()->findChildren<PluginsWidget*>()) {
+      if (candidate->isVisibleTo(widget->sidePanel())) panel = candidate;
+    }
+    auto* title = panel ? panel->findChild<QLabel*>(u"pluginsTitle"_s) : nullptr;
+    return title ? title->text() : QString();
+  };
+  const auto flush = [] {
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+  };
+  vm.setSelectedHost(first);
+  widget->showListExpandInfo(DrawerNames::hostPlugs);
+  flush();
+  EXPECT_EQ(shownTitle(), first->name());
+
+  for (const auto& chosen : {second, first}) {
+    SCOPED_TRACE(chosen->name().toStdString());
+    vm.setSelectedHost(chosen);
+    flush();
+    EXPECT_EQ(vm.selectedHost(), chosen) << "the panel that went took the new choice with it";
+    EXPECT_EQ(vm.drawerNames(), DrawerNames::hostPlugs);
+    // The list changes on (a loaded detail, a refresh): the panel still shows the chosen host.
+    vm.setSelectedTagId(u"tag-"_s + chosen->remoteId());
+    flush();
+    EXPECT_EQ(vm.selectedHost(), chosen);
+    EXPECT_EQ(widget->sidePanel()->findChild<QWidget*>(u"expandEmptyWidget"_s), nullptr) << "an empty box";
+    EXPECT_EQ(shownTitle(), chosen->name());
+  }
+
+  // The page itself going takes its panel's choice with it.
+  widget.reset();
+  EXPECT_FALSE(vm.selectedHost());
+  EXPECT_FALSE(vm.drawerNames());
+}
+
 TEST_F(DeviceWidgetTest, TheEditPanelsHoldTheDeviceEditorAndTheDetailPanelTheHostDetailPanel) {
   make();
   const auto host = mgr.hostGroupGetHost(u"h3"_s);

@@ -13,6 +13,7 @@
 #include "device_list_style_widget.h"
 #include "device_list_style_widget_p.h"
 #include "device_list_test_hosts.h"
+#include "extension_detail_on_vn_host.h"
 #include "group_view_model.h"
 #include "host_manager_vm.h"
 #include "host_system_glyph.h"
@@ -335,6 +336,33 @@ TEST_F(HostTableTest, RowsChangingUnderARestingPointerKeepTheHighlightOnTheRowPo
   QApplication::processEvents();
   EXPECT_EQ(t.hoveredIndex(), 0);
   EXPECT_EQ(t.hoveredId(), u"010"_s);
+}
+
+// A remark or name saved for a host on the page shows in its row at once: the list holds the same
+// host, so nothing but its values changed.
+TEST_F(HostTableTest, ASavedRemarkAndNameShowInTheRowWithoutARefresh) {
+  const std::shared_ptr<VNHost> host = makeHost(u"100"_s);
+  show({host, makeHost(u"101"_s)});
+  DeviceListStyleWidget& t = make();
+  ASSERT_NE(cell(DeviceColumnType::memo, 0), nullptr);
+  EXPECT_EQ(cell(DeviceColumnType::memo, 0)->text()->fullText(), u"-"_s);
+
+  const auto saved = [&](std::optional<QString> remark, std::optional<QString> name) {
+    ExtensionDetailOnVNHost::updateDetail(host, remark, name);
+    vm.hostMgrHostDetailDidChanged(host);
+    t.setOptions(options({DeviceColumnType::name, DeviceColumnType::memo, DeviceColumnType::operate}));
+    QApplication::processEvents();
+  };
+  // The remark alone: the host keeps its place in the list.
+  saved(u"Front desk"_s, std::nullopt);
+  ASSERT_EQ(rowOf(u"100"_s), 0);
+  ASSERT_NE(cell(DeviceColumnType::memo, 0), nullptr);
+  EXPECT_EQ(cell(DeviceColumnType::memo, 0)->text()->fullText(), u"Front desk"_s);
+  EXPECT_EQ(cell(DeviceColumnType::memo, 0)->text()->text(), u"Front desk"_s);
+  // A name that keeps the order shows at once as well.
+  saved(std::nullopt, u"host 100a"_s);
+  ASSERT_EQ(rowOf(u"100"_s), 0);
+  EXPECT_EQ(cell(DeviceColumnType::name, 0)->text()->fullText(), u"host 100a"_s);
 }
 
 }  // namespace
