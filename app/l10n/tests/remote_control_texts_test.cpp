@@ -107,7 +107,9 @@ TEST(RemoteControlTexts, KeptExactly) {
   const AppLocalizations& en = tables::en();
   const AppLocalizations& zh = tables::zh();
   expectRenderings({
-      {en.privacySettings(), u"Privcay Settings"_s},
+      // Spelt right: the source table's "Privcay" was a slip a user reads, not a name.
+      {en.privacySettings(), u"Privacy Settings"_s},
+      {tables::ja().privacySettings(), u"プライバシー設定"_s},
       {en.trueColor(), u"True Color"_s},
       {zh.trueColor(), u"真彩4:4:4"_s},
       {en.unitSpeed(), u"KB/s"_s},

@@ -39,7 +39,7 @@ WindowsTopBar::WindowsTopBar(Options options, QWidget* parent) : QWidget(parent)
     buildMaximize();
     connect(&_maximizedNotifier, &BoolValueNotifier::changed, this, [this] { buildMaximize(); });
   }
-  _close = captionButton(kCloseGlyph, 10.37, true, texts.close(), TopBarHandlerType::close);
+  _close = captionButton(kCloseGlyph, 10.37, true, texts.closeWindow(), TopBarHandlerType::close);
   _row->addWidget(_close);
 }
 

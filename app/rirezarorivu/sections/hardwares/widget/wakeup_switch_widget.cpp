@@ -367,10 +367,9 @@ void WakeupSwitchWidget::_switchStatus() {
     if (wasOn) {
       dialog.content = texts.hadBindedHostCloseHardwareTips(host->name());
       dialog.cancelText = texts.forcedPowerCut();
-      // Fixed in every language, as the device's makers word it.
-      dialog.sureText = u"关机并断电"_s;
+      dialog.sureText = texts.shutDownAndCutPower();
     } else {
-      dialog.content = u"你已绑定设备"_s + host->name() + u"，开启电源将开启该设备"_s;
+      dialog.content = texts.boundHostPowerOnTips(host->name());
     }
   }
   const QPointer<WakeupSwitchWidget> self(this);

@@ -6,6 +6,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QRegion>
+#include <QtGui/QShortcut>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -101,8 +102,14 @@ CloudStorageGuideDialog::CloudStorageGuideDialog(QString url, int width, int hei
   const QString closeText = getLocalizations(parent != nullptr ? parent : this).close();
   _closeControl->setToolTip(closeText);
   _closeControl->setAccessibleName(closeText);
-  _closeControl->hide();
+  // The page offers its own close only once it loads and says so; the user must never be shut in
+  // by a page that loads slowly, shows an error or never answers.
+  _closeControl->raise();
   connect(_closeControl, &QToolButton::clicked, this, [this] { close(); });
+  // A shortcut, not a key handler: the focus is inside the web view, which keeps its key presses.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QShortcut::activated, this, [this] { close(); });
   _base->start(true);
   openSlot() = this;
   fireAndForget(build(std::move(url)));
@@ -185,6 +192,7 @@ QCoro::Task<> CloudStorageGuideDialog::build(QString url) {
     delete item;
   }
   column->addWidget(view);
+  _closeControl->raise();
   QPainterPath rounded;
   rounded.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(_box->size())), kRadius, kRadius);
   _box->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
@@ -234,16 +242,13 @@ void CloudStorageGuideDialog::close() {
 void CloudStorageGuideDialog::pageLoadFailed() {
   if (_loadFailed) return;
   _loadFailed = true;
-  // Only the page can close the dialog otherwise; without it the user would be shut in.
-  VnLogger::warning(u"[cloud_storage_guide_dialog] [pageLoadFailed] the page did not load, offering the close control"_s);
-  _closeControl->move(width() - _closeControl->width() - 4, 4);
+  VnLogger::warning(u"[cloud_storage_guide_dialog] [pageLoadFailed] the page did not load"_s);
   _closeControl->raise();
-  _closeControl->show();
   setFocus(Qt::OtherFocusReason);
 }
 
 void CloudStorageGuideDialog::keyPressEvent(QKeyEvent* event) {
-  if (_loadFailed && event->key() == Qt::Key_Escape) {
+  if (event->key() == Qt::Key_Escape) {
     event->accept();
     close();
     return;

@@ -8,6 +8,7 @@
 #include "icon/glyph_icon.h"
 #include "kit/kit_theme.h"
 #include "l10n.h"
+#include "localization_scope.h"
 #include "tooltip/kit_hover_tooltip.h"
 #include "window_management.h"
 #include "windows_top_bar.h"
@@ -64,7 +65,7 @@ TEST_F(WindowsTopBarTest, ThreeSquareButtonsWithTheirGlyphsAndTooltips) {
   const QList<std::tuple<PexaIconButton*, int, QString>> rows{
       {bar->minimizeButton(), 59073, t.minimize()},
       {bar->maximizeButton(), 59076, t.maximize()},
-      {bar->closeButton(), 59068, t.close()},
+      {bar->closeButton(), 59068, t.closeWindow()},
   };
   int left = -1;
   for (const auto& [button, glyph, tooltip] : rows) {
@@ -108,6 +109,19 @@ TEST_F(WindowsTopBarTest, ATapActsOnTheWindowBeforeTellingTheOwner) {
   QTest::mouseClick(bar->maximizeButton(), Qt::LeftButton, {}, QPoint(16, 16));
   EXPECT_EQ(handled.last(), TopBarHandlerType::restore);
   EXPECT_FALSE(window->isMaximized());
+}
+
+// The close button names closing the window, not a switch turned off, in every language.
+TEST_F(WindowsTopBarTest, TheCloseButtonSaysCloseInTheUsersLanguage) {
+  const std::pair<const char16_t*, QString> rows[] = {
+      {u"en", u"Close"_s}, {u"ja", u"閉じる"_s}, {u"ko", u"닫기"_s}, {u"vi", u"Đóng"_s}, {u"id", u"Tutup"_s}};
+  for (const auto& [language, expected] : rows) {
+    SCOPED_TRACE(QString::fromUtf16(language).toStdString());
+    LocalizationScope scope{vn::l10n::Locale(QString::fromUtf16(language))};
+    auto* shown = new WindowsTopBar({}, window.get());
+    EXPECT_EQ(tooltipOf(shown->closeButton()), expected);
+    delete shown;
+  }
 }
 
 TEST_F(WindowsTopBarTest, TheCloseButtonsHoverIsAlertRedWithAWhiteGlyph) {

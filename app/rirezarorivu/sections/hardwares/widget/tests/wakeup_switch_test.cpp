@@ -300,7 +300,7 @@ TEST_F(WakeupSwitchTest, WithABoundHostOffersTheHostFirstAndForcesOnCancel) {
       u"You have bound Study PC, it is recommended to go to the device function page for remote shutdown"_s))
       << alertTexts().join(u'|').toStdString();
   EXPECT_TRUE(buttonTexts().contains(u"Forced Power-off"_s));
-  EXPECT_TRUE(buttonTexts().contains(u"关机并断电"_s));
+  EXPECT_TRUE(buttonTexts().contains(u"Shut Down and Cut Power"_s)) << buttonTexts().join(u'|').toStdString();
   pressSure();
   EXPECT_TRUE(script.calls.isEmpty()) << "shutting the host down first sends nothing";
   ASSERT_EQ(script.hostOpens.size(), 1);
@@ -317,7 +317,8 @@ TEST_F(WakeupSwitchTest, WithABoundHostOffersTheHostFirstAndForcesOnCancel) {
 TEST_F(WakeupSwitchTest, WithABoundHostSwitchingOnWarnsAndConfirms) {
   WakeupSwitchWidget* power = make(false, studyPc());
   tap(power);
-  EXPECT_TRUE(alertTexts().contains(u"你已绑定设备Study PC，开启电源将开启该设备"_s));
+  EXPECT_TRUE(alertTexts().contains(u"You have bound Study PC. Switching the power on will turn that device on"_s))
+      << alertTexts().join(u'|').toStdString();
   EXPECT_TRUE(buttonTexts().contains(u"Cancel"_s));
   pressSure();
   EXPECT_EQ(script.calls, QStringList{u"set_plug_status H3PRO0007101 0 1"_s});

@@ -8,6 +8,10 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QToolButton>
 #include <QtTest/QTest>
 #include <QtWidgets/QVBoxLayout>
 
@@ -349,6 +353,79 @@ TEST_F(WebPagesE2eTest, TheCloudDiskHooksShowAndCloseTheGuideDialog) {
   hooks.closeGuideDialog();
   EXPECT_TRUE(vn::test::waitUntil([] { return CloudStorageGuideDialog::openDialog() == nullptr; }, kPageWaitMs))
       << "the guide stayed open";
+  Global::setHomeRouterDelegate(nullptr);
+  window.reset();
+}
+
+// The guide is never a trap: over a page that loads and over one that answers with an error, its
+// cross shows and closes it, and so does Escape with the focus inside the page.
+TEST_F(WebPagesE2eTest, TheGuideClosesByItsCrossAndByEscapeWhetherItsPageLoadsOrFails) {
+  RouterKitBridge::install();
+  auto* root = new PexaRouterDelegate(
+      {std::make_shared<PexaMaterialPage>([](QWidget* parent) { return new QWidget(parent); }, u"/root"_s, QVariant())},
+      u"rootDelegate"_s, window.get());
+  window->layout()->addWidget(root->build(window.get()));
+  Global::setHomeRouterDelegate(root);
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  // The page the user met: the server refuses it with 401.
+  QTcpServer refusing;
+  ASSERT_TRUE(refusing.listen(QHostAddress::LocalHost, 0));
+  int refused = 0;
+  QObject::connect(&refusing, &QTcpServer::newConnection, &refusing, [&refusing, &refused] {
+    while (QTcpSocket* socket = refusing.nextPendingConnection()) {
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &refused] {
+        socket->readAll();
+        ++refused;
+        socket->write("HTTP/1.1 401 Unauthorized\r\nContent-Type: text/html\r\nContent-Length: 16\r\n"
+                      "Connection: close\r\n\r\n401 Unauthorized");
+        socket->disconnectFromHost();
+      });
+    }
+  });
+  const QString failing = u"http://127.0.0.1:"_s + QString::number(refusing.serverPort()) + u"/guide"_s;
+  CloudStorageHooks hooks;
+  CloudStorageGuideDialog::installHooks(hooks);
+  struct Case {
+    const char* name;
+    QString url;
+    bool escape;
+  };
+  const Case cases[] = {{"loading page, cross", QString(), false},
+                        {"loading page, Escape", QString(), true},
+                        {"refused page, cross", failing, false},
+                        {"refused page, Escape", failing, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    _standin->clearLog();
+    const int refusedBefore = refused;
+    hooks.showGuideDialog(c.url, 400, 300);
+    ASSERT_TRUE(vn::test::waitUntil([] { return CloudStorageGuideDialog::openDialog() != nullptr; }, kPageWaitMs));
+    CloudStorageGuideDialog* dialog = CloudStorageGuideDialog::openDialog();
+    if (c.url.isEmpty()) {
+      ASSERT_TRUE(vn::test::waitUntil([this] { return signedIn(u"toolkit"_s); }, kPageWaitMs));
+    } else {
+      ASSERT_TRUE(vn::test::waitUntil([&] { return refused > refusedBefore; }, kPageWaitMs));
+    }
+    ASSERT_TRUE(vn::test::waitUntil([dialog] { return dialog->findChild<QWidget*>(u"cloudStorageGuideWebview"_s); },
+                                    kPageWaitMs));
+    QTest::qWait(200);
+    ASSERT_TRUE(dialog->closeControl()->isVisible()) << "no way out of the guide";
+    EXPECT_FALSE(dialog->closeControl()->toolTip().isEmpty());
+    if (c.escape) {
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus != nullptr && dialog->isAncestorOf(focus) ? focus : dialog, Qt::Key_Escape);
+    } else {
+      QTest::mouseClick(dialog->closeControl(), Qt::LeftButton);
+    }
+    EXPECT_TRUE(vn::test::waitUntil([] { return CloudStorageGuideDialog::openDialog() == nullptr; }, kPageWaitMs))
+        << "the guide stayed open";
+    ASSERT_TRUE(vn::test::waitUntil([this] { return window->findChildren<CloudStorageGuideDialog*>().isEmpty(); },
+                                    kPageWaitMs));
+    // The router refuses an open this soon after a close.
+    QTest::qWait(int(PexaRouterDelegate::kOpenLockMs) + 100);
+  }
   Global::setHomeRouterDelegate(nullptr);
   window.reset();
 }

@@ -93,7 +93,7 @@ TEST_P(SocketDetailScreenTest, BothPowerOffDialogs) {
   const auto host = shoot(u"dialoghost"_s);
   const QStringList hostTexts = strings(host.report.value(u"dialogTexts"_s));
   EXPECT_TRUE(hostTexts.contains(u"Forced Power-off"_s)) << hostTexts.join(u'|').toStdString();
-  EXPECT_TRUE(hostTexts.contains(u"关机并断电"_s));
+  EXPECT_TRUE(hostTexts.contains(u"Shut Down and Cut Power"_s));
   EXPECT_GT(ink(host, "dialog"), 300);
 }
 
