@@ -3,14 +3,15 @@
 
 #include <dlfcn.h>
 
-#include <cstdio>
-#include <cstring>
+#include <optional>
 #include <thread>
 
 #include "plugin_connect_screens.h"
 #include "ai_conversation_web_view_list.h"
 #include "app_helper.h"
+#include "command_line.h"
 #include "console_print.h"
+#include "desktop_entry.h"
 #include "guarded_zone.h"
 #include "device_information_native.h"
 #include "file_drag_native.h"
@@ -21,7 +22,6 @@
 #include "mouse_helper_native.h"
 #include "input_method_native.h"
 #include "main_start.h"
-#include "pending.h"
 #include "plugin_opener_startup.h"
 #include "account_rc_rules_pages.h"
 #include "inapp_web_login_host.h"
@@ -43,6 +43,7 @@
 #include "web_view_runtime_startup.h"
 #include "test_modules.h"
 #include "user_folders.h"
+#include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -82,19 +83,21 @@ class JoinedAtEnd {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Needs no display and no service: what this build still runs in place of an owner.
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--pending") == 0) {
-      std::fputs(vn::Pending::printed().toUtf8().constData(), stdout);
-      return 0;
-    }
-  }
-  std::thread fontConfiguration = readFontConfigurationAhead();
+  // The web engine's debugging switches go before anything reads the arguments.
   RireDedodir::prepareProcess(&argc, argv);
+  // Before any window, store, service or log: --help, --version and --pending answer without a
+  // display, and a start that cannot show a window says why instead of aborting in the toolkit.
+  QStringList commandLine;
+  for (int i = 0; i < argc; ++i) commandLine << QString::fromLocal8Bit(argv[i]);
+  if (const std::optional<int> code = vn::app::CommandLine::answer(commandLine)) return *code;
+  VnLogger::setConsoleVerbose(vn::app::CommandLine::isVerbose(commandLine));
+  std::thread fontConfiguration = readFontConfigurationAhead();
   QApplication application(argc, argv);
   const JoinedAtEnd fontConfigurationRead(fontConfiguration);
   QApplication::setApplicationName(u"Vornic"_s);
   QApplication::setOrganizationName(u"Vornic"_s);
+  // The desktop matches the window to the installed entry by it (Wayland's app id).
+  QGuiApplication::setDesktopFileName(vn::platform::desktopEntryId());
   // Before any widget: what no themed root reaches yet is measured in the looks' font too.
   ThemeUtils::installApplicationFont();
 

@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "desktop_entry.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -46,7 +47,7 @@ QCoro::Task<> PexaLocalNotification::showNotification(QString title, QString bod
   QDBusMessage message = QDBusMessage::createMethodCall(
       u"org.freedesktop.Notifications"_s, u"/org/freedesktop/Notifications"_s, u"org.freedesktop.Notifications"_s,
       u"Notify"_s);
-  const QVariantMap hints{{u"desktop-entry"_s, u"pexa.vornic"_s}};
+  const QVariantMap hints{{u"desktop-entry"_s, vn::platform::desktopEntryId()}};
   message << appName() << quint32(0) << iconPath().value_or(QString()) << title << body << QStringList() << hints
           << qint32(-1);
   QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(message);

@@ -15,6 +15,8 @@ QString appSupportDir() { return QStandardPaths::writableLocation(QStandardPaths
 
 QString desktopDir() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
 
+QString downloadDir() { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); }
+
 QString programDataRoot() {
   const QString configured = qEnvironmentVariable("VN_PROGRAMDATA_DIR");
   if (!configured.isEmpty()) {

@@ -12,6 +12,8 @@ QString appDataRoamingDir();
 QString appSupportDir();
 // The user's desktop as XDG names it (xdg-user-dirs), else ~/Desktop.
 QString desktopDir();
+// The user's download folder (xdg-user-dirs' XDG_DOWNLOAD_DIR, else ~/Downloads).
+QString downloadDir();
 // What Windows names %ProgramData%: $VN_PROGRAMDATA_DIR when set, else "/var/lib/vornic". The
 // password-free bridge reads the same variable, so both sides find one folder.
 QString programDataRoot();

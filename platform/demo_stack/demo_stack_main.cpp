@@ -52,7 +52,9 @@ int main(int argc, char** argv) {
       "\"echo: \" and the text, visitor permission <index> km|clipboard|file [--state 5|6|4] a request for a right, "
       "visitor handover <index> --fastcode ID --code CODE [--permission N] an invitation to change sides; "
       "visitor request [--peer NAME] [--kind 0-3] [--support] [--change-control] [--winuser NAME] [--client ID] "
-      "[--session ID] [--login-type N] [--block-record JSON] [--refuse-answers] asks for this PC; visitor "
+      "[--session ID] [--login-type N] [--block-record JSON] [--ip ADDRESS] [--code CODE] [--refuse-answers] asks for "
+      "this PC (refused by the service, and never offered, when remote assistance is off, the address or the "
+      "time is filtered, or two-factor verification is on without this PC's code); visitor "
       "risk-query <index> asks the app for the requester's rating; "
       "publish-update <version> [--logs HTML] [--size BYTES] publishes a package of the app's own, "
       "signed under the demo's update key, which the app offers when that version is newer than "
@@ -98,7 +100,9 @@ int main(int argc, char** argv) {
   parser.addOption({u"tranid"_s, u"visitor file: the transfer's id."_s, u"id"_s});
   parser.addOption({u"state"_s, u"visitor permission: the request's state, 5 asked, 6 withdrawn, 4 refused (default 5)."_s,
                     u"n"_s});
-  parser.addOption({u"code"_s, u"visitor handover: the inviting device's verification code."_s, u"code"_s});
+  parser.addOption({u"code"_s, u"visitor handover: the inviting device's verification code; visitor request: the code "
+                                u"the controller gives."_s, u"code"_s});
+  parser.addOption({u"ip"_s, u"visitor request: the controller's address."_s, u"address"_s});
   parser.addOption({u"permission"_s, u"visitor handover: the proposed permission setting (default 0)."_s, u"n"_s});
   parser.addOption({u"owner"_s, u"start: stop the stack when this process ends (default: VN_DEMO_STACK_OWNER)."_s, u"pid"_s});
   parser.addOption({u"join"_s, u"start: join a running stack instead of refusing."_s});
@@ -175,6 +179,7 @@ int main(int argc, char** argv) {
     options.session = parser.value(u"session"_s);
     options.loginType = parser.value(u"login-type"_s);
     options.blockRecord = parser.value(u"block-record"_s);
+    options.ip = parser.value(u"ip"_s);
     options.refuseAnswers = parser.isSet(u"refuse-answers"_s);
     return runVisitor(paths, commands.mid(1), options);
   }

@@ -29,6 +29,7 @@ struct VisitorOptions {
   QString session;
   QString loginType;    // how the controller reached this PC (0 to 5)
   QString blockRecord;  // the blocked-visitor record, as JSON text
+  QString ip;           // the controller's address, which the service's IP filter judges
   bool refuseAnswers = false;  // the service refuses the local user's answers
   // file: the file status the service reports.
   QString name;
@@ -39,7 +40,8 @@ struct VisitorOptions {
   QString tranId;
   // permission: the request's state (5 asked, 6 withdrawn, 4 refused; empty: 5).
   QString state;
-  // handover: the inviter's verification code and the proposed permission setting.
+  // handover: the inviter's verification code and the proposed permission setting; request: the
+  // code the controller gives while this PC asks for two-factor verification.
   QString code;
   QString permission;
 

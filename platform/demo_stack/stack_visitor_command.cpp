@@ -95,6 +95,8 @@ std::optional<QJsonObject> visitorServiceCommand(const QStringList& arguments, c
     if (!options.client.isEmpty()) command.insert(u"client"_s, options.client);
     if (!options.session.isEmpty()) command.insert(u"session"_s, options.session);
     if (!options.blockRecord.isEmpty()) command.insert(u"block_record"_s, options.blockRecord);
+    if (!options.ip.isEmpty()) command.insert(u"ip"_s, options.ip);
+    if (!options.code.isEmpty()) command.insert(u"code"_s, options.code);
     return command;
   }
   if (action == u"chat-echo"_s) {
@@ -120,7 +122,7 @@ std::optional<QJsonObject> visitorServiceCommand(const QStringList& arguments, c
              u"[--tranid ID] | visitor browse|delete <index> <path> | visitor rename <index> <old> <new> | "
              u"visitor voice <index> <code> | visitor request [--peer NAME] [--kind 0-3] [--support] "
              u"[--change-control] [--winuser NAME] [--client ID] [--session ID] [--login-type N] "
-             u"[--block-record JSON] [--refuse-answers] | visitor risk-query <index>"_s;
+             u"[--block-record JSON] [--ip ADDRESS] [--code CODE] [--refuse-answers] | visitor risk-query <index>"_s;
     return std::nullopt;
   }
   bool ok = false;

@@ -1,5 +1,7 @@
 #include "stack_w8_firmware.h"
 
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
 #include "demo_data.h"
@@ -37,13 +39,24 @@ QByteArray demoW8FirmwareHex() {
   return hex + hexRecord(1, 0, {});
 }
 
+QByteArray packageStatement(const QByteArray& package, const QString& version, const QString& kind,
+                            const QString& model) {
+  const QJsonObject fields{
+      {u"kind"_s, kind},
+      {u"model"_s, model},
+      {u"version"_s, version},
+      {u"sha256"_s, QString::fromLatin1(QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex())}};
+  return QJsonDocument(fields).toJson(QJsonDocument::Compact);
+}
+
 bool publishW8Firmware(const DemoStackPaths& paths, const QString& backendControl, QString* error) {
   const QString file = paths.stateDir + u"/w8-firmware-1.1.0.hex"_s;
   const QByteArray firmware = demoW8FirmwareHex();
   if (!writePrivateFile(file, firmware, error)) return false;
   const auto key = UpdateSigningKey::read(paths.updateSigningKey(), error);
   if (!key) return false;
-  const QByteArray signature = key->sign(firmware);
+  const QByteArray statement = packageStatement(firmware, u"1.1.0"_s);
+  const QByteArray signature = key->sign(statement);
   if (signature.isEmpty()) {
     *error = u"the box's firmware could not be signed"_s;
     return false;
@@ -53,7 +66,8 @@ bool publishW8Firmware(const DemoStackPaths& paths, const QString& backendContro
                                                              {u"file"_s, file},
                                                              {u"versionno"_s, u"1.1.0"_s},
                                                              {u"memo"_s, u"1. Smoother picture at 1080P\n2. Fixes keys sticking after unplugging"_s},
-                                                             {u"signature"_s, QString::fromLatin1(signature.toBase64())}});
+                                                             {u"statement"_s, QString::fromUtf8(statement)},
+                                                             {u"statementSignature"_s, QString::fromLatin1(signature.toBase64())}});
   if (!answer || !answer->value(u"ok"_s).toBool()) {
     *error = u"the back end did not publish the box's firmware"_s;
     return false;

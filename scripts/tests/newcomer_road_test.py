@@ -2,6 +2,7 @@
 """What scripts/run does for a newcomer on a fresh account, with the system's programs stubbed:
 what install-deps fetches, where the app's console goes and which browser the demo app gets."""
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -62,7 +63,42 @@ class NewcomerRoadTest(unittest.TestCase):
 
         wrong = subprocess.run([script_path("install-deps"), "--test"], env=self.env, capture_output=True, text=True)
         self.assertEqual(2, wrong.returncode)
-        self.assertIn("usage: scripts/install-deps [--tests]", wrong.stderr)
+        self.assertIn("usage: scripts/install-deps [--tests] [--list]", wrong.stderr)
+
+    def test_the_servers_and_the_debugger_are_the_tests_own(self):
+        listed = subprocess.run([script_path("install-deps"), "--list"], env=self.env, capture_output=True, text=True)
+        self.assertEqual(0, listed.returncode, listed.stderr)
+        run = listed.stdout.split()
+        added = subprocess.run([script_path("install-deps"), "--list", "--tests"], env=self.env,
+                               capture_output=True, text=True).stdout.split()
+        for package in ("openssh-server", "nginx-light", "tinyproxy", "dante-server", "microsocks", "gdb"):
+            self.assertNotIn(package, run)
+            self.assertIn(package, added)
+        for package in ("qt6-base-dev", "xvfb", "freerdp2-x11"):
+            self.assertIn(package, run)
+        self.assertEqual([], sorted(set(run) & set(added)))
+        self.assertEqual([], self.called())
+
+    def test_no_service_starts_while_packages_install(self):
+        # Nothing is installed, and the user is not root: every install step goes through sudo,
+        # which records what it was asked and whether the policy refusing service starts was there.
+        policy = os.path.join(self.root, "policy-rc.d")
+        write_program(os.path.join(self.stubs, "dpkg-query"), "exit 1\n")
+        write_program(os.path.join(self.stubs, "id"), "echo 1000\n")
+        write_program(os.path.join(self.stubs, "sudo"),
+                      f'printf "%s %s\\n" "$1 $2" "$([ -e "{policy}" ] && echo policy)" >>"{self.calls}"\n'
+                      '"$@"\n')
+        write_program(os.path.join(self.stubs, "apt-get"), f'"{policy}"; echo "apt-get $? $*" >>"{self.calls}"\n')
+        env = dict(self.env, VN_TEST_POLICY_RC_D=policy)
+        done = subprocess.run([script_path("install-deps"), "--tests"], env=env, capture_output=True, text=True)
+        self.assertEqual(0, done.returncode, done.stderr)
+        installs = [call for call in self.called() if re.match(r"apt-get \d+ install ", call)]
+        self.assertEqual(1, len(installs), self.called())
+        # The policy answered 101 ("action forbidden") to the packages' service starts.
+        self.assertTrue(installs[0].startswith("apt-get 101 install"), installs)
+        self.assertIn("openssh-server", installs[0])
+        self.assertIn("apt-get install policy", self.called())
+        self.assertFalse(os.path.exists(policy))
 
     def test_the_apps_standard_output_goes_to_the_console_log(self):
         app = os.path.join(self.root, "app")

@@ -119,6 +119,15 @@ QString PPathDefine::getDesktopDirectory() {
 
 QCoro::Task<QString> PPathDefine::getDesktopPath() { co_return getDesktopDirectory(); }
 
+QString PPathDefine::getDownloadDirectory() {
+  QString path = VnPathProvider::roots().downloads;
+  if (path.isEmpty()) {
+    path = QDir::homePath() + u"/Downloads"_s;
+  }
+  ensureDir(path);
+  return path;
+}
+
 QString PPathDefine::userConfigDir() {
   const QString installDir = VnPathProvider::roots().installDir;
   // Lexical parent: the installation folder itself need not exist for its sibling to.

@@ -63,6 +63,8 @@ class PPathDefine final {
   // The user's desktop, created when missing; named anyway when that fails.
   static QString getDesktopDirectory();
   static QCoro::Task<QString> getDesktopPath();
+  // The user's download folder (made when missing), ~/Downloads when the system names none.
+  static QString getDownloadDirectory();
   // The parent of the installation folder (the installation is one level below it).
   static QString userConfigDir();
   // "logs" in userConfigDir() when that folder exists (it is never created there), else "log" in

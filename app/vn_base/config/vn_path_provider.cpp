@@ -29,6 +29,7 @@ PathRoots PathRoots::fromSystem() {
   roots.appDataRoaming = vn::platform::appDataRoamingDir();
   roots.appSupport = vn::platform::appSupportDir();
   roots.desktop = vn::platform::desktopDir();
+  roots.downloads = vn::platform::downloadDir();
   roots.installDir = QCoreApplication::applicationDirPath();
   return roots;
 }

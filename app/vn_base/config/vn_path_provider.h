@@ -16,6 +16,8 @@ struct PathRoots {
   // The platform's application-support folder of this program.
   QString appSupport;
   QString desktop;
+  // The user's download folder; where this platform keeps received files by default.
+  QString downloads;
   // The folder of the running executable.
   QString installDir;
 

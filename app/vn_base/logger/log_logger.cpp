@@ -9,6 +9,7 @@
 
 #include "log_io_queue.h"
 #include "time_source.h"
+#include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -162,18 +163,23 @@ void LogLogger::print(const QString& line) const {
   std::fputs(bytes.constData(), stderr);
 }
 
+void LogLogger::echo(LogLevel level, const QString& line) const {
+  if (!_printer && !VnLogger::consoleShows(level)) return;
+  print(line);
+}
+
 void LogLogger::log(LogLevel level, const QString& text, bool format) {
   const QString message = escapeControls(withoutTrailingSpace(text));
   if (message.trimmed().isEmpty()) return;
   QString line = format ? formatLine(level, message, localNow()) : message;
   // The queue's own lines (its warnings) belong where the queue is now, not behind later lines.
   if (_queue->isWorkerThread()) {
-    print(line);
+    echo(level, line);
     writeLog(line);
     return;
   }
-  _queue->enqueue([this, line = std::move(line)] {
-    print(line);
+  _queue->enqueue([this, level, line = std::move(line)] {
+    echo(level, line);
     writeLog(line);
   });
 }
@@ -186,7 +192,7 @@ void LogLogger::logDebug(const QString& text) {
   const QString message = escapeControls(withoutTrailingSpace(text));
   if (message.trimmed().isEmpty()) return;
   // Through the queue all the same, so the console keeps the order of the calls.
-  _queue->enqueue([this, line = formatLine(LogLevel::debug, message, localNow())] { print(line); });
+  _queue->enqueue([this, line = formatLine(LogLevel::debug, message, localNow())] { echo(LogLevel::debug, line); });
 }
 
 void LogLogger::logError(const QString& text, const std::optional<QString>& error) {

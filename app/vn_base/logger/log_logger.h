@@ -94,6 +94,8 @@ class LogLogger final : public ILogger {
  private:
   void log(LogLevel level, const QString& text, bool format = true);
   void print(const QString& line) const;
+  // print, for a line the console shows at `level` (a given printer takes every line).
+  void echo(LogLevel level, const QString& line) const;
 
   // Worker thread only.
   void writeLog(const QString& line);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "vn_logger.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 PrinterLogger::PrinterLogger(Printer printer) : _printer(std::move(printer)) {}
@@ -16,6 +18,7 @@ void PrinterLogger::print(LogLevel level, const QString& message) {
     _printer(line);
     return;
   }
+  if (!VnLogger::consoleShows(level)) return;
   // One fputs per line keeps lines from different threads whole.
   const QByteArray bytes = line.toUtf8() + '\n';
   std::fputs(bytes.constData(), stderr);

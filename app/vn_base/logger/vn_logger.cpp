@@ -14,6 +14,7 @@ ILogger& consoleSink() {
 // Atomic because native callbacks and worker threads log too, possibly while start-up installs
 // the file sink.
 std::atomic<ILogger*> gInstalledSink{nullptr};
+std::atomic<bool> gConsoleVerbose{true};
 
 }  // namespace
 
@@ -23,6 +24,22 @@ ILogger& VnLogger::impl() {
 }
 
 void VnLogger::setImpl(ILogger* sink) { gInstalledSink.store(sink, std::memory_order_release); }
+
+bool VnLogger::consoleShows(LogLevel level) {
+  switch (level) {
+    case LogLevel::warning:
+    case LogLevel::error:
+    case LogLevel::trace:
+      return true;
+    case LogLevel::raw:
+    case LogLevel::info:
+    case LogLevel::debug:
+      break;
+  }
+  return gConsoleVerbose.load(std::memory_order_relaxed);
+}
+
+void VnLogger::setConsoleVerbose(bool verbose) { gConsoleVerbose.store(verbose, std::memory_order_relaxed); }
 
 void VnLogger::info(const QString& text) { impl().logInfo(text); }
 void VnLogger::debug(const QString& text) { impl().logDebug(text); }

@@ -200,10 +200,9 @@ QCoro::Task<> VNRcConfig::runLoad(bool supportRpc) {
       auto preference = GeneralConfigRpc::getVnccFileTransferPath();
       flashPath = co_await preference;
     }
-    if (flashPath.isEmpty()) {
-      auto desktop = PPathDefine::getDesktopPath();
-      flashPath = co_await desktop;
-    }
+    // Received files go to the download folder, as on this desktop they do: a Desktop folder is
+    // not every desktop's, and asking for it would make one.
+    if (flashPath.isEmpty()) flashPath = PPathDefine::getDownloadDirectory();
     auto writeFlash = GeneralConfigRpc::setFileFlashPath(flashPath);
     co_await writeFlash;
     read[K::fileFlashPath] = flashPath;

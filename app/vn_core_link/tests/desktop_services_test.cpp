@@ -44,8 +44,8 @@ TEST_F(DesktopServicesTest, NotificationsAreNumberedFromOneAndReachTheBus) {
   EXPECT_EQ(PexaLocalNotification::notificationCounter(), 1);
   vn::test::awaitTask(PexaLocalNotification::showNotification(u"T2"_s, u"B2"_s), 5s);
   EXPECT_EQ(PexaLocalNotification::notificationCounter(), 2);
-  EXPECT_EQ(notifications->calls, (QStringList{u"Vornic|0||T1|B1||pexa.vornic|-1"_s,
-                                               u"Vornic|0||T2|B2||pexa.vornic|-1"_s}));
+  EXPECT_EQ(notifications->calls, (QStringList{u"Vornic|0||T1|B1||com.pexa.Vornic|-1"_s,
+                                               u"Vornic|0||T2|B2||com.pexa.Vornic|-1"_s}));
 }
 
 TEST_F(DesktopServicesTest, WakeLockInhibitsOnceAndReleasesOnce) {

@@ -1,9 +1,10 @@
 // Damaged local stores as a user meets them on the demo stack: the app signed in once, closed, one
 // of its stores (the sign-in box, the preferences' box, the account's base file) or the key that
 // seals the saved sign-in damaged as a disk or a careless hand damages them (cut to nothing, a
-// folder in its place, random bytes), and the app started again. Each time the damaged copy is
-// kept beside the original under a time stamp, the log says so as an error, and the main window
-// tells the user once instead of signing out without a word.
+// folder in its place, random bytes, and for the key other bytes of its own length), and the app
+// started again. Each time the damaged copy is kept beside the original under a time stamp, the
+// log says so as an error, and the main window tells the user once instead of signing out
+// without a word.
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -25,13 +26,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-enum class Damage { empty, folder, randomBytes };
+enum class Damage { empty, folder, randomBytes, sameSize };
 
 QString damageName(Damage damage) {
   switch (damage) {
     case Damage::empty: return u"empty"_s;
     case Damage::folder: return u"folder"_s;
     case Damage::randomBytes: return u"randomBytes"_s;
+    case Damage::sameSize: return u"sameSize"_s;
   }
   return {};
 }
@@ -165,7 +167,11 @@ TEST_P(DemoDamagedStoresE2eTest, EachFormOfDamageIsSetAsideLoggedAndToldOnce) {
     }
   }
 
-  for (const Damage damage : {Damage::empty, Damage::folder, Damage::randomBytes}) {
+  // Other bytes of a database's own length are random bytes to it; for the key, whose bytes are
+  // random, only its length is left to go by.
+  QList<Damage> damages{Damage::empty, Damage::folder, Damage::randomBytes};
+  if (QString::fromUtf8(store.fileName) == u"push-secret.key"_s) damages << Damage::sameSize;
+  for (const Damage damage : damages) {
     const QString form = damageName(damage);
     SCOPED_TRACE(form.toStdString());
     // Back to the sound store, nothing set aside yet.
@@ -198,6 +204,12 @@ TEST_P(DemoDamagedStoresE2eTest, EachFormOfDamageIsSetAsideLoggedAndToldOnce) {
         damaged[0] = '\x7f';
         ASSERT_TRUE(write(path, damaged));
         break;
+      case Damage::sameSize:
+        damaged = read(path);
+        ASSERT_FALSE(damaged.isEmpty());
+        for (char& byte : damaged) byte = char(byte ^ char(1 + QRandomGenerator::global()->bounded(255)));
+        ASSERT_TRUE(write(path, damaged));
+        break;
     }
 
     const QHash<QString, qint64> logsBefore = logSizes();
@@ -225,7 +237,8 @@ TEST_P(DemoDamagedStoresE2eTest, EachFormOfDamageIsSetAsideLoggedAndToldOnce) {
         EXPECT_EQ(QFileInfo(keptAs).size(), 0);
         break;
       case Damage::folder: EXPECT_TRUE(QFileInfo::exists(keptAs + u"/left-behind"_s)) << keptAs.toStdString(); break;
-      case Damage::randomBytes: EXPECT_EQ(read(keptAs), damaged) << "the damaged bytes were not kept as they were"; break;
+      case Damage::randomBytes:
+      case Damage::sameSize: EXPECT_EQ(read(keptAs), damaged) << "the damaged bytes were not kept as they were"; break;
     }
     EXPECT_FALSE(QFileInfo(path).isDir()) << "the folder is still in the store's place";
 

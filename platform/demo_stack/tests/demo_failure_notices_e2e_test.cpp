@@ -261,6 +261,61 @@ TEST_F(DemoFailureNoticesE2eTest, ARefusedResolutionAndARecordingThatWroteNoFile
       << "a refused resolution said nothing: " << joined(shownTexts(live.session)).toStdString();
   vn::test::saveScreen(display.grabWindow(live.xid), u"DemoFailureNoticesE2eTest_resolutionRefused"_s);
 
+  // Following the local resolution: its first-use question comes over the menu that offered it,
+  // and after "Continue" the host's answer is told (the stand-in's remote display keeps its size,
+  // and its core never sends the status event).
+  QThread::msleep(2500);
+  const std::optional<ShownText> again = openDisplayMenu(live, hostName, [&] {
+    return shownEither(live.session, u"Screen Resolution"_s, u"屏幕分辨率"_s);
+  });
+  ASSERT_TRUE(again.has_value()) << joined(shownTexts(live.session)).toStdString();
+  clickIn(live.xid, again->area.center());
+  std::optional<ShownText> local;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (const ShownText& text : shownTexts(live.session)) {
+          if (text.text.startsWith(u"Local"_s) || text.text.startsWith(u"跟随本机"_s)) local = text;
+        }
+        return local.has_value();
+      },
+      10000))
+      << "no local resolution entry: " << joined(shownTexts(live.session)).toStdString();
+  clickIn(live.xid, local->area.center());
+  // The question's buttons, its Cancel and its Continue, uncovered.
+  std::optional<ShownText> proceed;
+  std::optional<ShownText> refuse;
+  const bool questionShown = waitUntil(
+      [&] {
+        proceed.reset();
+        refuse.reset();
+        for (const ShownText& text : shownTexts(live.session)) {
+          if (text.text == u"Continue"_s || text.text == u"继续"_s) proceed = text;
+          if (text.text == u"Cancel"_s || text.text == u"取消"_s) refuse = text;
+        }
+        return proceed.has_value() && refuse.has_value() && !proceed->covered && !refuse->covered;
+      },
+      15000);
+  vn::test::saveScreen(display.grabWindow(live.xid), u"DemoFailureNoticesE2eTest_followLocalAsked"_s);
+  ASSERT_TRUE(questionShown) << "the question is missing or covered: " << joined(shownTexts(live.session)).toStdString();
+  // Nothing of the menu is left over the question.
+  for (const ShownText& text : shownTexts(live.session)) {
+    EXPECT_FALSE(text.popup && (text.text.startsWith(u"Local"_s) || text.text.startsWith(u"跟随本机"_s)))
+        << "the menu is still open over the question";
+  }
+  clickIn(live.xid, proceed->area.center());
+  ASSERT_TRUE(waitUntil([&] { return !coreCalls(u"control_desktop_set_followdisplayex"_s).isEmpty(); }, 10000))
+      << "Continue sent no follow-display request: " << consoleTail().toStdString();
+  std::optional<ShownText> answered;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        answered = shownEither(live.session, u"Failed to switch local resolution"_s, u"切换本机分辨率失败"_s);
+        if (!answered) answered = shownEither(live.session, u"Local resolution switched successfully"_s, u"已切换为本机分辨率"_s);
+        return answered.has_value();
+      },
+      30000))
+      << "after Continue nothing was said: " << joined(shownTexts(live.session)).toStdString();
+  vn::test::saveScreen(display.grabWindow(live.xid), u"DemoFailureNoticesE2eTest_followLocalAnswered"_s);
+
   // A recording started and stopped from the session's "More" menu (the toolbar above the remote
   // picture); the core takes both and writes no file.
   const auto recordSwitch = [&]() -> std::optional<ShownText> {

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <signal.h>
+
 #include "demo_app_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -221,8 +223,28 @@ TEST_F(DemoNabbitE2eTest, TheRailsEntryInstallsAndRunsTheAgentWhichIsToldWhoIsSi
   const QJsonObject start = starts.first();
   EXPECT_EQ(QDir(start.value(u"cwd"_s).toString()).canonicalPath(), QDir(programs + u"/Nabbit"_s).canonicalPath());
   const QJsonObject options = start.value(u"options"_s).toObject();
+  // The token is in a file of the user's private runtime folder that only the user may read; the
+  // command line names the file, and neither it nor the environment, which every local user can
+  // read in /proc, holds the token.
   static const QRegularExpression uuid4(u"^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"_s);
-  EXPECT_TRUE(uuid4.match(options.value(u"auth-token"_s).toString()).hasMatch()) << options.value(u"auth-token"_s).toString().toStdString();
+  const QString tokenFile = options.value(u"auth-token"_s).toString();
+  EXPECT_EQ(QFileInfo(tokenFile).canonicalPath(), QFileInfo(runtimeDir()).canonicalFilePath()) << tokenFile.toStdString();
+  QFile tokenText(tokenFile);
+  ASSERT_TRUE(tokenText.open(QIODevice::ReadOnly)) << tokenFile.toStdString();
+  const QByteArray token = tokenText.readAll();
+  EXPECT_TRUE(uuid4.match(QString::fromLatin1(token)).hasMatch()) << token.toStdString();
+  EXPECT_EQ(QFileInfo(tokenFile).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  {
+    const QString proc = u"/proc/"_s + QString::number(start.value(u"pid"_s).toInteger());
+    QFile cmdline(proc + u"/cmdline"_s);
+    QFile environ(proc + u"/environ"_s);
+    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly) && environ.open(QIODevice::ReadOnly));
+    const QByteArray argv = cmdline.readAll();
+    EXPECT_TRUE(argv.contains(tokenFile.toUtf8()));
+    EXPECT_FALSE(argv.contains(token));
+    EXPECT_FALSE(environ.readAll().contains(token));
+  }
   const QJsonObject data = start.value(u"data"_s).toObject();
   EXPECT_EQ(data.keys(), (QStringList{u"client_api"_s, u"client_id"_s, u"llmgw_base_url"_s, u"user_agent"_s, u"user_id"_s}));
   EXPECT_FALSE(data.value(u"user_id"_s).toString().isEmpty());
@@ -411,6 +433,59 @@ TEST_F(DemoNabbitE2eTest, AnUninstallLeavesNoAgentDataAndTheSectionThenOffersThe
   EXPECT_TRUE(QFileInfo(support + u"/plugins/Nabbit/Nabbit/Nabbit.exe"_s).isExecutable());
   EXPECT_TRUE(vn::test::waitUntil([&] { return shownExactly(uninstall) && !shownExactly(install); }, 15000))
       << joined(shownTexts()).toStdString();
+}
+
+// The agent killed as it starts: each end is told on the window and the agent comes back by
+// itself, three times; killed a fourth time it stays stopped, and the user is told so. The next
+// click starts the installed 1.0.0 again without offering that same version as a new one.
+TEST_F(DemoNabbitE2eTest, AnAgentKilledAsItStartsIsToldRestartedAndNotOfferedItsOwnVersion) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  QString support;
+  ASSERT_NO_FATAL_FAILURE(installFromTheRail(&support));
+  const QStringList restarting{u"PexaNabbit意外退出，正在重新启动"_s, u"PexaNabbit quit unexpectedly and is being restarted"_s};
+  const QStringList gaveUp{u"启动失败，请稍后重试"_s, u"Launch failed, please try again later"_s};
+  const auto shownAny = [&](const QStringList& wanted) {
+    const QList<ShownText> texts = shownTexts();
+    return std::any_of(wanted.begin(), wanted.end(), [&](const QString& text) { return find(texts, text).has_value(); });
+  };
+  for (int end = 1; end <= 4; ++end) {
+    // Killed as soon as it has started (the first one once it was installed and linked).
+    ASSERT_TRUE(vn::test::waitUntil([&] { return agentLines(u"argv"_s).size() == end; }, 30000))
+        << "no start " << end << "; " << consoleTail().toStdString();
+    const qint64 pid = agentLines(u"argv"_s).at(end - 1).value(u"pid"_s).toInteger();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0) << "start " << end;
+    const QStringList& told = end < 4 ? restarting : gaveUp;
+    EXPECT_TRUE(vn::test::waitUntil([&] { return shownAny(told); }, 10000))
+        << "end " << end << " not told; " << joined(shownTexts()).toStdString();
+    if (end == 1) vn::test::saveScreen(mainWindow().second, u"DemoNabbitE2eTest_agentEndedTold"_s);
+  }
+  EXPECT_TRUE(consoleHas("[nabbit_process_manager] [restartUnasked] Nabbit ended by itself 4 times"));
+  // Stopped for good: no fifth start by itself.
+  QThread::sleep(9);
+  EXPECT_EQ(agentLines(u"argv"_s).size(), 4);
+
+  // Opened again: the same version is no update; the agent runs and is linked.
+  const qsizetype identities = received(u"setup::identity"_s).size();
+  std::optional<ShownText> entry = railEntry();
+  ASSERT_TRUE(entry.has_value()) << joined(shownTexts()).toStdString();
+  click(entry->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return received(u"setup::identity"_s).size() > identities; }, 60000))
+      << consoleTail().toStdString();
+  EXPECT_EQ(agentLines(u"argv"_s).size(), 5);
+  EXPECT_FALSE(shownAny({u"PexaNabbit有新版本"_s, u"PexaNabbit New Version Available"_s})) << joined(shownTexts()).toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoNabbitE2eTest_reopenedWithoutUpdate"_s);
+  bool askedInstalled = false;
+  QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+  ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+  for (const QByteArray& line : calls.readAll().split('\n')) {
+    const QJsonObject call = QJsonDocument::fromJson(line).object();
+    if (call.value(u"path"_s).toString() == u"/softwares/VN_WINDOWS_NABBIT/publish"_s &&
+        call.value(u"query"_s).toString().contains(u"version=1.0.0"_s)) {
+      askedInstalled = true;
+    }
+  }
+  EXPECT_TRUE(askedInstalled) << "the installed version was not what the update check asked about";
 }
 
 }  // namespace

@@ -144,6 +144,70 @@ TEST_F(DemoPluginsPanelE2eTest, AHostsFeaturePanelOpensItsDetailsAndStartsItsFea
       << "no camera window; " << consoleTail().toStdString();
 }
 
+// Another host chosen while the panel shows one: the panel shows the one chosen last, still after
+// its details have loaded, and its "Desktop Control" opens that host's desktop.
+TEST_F(DemoPluginsPanelE2eTest, AnotherHostChosenWithThePanelOpenIsShownAndItsDesktopControlOpensIt) {
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  ASSERT_NO_FATAL_FAILURE(openApp());
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  std::optional<ShownText> deviceEntry = waitFor({u"Device"_s, u"设备"_s});
+  ASSERT_TRUE(deviceEntry.has_value()) << joined(shownTexts()).toStdString();
+  click(deviceEntry->area.center());
+  ASSERT_TRUE(waitFor({QString::fromUtf16(kHostName)}, 60000).has_value()) << joined(shownTexts()).toStdString();
+  // The panel's title: the host's name in the right-most 320 pixels of the page.
+  const auto titled = [&](const QString& name) {
+    const int right = mainWindow().second.width() - 320;
+    for (const ShownText& shown : shownTexts()) {
+      if (shown.text == name && shown.area.left() > right && !shown.covered) return true;
+    }
+    return false;
+  };
+  const auto row = [&](const QString& name) {
+    std::optional<ShownText> found;
+    for (const ShownText& shown : shownTexts()) {
+      if (shown.text == name && (!found || shown.area.left() < found->area.left())) found = shown;
+    }
+    return found;
+  };
+  const QString first = QString::fromUtf16(kHostName);
+  const QString second = u"10086"_s;
+  std::optional<ShownText> firstRow = row(first);
+  ASSERT_TRUE(firstRow.has_value());
+  click(firstRow->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return titled(first); }, 20000)) << joined(shownTexts()).toStdString();
+
+  // One click on the other host's row, the panel open.
+  std::optional<ShownText> secondRow = row(second);
+  ASSERT_TRUE(secondRow.has_value()) << joined(shownTexts()).toStdString();
+  click(secondRow->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return titled(second); }, 20000))
+      << "the panel does not show the host chosen: " << joined(shownTexts()).toStdString();
+  // The new panel loads the host's details and builds itself again: it still shows the host.
+  QThread::msleep(3000);
+  EXPECT_TRUE(titled(second)) << "the panel lost its host: " << joined(shownTexts()).toStdString();
+  ASSERT_NO_FATAL_FAILURE(photograph(u"anotherHost"_s));
+  std::optional<ShownText> control;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QImage page = mainWindow().second;
+        control.reset();
+        for (const ShownText& shown : shownTexts()) {
+          if ((shown.text == u"Desktop Control"_s || shown.text == u"桌面控制"_s) &&
+              shown.area.left() > page.width() - 320 && page.rect().contains(shown.area.center()) && !shown.covered) {
+            control = shown;
+          }
+        }
+        return control.has_value();
+      },
+      20000))
+      << "no Desktop Control in the panel: " << joined(shownTexts()).toStdString();
+  click(control->area.center());
+  const QString keyCode = u"remoteScreen?remoteId=100000193&pluginType=0"_s;
+  EXPECT_TRUE(vn::test::waitUntil([&] { return sessionWindow(keyCode) != 0; }, 30000))
+      << "Desktop Control opened no session of the host; " << consoleTail().toStdString();
+}
+
 TEST_F(DemoPluginsPanelE2eTest, TheHostsPowerMenuRestartsAndShutsItDownOnceConfirmedAndHardwareLeadsToItsPage) {
   const QString password = startStack();
   ASSERT_FALSE(password.isEmpty());

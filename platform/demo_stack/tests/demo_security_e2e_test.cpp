@@ -25,6 +25,8 @@
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
+#include <QtTest/QTest>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -633,6 +635,12 @@ TEST_F(DemoAccessLimitE2eTest, TheIpFilterSetOnTheSecurityPageIsWhatTheServiceEn
   EXPECT_TRUE(waitUntil([&] { return decides(u"10.0.0.5"_s) == u"refused"_s; }, 30000))
       << decides(u"10.0.0.5"_s).toStdString() << "\n" << consoleTail().toStdString();
   EXPECT_EQ(decides(u"10.0.0.6"_s), u"allowed"_s);
+  // A visitor's request from the listed address is refused by the service and never offered.
+  const QJsonObject listed = serviceCtl({{u"cmd"_s, u"visitor-request"_s}, {u"peer"_s, u"Ann"_s}, {u"ip"_s, u"10.0.0.5"_s}});
+  EXPECT_EQ(listed.value(u"refused"_s).toString(), u"ip_filter"_s) << QJsonDocument(listed).toJson().toStdString();
+  EXPECT_EQ(listed.value(u"delivered"_s).toInt(-1), 0);
+  QTest::qWait(2000);
+  EXPECT_EQ(sessionWindow(u"badgeWillConnect_"_s + QString::number(listed.value(u"index"_s).toInt())), 0);
 
   // The box unticked: the filter no longer applies.
   const std::optional<ShownText> again = scrolledTo(u"远程访问IP限制"_s, u"Remote access IP filter"_s);
@@ -645,6 +653,83 @@ TEST_F(DemoAccessLimitE2eTest, TheIpFilterSetOnTheSecurityPageIsWhatTheServiceEn
   EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
 }
 
+
+// Remote assistance switched off and two-factor verification switched on, on the security page: the
+// service decides on a visitor's request before the local user is asked. With assistance off it is
+// refused; with two-factor on it is refused without this device's code and with a wrong one, and
+// only with the code is it offered with its request window.
+TEST_F(DemoAccessLimitE2eTest, AssistanceOffAndTwoFactorOnRefuseAVisitorsRequestBeforeItIsOffered) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  signIn(password);
+  if (HasFatalFailure()) return;
+  const auto reloads = [&](int kind) {
+    int count = 0;
+    for (const QJsonObject& call : jsonLines(runtimeDir() + u"/service.log"_s)) {
+      if (call.value(u"fn"_s).toString() == u"update_config"_s && call.value(u"args"_s).toArray().at(0).toInt() == kind) ++count;
+    }
+    return count;
+  };
+  const auto request = [&](const QJsonObject& extra) {
+    QJsonObject command{{u"cmd"_s, u"visitor-request"_s}, {u"peer"_s, u"Ann"_s}, {u"ip"_s, u"10.0.0.9"_s}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) command.insert(it.key(), it.value());
+    return serviceCtl(command);
+  };
+  const auto notOffered = [&](const QJsonObject& answer) {
+    QTest::qWait(1500);
+    return answer.value(u"delivered"_s).toInt(-1) == 0 &&
+           sessionWindow(u"badgeWillConnect_"_s + QString::number(answer.value(u"index"_s).toInt())) == 0;
+  };
+  openSecurityPage();
+  if (HasFatalFailure()) return;
+
+  // Assistance off: the box unticked, stored and applied by the service.
+  std::optional<ShownText> assistance = scrolledTo(u"允许远程协助本机"_s, u"Allow remote assistance for this device"_s);
+  ASSERT_TRUE(assistance.has_value()) << joined(shownTexts()).toStdString();
+  int before = reloads(4);
+  tick(*assistance);
+  ASSERT_TRUE(waitUntil([&] { return serviceConfig(u"Security"_s, u"HarassOption"_s) == u"0"_s && reloads(4) > before; }, 30000))
+      << serviceConfig(u"Security"_s, u"HarassOption"_s).toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoAccessLimitE2eTest_assistanceOff"_s);
+  const QJsonObject refused = request({});
+  EXPECT_EQ(refused.value(u"refused"_s).toString(), u"assistance_off"_s) << QJsonDocument(refused).toJson().toStdString();
+  EXPECT_TRUE(notOffered(refused));
+
+  // Assistance on again, then two-factor verification on.
+  assistance = scrolledTo(u"允许远程协助本机"_s, u"Allow remote assistance for this device"_s);
+  ASSERT_TRUE(assistance.has_value());
+  before = reloads(4);
+  tick(*assistance);
+  ASSERT_TRUE(waitUntil([&] { return serviceConfig(u"Security"_s, u"HarassOption"_s) == u"1"_s && reloads(4) > before; }, 30000));
+  const std::optional<ShownText> twoFactor =
+      scrolledTo(u"双重验证：强制控制端输入验证码并得到本机同意（防远协请求骚扰）"_s,
+                 u"Two-factor: Force code input and local approval(Prevent request harassment)"_s);
+  ASSERT_TRUE(twoFactor.has_value()) << joined(shownTexts()).toStdString();
+  before = reloads(9);
+  tick(*twoFactor);
+  ASSERT_TRUE(waitUntil([&] { return serviceConfig(u"Security"_s, u"code_access_request"_s) == u"1"_s && reloads(9) > before; }, 30000))
+      << serviceConfig(u"Security"_s, u"code_access_request"_s).toStdString();
+  ASSERT_FALSE(serviceCtl({{u"cmd"_s, u"set"_s}, {u"identify_code"_s, u"ab12cd"_s}}).isEmpty());
+  const QJsonObject noCode = request({});
+  EXPECT_EQ(noCode.value(u"refused"_s).toString(), u"code_required"_s) << QJsonDocument(noCode).toJson().toStdString();
+  EXPECT_TRUE(notOffered(noCode));
+  const QJsonObject wrong = request({{u"code"_s, u"zz99zz"_s}});
+  EXPECT_EQ(wrong.value(u"refused"_s).toString(), u"code_wrong"_s);
+  EXPECT_TRUE(notOffered(wrong));
+  // With the code the local user is asked, as the setting says.
+  const QJsonObject offered = request({{u"code"_s, u"ab12cd"_s}});
+  EXPECT_FALSE(offered.contains(u"refused"_s)) << QJsonDocument(offered).toJson().toStdString();
+  EXPECT_GE(offered.value(u"delivered"_s).toInt(), 1);
+  EXPECT_TRUE(waitUntil(
+      [&] { return sessionWindow(u"badgeWillConnect_"_s + QString::number(offered.value(u"index"_s).toInt())) != 0; }, 30000))
+      << consoleTail().toStdString();
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
 
 TEST_F(DemoNoDisturbE2eTest, APeriodPickedAndAddedOnTheSecurityPageIsWhatTheServiceEnforces) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";

@@ -195,18 +195,23 @@ TEST_F(DemoUpgradeE2eTest, UpdateNowOnThePublishedVersionHandsTheVerifiedPackage
       << "the dialog paints black around its card";
 
   // The service never ends the app to install: the dialog does not stay at its full bar, the
-  // failure is said instead.
+  // failed installation is said instead (the download went through: no word of the network).
+  const auto failureWindow = [&] {
+    QList<quint32> windows = display.findWindows(u"更新失败"_s);
+    windows << display.findWindows(u"Update failed"_s);
+    return windows.value(0);
+  };
   quint32 failed = 0;
   ASSERT_TRUE(vn::test::waitUntil(
       [&] {
-        QList<quint32> windows = display.findWindows(u"下载失败"_s);
-        windows << display.findWindows(u"Download failed"_s);
-        failed = windows.value(0);
+        failed = failureWindow();
         return failed != 0 && display.findWindows(u"泓岚迩晴更新"_s).isEmpty() &&
                display.findWindows(u"Tarvel update"_s).isEmpty();
       },
       90000))
       << "still updating; " << upgradeLog().toStdString();
+  EXPECT_TRUE(display.findWindows(u"下载失败"_s).isEmpty() && display.findWindows(u"Download failed"_s).isEmpty())
+      << "a package that arrived whole is told as a failed download";
   // What the user sees there: the failure's card, no full bar any more.
   QImage failure;
   const bool told = vn::test::waitUntil(
@@ -219,6 +224,33 @@ TEST_F(DemoUpgradeE2eTest, UpdateNowOnThePublishedVersionHandsTheVerifiedPackage
   EXPECT_TRUE(told) << "the full bar still shows: " << filledRun(failure) << " px";
   EXPECT_TRUE(consoleHas("[upgrade_setup_view_model] [upgradePublishApp] the service did not install the package within 30 s"));
   EXPECT_EQ(app.state(), QProcess::Running);
+  // The user takes the notice away with its one button, the dialog's default.
+  for (int attempt = 0; attempt < 3 && failureWindow() != 0; ++attempt) {
+    xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(failureWindow())});
+    xdotool({u"key"_s, attempt == 0 ? u"Return"_s : u"Escape"_s});
+    vn::test::waitUntil([&] { return failureWindow() == 0; }, 5000);
+  }
+  ASSERT_EQ(failureWindow(), 0u) << "the failure notice does not go";
+
+  // The service refuses the installation outright: the same failure, at once, not after the wait.
+  QProcess serviceCtl;
+  serviceCtl.setProcessEnvironment(environment);
+  serviceCtl.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-service-ctl"_s,
+                   {uR"({"cmd":"answer","fn":"ui_update_install","ret":false})"_s});
+  ASSERT_TRUE(serviceCtl.waitForFinished(20000));
+  ASSERT_EQ(serviceCtl.exitCode(), 0) << serviceCtl.readAllStandardError().toStdString();
+  const qsizetype asked = serviceCalls(u"ui_update_install"_s).size();
+  std::optional<ShownText> again;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (again = either(shownTexts(), u"立即更新"_s, u"Update Now"_s)).has_value(); },
+                                  30000))
+      << joined(shownTexts()).toStdString();
+  click(again->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return serviceCalls(u"ui_update_install"_s).size() > asked; }, 30000))
+      << "the service was not asked again; " << upgradeLog().toStdString();
+  EXPECT_TRUE(vn::test::waitUntil([&] { return failureWindow() != 0; }, 15000))
+      << "the refused installation was not told; " << upgradeLog().toStdString();
+  vn::test::saveScreen(display.grabWindow(failureWindow()), u"DemoUpgradeE2eTest_installRefused"_s);
+  EXPECT_TRUE(consoleHas("[upgrade_setup_view_model] [upgradePublishApp] the service refused the installation"));
 }
 
 TEST_F(DemoUpgradeE2eTest, SigningInAsksThePublishServiceWithExactlyItsSixParameters) {

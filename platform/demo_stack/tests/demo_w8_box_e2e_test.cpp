@@ -26,6 +26,7 @@
 #include "demo_app_fixture.h"
 #include "demo_stack_paths.h"
 #include "stack_update_signing.h"
+#include "stack_w8_firmware.h"
 #include "window_manager_session.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -965,9 +966,10 @@ TEST_F(DemoW8BoxE2eTest, TheAboutPageUpgradesTheBoxsFirmwareToThePublishedReleas
 }
 
 // Each way the upgrade can fail on the running app ends in "Upgrade failed" with "Not now" back to
-// the details: a download the back end refuses, firmware without the publisher's signature or under
-// another file's (never handed to the box), a signed file that is no firmware, a file that does not
-// match the release's digest (never handed to the box) and a box that reports impossible progress.
+// the details: a download the back end refuses, firmware without the publisher's signed statement or
+// under another file's, a signed package of another kind, another box's or an older firmware (none
+// handed to the box), a signed file that is no firmware, a file that does not match the release's
+// digest (never handed to the box) and a box that reports impossible progress.
 TEST_F(DemoW8BoxE2eTest, EachFailedUpgradeEndsInUpgradeFailedAndTheBoxKeepsItsFirmware) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const QString password = startStack();
@@ -1036,43 +1038,64 @@ TEST_F(DemoW8BoxE2eTest, EachFailedUpgradeEndsInUpgradeFailedAndTheBoxKeepsItsFi
   ASSERT_NO_FATAL_FAILURE(scriptBackend({{u"path"_s, firmwareRoute}, {u"status"_s, 404}, {u"times"_s, 1}}));
   ASSERT_NO_FATAL_FAILURE(failedUpgrade("a refused download"));
   EXPECT_TRUE(boxCallArguments(u"reqUpgradeFirmware"_s).isEmpty());
-  // The demo's own firmware, published again without its signature or under the signature of another
-  // file of the demo's key: neither reaches the box, whatever digest the release names.
+  // The demo's own firmware, published again without its signed statement or under the statement
+  // of another file, another kind of package, another box or an older version, all signed by the
+  // demo's key: none reaches the box, whatever digest the release names.
   vn::demo_stack::DemoStackPaths paths;
   paths.dataDir = environment.value(u"XDG_DATA_HOME"_s) + u"/vornic-demo"_s;
   QString keyError;
   const auto key = vn::demo_stack::UpdateSigningKey::read(paths.updateSigningKey(), &keyError);
   ASSERT_TRUE(key) << keyError.toStdString();
   const QString firmwareFile = environment.value(u"VN_DEMO_STACK_DIR"_s) + u"/w8-firmware-1.1.0.hex"_s;
-  auto signatureOf = [&](const QByteArray& bytes) { return QString::fromLatin1(key->sign(bytes).toBase64()); };
   QFile firmwareBytes(firmwareFile);
   ASSERT_TRUE(firmwareBytes.open(QIODevice::ReadOnly));
   const QByteArray firmware = firmwareBytes.readAll();
   const QString firmwareMd5 = QString::fromLatin1(QCryptographicHash::hash(firmware, QCryptographicHash::Md5).toHex());
+  auto publishSigned = [&](const QJsonObject& release, const QByteArray& statement) {
+    QJsonObject command = release;
+    command.insert(u"cmd"_s, u"software"_s);
+    command.insert(u"key"_s, u"VN_KVM_W0D8"_s);
+    command.insert(u"versionno"_s, u"1.1.0"_s);
+    command.insert(u"statement"_s, QString::fromUtf8(statement));
+    command.insert(u"statementSignature"_s, QString::fromLatin1(key->sign(statement).toBase64()));
+    return backendCommand(command);
+  };
   ASSERT_TRUE(backendCommand({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_KVM_W0D8"_s}, {u"file"_s, firmwareFile},
                               {u"versionno"_s, u"1.1.0"_s}, {u"md5"_s, firmwareMd5}}));
   ASSERT_NO_FATAL_FAILURE(failedUpgrade("unsigned firmware"));
   EXPECT_TRUE(boxCallArguments(u"reqUpgradeFirmware"_s).isEmpty()) << "unsigned firmware reached the box";
-  ASSERT_TRUE(backendCommand({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_KVM_W0D8"_s}, {u"file"_s, firmwareFile},
-                              {u"versionno"_s, u"1.1.0"_s}, {u"signature"_s, signatureOf("not a firmware")}}));
-  ASSERT_NO_FATAL_FAILURE(failedUpgrade("a signature of another file"));
-  EXPECT_TRUE(boxCallArguments(u"reqUpgradeFirmware"_s).isEmpty()) << "firmware under another file's signature reached the box";
-  EXPECT_TRUE(consoleHas("[w8_download_vm] [downloadFile] download failed: signature verification failed"));
-  // A signed file of the right digest that is no firmware: the box refuses it.
-  ASSERT_TRUE(backendCommand({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_KVM_W0D8"_s}, {u"content"_s, u"not a firmware"_s},
-                              {u"versionno"_s, u"1.1.0"_s}, {u"memo"_s, u"Smoother picture at 1080P"_s},
-                              {u"signature"_s, signatureOf("not a firmware")}}));
+  ASSERT_TRUE(publishSigned({{u"file"_s, firmwareFile}},
+                            vn::demo_stack::packageStatement("not a firmware", u"1.1.0"_s)));
+  ASSERT_NO_FATAL_FAILURE(failedUpgrade("the statement of another file"));
+  EXPECT_TRUE(boxCallArguments(u"reqUpgradeFirmware"_s).isEmpty()) << "firmware under another file's statement reached the box";
+  EXPECT_TRUE(consoleHas("[w8_download_vm] [downloadFile] download failed: the signed statement names another file"));
+  // A signed package of the publisher that is no firmware (the agent's), firmware of another box,
+  // and this box's firmware of an older version than the one offered.
+  const QByteArray agent("the companion agent's package");
+  ASSERT_TRUE(publishSigned({{u"content"_s, QString::fromLatin1(agent)}, {u"memo"_s, u"Smoother picture at 1080P"_s}},
+                            vn::demo_stack::packageStatement(agent, u"1.1.0"_s, u"agent"_s)));
+  ASSERT_NO_FATAL_FAILURE(failedUpgrade("a signed package of another kind"));
+  EXPECT_TRUE(consoleHas("[w8_download_vm] [downloadFile] download failed: the signed package is no firmware"));
+  ASSERT_TRUE(publishSigned({{u"file"_s, firmwareFile}},
+                            vn::demo_stack::packageStatement(firmware, u"1.1.0"_s, u"firmware"_s, u"VN_KVM_W1D0"_s)));
+  ASSERT_NO_FATAL_FAILURE(failedUpgrade("signed firmware of another box"));
+  EXPECT_TRUE(consoleHas("[w8_download_vm] [downloadFile] download failed: the firmware is for another box"));
+  ASSERT_TRUE(publishSigned({{u"file"_s, firmwareFile}}, vn::demo_stack::packageStatement(firmware, u"1.0.1"_s)));
+  ASSERT_NO_FATAL_FAILURE(failedUpgrade("an older signed firmware"));
+  EXPECT_TRUE(consoleHas("[w8_download_vm] [downloadFile] download failed: the signed version \"1.0.1\""));
+  EXPECT_TRUE(boxCallArguments(u"reqUpgradeFirmware"_s).isEmpty()) << "a signed package that is not the offered firmware reached the box";
+  // A signed firmware statement of a file that is no firmware: the box refuses it.
+  ASSERT_TRUE(publishSigned({{u"content"_s, u"not a firmware"_s}, {u"memo"_s, u"Smoother picture at 1080P"_s}},
+                            vn::demo_stack::packageStatement("not a firmware", u"1.1.0"_s)));
   ASSERT_NO_FATAL_FAILURE(failedUpgrade("no firmware"));
   ASSERT_EQ(boxCallArguments(u"reqUpgradeFirmware"_s).size(), 1);
   // A file that does not match the release's digest never reaches the box.
-  ASSERT_TRUE(backendCommand({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_KVM_W0D8"_s}, {u"content"_s, u"not a firmware"_s},
-                              {u"versionno"_s, u"1.1.0"_s}, {u"md5"_s, u"00000000000000000000000000000000"_s},
-                              {u"signature"_s, signatureOf("not a firmware")}}));
+  ASSERT_TRUE(publishSigned({{u"content"_s, u"not a firmware"_s}, {u"md5"_s, u"00000000000000000000000000000000"_s}},
+                            vn::demo_stack::packageStatement("not a firmware", u"1.1.0"_s)));
   ASSERT_NO_FATAL_FAILURE(failedUpgrade("a digest mismatch"));
   EXPECT_EQ(boxCallArguments(u"reqUpgradeFirmware"_s).size(), 1);
   // The demo's own signed release again, and a box that reports more steps done than there are.
-  ASSERT_TRUE(backendCommand({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_KVM_W0D8"_s}, {u"file"_s, firmwareFile},
-                              {u"versionno"_s, u"1.1.0"_s}, {u"signature"_s, signatureOf(firmware)}}));
+  ASSERT_TRUE(publishSigned({{u"file"_s, firmwareFile}}, vn::demo_stack::packageStatement(firmware, u"1.1.0"_s)));
   ASSERT_EQ(boxCtl({u"upgrade-progress"_s, u"6/5"_s}).code, 0);
   ASSERT_NO_FATAL_FAILURE(failedUpgrade("impossible progress"));
   EXPECT_EQ(boxCallArguments(u"reqUpgradeFirmware"_s).size(), 2);

@@ -25,10 +25,13 @@ TEST(StackVisitorRequestTest, ARequestCarriesWhoAsksForWhatAndRefusedAnswersCome
   ann.session = u"s1"_s;
   ann.winUser = u"alice"_s;
   ann.blockRecord = u"{\"Uid\":\"u1\"}"_s;
+  ann.ip = u"10.0.0.5"_s;
+  ann.code = u"ab12cd"_s;
   EXPECT_EQ(visitorServiceCommand({u"request"_s}, ann, &error),
             (QJsonObject{{u"cmd"_s, u"visitor-request"_s}, {u"kind"_s, 0}, {u"login_type"_s, 2}, {u"peer"_s, u"Ann"_s},
                          {u"support"_s, true}, {u"winuser"_s, u"alice"_s}, {u"client"_s, u"c9"_s},
-                         {u"session"_s, u"s1"_s}, {u"block_record"_s, u"{\"Uid\":\"u1\"}"_s}}));
+                         {u"session"_s, u"s1"_s}, {u"block_record"_s, u"{\"Uid\":\"u1\"}"_s},
+                         {u"ip"_s, u"10.0.0.5"_s}, {u"code"_s, u"ab12cd"_s}}));
   VisitorOptions ssh;
   ssh.kind = u"3"_s;
   ssh.loginType = u"1"_s;

@@ -11,6 +11,7 @@
 #include "asset_paths.h"
 #include "l10n.h"
 #include "pexa_local_notification.h"
+#include "runtime_dir.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -43,12 +44,18 @@ NotificationManager& NotificationManager::instance() {
 }
 
 QString NotificationManager::iconFilePath() {
-  return QDir(QDir::tempPath()).filePath(QFileInfo(QString::fromUtf16(kIconAsset)).fileName());
+  // The user's own runtime folder: in a shared temporary folder another user could put a picture
+  // of theirs in its place, or keep ours from being written.
+  const QString folder = vn::toolkit::ensureRuntimeDir();
+  if (folder.isEmpty()) return {};
+  return QDir(folder).filePath(QFileInfo(QString::fromUtf16(kIconAsset)).fileName());
 }
 
 QCoro::Task<> NotificationManager::initialize() {
   try {
-    const QString icon = extractAssetToFile(QString::fromUtf16(kIconAsset), iconFilePath());
+    const QString target = iconFilePath();
+    if (target.isEmpty()) throw std::runtime_error("no runtime folder");
+    const QString icon = extractAssetToFile(QString::fromUtf16(kIconAsset), target);
     QString appName = l10n().rdQuitTitle();
     QCoro::Task<> starting = startNotifications(std::move(appName), icon);
     co_await std::move(starting);

@@ -9,7 +9,7 @@ class NotificationManager final {
  public:
   static NotificationManager& instance();
 
-  // Copies the app icon into the temporary folder and names the application to the desktop's
+  // Copies the app icon into the user's runtime folder and names the application to the desktop's
   // notification service. Never fails: errors are logged and the start goes on.
   QCoro::Task<> initialize();
   QCoro::Task<> showNotification(QString title, QString body);
@@ -18,7 +18,7 @@ class NotificationManager final {
 
   // The asset copied by initialize(), relative to the assets root.
   static constexpr char16_t kIconAsset[] = u"assets/images/app_unlock.ico";
-  // Where initialize() puts the icon.
+  // Where initialize() puts the icon; empty when there is no runtime folder.
   static QString iconFilePath();
 
  private:

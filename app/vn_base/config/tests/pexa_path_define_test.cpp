@@ -39,6 +39,7 @@ class PathDefineTest : public vn::test::TempDirTest {
     roots.appDataRoaming = filePath(u"roaming"_s);
     roots.appSupport = filePath(u"support/Vornic/app"_s);
     roots.desktop = filePath(u"Desktop"_s);
+    roots.downloads = filePath(u"Downloads"_s);
     roots.installDir = filePath(u"install/bin"_s);
     VnPathProvider::init(roots);
   }
@@ -69,6 +70,7 @@ TEST_F(PathDefineTest, EveryFolderNeedsThePathProvider) {
   EXPECT_THROW(PPathDefine::getHostLoginFile(u"1"_s, u"a"_s), std::logic_error);
   EXPECT_THROW(awaitTask(PPathDefine::getLogDir()), std::logic_error);
   EXPECT_THROW(awaitTask(PPathDefine::getDesktopPath()), std::logic_error);
+  EXPECT_THROW(PPathDefine::getDownloadDirectory(), std::logic_error);
   EXPECT_THROW(awaitTask(PPathDefine::getVornicFilesDir()), std::logic_error);
   EXPECT_THROW(awaitTask(PPathDefine::getShotScreenPath()), std::logic_error);
   EXPECT_THROW(VnPathProvider::impl(), std::logic_error);
@@ -99,6 +101,7 @@ TEST_F(PathDefineTest, EachEntryOfTheLayoutAndWhetherItIsCreated) {
       {"screenshots", awaitTask(PPathDefine::getShotScreenPath()), tarvel(u"Tarvel Files"_s), true},
       {"companion agent", PPathDefine::getNabbitDir(), tarvel(u"plugins/Nabbit"_s), false},
       {"desktop", awaitTask(PPathDefine::getDesktopPath()), filePath(u"Desktop"_s), true},
+      {"downloads", PPathDefine::getDownloadDirectory(), filePath(u"Downloads"_s), true},
       {"user configuration", PPathDefine::userConfigDir(), filePath(u"install"_s), false},
       {"log", awaitTask(PPathDefine::getLogDir()), tarvel(u"log"_s), true},
   };

@@ -30,6 +30,7 @@ class RcConfigStoreTest : public vn::test::TempDirTest {
     PathRoots roots;
     roots.appSupport = dir + QStringLiteral("/support");
     roots.desktop = dir + QStringLiteral("/Desktop");
+    roots.downloads = dir + QStringLiteral("/Downloads");
     roots.installDir = dir + QStringLiteral("/install");
     QDir().mkpath(roots.appSupport);
     QDir().mkpath(roots.desktop);

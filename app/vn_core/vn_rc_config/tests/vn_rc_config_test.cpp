@@ -3,7 +3,9 @@
 #include <vector>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
 
 #include <functional>
 
@@ -59,6 +61,7 @@ class VNRcConfigTest : public RcConfigStoreTest {
 };
 
 TEST_F(VNRcConfigTest, ALoadWithNothingStoredGivesTheDefaults) {
+  ASSERT_TRUE(QDir(dirPath() + u"/Desktop"_s).removeRecursively());
   load();
   EXPECT_TRUE(model->loaded());
   const std::pair<K, QVariant> expected[] = {
@@ -84,7 +87,10 @@ TEST_F(VNRcConfigTest, ALoadWithNothingStoredGivesTheDefaults) {
   // The default folders were written back where the service keeps them.
   EXPECT_FALSE(model->logPath().isEmpty());
   EXPECT_EQ(port->get(u"base"_s, u"logpath"_s), model->logPath());
-  EXPECT_EQ(model->textField(K::fileFlashPath), dirPath() + u"/Desktop"_s);
+  // Received files default to the download folder, and no Desktop folder is made for them.
+  EXPECT_EQ(model->textField(K::fileFlashPath), dirPath() + u"/Downloads"_s);
+  EXPECT_TRUE(QFileInfo(dirPath() + u"/Downloads"_s).isDir());
+  EXPECT_FALSE(QFileInfo::exists(dirPath() + u"/Desktop"_s));
   EXPECT_EQ(port->get(u"base"_s, u"screenshots_path"_s), model->textField(K::screenshotsPath));
 }
 

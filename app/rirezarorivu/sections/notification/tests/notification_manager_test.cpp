@@ -37,8 +37,8 @@ class NotificationManagerTest : public vn::test::TempDirTest {
   }
   void SetUp() override {
     TempDirTest::SetUp();
-    // The icon goes to the system's temporary folder, where every app started on this machine
-    // (the demo-stack tests' among them) puts its own copy: the test's own folder stands in for it.
+    // The temporary folder is the test's own, so a copy put there by mistake is seen and shared
+    // with no other app on this machine.
     ASSERT_TRUE(QDir().mkpath(filePath(u"tmp"_s)));
     tmp = std::make_unique<vn::test::ScopedEnv>("TMPDIR", QFile::encodeName(filePath(u"tmp"_s)));
     VnLogger::setImpl(&log);
@@ -60,7 +60,9 @@ TEST_F(NotificationManagerTest, InitializeCopiesTheIconAndNamesTheAppToTheDeskto
   LocalizationScope english(vn::l10n::Locale(u"en"_s));
   vn::test::awaitTask(NotificationManager::instance().initialize(), 2s);
   const QString icon = NotificationManager::iconFilePath();
-  EXPECT_EQ(QFileInfo(icon).absolutePath(), QDir(QDir::tempPath()).absolutePath());
+  // In the user's own runtime folder, never the shared temporary one.
+  EXPECT_EQ(QFileInfo(icon).absolutePath(), QDir(qEnvironmentVariable("VN_RUNTIME_DIR")).absolutePath());
+  EXPECT_NE(QFileInfo(icon).absolutePath(), QDir(QDir::tempPath()).absolutePath());
   QFile copied(icon);
   QFile original(QString::fromUtf8(VN_APP_SOURCE_DIR) + u"/assets/images/app_unlock.ico"_s);
   ASSERT_TRUE(copied.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
@@ -69,7 +71,7 @@ TEST_F(NotificationManagerTest, InitializeCopiesTheIconAndNamesTheAppToTheDeskto
   vn::test::awaitTask(NotificationManager::instance().showNotification(u"Host online"_s, u"PC-1"_s), 5s);
   ASSERT_EQ(notifications->calls.size(), 1);
   EXPECT_EQ(notifications->calls.first(),
-            u"Tarvel Remote Control|0|"_s + icon + u"|Host online|PC-1||pexa.vornic|-1"_s);
+            u"Tarvel Remote Control|0|"_s + icon + u"|Host online|PC-1||com.pexa.Vornic|-1"_s);
   EXPECT_TRUE(log.matching(u"error:"_s).isEmpty());
 }
 
