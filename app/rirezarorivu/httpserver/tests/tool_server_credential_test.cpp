@@ -21,30 +21,12 @@
 
 #include "stranger_peer.h"
 #include "stranger_trickle.h"
+#include "loopback_socket.h"
 #include "tool_server_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-int openLoopback(quint16 port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-bool endedByServer(int fd) {
-  char byte = 0;
-  const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
-  return !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
-}
 
 QByteArray headOfPost(quint16 port, const QByteArray& token, qint64 length) {
   QByteArray head = "POST /echo HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\nConnection: close\r\n";
@@ -101,7 +83,7 @@ TEST_F(ToolServerCredentialTest, AnAcceptedHeadHasItsBodyReadAfterTheBackEndsWor
   startServer();
   // The body follows only once the head has been decided on, as a client waiting for it sends it.
   auto sent = std::async(std::launch::async, [this] {
-    const int fd = openLoopback(port);
+    const int fd = connectTo(port);
     const QByteArray head = headOfPost(port, "t1", 4);
     ::send(fd, head.constData(), size_t(head.size()), MSG_NOSIGNAL);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -149,7 +131,7 @@ TEST_F(ToolServerCredentialTest, AnAdmittedBodyEndsAtItsTotalDeadline) {
   limits.bodyTime = std::chrono::milliseconds(300);
   limits.maxInFlight = 1;
   startServer(limits);
-  const int fd = openLoopback(port);
+  const int fd = connectTo(port);
   ASSERT_GE(fd, 0);
   const QByteArray head = headOfPost(port, "t1", 100);
   ASSERT_EQ(::send(fd, head.constData(), size_t(head.size()), MSG_NOSIGNAL), head.size());
@@ -163,7 +145,7 @@ TEST_F(ToolServerCredentialTest, AnAdmittedBodyEndsAtItsTotalDeadline) {
   });
   QElapsedTimer clock;
   clock.start();
-  const bool closed = vn::test::waitUntil([fd] { return endedByServer(fd); }, 5000);
+  const bool closed = vn::test::waitUntil([fd] { return closedByServer(fd); }, 5000);
   stop = true;
   trickle.join();
   ::close(fd);

@@ -20,6 +20,7 @@
 
 #include "http_daemon_port.h"
 #include "token_verdict_cache.h"
+#include "loopback_socket.h"
 #include "tool_server_fixture.h"
 #include "module_places.h"
 
@@ -317,25 +318,6 @@ TEST(ToolServerModuleTest, TheBuildsModuleGivesEveryCallAndOtherPlacesSayWhyThey
 }
 
 namespace {
-
-int connectTo(quint16 port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-bool closedByServer(int fd) {
-  char byte = 0;
-  const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
-  return !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
-}
 
 // Both ends of a crowd live in this process: make room for them, or say there is none.
 bool roomForFiles(rlim_t wanted) {
